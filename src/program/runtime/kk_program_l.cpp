@@ -1,0 +1,4 @@
+#include "kk_program_l.h"
+
+kk_program_l::kk_program_l(kk_z_l* z, kk_z_mt_l* z_mt) : z_p(z), z_mt_p(z_mt) {}
+kk_program_l::~kk_program_l() = default;

@@ -1,0 +1,26 @@
+#ifndef KK_TEST_HOME_H
+#define KK_TEST_HOME_H
+
+#include <QString>
+#include <QTemporaryDir>
+
+class kk_z_l;
+
+// A context whose product home lies in a temporary folder of its own, removed
+// with the object, so that no test touches the real home or the user's files.
+class kk_test_home {
+public:
+    explicit kk_test_home(QString name = "MENU");
+    kk_test_home(const kk_test_home&) = delete;
+    kk_test_home& operator=(const kk_test_home&) = delete;
+
+    // The temporary home root (what the context's home_root holds).
+    QString root() const { return dir.path(); }
+    // A path under the home root, parts joined with '/'.
+    QString path(QString relative) const { return dir.path() + "/" + relative; }
+
+    QTemporaryDir dir;
+    kk_z_l* z = nullptr;
+};
+
+#endif
