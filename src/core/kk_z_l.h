@@ -223,8 +223,48 @@ public:
 #endif
     int error_log(QString text);
 
+    // ---- typed lists ----
+    // ---- end of typed lists ----
+
+    // ---- parser cursor and statement scanner ----
+    // ---- end of parser cursor and statement scanner ----
+
+    // ---- strings and characters ----
+    // ---- end of strings and characters ----
+
+    // ---- equality tests and the mismatch text ----
+    // ---- end of equality tests and the mismatch text ----
+
+    // ---- character cells ----
+    // ---- end of character cells ----
+
+    // ---- numbers and comparison ----
+    // ---- end of numbers and comparison ----
+
+    // ---- dates and times ----
+    // ---- end of dates and times ----
+
+    // ---- codes and check digits ----
+    // ---- end of codes and check digits ----
+
+    // ---- argument escape code ----
+    // ---- end of argument escape code ----
+
+    // ---- paths, folders and environment ----
+    // ---- end of paths, folders and environment ----
+
+    // ---- processes, commands and file operations ----
+    // ---- end of processes, commands and file operations ----
+
     // ---- console, trace levels, dialogs and waits ----
     QString machine_name_s();
+    // ---- end of console, trace levels, dialogs and waits ----
+
+    // ---- text files and code pages ----
+    // ---- end of text files and code pages ----
+
+    // ---- CSV ----
+    // ---- end of CSV ----
 
 private:
     void defaults_v();
