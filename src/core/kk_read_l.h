@@ -1,15 +1,32 @@
 #ifndef KK_READ_L_H
 #define KK_READ_L_H
 
+#include <QString>
+
+class QFile;
+class QTextStream;
 class kk_z_l;
 
-// Line reader of a text file in its code page.
+// Line reader of a text file in its code page. A byte-order mark at the start of the
+// file wins over the code page given.
 class kk_read_l {
 public:
     explicit kk_read_l(kk_z_l* z);
     ~kk_read_l();
+    kk_read_l(const kk_read_l&) = delete;
+    kk_read_l& operator=(const kk_read_l&) = delete;
+
+    bool open_b(QString path, QString code_page);
+    // 0 a line is in line_s, 1 end of the file (line_s empty), 5 nothing is open.
+    int read();
+    void read_close_v();
 
     kk_z_l* z_p = nullptr;
+    QFile* file_n = nullptr;
+    QTextStream* stream_n = nullptr;
+    QString path_s;
+    QString line_s;
+    QString spare_s;  // the name a READ_OPEN statement gives the reader
 };
 
 #endif

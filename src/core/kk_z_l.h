@@ -224,46 +224,359 @@ public:
     int error_log(QString text);
 
     // ---- typed lists ----
+    // An index outside the list never fails: reading gives the list's empty value
+    // (32, a blank, 0, 0.0, an empty text or null); writing, inserting and removing
+    // do nothing. Pointer lists own their elements and destroy them on clear, and on
+    // remove except the writer and XML/JSON lists, whose remove only takes the pointer out.
+    signed char add_b(b_l* list, signed char value);
+    signed char at_b(b_l* list, int i);
+    int count_b_i(b_l* list);
+    void clear_b_v(b_l* list);
+    void remove_b_v(b_l* list, int i);
+
+    QChar add_c(c_l* list, QChar value);
+    QChar at_c(c_l* list, int i);
+    int count_c_i(c_l* list);
+    void clear_c_v(c_l* list);
+    void remove_c_v(c_l* list, int i);
+    void set_c_v(c_l* list, int i, QChar value);
+    void insert_c_v(c_l* list, int i, QChar value);
+    int index2ac_i(c_l* list, QChar character);
+    int index3ac_i(c_l* list, QChar character, int start);
+    void to_ca_v(c_l* target, c_l* source);
+    QString to_ca_s(c_l* list);
+    void remove_range_c_v(c_l* list, int a, int b);
+
+    float add_f(f_l* list, float value);
+    float at_f(f_l* list, int i);
+    int count_f_i(f_l* list);
+    void clear_f_v(f_l* list);
+
+    int add_i(i_l* list, int value);
+    int at_i(i_l* list, int i);
+    int count_i_i(i_l* list);
+    void clear_i_v(i_l* list);
+    void remove_i_v(i_l* list, int i);
+    void set_i_v(i_l* list, int i, int value);
+
+    QString add_s(s_l* list, QString value);
+    QString at_s(s_l* list, int i);
+    int count_s_i(s_l* list);
+    void clear_s_v(s_l* list);
+    void remove_s_v(s_l* list, int i);
+    void set_s_v(s_l* list, int i, QString value);
+    void insert_s_v(s_l* list, int i, QString value);
+    int index2as_i(s_l* list, QString text);
+    int index3as_i(s_l* list, QString text, int start);
+    void to_sa_v(s_l* target, s_l* source);
+    void split_s_v(s_l* list, QString text, QChar separator);
+
+    int index2sx_i(QVector<QString> vector, QString text);
+    int index3sx_i(QVector<QString> vector, QString text, int start);
+    int count_sx_i(QVector<QString> vector);
+    QVector<QString> split_sx(QString text, QChar separator);
+    int length(QVector<signed char> vector);
+
+    kk_print_l* add_p(p_l* list, kk_print_l* value);
+    kk_print_l* at_p(p_l* list, int i);
+    int count_p_i(p_l* list);
+    void clear_p_v(p_l* list);
+
+    // The launcher's reduced build has none of the classes held by these lists.
+#ifndef KK_ROOT_BUILD
+    kk_data_l* add_da(da_l* list, kk_data_l* value);
+    kk_data_l* at_da(da_l* list, int i);
+    int count_da_i(da_l* list);
+    void clear_da_v(da_l* list);
+    void remove_da_v(da_l* list, int i);
+    void to_daa_v(da_l* target, da_l* source);
+
+    kk_paint_l* add_pa(pa_l* list, kk_paint_l* value);
+    kk_paint_l* at_pa(pa_l* list, int i);
+    int count_pa_i(pa_l* list);
+    void clear_pa_v(pa_l* list);
+    void remove_pa_v(pa_l* list, int i);
+    void insert_pa_v(pa_l* list, int i, kk_paint_l* value);
+
+    kk_program_l* add_pr(pr_l* list, kk_program_l* value);
+    kk_program_l* at_pr(pr_l* list, int i);
+    int count_pr_i(pr_l* list);
+    void clear_pr_v(pr_l* list);
+    void remove_pr_v(pr_l* list, int i);
+
+    kk_read_l* add_re(re_l* list, kk_read_l* value);
+    kk_read_l* at_re(re_l* list, int i);
+    int count_re_i(re_l* list);
+    void clear_re_v(re_l* list);
+    void remove_re_v(re_l* list, int i);
+
+    kk_write_l* add_wr(wr_l* list, kk_write_l* value);
+    kk_write_l* at_wr(wr_l* list, int i);
+    int count_wr_i(wr_l* list);
+    void clear_wr_v(wr_l* list);
+    void remove_wr_v(wr_l* list, int i);
+
+    kk_xml_json_l* add_xm(xm_l* list, kk_xml_json_l* value);
+    kk_xml_json_l* at_xm(xm_l* list, int i);
+    int count_xm_i(xm_l* list);
+    void clear_xm_v(xm_l* list);
+    void remove_xm_v(xm_l* list, int i);
+#endif
     // ---- end of typed lists ----
 
     // ---- parser cursor and statement scanner ----
+    bool word_b(kk_zz_l* out, kk_zz_l* cursor, kk_zz_l* found, QString line, QString delimiters, int mode);
+    bool prog_word_b(kk_zz_l* out, QString delimiters);
+    bool prog_skip_b(QString delimiters);
+    bool e_left_b(kk_zz_l* cursor, QString word, QString line);
+    bool e_left_b(QString word, QString line);
+    bool prog_left_b(QString word);
+    int find_string(kk_zz_l* cursor, QString line, QString word);
+    QString type_s(QString type_name);
+    bool dot_dot_check_b(QString text);
+    QString dot_string_s(QString text);
+    bool find_char_b(QChar character, QString text);
     // ---- end of parser cursor and statement scanner ----
 
     // ---- strings and characters ----
+    // Positions and lengths are clamped, never refused; a character read at or past
+    // the end is a blank. Safe on any thread.
+    int length(QString text);
+    QChar at_s_c(QString text, int i);
+    int at_s_i(QString text, int i);
+    int to_c_i(QChar c);
+    QString to_c_s(QChar c);
+    QString to_cx_s(QChar* characters, int n);
+    QString substring2_s(QString text, int start);
+    QString substring3_s(QString text, int start, int length);
+    bool is_surrogate_b(QChar c);
+
+    QString trim_s(QString text);
+    QString trim_start_s(QString text);
+    QString trim_end_s(QString text);
+    QString pad_start_s(QString text, int n, QChar fill);
+    QString pad_start_s(QString text, int n);
+    QString pad_end_s(QString text, int n, QChar fill);
+    QString pad_end_s(QString text, int n);
+    QString lower_s(QString text);
+    QString upper_s(QString text);
+    QChar to_upper_c(QChar c);
+    QChar to_lower_c(QChar c);
+    QString replace_c_s(QString text, QChar before, QChar after);
+    QString replace_s_s(QString text, QString before, QString after);
+    QString name_only_s(QString list);
+
+    int index3s_i(QString text, QString part, int start);
+    int index2s_i(QString text, QString part);
+    int index3c_i(QString text, QChar c, int start);
+    int index2c_i(QString text, QChar c);
+    int last_index2s_i(QString text, QString part);
+    int last_index3s_i(QString text, QString part, int from);
+    int last_index2c_i(QString text, QChar c);
+    int last_index3c_i(QString text, QChar c, int from);
+    int index3sc_i(QString text, QString set, int start);
+    int index2sc_i(QString text, QString set);
+    bool starts_with_b(QString text, QString part);
+    bool ends_with_b(QString text, QString part);
+
+    QString to1_i_s(int n);
+    QString to_i_s(int n);
+    QString to2_i_s(int n, int width);
+    QString to_o_s(double d);
+    int to_int1s_i(QString text);
+    int to_int2s_i(QString text, int base);
+    int to_int_c_i(QChar c);
+    int max_value();
+
+    bool is_upper_b(QChar c);
+    bool is_lower_b(QChar c);
+    bool is_digit_b(QChar c);
+    bool is_letter_b(QChar c);
+
+    QString url_encode_s(QString text, QString code_page);
+    QString url_decode_s(QString text, QString code_page);
     // ---- end of strings and characters ----
 
     // ---- equality tests and the mismatch text ----
+    // A failing text test (and e2k_b, e3k_b) explains itself in mismatch_text, but only
+    // on the thread that made the context: other threads compare and record nothing.
+    static QThread* current_thread_n();
+    QThread* owner_thread = current_thread_n();
+
+    bool e2s_b(QString value, QString a);
+    bool e3s_b(QString value, QString a, QString b);
+    bool e4s_b(QString value, QString a, QString b, QString c);
+    bool e5s_b(QString value, QString a, QString b, QString c, QString d);
+    bool e6s_b(QString value, QString a, QString b, QString c, QString d, QString e);
+    bool e7s_b(QString value, QString a, QString b, QString c, QString d, QString e, QString f);
+    bool e8s_b(QString value, QString a, QString b, QString c, QString d, QString e, QString f,
+               QString g);
+    bool e9s_b(QString value, QString a, QString b, QString c, QString d, QString e, QString f,
+               QString g, QString h);
+    bool e10s_b(QString value, QString a, QString b, QString c, QString d, QString e, QString f,
+                QString g, QString h, QString i);
+
+    bool e2c_b(QChar value, QChar a);
+    bool e3c_b(QChar value, QChar a, QChar b);
+    bool e4c_b(QChar value, QChar a, QChar b, QChar c);
+    bool e5c_b(QChar value, QChar a, QChar b, QChar c, QChar d);
+    bool e6c_b(QChar value, QChar a, QChar b, QChar c, QChar d, QChar e);
+    bool e7c_b(QChar value, QChar a, QChar b, QChar c, QChar d, QChar e, QChar f);
+    bool e8c_b(QChar value, QChar a, QChar b, QChar c, QChar d, QChar e, QChar f, QChar g);
+    bool e9c_b(QChar value, QChar a, QChar b, QChar c, QChar d, QChar e, QChar f, QChar g,
+               QChar h);
+    bool e10c_b(QChar value, QChar a, QChar b, QChar c, QChar d, QChar e, QChar f, QChar g,
+                QChar h, QChar i);
+
+    bool e2i_b(int value, int a);
+    bool e3i_b(int value, int a, int b);
+    bool e4i_b(int value, int a, int b, int c);
+    bool e5i_b(int value, int a, int b, int c, int d);
+    bool e6i_b(int value, int a, int b, int c, int d, int e);
+    bool e7i_b(int value, int a, int b, int c, int d, int e, int f);
+    bool e8i_b(int value, int a, int b, int c, int d, int e, int f, int g);
+    bool e9i_b(int value, int a, int b, int c, int d, int e, int f, int g, int h);
+    bool e10i_b(int value, int a, int b, int c, int d, int e, int f, int g, int h, int i);
+
+    bool e2k_b(int value, int a);
+    bool e3k_b(int value, int a, int b);
     // ---- end of equality tests and the mismatch text ----
 
     // ---- character cells ----
+    // Cells of the character grid: a half-width character takes one cell, a full-width
+    // character two. A surrogate unit is taken with the unit after it as one two-cell
+    // character, but a walk never steps past the end of the text.
+    int kind_code(QChar c);
+    int form_length(QChar c);
+    int form_length(kk_zz_l* cursor, QChar c);
+    int form_length(QString text, int count);
+    int form_length(QString text);
+    int draw_string_len(QString text, int index);
+    int form_position(QString text, int cell);
+    bool form_position_code(QString text, int cell);
+    int form_position_sub(kk_zz_l* cursor, QString text, int cell);
+    QString set_form_length_s(QString text, int cells);
+    QString fix_form_length_s(QString text, int width);
+    QString set_display_s(QChar modifier, QString text);
+    int unicode_length(QString text);
+    QString set_unicode_s(QString text, int start, int count, int mode);
+    QString full_size_s(QString text);
+    int hex(QChar c);
     // ---- end of character cells ----
 
     // ---- numbers and comparison ----
+    // Each conversion sets conversion_ok; with report 1 a failure also overwrites
+    // error_text. compare leaves "?" then "<", "=" or ">" in the cursor's word.
+    double to_double_o(QString text, QChar sign, double fallback, int report);
+    int to_int_check(QString text, QChar sign, int fallback, int report);
+    int compare(kk_zz_l* cursor, QString a, QChar kind, int if_greater, int if_equal,
+                int if_less, QString b);
+    QString comma_s(QString text);
     // ---- end of numbers and comparison ----
 
     // ---- dates and times ----
+    // Dates are 8 digits yyyyMMdd, timestamps 17 digits yyyyMMddHHmmsszzz, times of
+    // day 6 digits HHmmss; the display form follows date_order and date_separator.
+    QString date_good_s(QString text, int mode);
+    QString date_time_good_s(QString text);
+    QString date_time_s(QDateTime value, int mode);
+    QString date_time_edit_s(QString text, int mode);
+    QString before_one_sec_s(QString time);
     // ---- end of dates and times ----
 
     // ---- codes and check digits ----
+    QString code39_s(QString text);
+    QString digit11_s(QString text);
+    QString jan_s(QString text);
+    QString next_s(QString text);
+    QString numeric_revision_s(QString text);
     // ---- end of codes and check digits ----
 
     // ---- argument escape code ----
+    // Values on a command line keep '#', the double quote, '%', '!', '`', the backslash,
+    // '$' and the blank out of the shell's way as '#' and a capital letter.
+    QString arg_set_s(QString text);
+    QString arg_get_s(QString text);
+    QString message_s(const class QException& e);
     // ---- end of argument escape code ----
 
     // ---- paths, folders and environment ----
+    // The clock of the run: clock_override when a test set it, else local now.
+    QDateTime date_time_now_s();
+    // Product folders under home_root; "SRVC" and "TIME" keep theirs per system.
+    QString server_k_file_path_s();
+    QString get_k_path_s();
+    QString get_bin_path_s();
+    QString get_tmp_path_s(QString tail, QString name);
+    QString get_tmp_path_s(QString tail);
+    QString server_file_path_s();
+    bool check_path_b(QString name);
+    QString get_tmp_file_s(QString name);
+    QString get_current_directory_s();
+    int change_dir(QString path);
+    QString environment_s(QString name);
+    QString user_name_s();
+    QString drives_s();
+    QString new_line_s();
     // ---- end of paths, folders and environment ----
 
     // ---- processes, commands and file operations ----
+    // 0 started (and, waiting, ended or killed after 30 s); 5 refused or not started.
+    // The text form splits program + " " + arguments by Qt's command-line rules; the
+    // list form hands each value over as one argument, blanks and line ends included.
+    int process(QString program, QString arguments, bool wait);
+    int process(QString program, QStringList arguments, bool wait);
+    // Command lines run through "cmd /c" on 'W' only; elsewhere nothing runs. Always 0.
+    int command2(QString command_line, QString unused);
+    int command(QString command_line);
+#ifndef KK_ROOT_BUILD
+    int server_bat(QString exit_name, QString batch);
+#endif
+    bool delete_file_b(QString name, QString unused);
+    bool rename_file_b(QString old_name, QString new_name, QString unused);
+    bool make_directory_b(QString name, QString unused);
+    bool copy_file_b(QString source, QString target, QString statement);
+    bool delete_dir_b(QString name, QString unused);
     // ---- end of processes, commands and file operations ----
 
     // ---- console, trace levels, dialogs and waits ----
+    void console_write_v(QString text);
+    // Levels 0 to 2 reach the console; the entry and exit marks use 3 and above.
+    void t_v(int level, QString text);
+    QString console_read_s();
     QString machine_name_s();
+    // A nested event loop: input, paint and timers go on during the wait.
+    void sleep_v(int milliseconds);
+    // The boxes take their answer from dialog_answers (front first) when it holds any.
+    bool dialog_box_b(QString text, QString title, int unused);
+    void dialog_box_error_v(QString text, QString title);
+    bool dialog_box_yes_no_b(QString text, QString title);
+    void set_clipboard_v(QString text);
+    QString get_clipboard_s();
+    void beep_v();
+    QString lang_find_s(QString key);
+#ifndef KK_ROOT_BUILD
+    void log_file_v(int level, QString text, QString name);
+#endif
     // ---- end of console, trace levels, dialogs and waits ----
 
     // ---- text files and code pages ----
+#ifndef KK_ROOT_BUILD
+    int read(QString file, QString code_page, kk_zz_l* cursor);
+    bool write_b(QString file, QString mode, QString options, QString line);
+#endif
+    QString encode_s(QString name);
+    QByteArray to_utf8_yx(QString text);
+    QString to_yx_s(QByteArray bytes);
+    QString to_utf8_s(QByteArray bytes, int start, int length);
+    QByteArray to_encode_yx(QString text, QString code_page);
     // ---- end of text files and code pages ----
 
     // ---- CSV ----
+    void csv_in_v(s_l* list, QString line, QString kind);
+    QString csv_out_s(kk_zz_l* cursor, QString value, QString kind);
+    QString replace_rn_s(QString text, QChar c);
+    void split_comma_s_v(s_l* list, QString text);
     // ---- end of CSV ----
 
 private:

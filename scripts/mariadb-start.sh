@@ -1,0 +1,85 @@
+#!/bin/bash
+# Starts a throwaway MariaDB for the tests on 127.0.0.1:3306 and a socket of its own, with
+# a data folder of its own in $KK_TEST_MARIADB_DIR (default /tmp/kk-test-mariadb), loads
+# tests/fixtures/mariadb.sql, registers the ODBC driver under the name the runtime's
+# connection text asks for in a private odbcinst.ini, and prints what the tests need as
+# shell exports:
+#   eval "$(scripts/mariadb-start.sh)"   ...   scripts/mariadb-stop.sh
+# The port is fixed because the runtime's connection text names none. A server left by an
+# earlier start is stopped and wiped first: every start begins from the fixture alone.
+# Runs as root (the server then runs as the mysql account) or as an ordinary user; needs
+# no systemd, ignores /etc/mysql and changes nothing under /etc.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+fixture="$here/../tests/fixtures/mariadb.sql"
+dir=${KK_TEST_MARIADB_DIR:-/tmp/kk-test-mariadb}
+port=3306
+driver_name="MariaDB ODBC 3.1 Driver"
+
+die() { echo "mariadb-start: $*" >&2; exit 1; }
+port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# kill -0 also succeeds on a process that has ended and is not yet reaped.
+alive() { [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat"; }
+
+command -v mariadbd >/dev/null || [ -x /usr/sbin/mariadbd ] || die "no mariadbd (package mariadb-server)"
+mariadbd=$(command -v mariadbd || echo /usr/sbin/mariadbd)
+driver_lib=$(dpkg -L odbc-mariadb 2>/dev/null | grep '/libmaodbc\.so$' | head -n1 || true)
+[ -n "$driver_lib" ] || die "no libmaodbc.so (package odbc-mariadb)"
+
+KK_TEST_MARIADB_DIR=$dir "$here/mariadb-stop.sh"
+port_busy "$port" && die "port $port on 127.0.0.1 is in use by another program; the test server must listen there"
+
+as_root=0
+[ "$(id -u)" -eq 0 ] && as_root=1
+user_opt=()
+[ $as_root -eq 1 ] && user_opt=(--user=mysql)
+
+mkdir -p "$dir/odbc"
+touch "$dir/kk-test-server"        # the stop script wipes only folders that carry this
+[ $as_root -eq 1 ] && chown mysql:mysql "$dir"
+
+server_pid=
+failed() {
+  echo "mariadb-start: $1; the server log follows" >&2
+  tail -n 40 "$dir/error.log" "$dir/install.log" >&2 2>/dev/null || true
+  # The pid file may not be written yet: end the server we started by its own pid.
+  if [ -n "$server_pid" ]; then
+    alive "$server_pid" && kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  KK_TEST_MARIADB_DIR=$dir "$here/mariadb-stop.sh"
+  exit 1
+}
+
+# The installation makes root (and, for an ordinary user, that user) an all-privilege
+# account that logs in over the socket by operating-system identity, with no password.
+mariadb-install-db --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
+  --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1 ||
+  failed "mariadb-install-db failed"
+
+# All three streams redirected, or eval "$(...)" would wait for the daemon; its own
+# session keeps a terminal's Ctrl-C away from it, so that the stop script ends it.
+setsid "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$dir/sock" \
+  --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
+  --pid-file="$dir/mariadbd.pid" --log-error="$dir/error.log" \
+  --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+  --innodb-flush-log-at-trx-commit=0 --skip-log-bin </dev/null >>"$dir/error.log" 2>&1 &
+server_pid=$!
+
+# Poll ourselves: 'mariadb-admin --wait' sleeps seconds between tries. Give up early when
+# the server has ended (a port taken meanwhile, a broken data folder).
+tries=0
+until mariadb-admin --no-defaults --socket="$dir/sock" ping >/dev/null 2>&1; do
+  alive "$server_pid" || failed "the server ended while starting"
+  tries=$((tries + 1))
+  [ $tries -lt 600 ] || failed "the server did not answer within a minute"
+  sleep 0.1
+done
+
+mariadb --no-defaults --socket="$dir/sock" <"$fixture" >&2 || failed "the fixture $fixture did not load"
+
+# Debian's odbc-mariadb registers the driver only as "MariaDB Unicode".
+printf '[%s]\nDescription=MariaDB Connector/ODBC\nDriver=%s\n' "$driver_name" "$driver_lib" \
+  >"$dir/odbc/odbcinst.ini"
+
+echo "export ODBCSYSINI=$dir/odbc KK_TEST_DB_HOST=127.0.0.1 KK_TEST_MARIADB_UP=1 KK_TEST_MARIADB_DIR=$dir"

@@ -1,0 +1,28 @@
+#!/bin/bash
+# Stops the test PostgreSQL of scripts/pg-start.sh and deletes its folder
+# ($KK_TEST_PG_DIR, default /tmp/kk-test-pg). Does nothing when none is there.
+set -uo pipefail
+dir=${KK_TEST_PG_DIR:-/tmp/kk-test-pg}
+[ -d "$dir" ] || exit 0
+if [ ! -e "$dir/kk-test-server" ]; then
+  echo "pg-stop: $dir was not made by pg-start.sh; left alone" >&2
+  exit 1
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_pg() { (cd / && runuser -u postgres -- "$@"); }
+else
+  as_pg() { (cd / && "$@"); }
+fi
+pgbin=$(printf '%s\n' /usr/lib/postgresql/*/bin | sort -V | tail -n1)
+
+if [ -f "$dir/data/postmaster.pid" ] && [ -x "$pgbin/pg_ctl" ]; then
+  # fast: the tests' sessions are cut, not waited for; -w polls until the server is gone.
+  as_pg "$pgbin/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null 2>&1 ||
+    as_pg "$pgbin/pg_ctl" -D "$dir/data" -m immediate -w -t 60 stop >/dev/null 2>&1
+  if as_pg "$pgbin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+    echo "pg-stop: the server in $dir/data does not stop" >&2
+    exit 1
+  fi
+fi
+rm -rf "$dir"

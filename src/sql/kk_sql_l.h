@@ -1,0 +1,101 @@
+#ifndef KK_SQL_L_H
+#define KK_SQL_L_H
+
+#include <QString>
+#include <QVector>
+
+#include "s_l.h"
+
+class kk_sql2_l;
+class kk_z_l;
+class kk_z_mt_l;
+
+// The SQL entry of one window: the one road of every statement to the database, the
+// qualified-name parser and the column definitions of generated DDL.
+class kk_sql_l {
+public:
+    kk_sql_l(kk_z_l* z, kk_z_mt_l* z_mt);
+    ~kk_sql_l();
+    kk_sql_l(const kk_sql_l&) = delete;
+    kk_sql_l& operator=(const kk_sql_l&) = delete;
+
+    // ---- execution ----
+    kk_sql2_l* sql2_n = nullptr;
+    int sw_ready = 0;
+    QString login_s;
+    QString password_env_s;
+    kk_z_l* z_p = nullptr;
+    kk_z_mt_l* z_mt_p = nullptr;
+    s_l* s_result_n = nullptr;
+
+    // ---- dictionary rows ----
+    // The current rows, the index rows and the link rows, owned by the object.
+    s_l* rows_n = nullptr;
+    s_l* index_rows = nullptr;
+    s_l* s_link_n = nullptr;
+    // Positions of the columns within a dictionary row.
+    int pos_name_i = 0;
+    int pos_table_type_i = 1;
+    int pos_table_length1_i = 2;
+    int pos_table_length2_i = 3;
+    int pos_default_i = 4;
+    int pos_null_i = 5;
+    int pos_no_i = 6;
+    int pos_type1_i = 7;
+    int pos_type2_i = 8;
+    int pos_length1_i = 9;
+    int pos_length2_i = 10;
+    int pos_title_i = 11;
+    int pos_message_i = 12;
+    int pos_check_i = 13;
+    int pos_check61_i = 14;
+    int pos_check62_i = 15;
+    int pos_check63_i = 16;
+    int pos_check64_i = 17;
+    int pos_check65_i = 18;
+    int pos_check66_i = 19;
+    int pos_dictionary_type_i = 20;
+    int pos_dictionary_length1_i = 21;
+    int pos_dictionary_length2_i = 22;
+    // The type words whose column definition takes a length.
+    QVector<QString> length_types;
+
+    // ---- qualified table names ----
+    // Takes a table name apart into the members below; false when the table name is
+    // too long (message in the context's error text). The second argument is unused.
+    bool define_table_b(QString name, QString unused);
+    QString schema_prefix_s;
+    QString schema_s;
+    QString owner_prefix_s;
+    QString database_s;
+    QString table_environment_s = "REAL";
+    QString table_class_s;
+    QString table_name_s;
+    QString table_user_s;
+    QString table_permission_s;
+    QString schema_table_s;
+    // ---- end of qualified table names ----
+
+    // ---- grants ----
+    QString grant_users_s;
+    QString grant_verb_s;
+    QString grant_rights_s;
+    QString grant_error_s;
+    QString grant_error_code_s;
+    QString object_kind_s;
+    // ---- end of grants ----
+
+    // ---- column definitions ----
+    // Dictionary type code to SQL type word, and back.
+    QString get_type_long_s(QString code);
+    QString get_type_short_s(QString type);
+    // One column for CREATE TABLE, or with a declaration prefix one variable of a
+    // procedural block.
+    QString define_s(QString name, QString type, QString length, QString decimals,
+                     QString default_value, QString nullable, QString declaration);
+    // The type-and-length text of the dictionary row starting at index row of rows_n.
+    QString get_create_s(int row, QString type);
+    // ---- end of column definitions ----
+};
+
+#endif

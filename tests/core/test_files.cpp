@@ -1,0 +1,387 @@
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <gtest/gtest.h>
+
+#include "kk_dir_l.h"
+#include "kk_read_l.h"
+#include "kk_test_home.h"
+#include "kk_write_l.h"
+#include "kk_z_l.h"
+#include "kk_zz_l.h"
+
+namespace {
+
+QByteArray file_bytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void put_bytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QVector<QString> read_all(kk_z_l* z, const QString& path, const QString& code_page) {
+    QVector<QString> lines;
+    kk_read_l reader(z);
+    if (!reader.open_b(path, code_page))
+        return {"<not opened>"};
+    while (reader.read() == 0)
+        lines.append(reader.line_s);
+    reader.read_close_v();
+    return lines;
+}
+
+// Kanji, hiragana, katakana and half-width katakana.
+const QString japanese = QString::fromUtf8("漢ひカｶ");
+const QString japanese_long = QString::fromUtf8("東京都千代田区　ふりがな　カタカナ　ﾊﾝｶｸｶﾀｶﾅ　売上伝票");
+
+}  // namespace
+
+TEST(CodePageNames, NormaliseTheSystemsSpellings) {
+    struct Case {
+        QString given;
+        QString used;
+    };
+    const Case cases[] = {
+        {"utf8", "UTF-8"},       {"/", "UTF-8"},          {"", "UTF-8"},
+        {"Utf_8", "UTF-8"},      {"UTF-8", "UTF-8"},      {"euc_jp", "EUC-JP"},
+        {"eucjp", "EUC-JP"},     {"EUC-JP", "EUC-JP"},    {"sjis", "Shift-JIS"},
+        {"Shift_JIS", "Shift-JIS"}, {"shift-jis", "Shift-JIS"},
+        {"windows-1252", "WINDOWS-1252"}, {" sjis", " SJIS"},
+    };
+    kk_test_home h;
+    for (const Case& c : cases)
+        EXPECT_EQ(h.z->encode_s(c.given), c.used) << c.given.toStdString();
+}
+
+TEST(TextWriter, OptionsChooseCodePageAndLineEnd) {
+    struct Case {
+        QString options;
+        QChar platform;
+        QByteArray bytes;  // japanese, the line end, "A", the line end
+    };
+    const QByteArray sjis = QByteArray::fromHex("8abf82d0834ab6");
+    const QByteArray utf8 = QByteArray::fromHex("e6bca2e381b2e382abefbdb6");
+    const Case cases[] = {
+        {"UTF-8,U", 'U', utf8 + "\nA\n"},
+        {"UTF-8,U", 'W', utf8 + "\nA\n"},
+        {"UTF-8,W", 'U', utf8 + "\r\nA\r\n"},
+        {"UTF-8,W", 'W', utf8 + "\r\nA\r\n"},
+        {"UTF-8", 'U', utf8 + "\nA\n"},
+        {"UTF-8", 'W', utf8 + "\r\nA\r\n"},
+        {"/", 'U', utf8 + "\nA\n"},
+        {"UTF-8,", 'U', utf8 + "\nA\n"},
+        {"UTF-8,x", 'U', utf8 + "\r\nA\r\n"},
+        {" sjis , u ", 'W', sjis + "\nA\n"},
+    };
+    kk_test_home h;
+    for (const Case& c : cases) {
+        h.z->platform_letter = c.platform;
+        const QString path = h.path("out.txt");
+        kk_write_l writer(h.z);
+        ASSERT_TRUE(writer.open_b(path, "OT", c.options)) << c.options.toStdString();
+        EXPECT_TRUE(writer.write_b(japanese));
+        EXPECT_TRUE(writer.write_b("A"));
+        writer.write_close_v();
+        EXPECT_EQ(file_bytes(path), c.bytes)
+            << c.options.toStdString() << " on " << QString(c.platform).toStdString();
+    }
+}
+
+TEST(TextWriter, ModesTruncateOrAppend) {
+    struct Case {
+        const char* existing;  // nullptr: no file before
+        QString mode;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {nullptr, "ADD", "new\n"},
+        {nullptr, "OT", "new\n"},
+        {"old line\n", "OT", "new\n"},
+        {"old line\n", "ADD", "old line\nnew\n"},
+        {"old line\n", "", "new\n"},
+        {"old line\n", "ot", "new\n"},
+    };
+    kk_test_home h;
+    for (const Case& c : cases) {
+        const QString path = h.path("mode.txt");
+        QFile::remove(path);
+        if (c.existing)
+            put_bytes(path, c.existing);
+        kk_write_l writer(h.z);
+        ASSERT_TRUE(writer.open_b(path, c.mode, "UTF-8,U")) << c.mode.toStdString();
+        writer.write_b("new");
+        writer.write_close_v();
+        EXPECT_EQ(file_bytes(path), c.after) << c.mode.toStdString();
+    }
+}
+
+TEST(TextWriter, RefusesAndReportsFailures) {
+    kk_test_home h;
+    kk_write_l writer(h.z);
+    EXPECT_FALSE(writer.write_b("x"));
+    EXPECT_EQ(h.z->error_text, "not open write");
+
+    EXPECT_FALSE(writer.open_b(h.path("missing/folder/x.txt"), "OT", "UTF-8"));
+    EXPECT_EQ(h.z->error_text, "Open Write error");
+    EXPECT_EQ(writer.file_n, nullptr);
+
+    const QString first = h.path("first.txt");
+    ASSERT_TRUE(writer.open_b(first, "OT", "UTF-8,U"));
+    h.z->error_text.clear();
+    EXPECT_FALSE(writer.open_b(h.path("second.txt"), "OT", "UTF-8,U"));
+    EXPECT_EQ(h.z->error_text, "already open write");
+    EXPECT_TRUE(writer.write_b("still the first"));
+    writer.write_close_v();
+    writer.write_close_v();
+    EXPECT_EQ(file_bytes(first), "still the first\n");
+    EXPECT_FALSE(QFile::exists(h.path("second.txt")));
+
+    ASSERT_TRUE(writer.open_b(h.path("again.txt"), "OT", "UTF-8,U"));
+    EXPECT_TRUE(writer.write_b("reopened"));
+    writer.write_close_v();
+    EXPECT_EQ(file_bytes(h.path("again.txt")), "reopened\n");
+}
+
+TEST(TextWriter, FreedWithoutCloseKeepsEveryLine) {
+    kk_test_home h;
+    const QString path = h.path("unclosed.txt");
+    auto* writer = new kk_write_l(h.z);
+    ASSERT_TRUE(writer->open_b(path, "OT", "SJIS,U"));
+    for (int i = 0; i < 3; ++i)
+        writer->write_b(japanese_long);
+    delete writer;
+    EXPECT_EQ(read_all(h.z, path, "SJIS"),
+              QVector<QString>({japanese_long, japanese_long, japanese_long}));
+}
+
+TEST(CodePages, JapaneseTextRoundTripsInEachCodePage) {
+    struct Case {
+        QString code_page;
+        QByteArray bytes;  // of japanese alone
+    };
+    const Case cases[] = {
+        {"UTF-8", QByteArray::fromHex("e6bca2e381b2e382abefbdb6")},
+        {"EUC-JP", QByteArray::fromHex("b4c1a4d2a5ab8eb6")},
+        {"Shift-JIS", QByteArray::fromHex("8abf82d0834ab6")},
+    };
+    kk_test_home h;
+    for (const Case& c : cases) {
+        const QString path = h.path("jp.txt");
+        kk_write_l writer(h.z);
+        ASSERT_TRUE(writer.open_b(path, "OT", c.code_page + ",W"));
+        writer.write_b(japanese);
+        writer.write_b(japanese_long);
+        writer.write_b("");
+        writer.write_b("ASCII 123");
+        writer.write_close_v();
+
+        const QByteArray bytes = file_bytes(path);
+        EXPECT_TRUE(bytes.startsWith(c.bytes + "\r\n")) << c.code_page.toStdString();
+        EXPECT_EQ(h.z->to_encode_yx(japanese, c.code_page), c.bytes) << c.code_page.toStdString();
+        EXPECT_EQ(read_all(h.z, path, c.code_page),
+                  QVector<QString>({japanese, japanese_long, "", "ASCII 123"}))
+            << c.code_page.toStdString();
+    }
+}
+
+TEST(LineReader, ReadsLinesUntilTheEnd) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString code_page;
+        QVector<QString> lines;
+    };
+    const Case cases[] = {
+        {"empty", "", "UTF-8", {}},
+        {"no final line end", "a\nb", "UTF-8", {"a", "b"}},
+        {"blank lines kept", "a\n\nb\n", "UTF-8", {"a", "", "b"}},
+        {"CR LF", "a\r\nb\r\n", "", {"a", "b"}},
+        {"UTF-8 mark wins", QByteArray::fromHex("efbbbf") + "x\n", "SJIS", {"x"}},
+        {"UTF-16 mark wins", QByteArray::fromHex("fffe226f0a00"), "EUC-JP",
+         {QString::fromUtf8("漢")}},
+    };
+    kk_test_home h;
+    for (const Case& c : cases) {
+        const QString path = h.path("in.txt");
+        put_bytes(path, c.bytes);
+        EXPECT_EQ(read_all(h.z, path, c.code_page), c.lines) << c.name;
+    }
+}
+
+TEST(LineReader, EmptyFileGivesEndAtOnce) {
+    kk_test_home h;
+    put_bytes(h.path("empty.txt"), "");
+    kk_read_l reader(h.z);
+    reader.line_s = "before";
+    ASSERT_TRUE(reader.open_b(h.path("empty.txt"), "/"));
+    EXPECT_EQ(reader.read(), 1);
+    EXPECT_EQ(reader.line_s, "");
+    EXPECT_EQ(reader.read(), 1);
+}
+
+TEST(LineReader, RefusesAndReportsFailures) {
+    kk_test_home h;
+    kk_read_l reader(h.z);
+    EXPECT_EQ(reader.read(), 5);
+    EXPECT_EQ(h.z->error_text, "not open read");
+
+    const QString missing = h.path("missing.txt");
+    EXPECT_FALSE(reader.open_b(missing, "UTF-8"));
+    EXPECT_EQ(h.z->error_text, "open read error(" + missing + ")");
+    EXPECT_EQ(reader.read(), 5);
+
+    EXPECT_FALSE(reader.open_b(h.root(), "UTF-8"));
+
+    put_bytes(h.path("one.txt"), "one\n");
+    put_bytes(h.path("two.txt"), "two\n");
+    ASSERT_TRUE(reader.open_b(h.path("one.txt"), "UTF-8"));
+    EXPECT_FALSE(reader.open_b(h.path("two.txt"), "UTF-8"));
+    EXPECT_EQ(h.z->error_text, "already open read");
+    EXPECT_EQ(reader.read(), 0);
+    EXPECT_EQ(reader.line_s, "one");
+    reader.read_close_v();
+    reader.read_close_v();
+    EXPECT_EQ(reader.read(), 5);
+
+    ASSERT_TRUE(reader.open_b(h.path("two.txt"), "UTF-8"));
+    EXPECT_EQ(reader.read(), 0);
+    EXPECT_EQ(reader.line_s, "two");
+}
+
+TEST(ContextFileOperations, ReadTakesTheFirstLineIntoTheWord) {
+    struct Case {
+        const char* name;
+        const char* bytes;  // nullptr: no file
+        int result;
+        QString word;
+    };
+    const Case cases[] = {
+        {"first line", "first\nsecond\n", 0, "first"},
+        {"empty file", "", 1, ""},
+        {"missing file", nullptr, 5, ""},
+    };
+    kk_test_home h;
+    for (const Case& c : cases) {
+        const QString path = h.path("first.txt");
+        QFile::remove(path);
+        if (c.bytes)
+            put_bytes(path, c.bytes);
+        kk_zz_l cursor;
+        cursor.word_s = "stale";
+        EXPECT_EQ(h.z->read(path, "UTF-8", &cursor), c.result) << c.name;
+        EXPECT_EQ(cursor.word_s, c.word) << c.name;
+    }
+    EXPECT_EQ(h.z->error_text, "open read error(" + h.path("first.txt") + ")");
+}
+
+TEST(ContextFileOperations, WriteAddsOneLine) {
+    kk_test_home h;
+    const QString path = h.path("log.txt");
+    EXPECT_TRUE(h.z->write_b(path, "OT", "UTF-8,W", "one"));
+    EXPECT_TRUE(h.z->write_b(path, "ADD", "UTF-8,W", japanese));
+    EXPECT_EQ(file_bytes(path), "one\r\n" + japanese.toUtf8() + "\r\n");
+    EXPECT_FALSE(h.z->write_b(h.path("no/such/log.txt"), "OT", "UTF-8,W", "x"));
+    EXPECT_EQ(h.z->error_text, "Open Write error");
+}
+
+TEST(ByteConversions, StopAtTheFirstNulAndClamp) {
+    kk_test_home h;
+    kk_z_l* z = h.z;
+    EXPECT_TRUE(z->to_yx_s(QByteArray()).isNull());
+    EXPECT_EQ(z->to_yx_s(QByteArray("")), "");
+    EXPECT_FALSE(z->to_yx_s(QByteArray("")).isNull());
+    EXPECT_EQ(z->to_yx_s(QByteArray("ab\0cd", 5)), "ab");
+    EXPECT_EQ(z->to_yx_s(japanese.toUtf8()), japanese);
+    EXPECT_EQ(z->to_utf8_yx(japanese), QByteArray::fromHex("e6bca2e381b2e382abefbdb6"));
+
+    struct Case {
+        int start;
+        int length;
+        QString part;
+    };
+    const Case cases[] = {
+        {0, 2, QString::fromUtf8("漢ひ")}, {3, 10, QString::fromUtf8("ｶ")}, {-2, 1, QString::fromUtf8("漢")},
+        {4, 1, ""}, {1, -1, ""}, {9, 3, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(z->to_utf8_s(japanese.toUtf8() + QByteArray("\0zz", 3), c.start, c.length), c.part)
+            << c.start << "," << c.length;
+}
+
+TEST(ByteConversions, UnknownCodePageGivesLocaleBytes) {
+    kk_test_home h;
+    EXPECT_EQ(h.z->to_encode_yx(japanese, "no-such-page"), QTextCodec::codecForLocale()->fromUnicode(japanese));
+}
+
+class DirectoryWalker : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = h.path("list");
+        ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
+        put_bytes(folder + "/b.txt", "b");
+        put_bytes(folder + "/A.txt", "a");
+        put_bytes(folder + "/.hidden", "h");
+    }
+    QVector<QString> names(QString path, QChar kind) {
+        kk_dir_l walker(h.z);
+        EXPECT_TRUE(walker.open_b(path, kind));
+        QVector<QString> found;
+        while (walker.next_b())
+            found.append(walker.name_s);
+        EXPECT_EQ(walker.active_i, 0);
+        EXPECT_EQ(walker.name_s, "");
+        EXPECT_EQ(walker.time_s, "");
+        return found;
+    }
+    kk_test_home h;
+    QString folder;
+};
+
+TEST_F(DirectoryWalker, ListsFilesOrFoldersByNameIgnoringCase) {
+    struct Case {
+        QString path;
+        QChar kind;
+        QVector<QString> names;
+    };
+    const Case cases[] = {
+        {folder, 'F', {"A.txt", "b.txt"}},
+        {folder + "/", 'F', {"A.txt", "b.txt"}},
+        {folder, 'D', {".", "..", "sub"}},
+        {folder, 'x', {".", "..", "sub"}},
+        {folder + "/sub", 'F', {}},
+        {h.path("missing"), 'F', {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(c.path, c.kind), c.names) << c.path.toStdString() << " " << QString(c.kind).toStdString();
+}
+
+TEST_F(DirectoryWalker, AddsOneSeparatorAndGivesTheModificationTime) {
+    kk_dir_l walker(h.z);
+    const QDateTime stamp(QDate(2024, 2, 29), QTime(13, 5, 7, 89));
+    {
+        QFile file(folder + "/A.txt");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    for (const QString& path : {folder, folder + "/"}) {
+        ASSERT_TRUE(walker.open_b(path, 'F'));
+        EXPECT_EQ(walker.path_length_i, folder.size() + 1);
+        ASSERT_TRUE(walker.next_b());
+        EXPECT_EQ(walker.name_s, "A.txt");
+        EXPECT_EQ(walker.time_s, "20240229130507089");
+    }
+    walker.close_v();
+    EXPECT_EQ(walker.path_length_i, 0);
+    EXPECT_EQ(walker.name_s, "");
+    EXPECT_EQ(walker.entries_n.size(), 5);
+    EXPECT_FALSE(walker.next_b());
+}
