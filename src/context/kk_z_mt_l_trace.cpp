@@ -1,0 +1,21 @@
+#include "kk_z_mt_l.h"
+
+#include "kk_z_l.h"
+
+void kk_z_mt_l::trace_v(int level, QString text) {
+    if (z_p->time_job_flag != 0)
+        return;
+    const bool every_line = z_p->trace_switch == "1";
+    const bool error_line = z_p->trace_switch == "0" && level == 1;
+    if (!every_line && !error_line)
+        return;
+    // Error lines are traced while the error they report is still in error_text, and
+    // the error ending shows that text afterwards: a lost trace line must not replace it.
+    const QString kept_error = z_p->error_text;
+    z_p->write_b(z_p->get_tmp_path_s(z_p->path_separator) + z_p->trace_file, z_p->trace_mode,
+                 "UTF-8,W", text);
+    z_p->error_text = kept_error;
+    // The first line of a run replaces an old file; every later one is appended, also
+    // after a line that could not be written.
+    z_p->trace_mode = "ADD";
+}
