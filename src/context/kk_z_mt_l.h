@@ -156,6 +156,29 @@ public:
     static const int settings_field_count = 11;
     // ---- end of settings file and database kind ----
 
+    // ---- SQL text helpers ----
+    // The text escaped for the inside of a character literal of the connected product:
+    // quotes doubled, and backslashes too where the product reads them as escapes.
+    QString sql_string_s(QString text);
+    // A quoted character literal; an empty text gives one blank between the quotes.
+    QString sql_char_s(QString text);
+    // The same behind the dialect's national prefix.
+    QString sql_nchar_s(QString text);
+    // The audit columns: definitions for CREATE TABLE, and the names and values that an
+    // INSERT puts first.
+    QString z_char_s(QString length);
+    QString z_create_s(QString word);
+    QString z_create_s();
+    QString z_z_s(QString word, QString quote);
+    QString z_last_s(QString quote);
+    QString z_insert_name_s();
+    QString z_insert_value_s();
+    // The bare column names of a comma list, from element start on.
+    QString set_column_names_s(QString list, int start);
+    // The current program's job permission, "ZZZZ" while no program runs.
+    QString sql_permission_s();
+    // ---- end of SQL text helpers ----
+
 private:
     // The empty item made by set_v; found_data_n moves on to items owned elsewhere.
     kk_data_l* spare_data_n = nullptr;

@@ -212,6 +212,12 @@ public:
     QDateTime clock_override;         // invalid: the system clock
     QVector<bool> dialog_answers;     // non-empty: dialogs take the first answer instead of showing
 
+    // ---- database driver ----
+    // Null in a run: connection objects use the Qt drivers. A test sets a factory of
+    // its own (not owned) to stand in for a database product it cannot start.
+    class kk_sql_driver_factory_l* sql_driver_factory = nullptr;
+    // ---- end of database driver ----
+
     // ---- drawing helpers ----
 #ifndef KK_ROOT_BUILD
     QBrush Brush_n(QChar letter);

@@ -20,6 +20,43 @@ public:
     kk_sql_l& operator=(const kk_sql_l&) = delete;
 
     // ---- execution ----
+    // One statement as a user class ("DBO", "INP", "OUT": the generated login of the
+    // environment and permission; "LOGIN": the program's own login; any other text: that
+    // login). Kind "SQL" fills out flat, a kind starting with "FILE" writes the file.
+    // With a password key the stored password of that environment is inserted at
+    // execution. 0 done, 5 failed, 9 an empty statement.
+    int sql(s_l* out, QString kind, QString environment, QString user_class, QString permission,
+            QString statement, QString file_name, QString file_mode, QString file_options,
+            QString password_key);
+    // Ends the connection's open transaction with the mode (commit code commits,
+    // rollback code rolls back, keep code keeps it) and, while ready, sets the ready
+    // switch to the ready value: 0 makes the next statement connect anew. A commit or
+    // rollback that fails sets the window's status to failed, the driver's message in
+    // the context's error text.
+    void sql_close_v(int mode, int ready);
+
+    // The generated login of an environment, user class and permission.
+    QString get_login_id_s(QString environment, QString user_class, QString permission);
+    // The common argument sets of the entry; those without a result list put the rows
+    // into s_result_n, which the caller reads before the next statement.
+    int sql_dbo_zzzz1(QString statement);
+    int sql_dbo_zzzz2(s_l* out, QString statement);
+    int sql_dbo_zzzz_real_test(QString statement);
+    int sql_usr3(s_l* out, QString statement, QString user_class);
+    int sql_usr2(QString statement, QString user_class);
+    int sql_sel(s_l* out, QString user_class, QString environment, QString statement);
+    // The database server's clock as 17 and 8 digits; the local clock while not ready,
+    // question marks when the server gives no usable answer.
+    QString sql_time_s();
+    QString sql_date_s();
+    // Switch SQL Server's current database to that of the last parsed table name and
+    // back; 0 and nothing run elsewhere.
+    int use_on(QString user_class);
+    int use_off(QString user_class);
+    // The qualified prefixes of the system tables, REAL and TEST.
+    QString m_real_dbo_zzzzzz_s();
+    QString m_test_dbo_zzzzzz_s();
+
     kk_sql2_l* sql2_n = nullptr;
     int sw_ready = 0;
     QString login_s;
@@ -27,6 +64,7 @@ public:
     kk_z_l* z_p = nullptr;
     kk_z_mt_l* z_mt_p = nullptr;
     s_l* s_result_n = nullptr;
+    // ---- end of execution ----
 
     // ---- dictionary rows ----
     // The current rows, the index rows and the link rows, owned by the object.
@@ -59,6 +97,7 @@ public:
     int pos_dictionary_length2_i = 22;
     // The type words whose column definition takes a length.
     QVector<QString> length_types;
+    // ---- end of dictionary rows ----
 
     // ---- qualified table names ----
     // Takes a table name apart into the members below; false when the table name is

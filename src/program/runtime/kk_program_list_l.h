@@ -1,0 +1,23 @@
+#ifndef KK_PROGRAM_LIST_L_H
+#define KK_PROGRAM_LIST_L_H
+
+#include "pr_l.h"
+
+class kk_z_l;
+class kk_z_mt_l;
+
+// The program stack of a window: index 0 the outermost level, the last the top. The
+// list owns its levels.
+class kk_program_list_l {
+public:
+    kk_program_list_l(kk_z_l* z, kk_z_mt_l* z_mt);
+    ~kk_program_list_l();
+    kk_program_list_l(const kk_program_list_l&) = delete;
+    kk_program_list_l& operator=(const kk_program_list_l&) = delete;
+
+    kk_z_l* z_p = nullptr;
+    kk_z_mt_l* z_mt_p = nullptr;
+    pr_l* pr_list_n = nullptr;
+};
+
+#endif

@@ -1,0 +1,126 @@
+#include "kk_sql2_l.h"
+
+#include "kk_sql_driver_factory_l.h"
+#include "kk_sql_driver_l.h"
+#include "kk_sql_qt_driver_l.h"
+#include "kk_write_l.h"
+#include "kk_z_l.h"
+#include "kk_z_mt_l.h"
+
+namespace {
+
+const QChar postgresql_kind = QChar('P');
+
+// An ODBC attribute value that holds a separator or a brace would end its attribute
+// early or start a new one; braced (a closing brace doubled), it is taken whole.
+// Every other value is written as it stands.
+QString odbc_value_s(QString value) {
+    if (!value.contains(';') && !value.contains('{') && !value.contains('}'))
+        return value;
+    return "{" + value.replace("}", "}}") + "}";
+}
+
+QString sql_server_text_s(kk_z_l* z) {
+    const QString server = z->instance.isEmpty() ? z->server_name : z->server_name + "\\" + z->instance;
+    return "Driver={SQL Server};Server=" + odbc_value_s(server) + ";";
+}
+
+QString oracle_text_s(kk_z_l* z) {
+    const QString home = z->db_soft == "O112EX" ? "XE" : "OraDB18Home1";
+    const QString descriptor = "(DESCRIPTION = (ADDRESS_LIST = (ADDRESS = (PROTOCOL = TCP)(HOST = " +
+                               z->server_name + ")(PORT = 1521))) (CONNECT_DATA = (SERVER = DEDICATED) (SERVICE_NAME = " +
+                               z->instance + ")))";
+    return "Driver={Oracle in " + home + "};DBQ=" + odbc_value_s(descriptor) + ";";
+}
+
+QString db2_text_s(kk_z_l* z) {
+    const QString port = z->instance.isEmpty() ? "50000" : z->instance;
+    return "Driver={IBM DB2 ODBC DRIVER};Servername=" + odbc_value_s(z->server_name) +
+           ";Port=" + odbc_value_s(port) + ";Database=" + odbc_value_s("K_" + z->system_code) + ";";
+}
+
+QString mariadb_text_s(kk_z_l* z) {
+    return "Driver={MariaDB ODBC 3.1 Driver};Server=" + odbc_value_s(z->server_name) + ";";
+}
+
+// The connection texts by kind letter. PostgreSQL takes its values one by one, and
+// Firebird, Symfoware and kind H name only the login; those and unknown kinds have none.
+struct connect_text_row {
+    char kind;
+    QString (*text)(kk_z_l*);
+};
+const connect_text_row connect_texts[] = {
+    {'M', sql_server_text_s},
+    {'O', oracle_text_s},
+    {'I', db2_text_s},
+    {'L', mariadb_text_s},
+};
+
+}  // namespace
+
+kk_sql2_l::kk_sql2_l(kk_z_l* z, kk_z_mt_l* z_mt) : z_p(z), z_mt_p(z_mt) {
+    write_n = new kk_write_l(z);
+    const QString driver_name = z->db_kind == postgresql_kind ? "QPSQL" : "QODBC3";
+    driver_n = z->sql_driver_factory ? z->sql_driver_factory->make_n(driver_name)
+                                     : new kk_sql_qt_driver_l(driver_name);
+    connect_s = connect_text_s();
+    sw_open = closed_i;
+}
+
+kk_sql2_l::~kk_sql2_l() {
+    delete driver_n;
+    delete write_n;
+}
+
+QString kk_sql2_l::connect_text_s() {
+    for (const connect_text_row& row : connect_texts)
+        if (z_p->db_kind == QChar(row.kind))
+            return row.text(z_p);
+    return QString();
+}
+
+bool kk_sql2_l::open_b(QString password) {
+    connect_password_s = password;
+    bool opened = false;
+    if (z_p->db_kind == postgresql_kind) {
+        opened = driver_n->open_b(z_p->server_name, "k_" + z_p->system_code.toLower(), login_s, password);
+    } else {
+        const QString user = login_s == "SA" ? QStringLiteral("sa") : login_s;
+        opened = driver_n->open_b(QString(),
+                                  connect_s + connect_restore_s + "Uid=" + odbc_value_s(user) +
+                                      ";Pwd=" + odbc_value_s(password) + ";",
+                                  QString(), QString());
+    }
+    // A connection that did not open is tried again by the next statement.
+    sw_open = opened ? open_i : closed_i;
+    if (!opened)
+        sql_error(driver_n->error_n());
+    return opened;
+}
+
+int kk_sql2_l::transaction(int mode, QString note) {
+    if (mode == z_p->keep_code || sw_transaction != 1)
+        return 0;
+    bool done = false;
+    if (mode == z_p->commit_code) {
+        z_mt_p->trace_v(0, ":#####(COMMIT TRANSACTION)" + note + "#####:");
+        done = driver_n->commit_b();
+    } else {
+        z_mt_p->trace_v(0, ":#####(ROLLBACK TRANSACTION)" + note + "#####:");
+        done = driver_n->rollback_b();
+    }
+    sw_transaction = 0;
+    if (done)
+        return 0;
+    // The program's work did not end the way it asked for: say so.
+    sql_error(driver_n->error_n());
+    return result_i;
+}
+
+int kk_sql2_l::close_v(int mode, QString note) {
+    const int result = transaction(mode, note);
+    sw_open = closed_i;
+    return result;
+}
+
+int kk_sql2_l::close_v(int mode) { return close_v(mode, QString()); }

@@ -1,0 +1,163 @@
+#include "kk_sql2_l.h"
+
+#include "kk_z_l.h"
+
+namespace {
+
+// The native codes that the system knows per product, as kind letter + native code.
+// Within a kind the first row that matches decides; a code that no row names stays
+// "ERROR". A row with a text also needs that text in the driver's message.
+struct status_row {
+    char kind;
+    const char* code;
+    const char* status;
+    const char* text_holds;
+};
+const status_row status_rows[] = {
+    // SQL Server
+    {'M', "M2714", "EXIST", nullptr},
+    {'M', "M1801", "EXIST", nullptr},
+    {'M', "M15023", "EXIST", nullptr},
+    {'M', "M15025", "EXIST", nullptr},
+    {'M', "M15026", "EXIST", nullptr},
+    {'M', "M15061", "EXIST", nullptr},
+    {'M', "M208", "NOT_EXIST", nullptr},
+    {'M', "M3701", "NOT_EXIST", nullptr},
+    {'M', "M3727", "NOT_EXIST", nullptr},
+    {'M', "M15001", "NOT_EXIST", nullptr},
+    {'M', "M15007", "NOT_EXIST", nullptr},
+    {'M', "M15008", "NOT_EXIST", nullptr},
+    {'M', "M15009", "NOT_EXIST", nullptr},
+    {'M', "M15010", "NOT_EXIST", nullptr},
+    {'M', "M15012", "NOT_EXIST", nullptr},
+    {'M', "M15015", "NOT_EXIST", nullptr},
+    {'M', "M2627", "DUPLICATE_KEY", nullptr},
+    {'M', "M3621", "DUPLICATE_KEY", nullptr},
+    // Oracle
+    {'O', "O955", "EXIST", nullptr},
+    {'O', "O1543", "EXIST", nullptr},
+    {'O', "O1920", "EXIST", nullptr},
+    {'O', "O942", "NOT_EXIST", nullptr},
+    {'O', "O959", "NOT_EXIST", nullptr},
+    {'O', "O1418", "NOT_EXIST", nullptr},
+    {'O', "O1918", "NOT_EXIST", nullptr},
+    {'O', "O2443", "NOT_EXIST", nullptr},
+    {'O', "O4043", "NOT_EXIST", nullptr},
+    {'O', "O4080", "NOT_EXIST", nullptr},
+    {'O', "O1", "DUPLICATE_KEY", nullptr},
+    // DB2
+    {'I', "I-601", "EXIST", nullptr},
+    {'I', "I-454", "EXIST", nullptr},
+    {'I', "I-204", "NOT_EXIST", nullptr},
+    {'I', "I-803", "DUPLICATE_KEY", nullptr},
+    // PostgreSQL: SQLSTATEs
+    {'P', "P42P07", "EXIST", nullptr},
+    {'P', "P42P06", "EXIST", nullptr},
+    {'P', "P42710", "EXIST", nullptr},
+    {'P', "P42P01", "NOT_EXIST", nullptr},
+    {'P', "P42883", "NOT_EXIST", nullptr},
+    {'P', "P42704", "NOT_EXIST", nullptr},
+    {'P', "P3F000", "NOT_EXIST", nullptr},
+    {'P', "P23505", "DUPLICATE_KEY", nullptr},
+    // MySQL and MariaDB: 1396 is a failed CREATE USER or DROP USER alike
+    {'L', "L1050", "EXIST", nullptr},
+    {'L', "L1396", "EXIST", "Operation CREATE "},
+    {'L', "L1008", "NOT_EXIST", nullptr},
+    {'L', "L1051", "NOT_EXIST", nullptr},
+    {'L', "L1091", "NOT_EXIST", nullptr},
+    {'L', "L1146", "NOT_EXIST", nullptr},
+    {'L', "L1305", "NOT_EXIST", nullptr},
+    {'L', "L1360", "NOT_EXIST", nullptr},
+    {'L', "L1396", "NOT_EXIST", "Operation DROP "},
+    {'L', "L4092", "NOT_EXIST", nullptr},
+    {'L', "L1062", "DUPLICATE_KEY", nullptr},
+    // Symfoware; its key violation has no code here
+    {'F', "F-3003", "EXIST", nullptr},
+    {'F', "F-3100", "EXIST", nullptr},
+    {'F', "F-3505", "EXIST", nullptr},
+    {'F', "F-4061", "EXIST", nullptr},
+    {'F', "F-4675", "EXIST", nullptr},
+    {'F', "F-3101", "NOT_EXIST", nullptr},
+    {'F', "F-3600", "NOT_EXIST", nullptr},
+    {'F', "F-???", "DUPLICATE_KEY", nullptr},
+    // the product with MCHAR and MVARCHAR types
+    {'H', "H-601", "EXIST", nullptr},
+    {'H', "H-664", "EXIST", nullptr},
+    {'H', "H-204", "NOT_EXIST", nullptr},
+    {'H', "H-529", "NOT_EXIST", nullptr},
+    {'H', "H-656", "NOT_EXIST", nullptr},
+    {'H', "H-803", "DUPLICATE_KEY", nullptr},
+    // Firebird: these codes name a missing object whatever its message said
+    {'D', "D-204", "NOT_EXIST", nullptr},
+    {'D', "D-607", "NOT_EXIST", nullptr},
+};
+
+// Firebird tells the outcome in its message, after this mark; the first row whose
+// text the message holds decides.
+const QChar firebird_kind = QChar('D');
+const char* const firebird_mark = "SQL error code = ";
+struct message_row {
+    const char* text_holds;
+    const char* status;
+};
+const message_row firebird_messages[] = {
+    {" already exists", "EXIST"},
+    {" does not exist", "NOT_EXIST"},
+    {" not found", "NOT_EXIST"},
+    {"violation of PRIMARY or UNIQUE KEY constrain", "DUPLICATE_KEY"},
+};
+
+// Firebird's messages come in several lines behind a fixed head.
+QString firebird_clean_s(QString text) {
+    text.replace("\r\n", " ");
+    text.replace("\n", " ");
+    if (text.startsWith("GDS QException. "))
+        text = text.mid(26);
+    const QString dynamic = "Dynamic SQL Error ";
+    const int at = text.indexOf(dynamic);
+    if (at >= 0)
+        text = text.mid(at + dynamic.size());
+    return text;
+}
+
+}  // namespace
+
+void kk_sql2_l::sql_error(QSqlError e) {
+    const QChar kind = z_p->db_kind;
+    QString status = "ERROR";
+    result_i = z_p->result_codes[3];
+    const QString code = QString(kind) + e.nativeErrorCode();
+    QString text = e.text();
+
+    if (kind == firebird_kind) {
+        text = firebird_clean_s(text);
+        if (text.contains(QLatin1String(firebird_mark))) {
+            for (const message_row& row : firebird_messages) {
+                if (text.contains(QLatin1String(row.text_holds))) {
+                    status = row.status;
+                    break;
+                }
+            }
+        }
+    }
+    for (const status_row& row : status_rows) {
+        if (kind != QChar(row.kind) || code != QLatin1String(row.code))
+            continue;
+        if (row.text_holds && !text.contains(QLatin1String(row.text_holds)))
+            continue;
+        status = row.status;
+        break;
+    }
+
+    z_p->status_word = status;
+    z_p->db_error_code = code;
+    z_p->error_text = hide_secrets_s(text);
+}
+
+// A driver may echo its connection text or the statement in its message.
+QString kk_sql2_l::hide_secrets_s(QString text) {
+    for (const QString& secret : {connect_password_s, statement_password_s})
+        if (!secret.isEmpty())
+            text.replace(secret, "???");
+    return text;
+}

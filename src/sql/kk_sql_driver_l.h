@@ -1,0 +1,37 @@
+#ifndef KK_SQL_DRIVER_L_H
+#define KK_SQL_DRIVER_L_H
+
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+// The narrow road from the connection object to one database connection: open,
+// transactions, one statement at a time and its rows. Everything the runtime decides
+// (connection texts, logins, trace, row handling, error mapping) stays above it, so
+// that it holds only what a database library does.
+class kk_sql_driver_l {
+public:
+    virtual ~kk_sql_driver_l() = default;
+
+    // Opens the connection, closing one still open first. An ODBC connection takes its
+    // whole connection text as the database name and leaves the others empty.
+    virtual bool open_b(QString host, QString database, QString user, QString password) = 0;
+    virtual bool begin_b() = 0;
+    virtual bool commit_b() = 0;
+    virtual bool rollback_b() = 0;
+
+    // Runs one statement; its rows are then read once, in order, with next_b.
+    virtual bool exec_b(QString statement) = 0;
+    virtual int affected_i() = 0;
+    virtual int field_count_i() = 0;
+    virtual QString field_name_s(int i) = 0;
+    virtual QVariant::Type field_type_n(int i) = 0;
+    virtual bool next_b() = 0;
+    virtual bool null_b(int i) = 0;
+    virtual QVariant value_n(int i) = 0;
+
+    // The error of the last open, transaction call or statement that failed.
+    virtual QSqlError error_n() = 0;
+};
+
+#endif

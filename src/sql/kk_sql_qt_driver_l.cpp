@@ -1,0 +1,72 @@
+#include "kk_sql_qt_driver_l.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+
+kk_sql_qt_driver_l::kk_sql_qt_driver_l(QString driver_name)
+    : database_n(QSqlDatabase::addDatabase(driver_name)) {}
+
+// Ends this object's connection, so that no session of a dropped connection object
+// lingers with its locks until a newer one takes the connection name over. Nothing is
+// committed: the server rolls back what the session left open. When a newer object
+// has already taken the name, this handle no longer reaches any connection.
+kk_sql_qt_driver_l::~kk_sql_qt_driver_l() {
+    delete query_n;
+    database_n.close();
+}
+
+bool kk_sql_qt_driver_l::done_b(bool ok) {
+    if (!ok)
+        error_e = database_n.lastError();
+    return ok;
+}
+
+bool kk_sql_qt_driver_l::open_b(QString host, QString database, QString user, QString password) {
+    delete query_n;
+    query_n = nullptr;
+    record_n = QSqlRecord();
+    if (database_n.isOpen())
+        database_n.close();
+    database_n.setHostName(host);
+    database_n.setDatabaseName(database);
+    database_n.setUserName(user);
+    database_n.setPassword(password);
+    return done_b(database_n.open());
+}
+
+bool kk_sql_qt_driver_l::begin_b() { return done_b(database_n.transaction()); }
+
+bool kk_sql_qt_driver_l::commit_b() { return done_b(database_n.commit()); }
+
+bool kk_sql_qt_driver_l::rollback_b() { return done_b(database_n.rollback()); }
+
+bool kk_sql_qt_driver_l::exec_b(QString statement) {
+    delete query_n;
+    query_n = new QSqlQuery(database_n);
+    // Rows are read once, in order; DECIMAL values arrive as their exact digits.
+    query_n->setForwardOnly(true);
+    query_n->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query_n->exec(statement)) {
+        error_e = query_n->lastError();
+        record_n = QSqlRecord();
+        return false;
+    }
+    record_n = query_n->record();
+    return true;
+}
+
+int kk_sql_qt_driver_l::affected_i() { return query_n ? query_n->numRowsAffected() : 0; }
+
+int kk_sql_qt_driver_l::field_count_i() { return record_n.count(); }
+
+QString kk_sql_qt_driver_l::field_name_s(int i) { return record_n.fieldName(i); }
+
+QVariant::Type kk_sql_qt_driver_l::field_type_n(int i) { return record_n.field(i).type(); }
+
+bool kk_sql_qt_driver_l::next_b() { return query_n && query_n->next(); }
+
+bool kk_sql_qt_driver_l::null_b(int i) { return query_n->isNull(i); }
+
+QVariant kk_sql_qt_driver_l::value_n(int i) { return query_n->value(i); }
+
+QSqlError kk_sql_qt_driver_l::error_n() { return error_e; }

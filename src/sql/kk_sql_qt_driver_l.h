@@ -1,0 +1,44 @@
+#ifndef KK_SQL_QT_DRIVER_L_H
+#define KK_SQL_QT_DRIVER_L_H
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+
+#include "kk_sql_driver_l.h"
+
+class QSqlQuery;
+
+// The driver of a run: one QSqlDatabase registered under the driver layer's default
+// connection name, so that a process holds one database connection at a time and a
+// newer connection object takes the name over from an older one.
+class kk_sql_qt_driver_l : public kk_sql_driver_l {
+public:
+    explicit kk_sql_qt_driver_l(QString driver_name);
+    ~kk_sql_qt_driver_l() override;
+    kk_sql_qt_driver_l(const kk_sql_qt_driver_l&) = delete;
+    kk_sql_qt_driver_l& operator=(const kk_sql_qt_driver_l&) = delete;
+
+    bool open_b(QString host, QString database, QString user, QString password) override;
+    bool begin_b() override;
+    bool commit_b() override;
+    bool rollback_b() override;
+    bool exec_b(QString statement) override;
+    int affected_i() override;
+    int field_count_i() override;
+    QString field_name_s(int i) override;
+    QVariant::Type field_type_n(int i) override;
+    bool next_b() override;
+    bool null_b(int i) override;
+    QVariant value_n(int i) override;
+    QSqlError error_n() override;
+
+private:
+    bool done_b(bool ok);
+
+    QSqlDatabase database_n;
+    QSqlQuery* query_n = nullptr;
+    QSqlRecord record_n;
+    QSqlError error_e;
+};
+
+#endif

@@ -1,0 +1,3 @@
+#include "kk_format_l.h"
+
+kk_format_l::kk_format_l(kk_z_l* z, kk_z_mt_l* z_mt) : z_p(z), z_mt_p(z_mt) {}
