@@ -1,9 +1,9 @@
 #!/bin/bash
 # Starts a throwaway MariaDB for the tests on 127.0.0.1:3306 and a socket of its own, with
 # a data folder of its own in $KK_TEST_MARIADB_DIR (default /tmp/kk-test-mariadb), loads
-# tests/fixtures/mariadb.sql, registers the ODBC driver under the name the runtime's
-# connection text asks for in a private odbcinst.ini, and prints what the tests need as
-# shell exports:
+# tests/fixtures/mariadb.sql and system_tables_mariadb.sql, registers the ODBC driver under
+# the name the runtime's connection text asks for in a private odbcinst.ini, and prints what
+# the tests need as shell exports:
 #   eval "$(scripts/mariadb-start.sh)"   ...   scripts/mariadb-stop.sh
 # The port is fixed because the runtime's connection text names none. A server left by an
 # earlier start is stopped and wiped first: every start begins from the fixture alone.
@@ -12,6 +12,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 fixture="$here/../tests/fixtures/mariadb.sql"
+# The runtime's own system tables, loaded once the fixture has made their databases.
+system_fixture="$here/../tests/fixtures/system_tables_mariadb.sql"
 dir=${KK_TEST_MARIADB_DIR:-/tmp/kk-test-mariadb}
 port=3306
 driver_name="MariaDB ODBC 3.1 Driver"
@@ -77,6 +79,8 @@ until mariadb-admin --no-defaults --socket="$dir/sock" ping >/dev/null 2>&1; do
 done
 
 mariadb --no-defaults --socket="$dir/sock" <"$fixture" >&2 || failed "the fixture $fixture did not load"
+mariadb --no-defaults --socket="$dir/sock" <"$system_fixture" >&2 ||
+  failed "the fixture $system_fixture did not load"
 
 # Debian's odbc-mariadb registers the driver only as "MariaDB Unicode".
 printf '[%s]\nDescription=MariaDB Connector/ODBC\nDriver=%s\n' "$driver_name" "$driver_lib" \

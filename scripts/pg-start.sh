@@ -1,7 +1,8 @@
 #!/bin/bash
 # Starts a throwaway PostgreSQL for the tests on 127.0.0.1 (port $KK_TEST_PG_PORT, default
 # 55432) with a cluster of its own in $KK_TEST_PG_DIR (default /tmp/kk-test-pg), loads
-# tests/fixtures/postgresql.sql, and prints what the tests need as shell exports:
+# tests/fixtures/postgresql.sql and system_tables_postgresql.sql, and prints what the tests
+# need as shell exports:
 #   eval "$(scripts/pg-start.sh)"   ...   scripts/pg-stop.sh
 # A server left by an earlier start is stopped and wiped first: every start begins from
 # the fixture alone. Runs as root (the server then runs as the postgres account) or as an
@@ -9,6 +10,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 fixture="$here/../tests/fixtures/postgresql.sql"
+# The runtime's own system tables, loaded into k_tst once the fixture has made it.
+system_fixture="$here/../tests/fixtures/system_tables_postgresql.sql"
 dir=${KK_TEST_PG_DIR:-/tmp/kk-test-pg}
 port=${KK_TEST_PG_PORT:-55432}
 
@@ -49,5 +52,7 @@ as_pg "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
 # The fixture goes in on stdin: the postgres account may not be able to read the work tree.
 as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
   <"$fixture" >&2 || failed "the fixture $fixture did not load"
+as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
+  <"$system_fixture" >&2 || failed "the fixture $system_fixture did not load"
 
 echo "export PGPORT=$port KK_TEST_DB_HOST=127.0.0.1 KK_TEST_PG_UP=1 KK_TEST_PG_DIR=$dir"

@@ -11,15 +11,20 @@
 // The window is reached only through kk_window_l, so that the language layers run
 // without one (tests pass null for both window pointers).
 
+#include <QBrush>
 #include <QChar>
+#include <QColor>
+#include <QFont>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <atomic>
 
+#include "da_l.h"
 #include "re_l.h"
 #include "wr_l.h"
 
+class QPainter;
 class kk_data_l;
 class kk_db_l;
 class kk_format_l;
@@ -34,6 +39,7 @@ class kk_window_l;
 class kk_write_l;
 class kk_z_l;
 class kk_zip_l;
+class kk_zz_l;
 
 class kk_z_mt_l {
 public:
@@ -156,6 +162,80 @@ public:
     static const int settings_field_count = 11;
     // ---- end of settings file and database kind ----
 
+    // ---- window slot and title ----
+    // Claims the first free slot 00 to 99: its lock file is created only when it does
+    // not exist yet, in one step, so two windows starting at once never share a number.
+    // False with "over (99) window" and status 9 when none is free.
+    bool window_begin_b();
+    // Stops a running datagram receive and gives the slot back (lock file deleted).
+    void window_end_v();
+    // Rebuilds window_title_s and shows it in the window's title bar.
+    void title_bar_v();
+    // Input-method switches; nothing in the system relies on their effect.
+    void on_ime_v();
+    void off_ime_v();
+    // ---- end of window slot and title ----
+
+    // ---- common items and work names ----
+    // Names compare exactly (case-sensitive); items made here get upper-case names.
+    void common_counter_v();
+    kk_data_l* common_set_data_n(QString name, QString value);
+    // NAME=VALUE into "#" + NAME (first cursor's word) and VALUE (second's); false
+    // when the text holds no '='.
+    bool name_value_b(kk_zz_l* name, kk_zz_l* value, QString text);
+    // The item found (or, with add 1, appended) is left in found_data_n.
+    bool get_name3_b(da_l* list, QString name, int add);
+    bool get_name_add_b(da_l* list, QString name);
+    bool get_name_b(da_l* list, QString name);
+    // False only when the named item already held that value.
+    bool set_name_data_b(da_l* list, QString name, QString value);
+    // Per-window work names: they end in the window number, so windows never collide.
+    QString work_mt_s();
+    QString work_s();
+    QString bat_param_s();
+    QString work_table_s();
+    QString get_tmp_file_s(QString name);
+    bool write_b(QString file, QString mode, QString options, QString line);
+    // 1 to n from the platform's unseeded generator: the same sequence in every run.
+    QString random_s(int n);
+    // ---- end of common items and work names ----
+
+    // ---- child runtimes ----
+    // Starts the own executable detached for a menu path or program id, with the
+    // person hand-off pairs while someone is logged in, then the caller's extra pairs.
+    // Every value is one argument of its own. 0 started, 5 refused or not started.
+    int process_i(QString path, QString extra, QString environment);
+    // The hand-off token for the logged-in person, this window's login day and hhmmss.
+    QString pass_menu_s(QString security, QString hhmmss);
+    // The one gate for person, permission, name and security mark that arrive on a
+    // command line (values already decoded): they are taken over only when pass is the
+    // token of a parent for these values, today as the login day, the start path and
+    // one of the last ten seconds. Nothing changes otherwise.
+    bool hand_off_b(QString person, QString permission, QString person_name, QString security,
+                    QString pass, QString path);
+    // ---- end of child runtimes ----
+
+    // ---- cell-grid rendering ----
+    // Columns and rows count from 1; drawing goes to the context's current painter,
+    // the painter arguments are carried along only.
+    void window_point_v();
+    void window_size_v(int width, int height);
+    int x_desktop_size();
+    int y_desktop_size();
+    void fill_rect_geta_v(QPainter* painter, QBrush brush, float x, float y, float width,
+                          float height);
+    void draw_string_geta_v(QPainter* painter, QString text, QFont font, QColor colour, float x,
+                            float y);
+    bool text_renderer2_b(QPainter* painter, QString text, float x, float y, QFont font,
+                          QColor colour);
+    int font_width(QString text);
+    bool text_renderer_b(QPainter* painter, int mode, QString text, int column, int row, QFont font,
+                         QColor colour, QBrush brush, float x_offset, float y_offset, int box_cells,
+                         int cell_width, int cell_height);
+    bool text_renderer_b(QPainter* painter, QString text, int column, int row, QFont font,
+                         QColor colour, QBrush brush, float x_offset, float y_offset, int box_cells);
+    // ---- end of cell-grid rendering ----
+
     // ---- SQL text helpers ----
     // The text escaped for the inside of a character literal of the connected product:
     // quotes doubled, and backslashes too where the product reads them as escapes.
@@ -178,6 +258,71 @@ public:
     // The current program's job permission, "ZZZZ" while no program runs.
     QString sql_permission_s();
     // ---- end of SQL text helpers ----
+
+    // ---- language file ----
+    // Reads the language file of the context's language and platform: every "key=value"
+    // line into the context's language lists, the "CP" font entry into the font and
+    // grid members, the two login items, and the place of each required message in the
+    // index members. False with the reason in the context's error text; what was done
+    // before a missing key stays done.
+    bool lang_b();
+    // The file lang_b reads.
+    QString lang_file_s();
+    // Applies a font entry: family, size, cell width and height, the eight offsets,
+    // zoom; a missing or empty field keeps its member, a cell never becomes narrower
+    // or lower than 1 pixel.
+    void lang_font_v(QString entry);
+    // ---- end of language file ----
+
+    // ---- menus and program text ----
+    // Fills the context's source list for the run mode: the menu file in the form
+    // runner's menu mode, else the job's lines from the database. False with the
+    // reason in the context's error text; "program is null" when nothing was loaded.
+    bool read_program_b();
+    // Reads the job's menu row and its copy chain into the menu members and
+    // program_files, and builds the context's job_query.
+    bool job_program_b();
+    // The menu-row query of a menu path for the context's language and environment.
+    // The path's four parts are taken by position, clamped to the text.
+    QString menu_row_query_s(QString path);
+    // Appends a text file to program_files and its lines to the source list, read with
+    // the given reader (the window passes its own). False, with the window's status
+    // set to abort, when the file cannot be opened.
+    bool program_file_b(QString file_name, kk_read_l* reader);
+    // ---- end of menus and program text ----
+
+    // ---- settings rows ----
+    // The switch rows and the fixed rows of the settings table into the context's
+    // switches and fixed_settings.
+    bool init_sw_b();
+    bool init_fix_b();
+    // Both loads, then the schema version check for the context's job code (the
+    // window's read_etc_b is this).
+    bool read_etc_b();
+    // The schema version check on the loaded fixed settings: menus and the system's
+    // own repair jobs pass always. False with the message naming the job to run.
+    bool version_check_b(QString job_code);
+    // ---- end of settings rows ----
+
+    // ---- use counter ----
+    // Counts one use of the job when force is not 0 or the use flag is up: 0 nothing to
+    // do, a TEST run, or counted; 5 a statement failed.
+    int use_job(int force);
+    // ---- end of use counter ----
+
+    // ---- access checks ----
+    // May the running job use control statements and privileged SQL, set this part
+    // code, set this permission? A refusal names the command in the context's error text.
+    bool menu_check_b(QString command);
+    bool check_part_b(QString part, QString command);
+    bool check_permission_b(QString permission, QString command);
+    // ---- end of access checks ----
+
+    // ---- error log ----
+    // Traces the error and, in a run started on REAL, ends the failed work's open
+    // transaction by rolling it back and writes the error into the error table.
+    void error_log_v(QString text);
+    // ---- end of error log ----
 
 private:
     // The empty item made by set_v; found_data_n moves on to items owned elsewhere.

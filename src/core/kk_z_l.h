@@ -27,6 +27,7 @@
 
 class QMessageBox;
 class QPainter;
+class QThread;
 class kk_password_l;
 class kk_version_l;
 class kk_zz_l;

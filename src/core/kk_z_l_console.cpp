@@ -1,6 +1,7 @@
 #include "kk_z_l.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -44,11 +45,15 @@ QString kk_z_l::console_read_s() {
 // The machine name: first line of the host-name program, cut at the first '.'.
 // The wait is bounded; a program still running after it is killed.
 QString kk_z_l::machine_name_s() {
+    // One bound of 30 s covers the start and the run together.
+    QElapsedTimer clock;
+    clock.start();
     QProcess process;
     process.start(hostname_program, QStringList());
     if (!process.waitForStarted(30000))
         return QString();
-    if (!process.waitForFinished(30000)) {
+    const int left = 30000 - static_cast<int>(clock.elapsed());
+    if (!process.waitForFinished(left > 0 ? left : 0)) {
         process.kill();
         process.waitForFinished(1000);
     }

@@ -81,6 +81,7 @@ QString kk_sql2_l::connect_text_s() {
 
 bool kk_sql2_l::open_b(QString password) {
     connect_password_s = password;
+    connect_password_text_s = odbc_value_s(password);
     bool opened = false;
     if (z_p->db_kind == postgresql_kind) {
         opened = driver_n->open_b(z_p->server_name, "k_" + z_p->system_code.toLower(), login_s, password);
@@ -88,7 +89,7 @@ bool kk_sql2_l::open_b(QString password) {
         const QString user = login_s == "SA" ? QStringLiteral("sa") : login_s;
         opened = driver_n->open_b(QString(),
                                   connect_s + connect_restore_s + "Uid=" + odbc_value_s(user) +
-                                      ";Pwd=" + odbc_value_s(password) + ";",
+                                      ";Pwd=" + connect_password_text_s + ";",
                                   QString(), QString());
     }
     // A connection that did not open is tried again by the next statement.

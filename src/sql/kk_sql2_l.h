@@ -87,6 +87,7 @@ private:
     // password inserted into the running statement.
     QString hide_secrets_s(QString text);
     QString connect_password_s;
+    QString connect_password_text_s;
     QString statement_password_s;
     QVector<bool> date_fields;
 };

@@ -154,9 +154,10 @@ void kk_sql2_l::sql_error(QSqlError e) {
     z_p->error_text = hide_secrets_s(text);
 }
 
-// A driver may echo its connection text or the statement in its message.
+// A driver may echo its connection text or the statement in its message. A password
+// is hidden wherever it stands, even where the same letters mean something else.
 QString kk_sql2_l::hide_secrets_s(QString text) {
-    for (const QString& secret : {connect_password_s, statement_password_s})
+    for (const QString& secret : {connect_password_text_s, connect_password_s, statement_password_s})
         if (!secret.isEmpty())
             text.replace(secret, "???");
     return text;

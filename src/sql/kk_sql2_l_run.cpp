@@ -59,13 +59,15 @@ int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QStr
     // The logins of DB2 are accounts of the operating system: the statement is their
     // command line, run on Windows only and never against the database.
     if (!password_key.isEmpty() && z_p->db_kind == db2_kind) {
-        const QString key_password = z_mt_p->password_s(password_key);
+        statement_password_s = z_mt_p->password_s(password_key);
         if (z_p->platform_letter == QChar('W')) {
-            z_p->command(statement + key_password + file_mode);
+            z_p->command(statement + statement_password_s + file_mode);
         } else {
             z_p->command(statement);
-            z_p->command2(file_mode, key_password);
+            z_p->command2(file_mode, statement_password_s);
         }
+        // A command line that could not start is named in the error text.
+        z_p->error_text = hide_secrets_s(z_p->error_text);
         return 0;
     }
 
@@ -129,15 +131,13 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
         sql_error(driver_n->error_n());
         return fin();
     }
-    int* counts = z_p->sql_counts;
-    counts[rows_fetched] = 0;
-    counts[columns] = 0;
-    counts[rows_affected] = 0;
     z_p->db_error_code = "";
     z_p->status_word = "";
-    counts[rows_affected] = driver_n->affected_i();
+    int* counts = z_p->sql_counts;
     const int n = driver_n->field_count_i();
+    counts[rows_fetched] = 0;
     counts[columns] = n;
+    counts[rows_affected] = driver_n->affected_i();
     counts[cancel_column] = -1;
     date_fields.fill(false, n);
     for (int i = 0; i < n; ++i) {

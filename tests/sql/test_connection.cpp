@@ -31,6 +31,7 @@ struct text_case {
     const char* driver;
     const char* open_line;  // host|database|user|password as the driver receives them
 };
+void PrintTo(const text_case& c, std::ostream* os) { *os << c.label; }
 
 const text_case text_cases[] = {
     {"sql_server", 'M', "M2019", "DBHOST", "", "K_SYS_R_D_ZZZZ", "pw1", "QODBC3",
@@ -128,14 +129,25 @@ TEST(connection, a_failed_opening_is_tried_again_by_the_next_statement) {
 }
 
 TEST(connection, a_driver_message_that_echoes_the_password_shows_question_marks) {
-    kk_test_connection t('L');
-    kk_recording_driver recorder(t.z);
-    recorder.open_answers = {
-        kk_recording_driver::native_error("1045", "cannot connect with Uid=U;Pwd=Secret_9; (Secret_9)")};
-    kk_sql2_l connection(t.z, t.z_mt);
-    s_l out;
-    EXPECT_EQ(run(connection, &out, "U", "Secret_9", "SELECT 1"), 5);
-    EXPECT_EQ(t.z->error_text, "cannot connect with Uid=U;Pwd=???; (???)");
+    struct echo_case {
+        const char* password;
+        const char* message;
+        const char* error_text;
+    };
+    const echo_case cases[] = {
+        {"Secret_9", "cannot connect with Uid=U;Pwd=Secret_9; (Secret_9)", "cannot connect with Uid=U;Pwd=???; (\?\?\?)"},
+        {"Se}cret", "cannot connect with Uid=U;Pwd={Se}}cret};", "cannot connect with Uid=U;Pwd=???;"},
+    };
+    for (const echo_case& c : cases) {
+        SCOPED_TRACE(c.password);
+        kk_test_connection t('L');
+        kk_recording_driver recorder(t.z);
+        recorder.open_answers = {kk_recording_driver::native_error("1045", c.message)};
+        kk_sql2_l connection(t.z, t.z_mt);
+        s_l out;
+        EXPECT_EQ(run(connection, &out, "U", c.password, "SELECT 1"), 5);
+        EXPECT_EQ(t.z->error_text, c.error_text);
+    }
 }
 
 TEST(connection, a_new_login_commits_the_open_transaction_and_opens_again) {
@@ -202,6 +214,7 @@ struct restore_case {
     const char* second_open;  // the next statement's, or "" when it does not reopen
     const char* first_trace;
 };
+void PrintTo(const restore_case& c, std::ostream* os) { *os << c.label; }
 
 const restore_case restore_cases[] = {
     {"db2", 'I', "open |Driver={IBM DB2 ODBC DRIVER};Servername=DBHOST;Port=50000;Database=K_TST;R=1;Uid=U;Pwd=p;||",
@@ -245,6 +258,7 @@ struct server_case {
     const char* label;
     kk_test_db::product product;
 };
+void PrintTo(const server_case& c, std::ostream* os) { *os << c.label; }
 const server_case server_cases[] = {{"postgresql", kk_test_db::postgresql}, {"mariadb", kk_test_db::mariadb}};
 
 class real_connection : public ::testing::TestWithParam<server_case> {};

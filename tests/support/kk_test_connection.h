@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <ostream>
 
 #include "kk_test_db.h"
 #include "kk_test_home.h"
@@ -39,5 +40,8 @@ public:
     kk_z_l* z = nullptr;
     kk_z_mt_l* z_mt = nullptr;
 };
+
+// Readable texts in the failure messages of the tests.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 #endif

@@ -6,6 +6,7 @@
 class kk_z_l;
 class kk_z_mt_l;
 class kk_data_l;
+struct da_l;
 
 // One running program level of a window.
 class kk_program_l {
@@ -24,6 +25,15 @@ public:
     QString login_password_s;
     int find_index_i = 0;
     kk_data_l* found_item_n = nullptr;
+
+    // Data-name services (their sources are in program/names).
+    // The qualified object prefix of a code for the window's database kind: a code
+    // without 'M' or 'W' as its third character gets a leading "_", an environment
+    // other than "REAL" counts as "TEST", a user class other than "O"/"OUT" as "I".
+    QString _pmx_s(QString kind, QString mode, QString dir, QString permission, QString part);
+    // Searches list from find_index_i (a negative start counts as 0) for the name in
+    // upper case; leaves the position and the item, or -1 and null after a miss.
+    bool find_name_b(QString name, da_l* list);
 };
 
 #endif
