@@ -18,10 +18,12 @@ QString printable_alphabet_s() {
 }
 
 // Check codes travel on command lines and in datagrams, where a backslash is the one
-// character that the receiving side may read as an escape.
+// character that the receiving side may read as an escape. Without the slash no code
+// can hold "../", which the process starter refuses in any argument.
 QString code_alphabet_s() {
     QString alphabet = printable_alphabet_s();
     alphabet.remove(QChar('\\'));
+    alphabet.remove(QChar('/'));
     return alphabet;
 }
 

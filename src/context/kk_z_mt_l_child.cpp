@@ -36,6 +36,8 @@ int kk_z_mt_l::process_i(QString path, QString extra, QString environment) {
     // The option text is the option set and the settings file name; without a settings
     // file (program-file mode) it is empty and gives no argument at all.
     arguments << z_p->exe_option.split(QChar(' '), Qt::SkipEmptyParts);
+    // An empty position leaves no argument, as it would on a command line, so that the
+    // child reads its arguments where it always does.
     if (!path.isEmpty())
         arguments << path;
     if (!environment.isEmpty())

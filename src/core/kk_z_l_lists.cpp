@@ -202,8 +202,8 @@ void kk_z_l::set_i_v(i_l* list, int i, int value) {
 // ---- text list and text vector ----
 
 QString kk_z_l::add_s(s_l* list, QString value) {
-    list->v.append(value);
-    return value;
+    list->v.append(std::move(value));
+    return list->v.constLast();
 }
 
 QString kk_z_l::at_s(s_l* list, int i) {

@@ -83,7 +83,9 @@ QString kk_z_l::trim_end_s(QString text) {
     int n = text.size();
     while (n > 0 && is_control_or_blank(text.at(n - 1)))
         --n;
-    return text.left(n);
+    // Cut in place: result rows pass every value through here.
+    text.truncate(n);
+    return text;
 }
 
 QString kk_z_l::pad_start_s(QString text, int n, QChar fill) {

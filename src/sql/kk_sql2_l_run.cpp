@@ -1,5 +1,7 @@
 #include "kk_sql2_l.h"
 
+#include <utility>
+
 #include "kk_sql_driver_l.h"
 #include "kk_write_l.h"
 #include "kk_z_l.h"
@@ -165,7 +167,7 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
             }
             ++column_i;
             if (sw_file == 0) {
-                z_p->add_s(out, value);
+                z_p->add_s(out, std::move(value));
                 continue;
             }
             line_s += z_p->csv_out_s(&cursor, value, file_name);

@@ -135,6 +135,14 @@ public:
     // The type-and-length text of the dictionary row starting at index row of rows_n.
     QString get_create_s(int row, QString type);
     // ---- end of column definitions ----
+
+    // ---- settings table ----
+    // The live rows of one group of the settings table ("%" the switches, "@" the fixed
+    // settings) of the run's environment, in name order, as items (name, value) that
+    // replace what the list held. The fixed row "DATE_" + language also sets the date
+    // order and separator. 0 read, 1 the statement failed (the list then stays empty).
+    int select_etc(struct da_l* items, QString key);
+    // ---- end of settings table ----
 };
 
 #endif

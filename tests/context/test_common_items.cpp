@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QFile>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -23,6 +22,7 @@ struct names_home {
     names_home() : mt(nullptr, nullptr, home.z), program(home.z, &mt) {
         mt.kk_program_n = &program;
     }
+    ~names_home() { home.z->clear_da_v(&list); }
     void use(QChar kind, QString system) {
         home.z->db_kind = kind;
         mt.db_n->set_b(kind, system, "");
@@ -130,7 +130,8 @@ TEST(NameLookup, LookupComparesExactlyAndAppendsOnlyWhenAsked) {
     EXPECT_TRUE(t.mt.get_name_add_b(&t.list, "code"));
     EXPECT_EQ(z->count_da_i(&t.list), 4);
 
-    EXPECT_TRUE(t.mt.get_name3_b(&t.list, "NEW", 2) == false);
+    // Only 1 appends.
+    EXPECT_FALSE(t.mt.get_name3_b(&t.list, "NEW", 2));
     EXPECT_EQ(z->count_da_i(&t.list), 4);
 }
 

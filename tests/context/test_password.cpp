@@ -14,11 +14,13 @@ namespace {
 
 const char* const database_labels[] = {"_PASSWORD_REAL", "_PASSWORD_TEST", "_PASSWORD_LINK"};
 
-bool printable_b(QString text, bool backslash_allowed) {
+// Check codes hold neither a backslash nor a slash, so no code reads as an escape or
+// as a step up a folder ("../") on a command line.
+bool printable_b(QString text, bool any_printable) {
     for (QChar c : text) {
         if (c.unicode() < 32 || c.unicode() > 126)
             return false;
-        if (!backslash_allowed && c == QChar('\\'))
+        if (!any_printable && (c == QChar('\\') || c == QChar('/')))
             return false;
     }
     return true;
@@ -107,9 +109,9 @@ TEST(PasswordCodes, SameInputsGiveTheSameResultsInEveryRun) {
     home.z->setup_text = "SETUP-01";
     home.z->server_name = "DBHOST";
     EXPECT_EQ(password->pwd_s("P0001", "SETUP-01", "secret"), "~<RUOy|m)~:e0VNE");
-    EXPECT_EQ(password->pwd15_s("A", "B", "C"), "a^/&C6`/5KD'DW<");
-    EXPECT_EQ(password->pwd15_setup_s("payload"), "ucI65.fkt5^1ye2");
-    EXPECT_EQ(password->pwd15_server_name_s("GET a.txt120000"), ";z5F>`!:w-Md+XU");
+    EXPECT_EQ(password->pwd15_s("A", "B", "C"), "CJRGSQ}BZ-}kyWi");
+    EXPECT_EQ(password->pwd15_setup_s("payload"), ">XY\"^hMHuQ>QB-c");
+    EXPECT_EQ(password->pwd15_server_name_s("GET a.txt120000"), "Or^86j0dom65*6n");
     EXPECT_EQ(password->pwddb_s("secret", "_PASSWORD_REAL", "IN"), "pu)d+&");
 
     kk_test_home other;
