@@ -79,7 +79,7 @@ until mariadb-admin --no-defaults --socket="$dir/sock" ping >/dev/null 2>&1; do
 done
 
 mariadb --no-defaults --socket="$dir/sock" <"$fixture" >&2 || failed "the fixture $fixture did not load"
-mariadb --no-defaults --socket="$dir/sock" <"$system_fixture" >&2 ||
+mariadb --no-defaults --socket="$dir/sock" < <("$here/fixture-sides.sh" "$system_fixture") >&2 ||
   failed "the fixture $system_fixture did not load"
 
 # Debian's odbc-mariadb registers the driver only as "MariaDB Unicode".

@@ -1,5 +1,6 @@
 #ifndef KK_Z_L_H
 #define KK_Z_L_H
+
 // The context object: one per process, created first and never freed. It holds the
 // run's identity, settings and state, and its members form the toolbox of the whole
 // system. The implementation is split by topic into kk_z_l_<topic>.cpp files; the

@@ -13,8 +13,7 @@
 #include "kk_test_home.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "kk_test_print.h"
 
 // A window context of the test system TST with one program level and the stored
 // passwords that the test servers expect, on a product given by its product text
@@ -22,23 +21,12 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 // tests/fixtures/system_tables_*.sql.
 struct kk_system_window {
     explicit kk_system_window(QString product) {
-        z->system_code = "TST";
-        z->setup_text = "TST-SETUP";
-        z->server_name = kk_test_db::host_s();
+        kk_test_db::settings_v(z);
         z->machine_code = "TESTPC";
-        const struct {
-            const char* environment;
-            QString kk_z_l::*stored;
-        } passwords[] = {
-            {"REAL", &kk_z_l::password_real}, {"TEST", &kk_z_l::password_test}, {"LINK", &kk_z_l::password_link}};
-        for (const auto& p : passwords)
-            z->*p.stored = z->password->pwddb_s(kk_test_db::password_s(p.environment),
-                                                QString("_PASSWORD_") + p.environment, "IN");
         mt.kk_program_n = &program;
         mt.run_mode = QChar('J');
         mt.set_db_soft_v(product);
     }
-    static QString product_s(kk_test_db::product p) { return p == kk_test_db::postgresql ? "P15" : "MRDB10"; }
 
     // A statement on the REAL system tables, as the runtime runs them; 0 done.
     int run(QString statement) { return sql->sql_dbo_zzzz1(statement); }

@@ -10,10 +10,7 @@
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 #include "kk_zz_l.h"
-
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "kk_test_print.h"
 
 namespace {
 

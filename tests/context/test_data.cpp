@@ -6,10 +6,7 @@
 #include "kk_data_l.h"
 #include "kk_test_home.h"
 #include "kk_z_l.h"
-
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "kk_test_print.h"
 
 namespace {
 

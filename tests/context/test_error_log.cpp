@@ -108,7 +108,7 @@ std::string product_label(const ::testing::TestParamInfo<kk_test_db::product>& i
 
 TEST_P(real_error_log, the_row_holds_the_text_cut_with_its_quotes_and_line_breaks) {
     KK_REQUIRE_TEST_DB(GetParam());
-    kk_system_window w(kk_system_window::product_s(GetParam()));
+    kk_system_window w(kk_test_db::product_text_s(GetParam()));
     const QString table = w.prefix() + "_K_ERROR_TABLE";
     struct row_case {
         const char* job;

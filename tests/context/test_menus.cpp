@@ -326,7 +326,7 @@ std::string product_label(const ::testing::TestParamInfo<kk_test_db::product>& i
 
 TEST_P(real_job, a_chain_of_five_copy_menus_and_its_copy_programs_load_in_order) {
     KK_REQUIRE_TEST_DB(GetParam());
-    kk_system_window w(kk_system_window::product_s(GetParam()));
+    kk_system_window w(kk_test_db::product_text_s(GetParam()));
     const QStringList menus = {"QCH1", "QCH2", "QCH3", "QCH4", "QCH5", "QCH6"};
     menu_rows rows(w, menus + QStringList{"QCP1", "QCP2"});
     for (int i = 0; i < 5; ++i)
@@ -361,7 +361,7 @@ TEST_P(real_job, a_chain_of_five_copy_menus_and_its_copy_programs_load_in_order)
 
 TEST_P(real_job, a_sixth_copy_menu_fails_and_test_rows_show_only_in_test_runs) {
     KK_REQUIRE_TEST_DB(GetParam());
-    kk_system_window w(kk_system_window::product_s(GetParam()));
+    kk_system_window w(kk_test_db::product_text_s(GetParam()));
     const QStringList menus = {"QSX1", "QSX2", "QSX3", "QSX4", "QSX5", "QSX6", "QSX7"};
     menu_rows rows(w, menus + QStringList{"QTE1"});
     for (int i = 0; i < 6; ++i)

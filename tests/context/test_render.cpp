@@ -12,10 +12,7 @@
 #include "kk_window_l.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
-
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "kk_test_print.h"
 
 void PrintTo(const QImage& image, std::ostream* os) {
     *os << image.width() << "x" << image.height() << " image";

@@ -194,7 +194,7 @@ TEST_P(real_settings, both_sides_load_their_live_rows_and_pass_the_check) {
     KK_REQUIRE_TEST_DB(GetParam());
     for (const char* side : {"REAL", "TEST"}) {
         SCOPED_TRACE(side);
-        kk_system_window w(kk_system_window::product_s(GetParam()));
+        kk_system_window w(kk_test_db::product_text_s(GetParam()));
         w.z->system_environment = side;
         w.z->language = "EN";
         w.z->job_code = "TST0010101";

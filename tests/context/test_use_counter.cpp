@@ -110,7 +110,7 @@ std::string product_label(const ::testing::TestParamInfo<kk_test_db::product>& i
 
 TEST_P(real_use, each_use_adds_one_to_the_row_of_month_job_computer_and_person) {
     KK_REQUIRE_TEST_DB(GetParam());
-    kk_system_window w(kk_system_window::product_s(GetParam()));
+    kk_system_window w(kk_test_db::product_text_s(GetParam()));
     w.z->job_code = "QUSE010101";
     const QString table = w.prefix() + "_K_USE_TABLE";
     const QString cleanup = "DELETE FROM " + table + " WHERE SYSTEM_JOB='QUSE010101'";

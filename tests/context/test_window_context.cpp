@@ -14,10 +14,7 @@
 #include "kk_write_l.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
-
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "kk_test_print.h"
 
 namespace {
 

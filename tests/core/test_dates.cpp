@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kk_z_l.h"
-
-// Failures show the text, not its UTF-16 units.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "kk_test_print.h"
 
 TEST(ValidDate, ClampsEachPartToTheCalendar) {
     kk_z_l z("MENU");

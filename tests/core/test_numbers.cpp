@@ -2,11 +2,7 @@
 
 #include "kk_z_l.h"
 #include "kk_zz_l.h"
-
-// Failures show the text, not its UTF-16 units.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "kk_test_print.h"
 
 namespace {
 

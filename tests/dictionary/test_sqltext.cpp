@@ -27,17 +27,8 @@ struct text_window {
     }
     // The window as the fixtures of the test servers expect it.
     void serve(kk_test_db::product p) {
-        z->server_name = kk_test_db::host_s();
-        z->setup_text = "TST-SETUP";
-        const struct {
-            const char* environment;
-            QString kk_z_l::*stored;
-        } passwords[] = {
-            {"REAL", &kk_z_l::password_real}, {"TEST", &kk_z_l::password_test}, {"LINK", &kk_z_l::password_link}};
-        for (const auto& p : passwords)
-            z->*p.stored = z->password->pwddb_s(kk_test_db::password_s(p.environment),
-                                                QString("_PASSWORD_") + p.environment, "IN");
-        mt.set_db_soft_v(p == kk_test_db::postgresql ? "P15" : "MRDB10");
+        kk_test_db::settings_v(z);
+        mt.set_db_soft_v(kk_test_db::product_text_s(p));
     }
 };
 

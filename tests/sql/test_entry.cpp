@@ -35,21 +35,11 @@ struct entry_window {
     kk_sql_l* sql = mt.sql_n;
 
     entry_window() {
-        z->system_code = "TST";
-        z->setup_text = "TST-SETUP";
-        z->server_name = kk_test_db::host_s();
-        const struct {
-            const char* environment;
-            QString kk_z_l::*stored;
-        } passwords[] = {
-            {"REAL", &kk_z_l::password_real}, {"TEST", &kk_z_l::password_test}, {"LINK", &kk_z_l::password_link}};
-        for (const auto& p : passwords)
-            z->*p.stored = z->password->pwddb_s(kk_test_db::password_s(p.environment),
-                                                QString("_PASSWORD_") + p.environment, "IN");
+        kk_test_db::settings_v(z);
         mt.kk_program_n = &program;
     }
     void use(QString product) { mt.set_db_soft_v(product); }
-    void serve(kk_test_db::product p) { use(p == kk_test_db::postgresql ? "P15" : "MRDB10"); }
+    void serve(kk_test_db::product p) { use(kk_test_db::product_text_s(p)); }
     int run(QString statement, QString user_class = "DBO", QString environment = "REAL") {
         return sql->sql(sql->s_result_n, "SQL", environment, user_class, "ZZZZ", statement, "", "", "", "");
     }

@@ -37,12 +37,8 @@ struct login_window {
     }
     void serve(kk_test_db::product p) {
         z->sql_driver_factory = nullptr;
-        z->server_name = kk_test_db::host_s();
-        z->password_real =
-            z->password->pwddb_s(kk_test_db::password_s("REAL"), "_PASSWORD_REAL", "IN");
-        z->password_test =
-            z->password->pwddb_s(kk_test_db::password_s("TEST"), "_PASSWORD_TEST", "IN");
-        mt.set_db_soft_v(p == kk_test_db::postgresql ? "P15" : "MRDB10");
+        kk_test_db::settings_v(z);
+        mt.set_db_soft_v(kk_test_db::product_text_s(p));
     }
 };
 

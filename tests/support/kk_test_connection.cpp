@@ -21,7 +21,7 @@ kk_test_connection::kk_test_connection(QChar kind, QString product, QString serv
 
 kk_test_connection::kk_test_connection(kk_test_db::product p)
     : kk_test_connection(p == kk_test_db::postgresql ? QChar('P') : QChar('L'),
-                         p == kk_test_db::postgresql ? "P15" : "MRDB10", kk_test_db::host_s(), QString(),
+                         kk_test_db::product_text_s(p), kk_test_db::host_s(), QString(),
                          QString::fromLatin1(kk_test_db::system_code)) {}
 
 kk_test_connection::~kk_test_connection() { delete z_mt; }

@@ -8,6 +8,7 @@
 
 #include "kk_test_db.h"
 #include "kk_test_home.h"
+#include "kk_test_print.h"
 
 class kk_z_l;
 class kk_z_mt_l;
@@ -40,8 +41,5 @@ public:
     kk_z_l* z = nullptr;
     kk_z_mt_l* z_mt = nullptr;
 };
-
-// Readable texts in the failure messages of the tests.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 #endif

@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include "kk_password_l.h"
+#include "kk_z_l.h"
+
 namespace {
 
 // The passwords of tests/fixtures/postgresql.sql and tests/fixtures/mariadb.sql.
@@ -37,6 +40,21 @@ QString kk_test_db::password_s(const QString& environment) {
 }
 
 QString kk_test_db::admin_password_s() { return QStringLiteral("TstAdmin_pw0"); }
+
+QString kk_test_db::product_text_s(product p) { return p == postgresql ? "P15" : "MRDB10"; }
+
+void kk_test_db::settings_v(kk_z_l* z) {
+    z->system_code = system_code;
+    z->setup_text = "TST-SETUP";
+    z->server_name = host_s();
+    const struct {
+        const char* environment;
+        QString kk_z_l::*stored;
+    } passwords[] = {
+        {"REAL", &kk_z_l::password_real}, {"TEST", &kk_z_l::password_test}, {"LINK", &kk_z_l::password_link}};
+    for (const auto& p : passwords)
+        z->*p.stored = z->password->pwddb_s(password_s(p.environment), QString("_PASSWORD_") + p.environment, "IN");
+}
 
 bool kk_test_db::in_ci() {
     const QString ci = qEnvironmentVariable("CI").trimmed().toLower();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+class kk_z_l;
+
 // The test database servers that scripts/pg-start.sh and scripts/mariadb-start.sh start
 // (./test.sh runs both) and what tests/fixtures/ put on them for the test system.
 //
@@ -23,6 +25,11 @@ public:
     static QString password_s(const QString& environment);
     // The password of the administrator logins ("postgres", "K_ROOT").
     static QString admin_password_s();
+    // The database product text of a test server ("P15", "MRDB10").
+    static QString product_text_s(product p);
+    // Gives a context what the settings file of the test system would: the system code,
+    // the set-up text, the server and the stored passwords of the three environments.
+    static void settings_v(kk_z_l* z);
 
     // True when CI=true (or 1, yes) is in the environment.
     static bool in_ci();
