@@ -1,8 +1,18 @@
 #!/bin/bash
 # Prints a system-table fixture once for each environment, REAL then TEST: @ENV@ becomes
-# the environment, @E@ and @e@ its first letter in upper and lower case.
+# the environment, @E@ and @e@ its first letter in upper and lower case, and
+# @AUDIT_COLUMNS@ the eight audit columns that every table of the system carries.
 set -euo pipefail
+audit="Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL,
+  Z_CANCEL_PERSON CHAR(8) DEFAULT ' ' NOT NULL,
+  Z_CHANGE CHAR(17) DEFAULT ' ' NOT NULL,
+  Z_CHANGE_PERSON CHAR(8) DEFAULT ' ' NOT NULL,
+  Z_ADD CHAR(17) DEFAULT ' ' NOT NULL,
+  Z_ADD_PERSON CHAR(8) DEFAULT ' ' NOT NULL,
+  Z_LAST_COMPUTER CHAR(15) DEFAULT ' ' NOT NULL,
+  Z_LAST_JOB CHAR(10) DEFAULT ' ' NOT NULL"
 for env in REAL TEST; do
   letter=${env:0:1}
-  sed -e "s/@ENV@/$env/g" -e "s/@E@/$letter/g" -e "s/@e@/${letter,,}/g" "$1"
+  sed -e "s/@ENV@/$env/g" -e "s/@E@/$letter/g" -e "s/@e@/${letter,,}/g" \
+      -e "s/@AUDIT_COLUMNS@/${audit//$'\n'/\\n}/" "$1"
 done
