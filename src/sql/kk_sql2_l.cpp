@@ -1,5 +1,7 @@
 #include "kk_sql2_l.h"
 
+#include <QElapsedTimer>
+
 #include "kk_sql_driver_factory_l.h"
 #include "kk_sql_driver_l.h"
 #include "kk_sql_qt_driver_l.h"
@@ -10,6 +12,7 @@
 namespace {
 
 const QChar postgresql_kind = QChar('P');
+const int default_connect_wait_s = 30;
 
 // An ODBC attribute value that holds a separator or a brace would end its attribute
 // early or start a new one; braced (a closing brace doubled), it is taken whole.
@@ -82,26 +85,48 @@ QString kk_sql2_l::connect_text_s() {
 bool kk_sql2_l::open_b(QString password) {
     connect_password_s = password;
     connect_password_text_s = odbc_value_s(password);
+    // A server that takes the connection and never answers would hold the window for
+    // good: the opening has a bound, statements have none.
+    const int wait_s = z_p->timeout_connect > 0 ? z_p->timeout_connect : default_connect_wait_s;
+    QElapsedTimer clock;
+    clock.start();
     bool opened = false;
     if (z_p->db_kind == postgresql_kind) {
-        opened = driver_n->open_b(z_p->server_name, "k_" + z_p->system_code.toLower(), login_s, password);
+        opened = driver_n->open_b(z_p->server_name, "k_" + z_p->system_code.toLower(), login_s, password, wait_s);
     } else {
         const QString user = login_s == "SA" ? QStringLiteral("sa") : login_s;
         opened = driver_n->open_b(QString(),
                                   connect_s + connect_restore_s + "Uid=" + odbc_value_s(user) +
                                       ";Pwd=" + connect_password_text_s + ";",
-                                  QString(), QString());
+                                  QString(), QString(), wait_s);
     }
     // A connection that did not open is tried again by the next statement.
     sw_open = opened ? open_i : closed_i;
-    if (!opened)
+    if (!opened) {
         sql_error(driver_n->error_n());
+        if (clock.elapsed() >= qint64(wait_s) * 1000)
+            z_p->error_text = "connect time out (" + z_p->server_name + ") " + z_p->error_text;
+    }
     return opened;
 }
 
 int kk_sql2_l::transaction(int mode, QString note) {
     if (mode == z_p->keep_code || sw_transaction != 1)
         return 0;
+    sw_transaction = 0;
+    if (sw_lost == 1) {
+        // The server threw the work away with the connection: a rollback has nothing
+        // left to do, and a commit must not be reported as done.
+        sw_lost = 0;
+        z_mt_p->trace_v(0, ":#####(LOST TRANSACTION)" + note + "#####:");
+        if (mode != z_p->commit_code)
+            return 0;
+        z_p->error_text = lost_transaction_text_s();
+        z_p->db_error_code = QString(z_p->db_kind) + "?";
+        z_p->status_word = "ERROR";
+        result_i = z_p->result_codes[3];
+        return result_i;
+    }
     bool done = false;
     if (mode == z_p->commit_code) {
         z_mt_p->trace_v(0, ":#####(COMMIT TRANSACTION)" + note + "#####:");
@@ -110,12 +135,15 @@ int kk_sql2_l::transaction(int mode, QString note) {
         z_mt_p->trace_v(0, ":#####(ROLLBACK TRANSACTION)" + note + "#####:");
         done = driver_n->rollback_b();
     }
-    sw_transaction = 0;
     if (done)
         return 0;
     // The program's work did not end the way it asked for: say so.
     sql_error(driver_n->error_n());
     return result_i;
+}
+
+QString kk_sql2_l::lost_transaction_text_s() {
+    return "lost transaction (connection to " + z_p->server_name + " lost)";
 }
 
 int kk_sql2_l::close_v(int mode, QString note) {

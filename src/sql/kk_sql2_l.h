@@ -79,10 +79,21 @@ public:
     int result_i = 0;
     QString trace_s;
 
+    // Set when the connection went while a transaction was open, until the
+    // transaction's COMMIT or ROLLBACK.
+    int sw_lost = 0;
+
 private:
+    enum transaction_word { no_word, begin_word, commit_word, rollback_word };
+    static transaction_word transaction_word_n(const QString& statement);
     bool open_b(QString password);
     bool transaction_statement_b(QString statement);
+    int lost_transaction_i(QString statement);
+    QString lost_transaction_text_s();
     int run_i(s_l* out, QString sent, QString file_name);
+    void undo_file_v();
+    // True when the error says that the connection to the server is gone.
+    bool lost_b(const QSqlError& e, const QString& text);
     // Texts that must not appear in an error text: the connection's password and a
     // password inserted into the running statement.
     QString hide_secrets_s(QString text);
@@ -90,6 +101,7 @@ private:
     QString connect_password_text_s;
     QString statement_password_s;
     QVector<bool> date_fields;
+    qint64 file_size_before = -1;
 };
 
 #endif

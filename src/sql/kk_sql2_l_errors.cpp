@@ -120,7 +120,53 @@ QString firebird_clean_s(QString text) {
     return text;
 }
 
+// The errors that say the connection is gone, as kind letter + native code (a code
+// ending in "*" names a class of codes), or by a text of the driver's message.
+struct lost_row {
+    char kind;
+    const char* code;
+    const char* text_holds;
+};
+const lost_row lost_rows[] = {
+    // PostgreSQL: connection exceptions, and the ends of a session by the server
+    {'P', "P08*", nullptr},
+    {'P', "P57P01", nullptr},
+    {'P', "P57P02", nullptr},
+    {'P', "P57P03", nullptr},
+    {'P', nullptr, "server closed the connection"},
+    {'P', nullptr, "no connection to the server"},
+    {'P', nullptr, "terminating connection"},
+    // MySQL and MariaDB: gone away, lost during a query or at its start, and a packet
+    // too big (the server drops the connection after it)
+    {'L', "L2006", nullptr},
+    {'L', "L2013", nullptr},
+    {'L', "L2055", nullptr},
+    {'L', "L1153", nullptr},
+    {'L', "L4031", nullptr},
+};
+
 }  // namespace
+
+bool kk_sql2_l::lost_b(const QSqlError& e, const QString& text) {
+    if (e.type() == QSqlError::ConnectionError)
+        return true;
+    const QChar kind = z_p->db_kind;
+    const QString code = QString(kind) + e.nativeErrorCode();
+    for (const lost_row& row : lost_rows) {
+        if (kind != QChar(row.kind))
+            continue;
+        if (row.code) {
+            const QLatin1String wanted(row.code);
+            const bool matches = wanted.endsWith(QLatin1Char('*')) ? code.startsWith(wanted.left(wanted.size() - 1))
+                                                                   : code == wanted;
+            if (matches)
+                return true;
+        } else if (text.contains(QLatin1String(row.text_holds), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void kk_sql2_l::sql_error(QSqlError e) {
     const QChar kind = z_p->db_kind;
@@ -148,6 +194,17 @@ void kk_sql2_l::sql_error(QSqlError e) {
         status = row.status;
         break;
     }
+
+    // A connection that is gone is opened again by the next statement, unless it took
+    // an open transaction with it: that one has to be ended first.
+    const bool lost = lost_b(e, text);
+    if (lost) {
+        sw_open = closed_i;
+        if (sw_transaction == 1)
+            sw_lost = 1;
+    }
+    if (text.trimmed().isEmpty())
+        text = lost ? "lost connection (" + z_p->server_name + ")" : "error (" + code + ")";
 
     z_p->status_word = status;
     z_p->db_error_code = code;

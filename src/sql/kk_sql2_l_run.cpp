@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "kk_sql_driver_l.h"
 #include "kk_write_l.h"
 #include "kk_z_l.h"
@@ -32,6 +35,9 @@ int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QStr
     statement_password_s.clear();
     if (kind == "SQL")
         z_p->clear_s_v(out);
+
+    if (sw_lost == 1)
+        return lost_transaction_i(statement);
 
     // A new login, or a new restore database, needs a connection of its own; the work
     // of the old one is committed first.
@@ -78,6 +84,9 @@ int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QStr
 
     if (kind.startsWith("FILE")) {
         sw_file = 1;
+        // What the file held before, so that a read that breaks off can be undone.
+        const QFileInfo before(file_name);
+        file_size_before = before.exists() && file_mode == "ADD" ? before.size() : -1;
         if (!write_n->open_b(file_name, file_mode, file_options))
             return error(statement);
     } else {
@@ -98,34 +107,59 @@ int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QStr
 }
 
 // BEGIN TRAN, COMMIT and ROLLBACK are the connection's own calls, not statements of
-// the database. True when the statement was one of them.
-bool kk_sql2_l::transaction_statement_b(QString statement) {
+// the database.
+kk_sql2_l::transaction_word kk_sql2_l::transaction_word_n(const QString& statement) {
     const QString upper = statement.toUpper();
     if (upper.startsWith("BEGIN ")) {
         int i = 6;
         while (i < upper.size() && upper.at(i) == QChar(' '))
             ++i;
-        if (upper.midRef(i).startsWith(QLatin1String("TRAN"))) {
-            if (sw_transaction == 0) {
-                z_mt_p->trace_v(0, ":#####(BEGIN TRANSACTION)#####:");
-                if (driver_n->begin_b())
-                    sw_transaction = 1;
-                else
-                    sql_error(driver_n->error_n());
-            }
-            return true;
-        }
-        return false;
+        return upper.midRef(i).startsWith(QLatin1String("TRAN")) ? begin_word : no_word;
     }
-    if (upper.startsWith("COMMIT ")) {
+    if (upper.startsWith("COMMIT "))
+        return commit_word;
+    if (upper.startsWith("ROLLBACK "))
+        return rollback_word;
+    return no_word;
+}
+
+// True when the statement was one of the connection's own calls, now done.
+bool kk_sql2_l::transaction_statement_b(QString statement) {
+    switch (transaction_word_n(statement)) {
+    case begin_word:
+        if (sw_transaction == 0) {
+            z_mt_p->trace_v(0, ":#####(BEGIN TRANSACTION)#####:");
+            if (driver_n->begin_b())
+                sw_transaction = 1;
+            else
+                sql_error(driver_n->error_n());
+        }
+        return true;
+    case commit_word:
         transaction(z_p->commit_code, QString());
         return true;
-    }
-    if (upper.startsWith("ROLLBACK ")) {
+    case rollback_word:
         transaction(z_p->rollback_code, QString());
         return true;
+    case no_word:
+        break;
     }
     return false;
+}
+
+// The connection went while a transaction was open: its work is gone. Every statement
+// up to the transaction's end fails and says so; COMMIT and ROLLBACK end it (the
+// COMMIT as a failure) without opening a new connection, which the next statement does.
+int kk_sql2_l::lost_transaction_i(QString statement) {
+    const transaction_word word = transaction_word_n(statement);
+    if (word == commit_word || word == rollback_word) {
+        transaction(word == commit_word ? z_p->commit_code : z_p->rollback_code, QString());
+        return fin();
+    }
+    z_p->error_text = lost_transaction_text_s();
+    z_p->db_error_code = QString(z_p->db_kind) + "?";
+    z_p->status_word = "ERROR";
+    return error(statement);
 }
 
 int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
@@ -142,13 +176,18 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
     counts[rows_affected] = driver_n->affected_i();
     counts[cancel_column] = -1;
     date_fields.fill(false, n);
+    bool any_date = false;
     for (int i = 0; i < n; ++i) {
         if (driver_n->field_name_s(i).toUpper() == "Z_CANCEL")
             counts[cancel_column] = i;
         const QVariant::Type type = driver_n->field_type_n(i);
         date_fields[i] = type == QVariant::Date || type == QVariant::DateTime;
+        any_date = any_date || date_fields.at(i);
     }
 
+    // Every value of a result passes here: the list is filled in place.
+    QVector<QString>& list = out->v;
+    const int list_before = list.size();
     kk_zz_l cursor;
     const int limit = z_p->sql_row_limit;
     while ((limit == 0 || counts[rows_fetched] < limit) && driver_n->next_b()) {
@@ -156,18 +195,17 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
         column_i = 0;
         line_s = "";
         for (int i = 0; i < n; ++i) {
-            QString value;
-            if (!driver_n->null_b(i)) {
-                value = z_p->trim_end_s(driver_n->value_n(i).toString());
-                // The driver layer joins date and time with a "T".
-                if (date_fields.at(i)) {
-                    value.replace(QChar('T'), QChar(' '));
-                    value.replace(QChar('/'), QChar('-'));
-                }
+            // A NULL of a number would read as "0".
+            const QVariant field = driver_n->value_n(i);
+            QString value = field.isNull() ? QString() : z_p->trim_end_s(field.toString());
+            // The driver layer joins date and time with a "T".
+            if (any_date && date_fields.at(i)) {
+                value.replace(QChar('T'), QChar(' '));
+                value.replace(QChar('/'), QChar('-'));
             }
             ++column_i;
             if (sw_file == 0) {
-                z_p->add_s(out, std::move(value));
+                list.append(std::move(value));
                 continue;
             }
             line_s += z_p->csv_out_s(&cursor, value, file_name);
@@ -178,7 +216,28 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
             }
         }
     }
+
+    // Rows that ended by an error are no result: nothing of them is handed on.
+    if (driver_n->cut_b()) {
+        sql_error(driver_n->error_n());
+        counts[rows_fetched] = 0;
+        if (sw_file == 0)
+            list.resize(list_before);
+        else
+            undo_file_v();
+    }
     return fin();
+}
+
+// Takes back what a statement wrote to its file: an appended file goes back to its
+// size before, any other is removed.
+void kk_sql2_l::undo_file_v() {
+    const QString path = write_n->file_name_s;
+    write_n->write_close_v();
+    if (file_size_before >= 0)
+        QFile::resize(path, file_size_before);
+    else
+        QFile::remove(path);
 }
 
 int kk_sql2_l::fin() {

@@ -13,9 +13,10 @@ class kk_sql_driver_l {
 public:
     virtual ~kk_sql_driver_l() = default;
 
-    // Opens the connection, closing one still open first. An ODBC connection takes its
-    // whole connection text as the database name and leaves the others empty.
-    virtual bool open_b(QString host, QString database, QString user, QString password) = 0;
+    // Opens the connection, closing one still open first, and gives up when the server
+    // has not answered within wait_s seconds. An ODBC connection takes its whole
+    // connection text as the database name and leaves the others empty.
+    virtual bool open_b(QString host, QString database, QString user, QString password, int wait_s) = 0;
     virtual bool begin_b() = 0;
     virtual bool commit_b() = 0;
     virtual bool rollback_b() = 0;
@@ -27,7 +28,10 @@ public:
     virtual QString field_name_s(int i) = 0;
     virtual QVariant::Type field_type_n(int i) = 0;
     virtual bool next_b() = 0;
-    virtual bool null_b(int i) = 0;
+    // After next_b gave false: true when the rows ended by an error (a connection cut
+    // off in mid-read) rather than at their end; error_n then tells it.
+    virtual bool cut_b() = 0;
+    // The value of a field of the current row; a NULL is a null QVariant.
     virtual QVariant value_n(int i) = 0;
 
     // The error of the last open, transaction call or statement that failed.

@@ -21,7 +21,7 @@ bool kk_sql_qt_driver_l::done_b(bool ok) {
     return ok;
 }
 
-bool kk_sql_qt_driver_l::open_b(QString host, QString database, QString user, QString password) {
+bool kk_sql_qt_driver_l::open_b(QString host, QString database, QString user, QString password, int wait_s) {
     delete query_n;
     query_n = nullptr;
     record_n = QSqlRecord();
@@ -31,6 +31,10 @@ bool kk_sql_qt_driver_l::open_b(QString host, QString database, QString user, QS
     database_n.setDatabaseName(database);
     database_n.setUserName(user);
     database_n.setPassword(password);
+    // Only the opening is bounded: a long statement is legitimate.
+    const QString wait = QString::number(wait_s);
+    database_n.setConnectOptions(database_n.driverName() == QLatin1String("QPSQL") ? "connect_timeout=" + wait
+                                                                                   : "SQL_ATTR_LOGIN_TIMEOUT=" + wait);
     return done_b(database_n.open());
 }
 
@@ -41,6 +45,7 @@ bool kk_sql_qt_driver_l::commit_b() { return done_b(database_n.commit()); }
 bool kk_sql_qt_driver_l::rollback_b() { return done_b(database_n.rollback()); }
 
 bool kk_sql_qt_driver_l::exec_b(QString statement) {
+    cut = false;
     delete query_n;
     query_n = new QSqlQuery(database_n);
     // Rows are read once, in order; DECIMAL values arrive as their exact digits.
@@ -63,9 +68,21 @@ QString kk_sql_qt_driver_l::field_name_s(int i) { return record_n.fieldName(i); 
 
 QVariant::Type kk_sql_qt_driver_l::field_type_n(int i) { return record_n.field(i).type(); }
 
-bool kk_sql_qt_driver_l::next_b() { return query_n && query_n->next(); }
+bool kk_sql_qt_driver_l::next_b() {
+    if (!query_n)
+        return false;
+    if (query_n->next())
+        return true;
+    // The end of the rows and a read that broke off look alike but for the error.
+    const QSqlError e = query_n->lastError();
+    if (e.type() != QSqlError::NoError) {
+        error_e = e;
+        cut = true;
+    }
+    return false;
+}
 
-bool kk_sql_qt_driver_l::null_b(int i) { return query_n->isNull(i); }
+bool kk_sql_qt_driver_l::cut_b() { return cut; }
 
 QVariant kk_sql_qt_driver_l::value_n(int i) { return query_n->value(i); }
 

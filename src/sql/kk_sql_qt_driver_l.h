@@ -18,7 +18,7 @@ public:
     kk_sql_qt_driver_l(const kk_sql_qt_driver_l&) = delete;
     kk_sql_qt_driver_l& operator=(const kk_sql_qt_driver_l&) = delete;
 
-    bool open_b(QString host, QString database, QString user, QString password) override;
+    bool open_b(QString host, QString database, QString user, QString password, int wait_s) override;
     bool begin_b() override;
     bool commit_b() override;
     bool rollback_b() override;
@@ -28,7 +28,7 @@ public:
     QString field_name_s(int i) override;
     QVariant::Type field_type_n(int i) override;
     bool next_b() override;
-    bool null_b(int i) override;
+    bool cut_b() override;
     QVariant value_n(int i) override;
     QSqlError error_n() override;
 
@@ -39,6 +39,7 @@ private:
     QSqlQuery* query_n = nullptr;
     QSqlRecord record_n;
     QSqlError error_e;
+    bool cut = false;
 };
 
 #endif

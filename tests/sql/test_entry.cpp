@@ -167,7 +167,7 @@ TEST(sql_entry, generated_logins_reach_the_connection_text_of_every_odbc_kind) {
 // Drivers that raise Qt's exception where a library could.
 class throwing_driver : public kk_sql_driver_l {
 public:
-    bool open_b(QString, QString, QString, QString) override { return true; }
+    bool open_b(QString, QString, QString, QString, int) override { return true; }
     bool begin_b() override { return true; }
     bool commit_b() override { return true; }
     bool rollback_b() override { return true; }
@@ -177,7 +177,7 @@ public:
     QString field_name_s(int) override { return QString(); }
     QVariant::Type field_type_n(int) override { return QVariant::String; }
     bool next_b() override { return false; }
-    bool null_b(int) override { return true; }
+    bool cut_b() override { return false; }
     QVariant value_n(int) override { return QVariant(); }
     QSqlError error_n() override { return QSqlError(); }
 };

@@ -9,8 +9,9 @@ class recorded_driver : public kk_sql_driver_l {
 public:
     explicit recorded_driver(kk_recording_driver* owner) : owner_p(owner) {}
 
-    bool open_b(QString host, QString database, QString user, QString password) override {
+    bool open_b(QString host, QString database, QString user, QString password, int wait_s) override {
         owner_p->log.append("open " + host + "|" + database + "|" + user + "|" + password);
+        owner_p->open_waits.append(wait_s);
         return take_b(owner_p->open_answers);
     }
     bool begin_b() override { return transaction_b("begin"); }
@@ -37,12 +38,15 @@ public:
         return i < current.types.size() ? current.types.at(i) : QVariant::String;
     }
     bool next_b() override {
-        if (row_i + 1 >= current.rows.size())
+        if (row_i + 1 >= current.rows.size()) {
+            if (current.cut.type() != QSqlError::NoError)
+                error_e = current.cut;
             return false;
+        }
         ++row_i;
         return true;
     }
-    bool null_b(int i) override { return value_n(i).isNull(); }
+    bool cut_b() override { return row_i + 1 >= current.rows.size() && current.cut.type() != QSqlError::NoError; }
     QVariant value_n(int i) override { return current.rows.value(row_i).value(i); }
     QSqlError error_n() override { return error_e; }
 

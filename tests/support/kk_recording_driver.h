@@ -28,6 +28,8 @@ public:
         QVector<QVariant::Type> types;    // per field; missing ones are texts
         QVector<QVector<QVariant>> rows;  // a null QVariant is a NULL value
         int affected = 0;
+        QSqlError cut;                    // NoError: the rows end; else the read breaks
+                                          // off after them with this error
     };
 
     // Installs itself as the context's driver factory; the destructor takes it out again.
@@ -48,6 +50,7 @@ public:
     QList<answer> exec_answers;
     QList<QSqlError> open_answers;         // NoError: the connection opens
     QList<QSqlError> transaction_answers;  // for begin, commit and rollback alike
+    QList<int> open_waits;                 // the bound in seconds of every opening
     QStringList log;
     // The log lines that start with the text.
     QStringList lines(QString start) const;
