@@ -136,12 +136,16 @@ const lost_row lost_rows[] = {
     {'P', nullptr, "server closed the connection"},
     {'P', nullptr, "no connection to the server"},
     {'P', nullptr, "terminating connection"},
-    // MySQL and MariaDB: gone away, lost during a query or at its start, and a packet
-    // too big (the server drops the connection after it)
+    // MySQL and MariaDB: gone away, lost during a query or at its start, a read or a
+    // write on the connection that failed, killed, and a packet too big (the server
+    // drops the connection after it)
     {'L', "L2006", nullptr},
     {'L', "L2013", nullptr},
     {'L', "L2055", nullptr},
+    {'L', "L5013", nullptr},
+    {'L', "L5014", nullptr},
     {'L', "L1153", nullptr},
+    {'L', "L1927", nullptr},
     {'L', "L4031", nullptr},
 };
 
