@@ -67,6 +67,8 @@ public:
     QString list_text2_s;
     QString input_s;
     QChar type2_c = QChar(' ');
+    // Leading marks ("#", "@", "*", "&"), the table alias and an optional ".".
+    QString alias_mark_s;
 
 private:
     kk_data_l(const kk_data_l&) = default;

@@ -244,19 +244,45 @@ public:
     QString sql_char_s(QString text);
     // The same behind the dialect's national prefix.
     QString sql_nchar_s(QString text);
-    // The audit columns: definitions for CREATE TABLE, and the names and values that an
-    // INSERT puts first.
+    // The national prefix that literals of the item's values need, or an empty text.
+    QString sql_nchar_s(kk_data_l* item);
+    // The literal of the item's current value by its type; a LIKE mode "L", "I" or "E"
+    // puts "%" after, around or before the value. Only a plain decimal number of a
+    // numeric item is written unquoted.
+    QString sql_data_s(kk_data_l* item, QString mode);
+    // The current program's job permission, "ZZZZ" while no program runs.
+    QString sql_permission_s();
+
+    // The audit columns: definitions for CREATE TABLE, the names and values that an
+    // INSERT puts first, name lists, and the audit part of an UPDATE by audit mode
+    // ("ADD", "CHANGE", "CANCEL", the "ADD_CHANGE" family). The time is the server's.
     QString z_char_s(QString length);
     QString z_create_s(QString word);
     QString z_create_s();
     QString z_z_s(QString word, QString quote);
     QString z_last_s(QString quote);
+    QString z_all_name_s(QString quote);
     QString z_insert_name_s();
     QString z_insert_value_s();
+    // The qualifier goes before the columns that a CASE test reads, the prefix before
+    // the columns assigned or listed.
+    QString z_update_s(QString mode, QString qualifier, QString prefix);
+
+    // Aliases, search conditions and column lists. A reference without an alias takes
+    // the current program's current alias.
+    QString alias_s(QString text);
+    QString set_alias_s(QString reference);
+    QString set_alias_column_name_s(QString reference);
+    // The alias of the item's alias text; the counts of its leading "#", "@", "*" and
+    // "&" go into the positions of the four cursors.
+    QString alias_s(kk_zz_l* hash, kk_zz_l* at, kk_zz_l* star, kk_zz_l* amp, kk_data_l* item);
+    // The search condition of a form item holding a value.
+    QString set_where_s(kk_data_l* item);
     // The bare column names of a comma list, from element start on.
     QString set_column_names_s(QString list, int start);
-    // The current program's job permission, "ZZZZ" while no program runs.
-    QString sql_permission_s();
+    QString set_column_names_s(QString list);
+    // The text up to its first blank.
+    QString space_cut_s(QString text);
     // ---- end of SQL text helpers ----
 
     // ---- language file ----

@@ -1,8 +1,8 @@
-// Values turned into SQL text for the connected product, and the fixed texts of the
-// audit columns that every application table carries.
+// Values turned into SQL text for the connected product.
 
-#include <QStringList>
+#include <QRegularExpression>
 
+#include "kk_data_l.h"
 #include "kk_db_l.h"
 #include "kk_program_l.h"
 #include "kk_z_l.h"
@@ -15,6 +15,24 @@ namespace {
 // the closing quote included.
 bool backslash_escapes_b(kk_z_l* z) {
     return z->db_soft == "P90" || z->db_soft.startsWith("P8") || z->db_kind == QChar('L');
+}
+
+// The type codes whose values are numbers.
+bool numeric_type_b(const QString& type) { return type == "+" || type == "-" || type == "F"; }
+
+// A value made only of zeros, signs and points stands for nothing but zero.
+bool zero_b(const QString& value) {
+    for (const QChar c : value)
+        if (c != QChar('0') && c != QChar('+') && c != QChar('-') && c != QChar('.'))
+            return false;
+    return true;
+}
+
+// Only such a text may enter a statement without quotes: anything else in a numeric
+// item, typed or computed, could carry SQL of its own.
+bool plain_number_b(const QString& value) {
+    static const QRegularExpression number("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$");
+    return number.match(value).hasMatch();
 }
 
 }  // namespace
@@ -34,42 +52,39 @@ QString kk_z_mt_l::sql_char_s(QString text) {
 
 QString kk_z_mt_l::sql_nchar_s(QString text) { return db_n->n_s + sql_char_s(text); }
 
-QString kk_z_mt_l::z_char_s(QString length) { return " CHAR(" + length + ") DEFAULT ' ' NOT NULL"; }
-
-QString kk_z_mt_l::z_create_s(QString word) {
-    return "Z_" + word + " " + z_char_s("17") + ",Z_" + word + "_PERSON" + z_char_s("8");
+QString kk_z_mt_l::sql_nchar_s(kk_data_l* item) {
+    const QChar type = item->type1_s.isEmpty() ? QChar(' ') : item->type1_s.at(0);
+    const QString& national_types = z_p->type_legends[3];
+    const QString& national_modifiers = z_p->type_legends[9];
+    if (national_types.contains(type) || national_modifiers.contains(item->type2_c))
+        return db_n->n_s;
+    return QString();
 }
 
-QString kk_z_mt_l::z_create_s() {
-    return z_create_s("CANCEL") + "," + z_create_s("CHANGE") + "," + z_create_s("ADD") + ",Z_LAST_COMPUTER" +
-           z_char_s("15") + ",Z_LAST_JOB" + z_char_s("10");
-}
+QString kk_z_mt_l::sql_data_s(kk_data_l* item, QString mode) {
+    const QString& type = item->type1_s;
+    QString value = item->value_s;
 
-QString kk_z_mt_l::z_z_s(QString word, QString quote) {
-    return quote + "Z_" + word + quote + "," + quote + "Z_" + word + "_PERSON" + quote;
-}
+    if (mode.isEmpty() && numeric_type_b(type)) {
+        const QString number = z_p->trim_s(value);
+        if (zero_b(number))
+            return "0";
+        if (plain_number_b(number))
+            return number;
+        // Not a number: it goes in as text, which the database then refuses or compares.
+        return sql_nchar_s(item) + "'" + sql_string_s(value) + "'";
+    }
 
-QString kk_z_mt_l::z_last_s(QString quote) {
-    return quote + "Z_LAST_COMPUTER" + quote + "," + quote + "Z_LAST_JOB" + quote;
-}
+    if (type == "E")
+        value = sql_string_s(z_p->date_time_edit_s(value, 2));
+    else if (mode.isEmpty() && value.isEmpty())
+        value = " ";
+    else
+        value = sql_string_s(value);
 
-QString kk_z_mt_l::z_insert_name_s() { return z_z_s("ADD", "") + "," + z_last_s(""); }
-
-// The time is the server's, so that every computer stamps by the same clock.
-QString kk_z_mt_l::z_insert_value_s() {
-    return db_n->now17_s + "," + sql_char_s(z_p->person) + "," + sql_char_s(z_p->machine_code) + "," +
-           sql_char_s(z_p->job_code);
-}
-
-QString kk_z_mt_l::set_column_names_s(QString list, int start) {
-    list = z_p->trim_s(list);
-    if (list.isEmpty())
-        return QString();
-    const QStringList items = list.split(QChar(','));
-    QStringList names;
-    for (int i = qMax(start, 0); i < items.size(); ++i)
-        names.append(z_p->dot_string_s(items.at(i)));
-    return names.join(QChar(','));
+    const QString lead = mode == "I" || mode == "E" ? QString("%") : QString();
+    const QString trail = mode == "L" || mode == "I" ? QString("%") : QString();
+    return sql_nchar_s(item) + "'" + lead + value + trail + "'";
 }
 
 QString kk_z_mt_l::sql_permission_s() {

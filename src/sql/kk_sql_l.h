@@ -97,6 +97,20 @@ public:
     int pos_dictionary_length2_i = 22;
     // The type words whose column definition takes a length.
     QVector<QString> length_types;
+    // The eight audit columns in create order, and per column "1" when the table last
+    // made into items has it.
+    QVector<QString> system_columns{"Z_CANCEL", "Z_CANCEL_PERSON", "Z_CHANGE", "Z_CHANGE_PERSON",
+                                    "Z_ADD",    "Z_ADD_PERSON",    "Z_LAST_COMPUTER", "Z_LAST_JOB"};
+    QVector<QString> system_column_flags{"0", "0", "0", "0", "0", "0", "0", "0"};
+    // The dictionary row(s) of a data name for a permission into rows_n, read on REAL
+    // as the user class; the audit columns are answered without a statement. 0 found,
+    // 1 no live row ("not found dictionary (name)"), else the statement's status; rows_n
+    // changes only on 0.
+    int get_dictionary(QString data_name, QString user_class, QString permission);
+    // The type a column really has, from the row starting at value index row_start of
+    // rows_n: the dictionary's national type wins over a plain or MCHAR one, in every
+    // other disagreement the table's type.
+    QString type_set_b(int row_start);
     // ---- end of dictionary rows ----
 
     // ---- qualified table names ----

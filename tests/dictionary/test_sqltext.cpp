@@ -1,8 +1,9 @@
-// SQL literals, the audit-column texts, bare column names and the type codes, per
-// database kind; the literals and audit texts also on the real servers.
+// SQL literals of texts and of item values, the audit-column texts, bare column names and
+// the type codes, per database kind; the literals and audit texts also on the real servers.
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "kk_data_l.h"
 #include "kk_db_l.h"
 #include "kk_password_l.h"
 #include "kk_program_l.h"
@@ -97,6 +98,115 @@ TEST(sql_text, national_literals_carry_the_prefix_only_on_sql_server_and_oracle)
         EXPECT_EQ(s(w.mt.sql_nchar_s("A")), prefix + "'A'") << products[i].product;
         EXPECT_EQ(s(w.mt.sql_nchar_s("It's")), prefix + "'It''s'") << products[i].product;
         EXPECT_EQ(s(w.mt.sql_nchar_s("")), prefix + "' '") << products[i].product;
+    }
+}
+
+// The literal of an item's value by its type, in the plain and the LIKE modes.
+struct item_case {
+    const char* type1;
+    char type2;
+    const char* value;
+    const char* mode;
+    const char* literal;  // on PostgreSQL; SQL Server adds N before a national literal
+    bool national;
+};
+const item_case item_cases[] = {
+    // Numbers: unquoted, nothing but zeros, signs and points gives 0.
+    {"+", ' ', "", "", "0", false},
+    {"+", ' ', "000", "", "0", false},
+    {"+", ' ', "0.00", "", "0", false},
+    {"-", ' ', "-0.00", "", "0", false},
+    {"F", ' ', ".", "", "0", false},
+    {"+", ' ', "12.50", "", "12.50", false},
+    {"-", ' ', "-5", "", "-5", false},
+    {"F", ' ', " 7 ", "", "7", false},
+    {"+", ' ', ".5", "", ".5", false},
+    // In a LIKE mode a number is text.
+    {"+", ' ', "12.50", "L", "'12.50%'", false},
+    {"+", ' ', "", "I", "'%%'", false},
+    // A numeric item holding anything but a plain number reaches SQL only as a literal.
+    {"+", ' ', "1 OR 1=1", "", "'1 OR 1=1'", false},
+    {"-", ' ', "--5", "", "'--5'", false},
+    {"+", ' ', "1e5", "", "'1e5'", false},
+    {"F", ' ', "1.2.3", "", "'1.2.3'", false},
+    {"+", ' ', "1';DROP TABLE T;--", "", "'1'';DROP TABLE T;--'", false},
+    {"+", 'K', "x", "", "'x'", true},
+    // Texts: one blank for an empty value in the plain mode only.
+    {"X", ' ', "", "", "' '", false},
+    {" ", ' ', "", "", "' '", false},
+    {"", ' ', "AB", "", "'AB'", false},
+    {"X", ' ', "", "I", "'%%'", false},
+    {"X", ' ', "", "L", "'%'", false},
+    {"X", ' ', "AB", "L", "'AB%'", false},
+    {"X", ' ', "AB", "I", "'%AB%'", false},
+    {"X", ' ', "AB", "E", "'%AB'", false},
+    {"X", ' ', "O'Brien", "", "'O''Brien'", false},
+    {"X", ' ', "O'B", "L", "'O''B%'", false},
+    // An unknown mode gives no "%", and an empty value then an empty literal.
+    {"X", ' ', "AB", "Q", "'AB'", false},
+    {"X", ' ', "", "Q", "''", false},
+    // Date-times: the stored digits in the SQL form, escaped.
+    {"E", ' ', "20240305143015123", "", "'2024-03-05 14:30:15.123'", false},
+    {"E", ' ', "20240305", "", "'2024-03-05'", false},
+    {"E", ' ', "2024", "", "'2024'", false},
+    {"E", ' ', "", "", "''", false},
+    {"E", ' ', "20240305", "L", "'2024-03-05%'", false},
+    {"E", ' ', "1' OR '1'='1", "", "'1'' O-R -''1 ''=:''1'", false},
+    // National types and modifiers.
+    {"N", ' ', "A", "", "'A'", true},
+    {"NV", ' ', "A", "L", "'A%'", true},
+    {"X", 'K', "", "", "' '", true},
+    {"J", ' ', "A", "", "'A'", true},
+};
+
+TEST(sql_text, item_literals_follow_the_type_and_the_like_mode) {
+    for (const char* product : {"P15", "M2019"}) {
+        text_window w(product);
+        const bool sql_server = w.z->db_kind == QChar('M');
+        for (const item_case& c : item_cases) {
+            kk_data_l item("ITEM", QString::fromUtf8(c.value), c.type1, w.z);
+            item.type2_c = QChar(c.type2);
+            const std::string expected = std::string(c.national && sql_server ? "N" : "") + c.literal;
+            EXPECT_EQ(s(w.mt.sql_data_s(&item, c.mode)), expected)
+                << product << " [" << c.type1 << "] [" << c.value << "] mode [" << c.mode << "]";
+        }
+    }
+}
+
+TEST(sql_text, item_literals_escape_backslashes_where_the_product_reads_them) {
+    for (const char* product : {"MRDB10", "P90", "P15"}) {
+        text_window w(product);
+        kk_data_l text("ITEM", "a\\b", "X", w.z);
+        kk_data_l number("ITEM", "a\\b", "+", w.z);
+        const std::string inside = w.z->db_kind == QChar('L') || QString(product) == "P90" ? "a\\\\b" : "a\\b";
+        EXPECT_EQ(s(w.mt.sql_data_s(&text, "")), "'" + inside + "'") << product;
+        EXPECT_EQ(s(w.mt.sql_data_s(&text, "I")), "'%" + inside + "%'") << product;
+        EXPECT_EQ(s(w.mt.sql_data_s(&number, "")), "'" + inside + "'") << product;
+    }
+}
+
+TEST(sql_text, national_prefix_of_an_item_by_type_letter_or_modifier) {
+    struct prefix_case {
+        const char* type1;
+        char type2;
+        bool national;
+    };
+    const prefix_case cases[] = {
+        {"N", ' ', true},  {"NV", ' ', true}, {"/", ' ', true}, {"*", ' ', true}, {"!", ' ', true},
+        {":", ' ', true},  {"J", ' ', true},  {"X", 'K', true}, {"+", 'K', true}, {"X", ' ', false},
+        {"", ' ', false},  {" ", ' ', false}, {"+", ' ', false}, {"E", ' ', false}, {"X", 'k', false},
+        {"n", ' ', false}, {"XN", ' ', false},
+    };
+    for (const product_case& p : products) {
+        text_window w(p.product);
+        const QString prefix = w.mt.db_n->n_s;
+        for (const prefix_case& c : cases) {
+            kk_data_l item("ITEM", "", c.type1, w.z);
+            item.type1_s = c.type1;
+            item.type2_c = QChar(c.type2);
+            EXPECT_EQ(s(w.mt.sql_nchar_s(&item)), c.national ? s(prefix) : std::string())
+                << p.product << " [" << c.type1 << "][" << c.type2 << "]";
+        }
     }
 }
 
@@ -248,6 +358,34 @@ TEST_P(sql_text_server, literals_read_back_as_their_text) {
         ASSERT_EQ(w.mt.sql_n->sql_dbo_zzzz1("SELECT " + w.mt.sql_char_s(value)), 0) << s(w.z->error_text);
         ASSERT_EQ(w.z->count_s_i(w.mt.sql_n->s_result_n), 1) << text;
         EXPECT_EQ(s(w.z->at_s(w.mt.sql_n->s_result_n, 0)), text);
+    }
+}
+
+TEST_P(sql_text_server, hostile_item_values_read_back_as_text) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    text_window w;
+    w.serve(GetParam());
+    struct hostile_case {
+        const char* type1;
+        const char* value;
+        const char* mode;
+        const char* read_back;
+    };
+    const hostile_case cases[] = {
+        {"+", "1 OR 1=1", "", "1 OR 1=1"},
+        {"-", "--5", "", "--5"},
+        {"+", "1';SELECT 2;--", "", "1';SELECT 2;--"},
+        {"E", "1' OR '1'='1", "", "1' O-R -'1 '=:'1"},
+        {"X", "a\\'; SELECT 1; --", "", "a\\'; SELECT 1; --"},
+        {"X", "a\\'", "I", "%a\\'%"},
+        {"+", "12.50", "", "12.50"},
+    };
+    for (const hostile_case& c : cases) {
+        kk_data_l item("ITEM", c.value, c.type1, w.z);
+        const QString literal = w.mt.sql_data_s(&item, c.mode);
+        ASSERT_EQ(w.mt.sql_n->sql_dbo_zzzz1("SELECT " + literal), 0) << s(literal) << " " << s(w.z->error_text);
+        ASSERT_EQ(w.z->count_s_i(w.mt.sql_n->s_result_n), 1) << s(literal);
+        EXPECT_EQ(s(w.z->at_s(w.mt.sql_n->s_result_n, 0)), c.read_back) << s(literal);
     }
 }
 

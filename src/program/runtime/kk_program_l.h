@@ -21,6 +21,8 @@ public:
     QString part_code_s = "ZZ";
     QString menu_permission_s = "ZZZZ";
     QString sql_permission_s = "ZZZZ";
+    // The table alias of column references that name none.
+    QString current_alias_s = "X1";
     QString login_id_s;
     QString login_password_s;
     int find_index_i = 0;
