@@ -61,7 +61,9 @@ void kk_z_l::defaults_v() {
     program_cursor = new kk_zz_l;
     program_line = new kk_zz_l;
     program_delimiter = new kk_zz_l;
+#ifndef KK_ROOT_BUILD
     message_box = new QMessageBox;
+#endif
 }
 
 void kk_z_l::sub_v(QString name) {

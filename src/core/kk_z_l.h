@@ -105,6 +105,8 @@ public:
     int split_count = 0;
     int timeout_connect = 30;
     int timeout_sql = 600;
+    // How long a waited program may take to start, and then to run, before it is ended.
+    int process_wait_ms = 30000;
     int zoom_percent = 0;
 
     // ---- person, system and database settings ----
@@ -528,7 +530,7 @@ public:
     // ---- end of paths, folders and environment ----
 
     // ---- processes, commands and file operations ----
-    // 0 started (and, waiting, ended or killed after 30 s); 5 refused or not started.
+    // 0 started (and, waiting, ended or killed after process_wait_ms); 5 refused or not started.
     // The text form splits program + " " + arguments by Qt's command-line rules; the
     // list form hands each value over as one argument, blanks and line ends included.
     int process(QString program, QString arguments, bool wait);

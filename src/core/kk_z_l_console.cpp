@@ -79,6 +79,10 @@ void kk_z_l::sleep_v(int milliseconds) {
 bool kk_z_l::dialog_box_b(QString text, QString title, int) {
     if (!dialog_answers.isEmpty())
         return dialog_answers.takeFirst();
+    // The launcher runs without a display: its context makes the box only when one is
+    // really shown, so that creating the context needs no widget application.
+    if (!message_box)
+        message_box = new QMessageBox;
     message_box->setIcon(QMessageBox::Critical);
     message_box->setWindowTitle(title);
     message_box->setText(text);

@@ -12,8 +12,6 @@
 
 namespace {
 
-const int process_wait_ms = 30000;
-
 // A program that cannot be started fails in both modes with the same message. A
 // waited program that does not end within the bound is killed when the process
 // object goes; its outcome does not change the result.
@@ -22,11 +20,11 @@ int start_program_i(kk_z_l* z, const QString& program, const QStringList& argume
     if (wait) {
         QProcess child;
         child.start(program, arguments);
-        if (!child.waitForStarted(process_wait_ms)) {
+        if (!child.waitForStarted(z->process_wait_ms)) {
             z->error_text = failure;
             return 5;
         }
-        if (!child.waitForFinished(process_wait_ms)) {
+        if (!child.waitForFinished(z->process_wait_ms)) {
             child.kill();
             child.waitForFinished(1000);
         }

@@ -1,16 +1,12 @@
 #include <QDate>
 #include <QFile>
 #include <QTime>
-#include <cerrno>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <ostream>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "kk_data_l.h"
 #include "kk_test_home.h"
+#include "kk_test_recorder.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 #include "kk_test_print.h"
@@ -23,58 +19,9 @@ QDateTime at(int hour, int minute, int second, QDate day = start_day) {
     return QDateTime(day, QTime(hour, minute, second));
 }
 
-// A stand-in for the runtime's own executable: a script that writes each argument it
-// gets on a line of its own into a named pipe, which the test reads to its end. The
-// read waits for the script's output, not for a time.
-struct recorder {
-    explicit recorder(const kk_test_home& home)
-        : script(home.path("record.sh")), pipe(home.path("record.fifo")) {
-        created = mkfifo(pipe.toLocal8Bit().constData(), 0600) == 0;
-        QFile file(script);
-        created = created && file.open(QIODevice::WriteOnly) &&
-                  file.write("#!/bin/sh\nexec > '" + pipe.toUtf8() +
-                             "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n") > 0;
-        file.close();
-        created = created && QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner |
-                                                               QFile::ExeOwner);
-    }
-    // The argument lines, or "<no output>" when nothing came within a generous bound
-    // that only keeps a broken start from hanging the test.
-    QStringList arguments() const {
-        const int fd = ::open(pipe.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            return {"<no pipe>"};
-        QByteArray bytes;
-        bool ended = false;
-        while (!ended) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 30000) <= 0)
-                break;
-            char buffer[4096];
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0)
-                bytes.append(buffer, static_cast<int>(n));
-            else if (n == 0)
-                ended = true;
-            else if (errno != EAGAIN && errno != EINTR)
-                break;
-        }
-        ::close(fd);
-        if (!ended)
-            return {"<no output>"};
-        QStringList lines = QString::fromUtf8(bytes).split('\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
-    QString script;
-    QString pipe;
-    bool created = false;
-};
-
 // A runtime that was started with a settings file and has a person logged in.
 struct parent_home {
-    parent_home() : mt(nullptr, nullptr, home.z), record(home) {
+    parent_home() : mt(nullptr, nullptr, home.z), record(home.root()) {
         kk_z_l* z = home.z;
         z->exe_name = record.script;
         z->language = "JA";
@@ -94,7 +41,8 @@ struct parent_home {
     }
     kk_test_home home;
     kk_z_mt_l mt;
-    recorder record;
+    // Stands in for the runtime's own executable.
+    kk_test_recorder record;
 };
 
 }  // namespace
