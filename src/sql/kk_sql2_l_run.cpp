@@ -193,11 +193,18 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
     while ((limit == 0 || counts[rows_fetched] < limit) && driver_n->next_b()) {
         ++counts[rows_fetched];
         column_i = 0;
-        line_s = "";
+        if (sw_file != 0)
+            line_s.clear();
         for (int i = 0; i < n; ++i) {
-            // A NULL of a number would read as "0".
+            // A NULL of a number would read as "0". Most values end in a visible
+            // character and need no cut.
             const QVariant field = driver_n->value_n(i);
-            QString value = field.isNull() ? QString() : z_p->trim_end_s(field.toString());
+            QString value;
+            if (!field.isNull()) {
+                value = field.toString();
+                if (!value.isEmpty() && value.at(value.size() - 1).unicode() <= 32)
+                    value = z_p->trim_end_s(std::move(value));
+            }
             // The driver layer joins date and time with a "T".
             if (any_date && date_fields.at(i)) {
                 value.replace(QChar('T'), QChar(' '));
