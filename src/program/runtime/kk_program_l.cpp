@@ -70,8 +70,6 @@ kk_program_l::kk_program_l(kk_z_l* z, kk_z_mt_l* z_mt, kk_program_l* parent) : z
 
     last_operands_sx = QVector<QString>(9, "?");
     raw_operands_sx = QVector<QString>(9, "?");
-    o_column_sx = QVector<QString>(1, "?????");
-    o_table_sx = QVector<QString>(1, "?????");
 
     // A new level starts with no last command and no statement log of its own.
     z->command_text.clear();
