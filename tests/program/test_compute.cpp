@@ -95,12 +95,16 @@ TEST(compute_exit, the_target_is_the_current_item_or_a_later_one) {
         w.z->error_text.clear();
         EXPECT_EQ(p->exit_b(c.name, c.word), c.ok);
         EXPECT_EQ(p->exit_index_i, c.target);
-        EXPECT_EQ(w.z->error_text, c.ok ? QString() : QString("not found (data name) ") + c.word + "[" + c.name + "]");
+        const QString refusal = QString("not found (data name) ") + c.word + "[" + c.name + "]";
+        EXPECT_EQ(w.z->error_text, c.ok ? QString() : refusal);
     }
-    // A failed search leaves no position behind.
+    // A failed search leaves no position behind, also when it met the current item.
     p->kind_s = "SET";
-    EXPECT_FALSE(p->exit_b("A", "EXIT"));
-    EXPECT_EQ(p->find_index_i, -1);
+    for (const char* word : {"EXIT", "EXIT2"}) {
+        EXPECT_FALSE(p->exit_b(word == QString("EXIT") ? "A" : "B", word));
+        EXPECT_EQ(p->find_index_i, -1);
+        EXPECT_EQ(p->found_item_n, nullptr);
+    }
 
     // No current list, or a position past its end: no target, and no fault.
     p->current_list_n = nullptr;

@@ -158,7 +158,8 @@ TEST(evaluator_frame, settings_depend_on_the_run_mode_and_the_error_option) {
 TEST(evaluator_frame, a_link_without_a_part_takes_the_environment_and_the_job_permission) {
     one_level w;
     w.z->environment = "TEST";
-    expect_cases(w.top(), {{"^ACC", true, "K_TST_L2", blank, ""}, {"^ACC_X", false, "", blank, not_found("^ACC_X")}});
+    expect_cases(w.top(),
+                 {{"^ACC", true, "K_TST_L2", blank, ""}, {"^ACC_X", false, "", blank, not_found("^ACC_X")}});
     w.top()->permission_code_s = "SALE";
     w.add(w.z->fixed_settings, "ZZZZZZ_LINK_ACC_T_SALE", "L3");
     expect_cases(w.top(), {{"^ACC", true, "K_TST_L3", blank, ""}});

@@ -53,7 +53,8 @@ TEST(keep_read, the_read_names_this_computer_and_the_name_as_literals) {
         EXPECT_EQ(r.value, "kep");
         EXPECT_EQ(r.kind, QChar(' '));
         EXPECT_EQ(driver.lines("exec "), QStringList{QString("exec ") + c.statement});
-        EXPECT_TRUE(driver.lines("open ").value(0).contains("K_TST_T_D_ZZZZ", Qt::CaseInsensitive)) << driver.lines("open ").value(0).toStdString();
+        const QString opened = driver.lines("open ").value(0);
+        EXPECT_TRUE(opened.contains("K_TST_T_D_ZZZZ", Qt::CaseInsensitive)) << opened.toStdString();
     }
 }
 

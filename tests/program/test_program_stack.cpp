@@ -99,8 +99,12 @@ TEST(program_stack_level, start_values_of_options_clauses_and_form_state) {
     EXPECT_FALSE(p->sw_click);
     EXPECT_EQ(p->last_operands_sx, QVector<QString>(9, "?"));
     EXPECT_EQ(p->raw_operands_sx, QVector<QString>(9, "?"));
-    for (int slot = 0; slot < 6; ++slot)
-        EXPECT_EQ(p->row_count_i[slot] + p->row_index_i[slot] + p->column_count_i[slot] + p->slot_state_i[slot], 0);
+    for (int slot = 0; slot < 6; ++slot) {
+        EXPECT_EQ(p->row_count_i[slot], 0);
+        EXPECT_EQ(p->row_index_i[slot], 0);
+        EXPECT_EQ(p->column_count_i[slot], 0);
+        EXPECT_EQ(p->slot_state_i[slot], 0);
+    }
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(p->stage_i[i], i + 1);
     EXPECT_EQ(p->state_i[16], 17);

@@ -80,9 +80,13 @@ bool kk_program_l::exit_b(QString name, QString word) {
     if (kind_s == "SET" || kind_s == "DATA" || kind_s == "START") {
         find_index_i = data_index_i;
         // Only EXIT may stay on the current item; targets before it never count.
-        if (find_name_b(name, current_list_n) && (find_index_i != data_index_i || word == "EXIT")) {
-            exit_index_i = find_index_i;
-            return true;
+        if (find_name_b(name, current_list_n)) {
+            if (find_index_i != data_index_i || word == "EXIT") {
+                exit_index_i = find_index_i;
+                return true;
+            }
+            find_index_i = -1;
+            found_item_n = nullptr;
         }
     }
     z_p->error_text = "not found (data name) " + word + "[" + name + "]";

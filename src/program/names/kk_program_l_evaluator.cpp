@@ -143,7 +143,8 @@ bool kk_program_l::evaluate_b(kk_name_l* e) {
     }
     if (e->sw_i <= lookup) {
         const QString name = e->name_part_s;
-        if (set_data_data_b(name, da_data_n) || set_data_data_b(name, da_set_n) || set_data_data_b(name, da_work_n)) {
+        if (set_data_data_b(name, da_data_n) || set_data_data_b(name, da_set_n) ||
+            set_data_data_b(name, da_work_n)) {
             e->sw_i = matched;
         } else {
             set_data_err_b(e->name_s);

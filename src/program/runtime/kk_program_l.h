@@ -35,8 +35,9 @@ public:
     // The parent is the level below (the current top when this one is pushed), null
     // for the first level; only its login is taken over, and it is not kept.
     kk_program_l(kk_z_l* z, kk_z_mt_l* z_mt, kk_program_l* parent = nullptr);
-    // Frees what the level owns; closes no file and touches neither the stack nor the
-    // window context.
+    // Frees what the level owns, and touches neither the stack nor the window context.
+    // It does not close the level's files first; only the freed readers and writers
+    // close what they still hold.
     ~kk_program_l();
     kk_program_l(const kk_program_l&) = delete;
     kk_program_l& operator=(const kk_program_l&) = delete;
@@ -299,7 +300,11 @@ public:
     QString _pmx_s(QString kind, QString mode, QString dir, QString permission, QString part);
 
 private:
-    // What a family of names answers for a name part.
+    // What a family of names answers for a name part. A family that takes a name sets
+    // the stage to go on with: 6 with its text in work_s (no item), 5 with a number in
+    // work_s (kind '+'), 4 with item_n for that item's value and type letter, or 7 with
+    // work_s and the kind it set itself. A family that fails leaves its message in the
+    // context's error text and its own exit mark.
     enum family_answer {
         family_pass = 0,    // not one of its names: the chain goes on
         family_taken = 1,   // work value, item and next stage are set

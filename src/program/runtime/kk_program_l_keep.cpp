@@ -16,6 +16,7 @@ int kk_program_l::get_keep(QString name) {
     // be taken for the kept row.
     z_p->clear_s_v(sql->s_result_n);
     return sql->sql_dbo_zzzz_real_test("SELECT SYSTEM_KEEP,Z_CANCEL FROM " + sql->m_real_dbo_zzzzzz_s() +
-                                       "_KEEP_TABLE WHERE SYSTEM_COMPUTER=" + z_mt_p->sql_char_s(z_p->machine_code) +
+                                       "_KEEP_TABLE WHERE SYSTEM_COMPUTER=" +
+                                       z_mt_p->sql_char_s(z_p->machine_code) +
                                        " AND SYSTEM_NAME=" + z_mt_p->sql_nchar_s(name));
 }
