@@ -193,8 +193,9 @@ TEST(WindowTitle, TitleNamesWindowProgramsJobSystemServerLanguageAndVersion) {
         recording_window window;
         kk_z_mt_l mt(&window, &window, z);
         kk_program_list_l stack(z, &mt);
+        stack.del_last_v();
         for (int i = 0; i < c.programs; ++i)
-            z->add_pr(stack.pr_list_n, new kk_program_l(z, &mt));
+            stack.add_last_v();
         mt.program_list_n = &stack;
         mt.window_number = "03";
         z->job_code = "ZZZZ010101";

@@ -1,41 +1,345 @@
 #ifndef KK_PROGRAM_L_H
 #define KK_PROGRAM_L_H
 
-#include <QString>
+// One running program level of a window: its item lists, section texts, result rows,
+// form state, option table, SQL clause texts, login and the service objects it owns.
+// A level is made by the program stack (kk_program_list_l) and filled by the program
+// text compiler; the constructor gives every member its start value. The data-name
+// evaluator and its lookups are members too; their sources are in program/names.
 
+#include <QChar>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include "da_l.h"
+#include "i_l.h"
+#include "s_l.h"
+#include "xm_l.h"
+
+class kk_data_l;
+class kk_dir_l;
+class kk_keyboard_l;
+class kk_paint_list_l;
+class kk_read_l;
+class kk_section_l;
+class kk_serialport_l;
+class kk_write_l;
 class kk_z_l;
 class kk_z_mt_l;
-class kk_data_l;
-struct da_l;
+class kk_zz_l;
+struct kk_name_l;
 
-// One running program level of a window.
 class kk_program_l {
 public:
-    kk_program_l(kk_z_l* z, kk_z_mt_l* z_mt);
+    // The parent is the level below (the current top when this one is pushed), null
+    // for the first level; only its login is taken over, and it is not kept.
+    kk_program_l(kk_z_l* z, kk_z_mt_l* z_mt, kk_program_l* parent = nullptr);
+    // Frees what the level owns, and touches neither the stack nor the window context.
+    // It does not close the level's files first; only the freed readers and writers
+    // close what they still hold.
     ~kk_program_l();
+    kk_program_l(const kk_program_l&) = delete;
+    kk_program_l& operator=(const kk_program_l&) = delete;
 
+    // ---- links ----
     kk_z_l* z_p = nullptr;
     kk_z_mt_l* z_mt_p = nullptr;
 
-    QString permission_code_s = "ZZZZ";
-    QString part_code_s = "ZZ";
-    QString menu_permission_s = "ZZZZ";
-    QString sql_permission_s = "ZZZZ";
-    // The table alias of column references that name none.
-    QString current_alias_s = "X1";
-    QString login_id_s;
-    QString login_password_s;
+    // ---- item lists and the current position ----
+    da_l* da_set_n = nullptr;      // SET items, the record lines
+    da_l* da_data_n = nullptr;     // DATA items; item 0 is _START
+    da_l* da_work_n = nullptr;     // WORK items made by assignment
+    da_l* da_section_n = nullptr;  // the seven program sections
+    da_l* da_form_n = nullptr;     // fixed texts painted for each record line
+    da_l* da_table_n = nullptr;    // TABLE items, names beginning with "&"
+    da_l* current_list_n = nullptr;    // one of the lists above, or null
+    int data_index_i = 0;
+    kk_data_l* current_item_n = nullptr;
+    da_l* saved_list_n = nullptr;      // the position while a program section runs
+    int saved_index_i = 0;
+    // Results of the last find_name_b.
     int find_index_i = 0;
+    QString find_list_s;
     kk_data_l* found_item_n = nullptr;
 
-    // Data-name services (their sources are in program/names).
+    // ---- system items ----
+    const int section_begin_i = 0;
+    const int section_stop_before_i = 1;
+    const int section_stop_after_i = 2;
+    const int section_end_i = 3;
+    const int section_sql_i = 4;
+    const int section_color_i = 5;
+    const int section_judge_i = 6;
+    kk_data_l* message_item = nullptr;  // the message line; in no list
+
+    // ---- phase and section words ----
+    QString kind_s;          // START, DATA, SET, JUDGE, PASSWORD, or the running section's kind
+    QString saved_kind_s;
+    QString traced_section_s;
+    QString program_kind_s;  // INPUT, OUTPUT or NOT
+    QString resume_kind_s;
+    int resume_position_i = 0;
+    int resume_key_i = 0;
+
+    // ---- form state of the state machine ----
+    int section_result_i = 0;
+    int exit_index_i = 0;
+    int last_index_i = 0;
+    int first_index_i = 0;
+    int jump_index_i = -1;
+    int record_message_i = -1;
+    int exit2_index_i = 0;
+    int key_mode_i = 0;
+    bool sw_first_enter = true;
+    bool sw_click = false;
+    QString paging_s;
+    int key_index_i = 0;
+    int last_data_input_i = 0;
+    int last_set_input_i = 0;
+    int set_first_i = 0;
+    int set_begin_i = 0;
+    int program_index_i = 0;
+    int program_block_i = 0;
+    QString key_columns_s;
+
+    // ---- record grid ----
+    int page_no_i = 0;
+    int page_records_i = 0;
+    int page_base_i = 0;
+    int record_no_i = 0;
+    int record_row_i = 0;
+    int record_column_i = 0;
+    int record_rows_i = 0;
+    int record_columns_i = 0;
+    int record_line_i = 0;
+    int record_high_i = 1;
+    int record_width_i = 0;
+    int record_x_i = 0;
+    int record_y_i = 0;
+    int record_count_i = 0;
+    int click_row_i = 0;
+    int click_column_i = 0;
+    int begin_record_y_i = 4;  // the first line of the record area when the level starts
+    int random_i = 100;        // the range of _RANDOM
+
+    // ---- result slots and lists ----
+    // Slot 0 the form's own query, then SQL1, SQL2, PROGRAM, SQL_SET, SQL_REPEAT.
+    int row_count_i[6] = {0, 0, 0, 0, 0, 0};
+    int row_index_i[6] = {0, 0, 0, 0, 0, 0};
+    int column_count_i[6] = {0, 0, 0, 0, 0, 0};
+    int slot_state_i[6] = {0, 0, 0, 0, 0, 0};
+    i_l* record_state_n = nullptr;
+    i_l* block_starts_n = nullptr;
+    i_l* block_ends_n = nullptr;
+    i_l* include_ends_n = nullptr;
+    i_l* include_returns_n = nullptr;
+    s_l* form_line_n = nullptr;
+    s_l* s_rows_n = nullptr;
+    s_l* s_sql1_rows_n = nullptr;
+    s_l* s_sql2_rows_n = nullptr;
+    s_l* s_set_rows_n = nullptr;
+    s_l* join_alias_n = nullptr;
+    s_l* join_partner_n = nullptr;
+    s_l* join_column_n = nullptr;
+    s_l* join_partner_column_n = nullptr;
+    s_l* from_list_n = nullptr;
+    s_l* table_name_n = nullptr;
+    s_l* table_alias_n = nullptr;
+    s_l* block_names_n = nullptr;
+    xm_l* xm_xml_n = nullptr;
+    xm_l* xm_json_n = nullptr;
+
+    // ---- SQL clause texts and codes ----
+    QString where_clause_s = "WHERE";
+    QString order_by_s = "ORDER BY ";
+    QString group_by_s = "GROUP BY ";
+    QString group_close_s;
+    QString current_alias_s = "X1";
+    QString permission_code_s = "ZZZZ";
+    QString part_code_s = "ZZ";
+    QString menu_permission_s = "ZZZZ";  // what the job permission returns to around a section
+    QString sql_permission_s = "ZZZZ";
+    QString url_code_s = "UTF-8";
+    QString form_user_class_s = "INP";
+    QString form_environment_s;  // "" the context's current environment
+    QString main_table_s;
+    QString join_kind_s;
+    QString join_table_s;
+    QString join_key_s;
+    QString join_where_s;
+    QString sql_select_s;
+    int order_mark_count_i = 0;
+    QString data_names_s;
+    QString data_alias_columns_s;
+    QString program_data_s;
+    QString program_key_s;
+    QString foreign_name_s;
+    QString continue_text_s;
+
+    // ---- login ----
+    QString login_id_s;
+    QString login_password_s;
+    bool sw_login = false;
+    int person_index_i = 0;   // positions in the context's login items
+    int password_item_i = 1;
+
+    // ---- option table of the program text ----
+    QString option_words[32];
+    int option_values[32];
+    int option_index_i[32];
+    // The value of an option word; 0 for a word that is not in the table.
+    int option_value_i(QString word);
+
+    // ---- flags ----
+    bool sw_esc = true;
+    bool sw_resize = false;
+    bool sw_input_set = false;
+    bool sw_key_input = false;
+    bool sw_keep_operands = true;
+
+    // ---- text vectors and result texts ----
+    QVector<QString> last_operands_sx;
+    QVector<QString> raw_operands_sx;
+    QVector<QString> o_column_sx;
+    QVector<QString> o_table_sx;
+    QVector<QString> word_parts_sx;
+    // The texts that SET stores under the settable system names; "" for a name never set.
+    QHash<QString, QString> system_value_s;
+    QString read_data_s;
+    QString o_into_s;
+    QString o_sql_s;
+    QString o_where_s;
+    QString o_qualifier_s;
+    int sql_file_count_i = 0;
+    int sql_file_column_i = 0;
+    int split_char_count_i = 0;
+    int split_form_count_i = 0;
+
+    // ---- owned service objects ----
+    kk_zz_l* work_holder_n[11] = {};
+    kk_paint_list_l* paint_list_n = nullptr;
+    kk_read_l* read_n[2] = {nullptr, nullptr};
+    kk_write_l* write_n[2] = {nullptr, nullptr};
+    kk_dir_l* dir_n[2] = {nullptr, nullptr};  // DIR/DIR_NEXT, DIR_DIR/DIR_DIR_NEXT
+    kk_section_l* section_n = nullptr;
+    kk_keyboard_l* keyboard_n = nullptr;
+    kk_serialport_l* serialport_n[2] = {nullptr, nullptr};  // not owned while empty
+
+    // ---- constants ----
+    int state_i[17];
+    int stage_i[8];
+    const QString operator_chars_s = "+-*/%";
+    const QString sign_chars_s = "+-";
+
+    // ---- data-name evaluation ----
+    // The value of a data name into value's word and its kind into kind's character:
+    // ' ' text, '-' a literal number, '+' a computed number, else the type letter of
+    // the item it came from. False with the message in the context's error text.
+    // The five-argument form evaluates prefix + name ("" or "$"); the four-argument
+    // form retries a name that this level lacks in the calling levels; sw is 1 in an
+    // existence test and 0 everywhere else.
+    bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString prefix, QString name, int sw);
+    bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name, int sw);
+    bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name);
+    // The value alone; "" when the name has none.
+    QString get_data_s(QString name);
+
+    // Results of the last set_data_data_b or set_old_data_data_b.
+    QString matched_value_s;
+    QChar matched_kind_c = QChar(' ');
+    kk_data_l* matched_item_n = nullptr;
+    // State of compute_b.
+    int compute_result_i = 0;
+    kk_zz_l* compute_value_n = nullptr;
+    kk_zz_l* compute_kind_n = nullptr;
+
+    // ---- name lookup ----
+    // Searches list from find_index_i (a negative start counts as 0) for the name in
+    // upper case; leaves the position and the item, or -1 and null after a miss.
+    bool find_name_b(QString name, da_l* list);
+    // DATA from item 1, then SET, WORK and TABLE; the list word goes to find_list_s.
+    bool find_name_b(QString name);
+    // Exact match (no case change) from the first item; the match's value, type letter
+    // and item go to the matched members.
+    bool set_data_data_b(QString name, da_l* list);
+    // The same over the DATA, SET, WORK and TABLE lists of each calling level, nearest
+    // first; "&." names take each caller's own alias.
+    bool set_old_data_data_b(QString name);
+    // The two "not found" messages; both return false.
+    bool set_data_err_b(QString name);
+    bool set_data_err2_b(QString name);
+    // True while the phase word is one of the running phases.
+    bool now_kind_b();
+    // The levels below this one on the window's stack, nearest first; none when this
+    // level is not on the stack.
+    int caller_count_i();
+    kk_program_l* caller_n(int nearest);
+
+    // ---- integer expressions, exit targets and switch columns ----
+    // One operand, or two with one of "+-*/%"; true with the value in compute_result_i.
+    // Operands and result are worked in 64 bits: a result outside the int range fails
+    // with "over flow (", a zero divisor with "divide by zero (".
+    bool compute_b(QString text);
+    // The EXIT target at or after the current item (EXIT2 and EXIT3 need a later one);
+    // true with its position in exit_index_i.
+    bool exit_b(QString name, QString word);
+    // The compiler's switch column at the program cursor: 0 no switch line, 2 the
+    // condition holds, 1 it does not.
+    int sw_check_b(int width, QString word1, QString word2);
+
+    // ---- kept values ----
+    // Reads the kept row of this computer and name into the SQL entry's scratch list
+    // (SYSTEM_KEEP, Z_CANCEL); the SQL entry's result, 0 done.
+    int get_keep(QString name);
+
+    // ---- object-name prefixes ----
     // The qualified object prefix of a code for the window's database kind: a code
     // without 'M' or 'W' as its third character gets a leading "_", an environment
     // other than "REAL" counts as "TEST", a user class other than "O"/"OUT" as "I".
     QString _pmx_s(QString kind, QString mode, QString dir, QString permission, QString part);
-    // Searches list from find_index_i (a negative start counts as 0) for the name in
-    // upper case; leaves the position and the item, or -1 and null after a miss.
-    bool find_name_b(QString name, da_l* list);
+
+private:
+    // What a family of names answers for a name part. A family that takes a name sets
+    // the stage to go on with: 6 with its text in work_s (no item), 5 with a number in
+    // work_s (kind '+'), 4 with item_n for that item's value and type letter, or 7 with
+    // work_s and the kind it set itself. A family that fails leaves its message in the
+    // context's error text and its own exit mark.
+    enum family_answer {
+        family_pass = 0,    // not one of its names: the chain goes on
+        family_taken = 1,   // work value, item and next stage are set
+        family_failed = 2,  // the message is in the context's error text
+    };
+    // One link of the chain that "_" names walk: the shape a name must have to be
+    // offered to the family, and the family.
+    struct family_row_l {
+        bool (*shape_b)(const QString& name);
+        int (kk_program_l::*family_i)(kk_name_l* name);
+    };
+    static const family_row_l family_rows[];
+
+    // The stages of one evaluation.
+    bool evaluate_b(kk_name_l* e);
+    bool suffix_b(kk_name_l* e);
+    int underscore_name_i(kk_name_l* e);
+    int prefix_name_i(kk_name_l* e);
+    int caller_result_i(kk_name_l* e);
+    bool property_step_b(kk_name_l* e);
+    // The one exit mark of an evaluation, and its result.
+    bool leave_b(int mark, bool result);
+    // One operand of compute_b as a 64-bit number.
+    bool operand_b(QString text, qint64* number);
+
+    // The families of "_" names, in the order the chain tries them, and the two halves
+    // of the property step. Each answers with a family_answer; a family that has not
+    // been built yet passes every name on.
+    int system_name_i(kk_name_l* e);    // exact system names
+    int function_map_i(kk_name_l* e);   // the dialect's function map
+    int function_call_i(kk_name_l* e);  // built-in and passed-through functions
+    int condition_name_i(kk_name_l* e); // comparison conditions
+    int fragment_name_i(kk_name_l* e);  // SQL fragments and object-name prefixes
+    int value_property_i(kk_name_l* e); // properties of the value
+    int item_property_i(kk_name_l* e);  // properties of the item
 };
 
 #endif

@@ -1,0 +1,19 @@
+#ifndef KK_KEYBOARD_L_H
+#define KK_KEYBOARD_L_H
+
+class kk_z_l;
+class kk_z_mt_l;
+
+// The field editor of one program level. The level makes it with itself and frees it
+// with itself; it edits nothing yet.
+class kk_keyboard_l {
+public:
+    kk_keyboard_l(kk_z_l* z, kk_z_mt_l* z_mt) : z_p(z), z_mt_p(z_mt) {}
+    kk_keyboard_l(const kk_keyboard_l&) = delete;
+    kk_keyboard_l& operator=(const kk_keyboard_l&) = delete;
+
+    kk_z_l* z_p = nullptr;
+    kk_z_mt_l* z_mt_p = nullptr;
+};
+
+#endif
