@@ -81,6 +81,11 @@ public:
 
 private:
     bool open_b(QString password);
+    // The stored password of the key's environment in the form that a login statement
+    // carries it: on PostgreSQL its verifier; escaped for the single-quoted literals of
+    // MariaDB, SQL Server and PostgreSQL; as it stands elsewhere. False when no verifier
+    // could be made (reason in the error text).
+    bool login_password_b(QString password_key);
     bool transaction_statement_b(QString statement);
     int run_i(s_l* out, QString sent, QString file_name);
     // Texts that must not appear in an error text: the connection's password and a

@@ -31,6 +31,9 @@ public:
     bool null_b(int i) override;
     QVariant value_n(int i) override;
     QSqlError error_n() override;
+    // PostgreSQL's SCRAM-SHA-256 verifier, made by its client library on this
+    // connection's handle; other drivers give the password unchanged.
+    QString password_verifier_s(QString password) override;
 
 private:
     bool done_b(bool ok);
@@ -39,6 +42,7 @@ private:
     QSqlQuery* query_n = nullptr;
     QSqlRecord record_n;
     QSqlError error_e;
+    QString driver_name_s;
 };
 
 #endif
