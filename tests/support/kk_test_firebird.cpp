@@ -32,7 +32,9 @@ public:
     int field_count_i() override { return qibase.field_count_i(); }
     QString field_name_s(int i) override { return qibase.field_name_s(i); }
     QVariant::Type field_type_n(int i) override { return qibase.field_type_n(i); }
-    bool next_b() override { return qibase.next_b(); }
+    // Qt's QIBASE driver crashes when asked for a row of a statement without result
+    // columns (an EXECUTE PROCEDURE without output, for one); such a statement has none.
+    bool next_b() override { return qibase.field_count_i() > 0 && qibase.next_b(); }
     bool null_b(int i) override { return qibase.null_b(i); }
     QVariant value_n(int i) override { return qibase.value_n(i); }
     QSqlError error_n() override { return qibase.error_n(); }
