@@ -226,7 +226,8 @@ TEST_P(objects_engine, a_function_and_a_procedure_are_made_called_and_dropped) {
     // A procedure that writes its argument; on PostgreSQL a function that returns 0.
     const QString insert = "INSERT INTO " + tables.log + " (CODE) VALUES (" +
                            QString(w.engine == kk_engine::firebird ? ":" : "") + "A);";
-    const QString procedure_body = routine_body(db, "(A INT)", insert + (postgresql ? " RETURN 0;" : ""));
+    const QString arguments = "(" + db->o_in1_s + "A" + db->o_in2_s + "INT)";
+    const QString procedure_body = routine_body(db, arguments, insert + (postgresql ? " RETURN 0;" : ""));
     ASSERT_EQ(w.sql->create_object(procedure, "PROC", procedure_body, "", "DBO"), 0) << kk_s(w.z->error_text);
     ASSERT_EQ(w.run(db->proc_s + " " + procedure + db->proc_l_s + "7" + db->proc_r_s), 0) << kk_s(w.z->error_text);
     EXPECT_EQ(kk_s(w.rows("SELECT CODE FROM " + tables.log).join("|")), "7");
