@@ -67,18 +67,18 @@ void kk_sql_l::grant_sql_v(kk_zz_l* holder, QString object, QString executing) {
         result = use_on(executing);
     if (result == 0) {
         const bool grant = grant_verb_s == "GRANT";
-        const bool db2_revoke_all =
-            kind == db2_kind && !grant && grant_rights_s == "ALL PRIVILEGES" && object_kind_s == "PROCEDURE";
-        const bool kind_word = (kind == db2_kind || kind == mariadb_kind || (kind == firebird_kind && grant)) &&
-                               routine_b(object_kind_s);
-        const bool grantee_kind =
-            kind == firebird_kind && (object_kind_s == "TRIGGER" || object_kind_s == "PROCEDURE");
+        const bool revoke_all = !grant && grant_rights_s == "ALL PRIVILEGES";
+        const bool db2_revoke_all = kind == db2_kind && revoke_all && object_kind_s == "PROCEDURE";
+        // Firebird knows a routine only by its kind word and has no ALL PRIVILEGES on
+        // one; its grantees here are logins, never procedures or triggers.
+        const bool firebird_revoke_all = kind == firebird_kind && revoke_all && routine_b(object_kind_s);
+        const bool kind_word =
+            (kind == db2_kind || kind == mariadb_kind || kind == firebird_kind) && routine_b(object_kind_s);
         const QString statement =
-            grant_verb_s + " " + (db2_revoke_all ? QString("EXECUTE") : grant_rights_s) + " ON " +
-            (kind_word ? object_kind_s + " " : QString()) + (kind == sql_server_kind ? schema_table_s : object) +
-            " " + (grant ? "TO" : "FROM") +
-            (kind == db2_kind && grant_users_s != "PUBLIC" ? QString(" USER") : QString()) +
-            (grantee_kind ? " " + object_kind_s + " " : QString(" ")) + grant_users_s +
+            grant_verb_s + " " + (db2_revoke_all || firebird_revoke_all ? QString("EXECUTE") : grant_rights_s) +
+            " ON " + (kind_word ? object_kind_s + " " : QString()) +
+            (kind == sql_server_kind ? schema_table_s : object) + " " + (grant ? "TO" : "FROM") +
+            (kind == db2_kind && grant_users_s != "PUBLIC" ? QString(" USER") : QString()) + " " + grant_users_s +
             (db2_revoke_all ? QString(" RESTRICT") : QString());
         result = sql_usr2(statement, executing);
         if (result == 0) {

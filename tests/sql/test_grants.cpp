@@ -68,12 +68,19 @@ TEST(grants_text, grant_all_statements) {
          "USE K_TST_R_M_ZZZZ\nGRANT VIEW DEFINITION,SELECT ON DBO.ZZZZ_V TO K_TST_R_I_ZZZZ\n USE K_TST_R_M_ZZZZ\n"
          "USE K_TST_R_M_ZZZZ\nGRANT VIEW DEFINITION,SELECT ON DBO.ZZZZ_V TO K_TST_R_O_ZZZZ\n USE K_TST_R_M_ZZZZ\n"
          "USE K_TST_R_M_ZZZZ\nGRANT VIEW DEFINITION,SELECT ON DBO.ZZZZ_V TO PUBLIC\n USE K_TST_R_M_ZZZZ"},
-        // Firebird names the routine's kind in a grant, and grants to procedures as such.
+        // Firebird names a routine by its kind and revokes its EXECUTE from logins.
         {"a Firebird procedure", 'D', "RDZZZZ_P", "PROC", "PUBLIC", 1,
-         "REVOKE ALL PRIVILEGES ON RDZZZZ_P FROM PROCEDURE K_TST_R_L_ZZZZ\n"
-         "GRANT EXECUTE ON PROCEDURE RDZZZZ_P TO PROCEDURE K_TST_R_I_ZZZZ\n"
-         "GRANT EXECUTE ON PROCEDURE RDZZZZ_P TO PROCEDURE K_TST_R_O_ZZZZ\n"
-         "GRANT EXECUTE ON PROCEDURE RDZZZZ_P TO PROCEDURE PUBLIC"},
+         "REVOKE EXECUTE ON PROCEDURE RDZZZZ_P FROM K_TST_R_L_ZZZZ\n"
+         "GRANT EXECUTE ON PROCEDURE RDZZZZ_P TO K_TST_R_I_ZZZZ\n"
+         "GRANT EXECUTE ON PROCEDURE RDZZZZ_P TO K_TST_R_O_ZZZZ\n"
+         "GRANT EXECUTE ON PROCEDURE RDZZZZ_P TO PUBLIC"},
+        {"a Firebird function", 'D', "RDZZZZ_F", "FUNC", "", 1,
+         "REVOKE EXECUTE ON FUNCTION RDZZZZ_F FROM PUBLIC\n"
+         "REVOKE EXECUTE ON FUNCTION RDZZZZ_F FROM K_TST_R_L_ZZZZ\n"
+         "GRANT EXECUTE ON FUNCTION RDZZZZ_F TO K_TST_R_I_ZZZZ\n"
+         "GRANT EXECUTE ON FUNCTION RDZZZZ_F TO K_TST_R_O_ZZZZ\n"
+         "SELECT  CAST(SYSTEM_PERMISSION AS VARCHAR(4)),SYSTEM_USER_X FROM RDZZZZZZ_K_PERMISSION_TABLE WHERE "
+         "SYSTEM_NAME='ZZZZ_F' AND Z_CANCEL=' ' ORDER BY 1"},
     };
     for (const grant_all_case& c : cases) {
         kk_record_window w(QChar(c.kind));
@@ -333,6 +340,22 @@ TEST_P(grants_engine, the_logins_of_a_permission_may_do_what_their_grants_say) {
         << kk_s(w.z->error_text);
     EXPECT_EQ(as_login(w, out, select), 0) << "granted again";
     EXPECT_EQ(as_login(w, inp, insert("D")), 5) << "SELECT only";
+}
+
+TEST(grants_firebird, the_logins_of_a_permission_may_execute_a_procedure_when_granted) {
+    kk_engine_window w(kk_engine::firebird);
+    KK_REQUIRE_ENGINE(w);
+    const QString procedure = "RDABCD_KK16X_P";
+    const QString out = w.login_s("REAL", "OUT", "ABCD");
+    ASSERT_EQ(w.sql->create_object(procedure, "PROC", " AS BEGIN END ", "", "DBO"), 0) << kk_s(w.z->error_text);
+    kk_finally drop{[&] { w.sql->drop_object(procedure, "PROC", "DBO"); }};
+    const QString call = "EXECUTE PROCEDURE " + procedure;
+    EXPECT_EQ(as_login(w, out, call), 5) << "nothing granted yet";
+    w.sql->define_table_b(procedure, "DBO");
+    ASSERT_EQ(w.sql->grant_all(procedure, "PROC", "", "DBO", 1), 0) << kk_s(w.z->error_text);
+    EXPECT_EQ(as_login(w, out, call), 0);
+    ASSERT_EQ(w.sql->grant_permission("REVOKE", procedure, "PROC", "ABCD", "", "DBO"), 0) << kk_s(w.z->error_text);
+    EXPECT_EQ(as_login(w, out, call), 5) << "revoked";
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, grants_engine,
