@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 
 #include "kk_sql_qt_driver_l.h"
-#include "kk_test_db.h"
 #include "kk_z_l.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "kk_sql_driver_factory_l.h"
 
@@ -21,7 +20,7 @@ class kk_z_l;
 // what a login may do is what the fixture's and the runtime's own grants give it.
 //
 // Rule as for the database servers (kk_test_db.h): in CI a test of kind D never skips,
-// outside CI it skips when the engine or Qt's driver is missing.
+// outside CI it skips when the engine or Qt's driver is missing (unavailable_s says which).
 class kk_test_firebird : public kk_sql_driver_factory_l {
 public:
     // Installs itself in the context and makes the database file; ready() tells whether
@@ -49,17 +48,5 @@ private:
     bool ready_b = false;
     QString error_s;
 };
-
-// Skips (outside CI) or fails (in CI) the running test when Firebird cannot run here.
-#define KK_REQUIRE_FIREBIRD()                                          \
-    do {                                                               \
-        const QString kk_why_ = kk_test_firebird::unavailable_s();     \
-        if (!kk_why_.isEmpty()) {                                      \
-            if (kk_test_db::in_ci())                                   \
-                FAIL() << kk_why_.toStdString();                       \
-            else                                                       \
-                GTEST_SKIP() << kk_why_.toStdString();                 \
-        }                                                              \
-    } while (0)
 
 #endif
