@@ -168,6 +168,8 @@ int kk_xml_json_l::xml_i(QChar c) {
             capture_depth_i = -1;
             state_i = state_outside;
             if (!key_end_b()) {
+                // The element is given up: its text must not run into the next one's.
+                value_s.clear();
                 z_p->error_text = "not e <" + last_name_s + ">!=</" + end_decoded_s + ">";
                 return failed;
             }
