@@ -101,6 +101,8 @@ int kk_url_l::url(QString file, QString proxy, QString url, QString data, QStrin
         }
         bool written = true;
         auto take = [&] {
+            if (!reply->isOpen())
+                return;
             const QByteArray bytes = reply->readAll();
             if (written && target.write(bytes) != bytes.size()) {
                 written = false;
