@@ -13,10 +13,11 @@ struct parity_word {
     const char* word;
     QSerialPort::Parity parity;
 };
-// "NONE" is the library's unknown parity, not its no-parity setting.
+// "NONE" is no parity. The library's unknown parity would switch parity checking on
+// and, on Linux, mark every 0xFF byte read with a second one.
 const parity_word parity_words[] = {
     {"EVEN", QSerialPort::EvenParity}, {"MARK", QSerialPort::MarkParity},
-    {"NONE", QSerialPort::UnknownParity}, {"ODD", QSerialPort::OddParity},
+    {"NONE", QSerialPort::NoParity}, {"ODD", QSerialPort::OddParity},
     {"SPACE", QSerialPort::SpaceParity},
 };
 
