@@ -32,9 +32,10 @@ public:
     // goes to the hosts after it.
     int send(QString port_text, QString hosts, QString message);
     // Cancels this object's receive, clears the window's received flag, starts the
-    // window's datagram timer and a receive worker on port "654" + port text. 0 while
-    // the worker listens; 1 for a port text that is no port, or a worker that could
-    // not bind (its socket's text in the context's error text, received flag -1).
+    // window's datagram timer and a receive worker on port "654" + port text, and
+    // waits until the worker has tried its bind. 0 while the worker listens; 1 for a
+    // port text that is no port, or a worker that could not bind (its socket's text
+    // in the context's error text, received flag -1).
     int receive(QString port_text, kk_z_mt_l* z_mt);
     // Stops and joins the receive worker, if one was started, and drops what it
     // handed over and the GUI thread has not processed yet. Always 0.

@@ -12,7 +12,6 @@
 namespace {
 
 const int message_cells = 128;
-const int start_wait_ms = 100;
 const int highest_port = 65535;
 
 // The port of a channel's port text; 0 when "654" + text is no port number.
@@ -106,14 +105,15 @@ int kk_socket_l::receive(QString port_text, kk_z_mt_l* z_mt) {
     receive_n = new kk_receive_l(port, z_p, z_mt);
     sw_receive = 1;
     receive_port_i = port;
-    // Up to 100 ms for the bind, ended at once by the worker's word that it tried.
+    // Until the worker has tried its bind, which it says at once: a refused bind is
+    // then always the receive's own failure, however slowly the thread starts.
     QEventLoop loop;
     QTimer bound;
     bound.setSingleShot(true);
     connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
     receive_n->start_loop_n = &loop;
     receive_n->start(QThread::InheritPriority);
-    bound.start(start_wait_ms);
+    bound.start(z_p->udp_wait_ms);
     if (receive_n->sw_started == 0)
         loop.exec();
     receive_n->start_loop_n = nullptr;

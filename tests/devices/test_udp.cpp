@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +36,8 @@ struct runtime {
         z->job_code = "TSTA010100";
         z->person = "P0001";
         z->machine_name = "127.0.0.1";
+        // Datagrams of test programs running beside this one fail the check here.
+        z->setup_text = "udp test " + QString::number(QCoreApplication::applicationPid());
         // The machine name of the datagrams: a fixed answer instead of the host's.
         const QString program = home.path("hostname.sh");
         QFile script(program);
@@ -53,14 +56,40 @@ struct runtime {
 
 int port_of(const QString& channel) { return ("654" + channel).toInt(); }
 
-// A channel whose port nothing holds now.
-QString free_channel() {
-    for (int n = 99; n >= 1; --n) {
-        const QString channel = QString::number(n).rightJustified(2, '0');
-        QUdpSocket probe;
-        if (probe.bind(QHostAddress::Any, static_cast<quint16>(port_of(channel)), QAbstractSocket::DontShareAddress))
+QString channel_text(int n) { return QString::number(n).rightJustified(2, '0'); }
+
+// The channels in an order of this process's own, so that test programs running side
+// by side seldom try the same one first.
+QVector<QString> channels() {
+    QVector<QString> all;
+    const int first = static_cast<int>(QRandomGenerator::global()->bounded(99));
+    for (int i = 0; i < 99; ++i)
+        all << channel_text(1 + (first + i) % 99);
+    return all;
+}
+
+// A receive on the first channel whose port this process gets: a port is held by one
+// socket only, so no other test program can listen on it or take its datagrams.
+QString claim_receive(kk_socket_l* socket, kk_z_mt_l* mt) {
+    for (const QString& channel : channels())
+        if (socket->receive(channel, mt) == 0)
+            return channel;
+    return QString();
+}
+
+// Sockets of the test on the same channel, one for each address, held alone.
+QString claim_sockets(std::vector<std::unique_ptr<QUdpSocket>>& sockets, QVector<QHostAddress> addresses) {
+    for (const QString& channel : channels()) {
+        sockets.clear();
+        for (const QHostAddress& address : addresses) {
+            sockets.push_back(std::make_unique<QUdpSocket>());
+            if (!sockets.back()->bind(address, static_cast<quint16>(port_of(channel)), QAbstractSocket::DontShareAddress))
+                break;
+        }
+        if (sockets.size() == static_cast<size_t>(addresses.size()) && sockets.back()->state() == QAbstractSocket::BoundState)
             return channel;
     }
+    sockets.clear();
     return QString();
 }
 
@@ -135,9 +164,9 @@ TEST(DevUdp, FieldsArriveCutAndPaddedToTheirWidths) {
         sender.z->system_code = c.system;
         sender.z->person = c.person;
         receiver.z->timer_beep = 2;
-        const QString channel = free_channel();
-        ASSERT_EQ(receiver.socket->receive(channel, &receiver.mt), 0) << receiver.z->error_text.toStdString();
-        EXPECT_EQ(receiver.window.timer_starts, 1);
+        const QString channel = claim_receive(receiver.socket, &receiver.mt);
+        ASSERT_FALSE(channel.isEmpty()) << receiver.z->error_text.toStdString();
+        EXPECT_GE(receiver.window.timer_starts, 1);
         EXPECT_EQ(receiver.mt.sw_udp, 0);
 
         EXPECT_EQ(sender.socket->send(channel, "127.0.0.1", c.text), 0) << sender.z->error_text.toStdString();
@@ -164,12 +193,10 @@ TEST(DevUdp, HostListSendsInOrderWithTheOwnMachineForAnEmptyEntry) {
     sender.z->hostname_program = program;
     sender.z->machine_name = "127.0.0.2";
 
-    const QString channel = free_channel();
     std::vector<std::unique_ptr<QUdpSocket>> hosts;
-    for (const char* address : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) {
-        hosts.push_back(std::make_unique<QUdpSocket>());
-        ASSERT_TRUE(hosts.back()->bind(QHostAddress(address), static_cast<quint16>(port_of(channel))));
-    }
+    const QString channel =
+        claim_sockets(hosts, {QHostAddress("127.0.0.1"), QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3")});
+    ASSERT_FALSE(channel.isEmpty());
     EXPECT_EQ(sender.socket->send(channel, "127.0.0.1;;127.0.0.3", "to all"), 0)
         << sender.z->error_text.toStdString();
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -184,13 +211,13 @@ TEST(DevUdp, HostListSendsInOrderWithTheOwnMachineForAnEmptyEntry) {
 
 TEST(DevUdp, UnknownFirstHostSendsNothingToTheHostsAfterIt) {
     runtime sender;
-    const QString channel = free_channel();
-    QUdpSocket host;
-    ASSERT_TRUE(host.bind(QHostAddress::LocalHost, static_cast<quint16>(port_of(channel))));
+    std::vector<std::unique_ptr<QUdpSocket>> hosts;
+    const QString channel = claim_sockets(hosts, {QHostAddress::LocalHost});
+    ASSERT_FALSE(channel.isEmpty());
     EXPECT_EQ(sender.socket->send(channel, "no-such-host.invalid;127.0.0.1", "lost"), 1);
     EXPECT_EQ(sender.z->error_text, QString("connect error (no-such-host.invalid)"));
     // Loopback delivers while the send runs: whatever was sent is waiting by now.
-    EXPECT_FALSE(host.hasPendingDatagrams());
+    EXPECT_FALSE(hosts[0]->hasPendingDatagrams());
 }
 
 TEST(DevUdp, DroppedDatagramsLeaveTheWorkerWaiting) {
@@ -225,8 +252,8 @@ TEST(DevUdp, DroppedDatagramsLeaveTheWorkerWaiting) {
         SCOPED_TRACE(c.name);
         runtime sender;
         runtime receiver;
-        const QString channel = free_channel();
-        ASSERT_EQ(receiver.socket->receive(channel, &receiver.mt), 0);
+        const QString channel = claim_receive(receiver.socket, &receiver.mt);
+        ASSERT_FALSE(channel.isEmpty());
         kk_receive_l* worker = receiver.socket->receive_n;
         auto pause = std::make_unique<worker_pause>(worker);
         ASSERT_TRUE(pause->holding);
@@ -249,9 +276,9 @@ TEST(DevUdp, DroppedDatagramsLeaveTheWorkerWaiting) {
 
 TEST(DevUdp, ReceiveRefusesAPortThatIsTakenOrNoNumber) {
     runtime receiver;
-    const QString channel = free_channel();
-    QUdpSocket holder;
-    ASSERT_TRUE(holder.bind(QHostAddress::Any, static_cast<quint16>(port_of(channel)), QAbstractSocket::DontShareAddress));
+    std::vector<std::unique_ptr<QUdpSocket>> holder;
+    const QString channel = claim_sockets(holder, {QHostAddress::Any});
+    ASSERT_FALSE(channel.isEmpty());
     EXPECT_EQ(receiver.socket->receive(channel, &receiver.mt), 1);
     EXPECT_EQ(receiver.z->error_text, QString("The bound address is already in use"));
     EXPECT_EQ(receiver.mt.sw_udp, -1);
@@ -267,15 +294,16 @@ TEST(DevUdp, ReceiveRefusesAPortThatIsTakenOrNoNumber) {
 TEST(DevUdp, ReceiveTwiceJoinsTheFirstWorkerBeforeTheSecondStarts) {
     runtime sender;
     runtime receiver;
-    const QString channel = free_channel();
-    ASSERT_EQ(receiver.socket->receive(channel, &receiver.mt), 0);
+    const QString channel = claim_receive(receiver.socket, &receiver.mt);
+    ASSERT_FALSE(channel.isEmpty());
     QSignalSpy first_ended(receiver.socket->receive_n, &QThread::finished);
+    receiver.window.timer_starts = 0;
     // The second worker binds the same port, which only works once the first let go.
     ASSERT_EQ(receiver.socket->receive(channel, &receiver.mt), 0) << receiver.z->error_text.toStdString();
     EXPECT_EQ(first_ended.count(), 1);
     ASSERT_NE(receiver.socket->receive_n, nullptr);
     EXPECT_TRUE(receiver.socket->receive_n->isRunning());
-    EXPECT_EQ(receiver.window.timer_starts, 2);
+    EXPECT_EQ(receiver.window.timer_starts, 1);
 
     EXPECT_EQ(sender.socket->send(channel, "", "second"), 0);
     ASSERT_TRUE(wait_for([&] { return receiver.mt.sw_udp != 0; }));
@@ -287,8 +315,8 @@ TEST(DevUdp, WindowEndStopsAndJoinsTheWorker) {
     runtime sender;
     runtime receiver;
     receiver.z->timer_beep = 2;
-    const QString channel = free_channel();
-    ASSERT_EQ(receiver.socket->receive(channel, &receiver.mt), 0);
+    const QString channel = claim_receive(receiver.socket, &receiver.mt);
+    ASSERT_FALSE(channel.isEmpty());
     QSignalSpy ended(receiver.socket->receive_n, &QThread::finished);
     receiver.mt.window_end_v();
     EXPECT_EQ(ended.count(), 1);
@@ -306,8 +334,8 @@ TEST(DevUdp, WindowEndStopsAndJoinsTheWorker) {
 TEST(DevUdp, CancelDropsAHandOverNotYetProcessed) {
     runtime sender;
     runtime receiver;
-    const QString channel = free_channel();
-    ASSERT_EQ(receiver.socket->receive(channel, &receiver.mt), 0);
+    const QString channel = claim_receive(receiver.socket, &receiver.mt);
+    ASSERT_FALSE(channel.isEmpty());
     send_raw(channel, {sender.socket->datagram_s("PC", "unseen").toUtf8()});
     // The worker accepts and ends; its hand-over waits for the GUI thread, which has
     // run no event since.
