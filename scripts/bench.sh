@@ -1,8 +1,9 @@
 #!/bin/bash
 # Runs the SQL benchmark against a throwaway PostgreSQL: starts a test server of its own
-# (scripts/pg-start.sh, on a free port or $KK_TEST_PG_PORT), builds bench_sql in Release into build-bench (or
-# $KK_BENCH_BUILD_DIR), runs it with the given Google Benchmark options (default: five
-# repetitions), and stops the server again, pass or fail.
+# (scripts/pg-start.sh, in a fresh folder, on a free port or $KK_TEST_PG_PORT), builds
+# bench_sql in Release into build-bench (or $KK_BENCH_BUILD_DIR), runs it with the given
+# Google Benchmark options (default: five repetitions), and stops the server again, pass
+# or fail.
 #   scripts/bench.sh
 #   scripts/bench.sh --benchmark_filter=one_row
 set -euo pipefail
