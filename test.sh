@@ -8,9 +8,10 @@
 # Each run keeps its servers, their data, the ODBC driver list and the runtime folder in
 # a temporary folder of its own and stops only the servers it started. PostgreSQL gets a
 # free port of its own. MariaDB has to listen on 127.0.0.1:3306, so runs take turns on it
-# through a lock ($KK_TEST_LOCK_FILE, default /tmp/kk-test-3306.lock): a run waits for
-# the one that holds it, at most $KK_TEST_LOCK_WAIT seconds (default 3600), and fails at
-# once when some other program holds the port.
+# through a lock ($KK_TEST_LOCK_FILE, default /tmp/kk-test-3306.net<id>.lock, one for
+# each network namespace): a run waits for the one that holds it, at most
+# $KK_TEST_LOCK_WAIT seconds (default 3600), and fails at once when some other program
+# holds the port. docs/testing.md tells more.
 set -euo pipefail
 cd "$(dirname "$0")"
 here=$(pwd)
@@ -20,7 +21,10 @@ scripts/setup.sh
 t_setup=$SECONDS
 build=$(scripts/build-dir.sh)
 sanitize=$(scripts/build-dir.sh --sanitize)
-lock_file=${KK_TEST_LOCK_FILE:-/tmp/kk-test-3306.lock}
+# Port 3306 is one per network namespace: runs in namespaces of their own never wait for
+# each other.
+netns=$(readlink /proc/self/ns/net 2>/dev/null | tr -cd '0-9' || true)
+lock_file=${KK_TEST_LOCK_FILE:-/tmp/kk-test-3306${netns:+.net$netns}.lock}
 lock_wait=${KK_TEST_LOCK_WAIT:-3600}
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/kk-test-run.XXXXXX")
