@@ -100,7 +100,20 @@ mariadb_exports=$(KK_TEST_MARIADB_DIR=$mariadb_dir unlocked scripts/mariadb-star
 eval "$mariadb_exports"
 t_servers=$SECONDS
 
+# CTest goes on with the other tests after a Ctrl-C: run in the background, so that an
+# interrupt reaches this script's trap at once, which ends CTest before the servers.
 status=0
-unlocked ctest --test-dir "$build" -j"$(nproc)" --output-on-failure "$@" || status=$?
+stopped_by=
+ctest --test-dir "$build" -j"$(nproc)" --output-on-failure "$@" {lock_fd}>&- &
+ctest_pid=$!
+trap 'stopped_by=130; kill -TERM "$ctest_pid" 2>/dev/null' INT
+trap 'stopped_by=143; kill -TERM "$ctest_pid" 2>/dev/null' TERM
+wait "$ctest_pid" || status=$?
+if [ -n "$stopped_by" ]; then
+  wait "$ctest_pid" 2>/dev/null || true
+  exit "$stopped_by"
+fi
+trap 'exit 130' INT
+trap 'exit 143' TERM
 echo "test.sh: set-up $((t_setup - t0)) s, build $((t_build - t_setup)) s, wait for 3306 $((t_lock - t_build)) s, servers $((t_servers - t_lock)) s, tests $((SECONDS - t_servers)) s" >&2
 exit "$status"

@@ -51,7 +51,7 @@ chmod 700 "$dir"                   # the socket folder: trust on the socket is s
 
 failed() {
   echo "pg-start: $1; the server log follows" >&2
-  tail -n 40 "$dir/server.log" "$dir/initdb.log" >&2 2>/dev/null || true
+  tail -n 40 "$dir/server.log" "$dir/pg_ctl.log" "$dir/initdb.log" >&2 2>/dev/null || true
   KK_TEST_PG_DIR=$dir "$here/pg-stop.sh"
   exit 1
 }
@@ -77,7 +77,7 @@ for attempt in 1 2 3 4 5 6 7 8; do
   # -w polls until the server accepts connections.
   if as_pg "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
       -o "-c listen_addresses=127.0.0.1 -p $try -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
-      start >/dev/null; then
+      start >"$dir/pg_ctl.log" 2>&1; then
     port=$try
     break
   fi
