@@ -2,9 +2,9 @@
 // definitions, the check, list, section and join texts that the row's check directive
 // asks for, and the row as declaration and SET texts.
 
+#include "kk_data_l.h"
 #include "kk_program_l.h"
 #include "kk_sql_l.h"
-#include "kk_data_l.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 

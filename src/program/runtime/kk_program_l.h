@@ -295,8 +295,9 @@ public:
 
     // ---- SQL fragments of the items ----
     // The items marked with mark (@MARK1; 'K' takes the key items of SET first, then
-    // those of DATA) each as name=literal (names on, 1) or literal alone (0), the first
-    // after a blank and the others after the separator. In mode "CHANGE" of an INPUT
+    // those of DATA) each as name=literal (names on, 1; an empty date-time as name IS
+    // NULL) or literal alone (0), the first after a blank and the others after the
+    // separator. In mode "CHANGE" of an INPUT
     // program an item still holding its saved value gives nothing.
     QString sql_data_all_s(QString separator, QChar mark, int with_name, QString mode);
     // One such fragment, after the holder's word, which then becomes the separator.
