@@ -293,6 +293,16 @@ public:
     // (SYSTEM_KEEP, Z_CANCEL); the SQL entry's result, 0 done.
     int get_keep(QString name);
 
+    // ---- SQL fragments of the items ----
+    // The items marked with mark (@MARK1; 'K' takes the key items of SET first, then
+    // those of DATA) each as name=literal (names on, 1; an empty date-time as name IS
+    // NULL) or literal alone (0), the first after a blank and the others after the
+    // separator. In mode "CHANGE" of an INPUT
+    // program an item still holding its saved value gives nothing.
+    QString sql_data_all_s(QString separator, QChar mark, int with_name, QString mode);
+    // One such fragment, after the holder's word, which then becomes the separator.
+    QString sql_data_s(kk_zz_l* holder, kk_data_l* item, QString separator, int with_name, QString mode);
+
     // ---- object-name prefixes ----
     // The qualified object prefix of a code for the window's database kind: a code
     // without 'M' or 'W' as its third character gets a leading "_", an environment
