@@ -14,6 +14,8 @@ public:
 
     kk_z_l* z_p = nullptr;
     QString document_s;
+    // What the last run found of the registered targets: 0 none, 1 all, 2 some.
+    int fill_state = 0;
     QVector<QString> results_sx;
 };
 
