@@ -250,6 +250,13 @@ public:
     // puts "%" after, around or before the value. Only a plain decimal number of a
     // numeric item is written unquoted.
     QString sql_data_s(kk_data_l* item, QString mode);
+    // Expands the ?name? markers of a statement text into the cursor's word through the
+    // current program's evaluator; a value inside a quoted literal is escaped. False
+    // when a marker could not be expanded: it stays as written, and the first message
+    // is left in the error text.
+    bool edit_b(kk_zz_l* out, QString text);
+    // The expanded text, whatever the outcome.
+    QString edit_s(QString text);
     // The current program's job permission, "ZZZZ" while no program runs.
     QString sql_permission_s();
 

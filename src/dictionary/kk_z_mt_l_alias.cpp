@@ -99,9 +99,7 @@ QString kk_z_mt_l::set_where_s(kk_data_l* item) {
 
     QString left;
     if (!item->select_s.isEmpty()) {
-        // Not yet expanded: ?name? markers in the select text stay as written until
-        // the marker expansion is in place.
-        left = item->select_s;
+        left = edit_s(item->select_s);
     } else {
         left = set_alias_column_name_s(item->name_s);
         // A value that ends the column must not be hidden by the column's padding.
