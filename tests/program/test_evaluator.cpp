@@ -80,7 +80,8 @@ TEST(evaluator_frame, literals_suffixes_prefixes_and_plain_names) {
         {" name ", true, "ABCDE", 'X', ""},
         {"TWIN", true, "in data", 'D', ""},
         {"S1", true, "set value", '9', ""},
-        {"_START", true, "", blank, ""},
+        // On its way the name was read as "_" + a number, which leaves its message.
+        {"_START", true, "", blank, "not numeric \"START\""},
         {"ABSENT", false, "", blank, not_found("ABSENT")},
         {"absent", false, "", blank, not_found("absent")},
         // The substring suffix.
@@ -125,11 +126,12 @@ TEST(evaluator_frame, literals_suffixes_prefixes_and_plain_names) {
         {"$_SQL_COLUMN", true, "0", '+', ""},
         {"$_SQL_VALUE_3", true, "", blank, ""},
         {"$_SQL_VALUE_0", true, "", blank, ""},
-        // "_" names that no family takes end in the plain lookup.
+        // "_" names that no family takes end in the plain lookup; a call and a
+        // condition reach their families.
         {"_NONE", false, "", blank, not_found("_NONE")},
         {"_X)", false, "", blank, not_found("_X)")},
-        {"_F(1)", false, "", blank, not_found("_F(1)")},
-        {"_VE&NAME", false, "", blank, not_found("_VE&NAME")},
+        {"_F(1)", true, "F(1)", blank, ""},
+        {"_VE&NAME", true, "X2.NAME='ABCDE'", 'X', ""},
         // The property split: the name is looked up first, then the property.
         {"NAME@LENGTH", true, "5", '+', ""},
         {"NAME@LENGTH[1;2]", true, "2", '+', ""},

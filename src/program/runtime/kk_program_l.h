@@ -293,6 +293,50 @@ public:
     // (SYSTEM_KEEP, Z_CANCEL); the SQL entry's result, 0 done.
     int get_keep(QString name);
 
+    // ---- conditions, functions, fragments and joins ----
+    // The argument handling that every function name shares (the function frame), in
+    // its order: the argument text is what stands between the opening parenthesis and
+    // the name's last character ")"; written "(NAME)" (no ";", no blank) it is replaced
+    // by NAME's value; the text that _CONTINUE( parked goes in front of it (and is
+    // consumed); it is split at every ";" into the arguments; fewer than the minimum
+    // fail; each argument is trimmed and, written "(X)" or "\"X\"", replaced by the
+    // value of X (the second form as a quoted character literal); an argument that
+    // then begins with "." gets the current alias in front. A caller that needs less
+    // stops the frame early and reads what it has so far.
+    enum function_stop {
+        function_stop_text = 0,       // after the continuation: frame.text only
+        function_stop_split = 1,      // after the split: raw arguments, no count
+        function_stop_arguments = 2,  // every step: trimmed and valued arguments
+    };
+    struct function_frame_l {
+        QString name;        // the working name: upper case, without its suffixes
+        int open = 0;        // index of the opening parenthesis in name
+        int minimum = 1;     // the fewest arguments
+        int stop = function_stop_arguments;
+        bool sw_alias = true;      // false: "." arguments take no alias (_R()
+        bool sw_continue = false;  // true: park the argument text and stop (_CONTINUE()
+        QString text;                // out: the argument text, continuation included
+        QVector<QString> arguments;  // out
+    };
+    // False with the message in the context's error text and the exit mark passed. A
+    // failure before the continuation step leaves the parked text as it was.
+    bool function_frame_b(function_frame_l* frame);
+    // The SQL date expression of a date: kind 1 takes it as a date expression already,
+    // any other kind as a yyyyMMdd text that the dialect converts.
+    QString func_date_s(QString date, int kind);
+    // The select-list text of an item: its expanded @SELECT, else its column reference
+    // with the alias. The item becomes (and stays) the current item first, so that
+    // markers in @SELECT that name the current item mean it.
+    QString select_s(kk_data_l* item);
+    // The FROM declaration's main table (main_table_s under current_alias_s): the first
+    // entry of the FROM chain and list, the declared lists, the table items. False when
+    // the table read fails (its status and message stay in the context).
+    bool set_table_b();
+    // Completes the pending joined table (join_kind_s not empty): its clause, with the
+    // ON conditions and the live-row test, goes to the FROM list and the pending join
+    // is cleared.
+    void s_join_after_v();
+
     // ---- object-name prefixes ----
     // The qualified object prefix of a code for the window's database kind: a code
     // without 'M' or 'W' as its third character gets a leading "_", an environment
