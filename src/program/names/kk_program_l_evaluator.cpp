@@ -35,6 +35,7 @@ bool prefix_shape_b(const QString& name) { return !name.endsWith(')') && !condit
 const kk_program_l::family_row_l kk_program_l::family_rows[] = {
     {any_shape_b, &kk_program_l::system_name_i},
     {map_shape_b, &kk_program_l::function_map_i},
+    {call_shape_b, &kk_program_l::o_function_i},
     {call_shape_b, &kk_program_l::function_call_i},
     {condition_shape_b, &kk_program_l::condition_name_i},
     {prefix_shape_b, &kk_program_l::object_prefix_i},

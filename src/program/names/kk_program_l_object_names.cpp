@@ -42,7 +42,7 @@ const permission_shape permission_shapes[] = {
 bool fits_b(const permission_shape& shape, const QString& name) {
     if (name.size() != shape.length)
         return false;
-    if (shape.work_only && name.at(2) != QChar('W'))
+    if (shape.work_only && name.at(1) != QChar('W'))
         return false;
     for (int at : shape.underscores)
         if (at >= 0 && name.at(at) != QChar('_'))

@@ -37,7 +37,56 @@ QString unmarked_s(kk_z_l* z, const QString& variable, QString* prefix, const kk
     return variable;
 }
 
+// The trigger-text function forms: how far each takes the function frame.
+enum o_form_kind { text_form, into_form, column_form };
+struct o_form_row {
+    const char* prefix;  // with its "(", so that at most one matches a name
+    o_form_kind kind;
+    int minimum;
+};
+const o_form_row o_form_rows[] = {
+    {"_O_IF(", text_form, 0},
+    {"_O_SET(", text_form, 0},
+    {"_O_SQL(", text_form, 0},
+    {"_O_INTO(", into_form, 2},
+    {"_O_INSERT(", column_form, 1},
+    {"_O_INSERT2(", column_form, 1},
+    {"_O_UPDATE_ADD(", column_form, 1},
+    {"_O_UPDATE_ADD2(", column_form, 1},
+    {"_O_UPDATE_CHANGE(", column_form, 1},
+    {"_O_UPD_CHA(", column_form, 1},
+    {"_O_UPDATE_CHANGE2(", column_form, 1},
+    {"_O_UPD_CHA2(", column_form, 1},
+};
+
 }  // namespace
+
+int kk_program_l::o_function_i(kk_name_l* e) {
+    const QString& name = e->name_part_s;
+    for (const o_form_row& row : o_form_rows) {
+        if (!name.startsWith(row.prefix))
+            continue;
+        const QString form = row.prefix;
+        function_frame_l frame;
+        frame.name = name;
+        frame.open = form.size() - 1;
+        frame.minimum = row.minimum;
+        // The text forms take the argument text whole: it is neither split nor counted.
+        frame.stop = row.kind == text_form ? function_stop_text : function_stop_arguments;
+        if (!function_frame_b(&frame))
+            return family_failed;
+        if (row.kind == text_form)
+            e->work_s = o_text_form_s(form, frame.text);
+        else if (row.kind == into_form)
+            e->work_s = o_into_form_s(frame.arguments);
+        else
+            e->work_s = o_column_form_s(form.left(form.size() - 1), frame.arguments);
+        e->item_n = nullptr;
+        e->sw_i = stage_i[5];
+        return family_taken;
+    }
+    return family_pass;
+}
 
 QString kk_program_l::o_marks_s(QString text, QString f_prefix, QString w_prefix) {
     QString out;

@@ -355,22 +355,23 @@ public:
     // list of an UPDATE, from o_column_sx, with the audit part that the name asks for.
     // The W. and F. marks are taken off the entries as they are written.
     QString o_insert_update_s(QString name);
-    // The trigger-text function forms, for the function frame. The text forms (_O_IF(,
-    // _O_SET(, _O_SQL() take the argument text whole; _O_INTO( takes its variables and
+private:
+    // The families of this block (see family_rows): the trigger-text function forms,
+    // the object names that carry a permission or look it up in the settings table,
+    // and _O_TABLE + n.
+    int o_function_i(kk_name_l* e);
+    int object_prefix_i(kk_name_l* e);
+    int o_table_i(kk_name_l* e);
+    // _MA_ + key: the permission and part kept in the settings table under the key.
+    int settings_prefix_i(kk_name_l* e);
+    // The trigger-text function forms after the function frame: the text forms (_O_IF(,
+    // _O_SET(, _O_SQL() take the argument text whole, _O_INTO( its variables and
     // expressions, the INSERT and UPDATE forms their marked columns (form without "(").
     QString o_text_form_s(QString form, QString text);
     QString o_into_form_s(QVector<QString> arguments);
     QString o_column_form_s(QString form, QVector<QString> arguments);
     // The W., F. and C. marks of a neutral text written with the given prefixes.
     QString o_marks_s(QString text, QString f_prefix, QString w_prefix);
-
-private:
-    // The families of this block (see family_rows): the object names that carry a
-    // permission or look it up in the settings table, and _O_TABLE + n.
-    int object_prefix_i(kk_name_l* e);
-    int o_table_i(kk_name_l* e);
-    // _MA_ + key: the permission and part kept in the settings table under the key.
-    int settings_prefix_i(kk_name_l* e);
     // ---- end of system names, properties and statement texts ----
 
 private:
