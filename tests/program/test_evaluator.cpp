@@ -80,8 +80,8 @@ TEST(evaluator_frame, literals_suffixes_prefixes_and_plain_names) {
         {" name ", true, "ABCDE", 'X', ""},
         {"TWIN", true, "in data", 'D', ""},
         {"S1", true, "set value", '9', ""},
-        // On its way the name was read as "_" + a number, which leaves its message.
-        {"_START", true, "", blank, "not numeric \"START\""},
+        // An exact system name: the value of DATA item 0, never looked up as a plain name.
+        {"_START", true, "", blank, ""},
         {"ABSENT", false, "", blank, not_found("ABSENT")},
         {"absent", false, "", blank, not_found("absent")},
         // The substring suffix.
