@@ -578,7 +578,8 @@ TEST(system_names_constants, escapes_constants_and_type_legends) {
 }
 
 TEST(system_names_constants, dialect_texts_of_every_kind_and_before_any) {
-    // Columns: no product set, then M, O, I, P, L, D, F, H.
+    // Columns: no product set, then M, O, I, P, L, D, F, H. Firebird's length and
+    // repeat texts are its own functions (it has no LENGTH and no REPEAT).
     struct golden_row {
         const char* name;
         QChar kind;
@@ -604,7 +605,7 @@ TEST(system_names_constants, dialect_texts_of_every_kind_and_before_any) {
         {"_SUBSTR", blank, {"", "SUBSTRING", "SUBSTR", "SUBSTR", "SUBSTR", "SUBSTRING", "SUBSTRING", "SUBSTRING", "SUBSTR"}},
         {"_FROM", '+', {",", ",", ",", ",", ",", ",", " FROM ", " FROM ", ","}},
         {"_FOR", '+', {",", ",", ",", ",", ",", ",", " FOR ", " FOR ", ","}},
-        {"_REPEAT", blank, {"", "REPLICATE", "LPAD", "REPEAT", "REPEAT", "REPEAT", "REPEAT", "LPAD", "LPAD"}},
+        {"_REPEAT", blank, {"", "REPLICATE", "LPAD", "REPEAT", "REPEAT", "REPEAT", "LPAD", "LPAD", "LPAD"}},
         {"_LOCK1", blank, {"", "(UPDLOCK)", "", "", "", "", "", "", ""}},
         {"_LOCK2", blank, {"", "", fu, " FOR UPDATE WITH RS", fu, fu, fu, fu, fu}},
         {"_SQL_DATETIME", blank,
@@ -614,7 +615,7 @@ TEST(system_names_constants, dialect_texts_of_every_kind_and_before_any) {
         {"_SQL_NVARCHAR", blank,
          {"", "NVARCHAR", "NVARCHAR2", "VARCHAR", "VARCHAR", "VARCHAR", "VARCHAR", "VARCHAR", "MVARCHAR"}},
         {"_SQL_NULL", blank, {"", "NULL", "NULL", "", "", "", "", "NULL", "NULL"}},
-        {"_SQL_LENGTH", '+', {"", "DATALENGTH", "LENGTH", "LENGTH", "LENGTH", "LENGTH", "LENGTH", "LENGTH", "LENGTH"}},
+        {"_SQL_LENGTH", '+', {"", "DATALENGTH", "LENGTH", "LENGTH", "LENGTH", "LENGTH", "CHAR_LENGTH", "LENGTH", "LENGTH"}},
         {"_SQL_CHAR_SET", blank, {"", "", "", "", "", "", "CHARACTER SET UTF8", "", ""}},
         {"_NOW_DATE", blank,
          {"", "GETDATE()", "SYSDATE", "CURRENT DATE", "CURRENT_DATE", "CURRENT_DATE", "CURRENT_DATE", "CURRENT_DATE",
