@@ -1,10 +1,10 @@
 #include "kk_test_firebird.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <cstdlib>
 #include <dlfcn.h>
 
 #include "kk_sql_qt_driver_l.h"
@@ -45,22 +45,22 @@ private:
     kk_sql_qt_driver_l qibase{"QIBASE"};
 };
 
-// The embedded engine keeps threads of its own until it is shut down; left running at
-// exit they can be caught half-ended by the leak check, whose stop of all threads then
-// fails. The engine's own shutdown call ends them first (found in the client library
-// that Qt's driver has loaded), once every test's connection is closed.
-void shut_engine_down() {
-    using shutdown_call = int (*)(unsigned int, int);
-    const int reason_application_stopped = -3;
-    if (auto call = reinterpret_cast<shutdown_call>(dlsym(RTLD_DEFAULT, "fb_shutdown")))
-        call(0, reason_application_stopped);
+// The client library loads the embedded engine and its helpers as plugins and unloads
+// them again; the leak check at exit then meets the thread-local storage of a library
+// that is gone and fails. Loaded here first and kept, they are never unloaded.
+void keep_engine_libraries() {
+    for (const char* folder : {"plugins", "intl"}) {
+        const QDir dir(QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0/") + folder);
+        for (const QString& name : dir.entryList({"*.so"}, QDir::Files))
+            dlopen(dir.filePath(name).toLocal8Bit().constData(), RTLD_LAZY | RTLD_NODELETE);
+    }
 }
 
 }  // namespace
 
 kk_test_firebird::kk_test_firebird(kk_z_l* z) : z_p(z) {
-    static const bool shutdown_at_exit = std::atexit(shut_engine_down) == 0;
-    (void)shutdown_at_exit;
+    static const bool kept = (keep_engine_libraries(), true);
+    (void)kept;
     z->sql_driver_factory = this;
     if (!dir.isValid()) {
         error_s = "no temporary folder";
