@@ -5,7 +5,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include "kk_sql_qt_driver_l.h"
 #include "kk_z_l.h"
@@ -45,15 +47,59 @@ private:
     kk_sql_qt_driver_l qibase{"QIBASE"};
 };
 
-// The client library loads the embedded engine and its helpers as plugins and unloads
-// them again; the leak check at exit then meets the thread-local storage of a library
-// that is gone and fails. Loaded here first and kept, they are never unloaded.
+// The embedded engine and its client library start threads of their own, and the
+// client library ends its own only from its exit handlers, without waiting for them. A
+// thread still ending when the leak check (the last exit handler) stops all threads
+// makes that check fail or report memory that only the ending thread pointed at. So:
+// the engine's threads are ended by its shutdown call at exit, once every connection is
+// closed; a handler registered before the client library is ever loaded (and so run
+// after the client library's own) waits for every thread started since then to be gone;
+// and the client library and the engine's plugins are kept loaded, so that no library
+// with thread-local storage goes away under the leak check.
+const char* const client_library = "libfbclient.so.2";
+void* client_handle = nullptr;
+
+QStringList threads_now() { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+// The threads of the program before any test ran; kept until the very end.
+QStringList& threads_before_engine() {
+    static QStringList* before = new QStringList;
+    return *before;
+}
+
+void wait_for_engine_threads() {
+    if (!client_handle)
+        return;
+    auto engine_threads_left = [] {
+        for (const QString& thread : threads_now())
+            if (!threads_before_engine().contains(thread))
+                return true;
+        return false;
+    };
+    // Bounded, so that a thread that never ends costs a few seconds, not the run.
+    for (int waited_ms = 0; engine_threads_left() && waited_ms < 10000; waited_ms += 2)
+        usleep(2000);
+}
+
+const bool waits_at_exit = (threads_before_engine() = threads_now(), std::atexit(wait_for_engine_threads), true);
+
+void shut_engine_down() {
+    using shutdown_call = int (*)(unsigned int, int);
+    const int reason_application_stopped = -3;
+    if (auto call = reinterpret_cast<shutdown_call>(dlsym(client_handle, "fb_shutdown")))
+        call(0, reason_application_stopped);
+}
+
 void keep_engine_libraries() {
+    (void)waits_at_exit;
+    client_handle = dlopen(client_library, RTLD_LAZY | RTLD_NODELETE);
     for (const char* folder : {"plugins", "intl"}) {
         const QDir dir(QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0/") + folder);
         for (const QString& name : dir.entryList({"*.so"}, QDir::Files))
             dlopen(dir.filePath(name).toLocal8Bit().constData(), RTLD_LAZY | RTLD_NODELETE);
     }
+    if (client_handle)
+        std::atexit(shut_engine_down);
 }
 
 }  // namespace
