@@ -21,6 +21,9 @@ public:
         (void)width;
         (void)height;
     }
+    // Starts the window's 100 ms datagram timer, which hands a received UDP message to
+    // the form as an Enter key once the form waits for input.
+    virtual void timer_udp_v() {}
 };
 
 #endif
