@@ -293,6 +293,16 @@ public:
     // (SYSTEM_KEEP, Z_CANCEL); the SQL entry's result, 0 done.
     int get_keep(QString name);
 
+    // ---- SQL fragments of the items ----
+    // The items marked with mark (@MARK1; 'K' takes the key items of SET first, then
+    // those of DATA) each as name=literal (names on, 1; an empty date-time as name IS
+    // NULL) or literal alone (0), the first after a blank and the others after the
+    // separator. In mode "CHANGE" of an INPUT
+    // program an item still holding its saved value gives nothing.
+    QString sql_data_all_s(QString separator, QChar mark, int with_name, QString mode);
+    // One such fragment, after the holder's word, which then becomes the separator.
+    QString sql_data_s(kk_zz_l* holder, kk_data_l* item, QString separator, int with_name, QString mode);
+
     // ---- conditions, functions, fragments and joins ----
     // The argument handling that every function name shares (the function frame), in
     // its order: the argument text is what stands between the opening parenthesis and
@@ -342,6 +352,37 @@ public:
     // without 'M' or 'W' as its third character gets a leading "_", an environment
     // other than "REAL" counts as "TEST", a user class other than "O"/"OUT" as "I".
     QString _pmx_s(QString kind, QString mode, QString dir, QString permission, QString part);
+
+    // ---- system names, properties and statement texts ----
+    // The single-form work prefix of the running job (its permission, part, environment
+    // and default user class), as the stored-procedure form of CURSOR needs it.
+    QString _pmx_wp_s();
+    // The prefix that a fixed object name (_M, _MM, _WW_TEST_O, ...) stands for: class,
+    // tail form, environment and direction are read from the name itself, the rest from
+    // the context and the job.
+    QString object_name_s(QString name);
+    // The column and value lists of an INSERT (a name beginning "_O_INSERT"), or the SET
+    // list of an UPDATE, from o_column_sx, with the audit part that the name asks for.
+    // The W. and F. marks are taken off the entries as they are written.
+    QString o_insert_update_s(QString name);
+private:
+    // The families of this block (see family_rows): the trigger-text function forms,
+    // the object names that carry a permission or look it up in the settings table,
+    // and _O_TABLE + n.
+    int o_function_i(kk_name_l* e);
+    int object_prefix_i(kk_name_l* e);
+    int o_table_i(kk_name_l* e);
+    // _MA_ + key: the permission and part kept in the settings table under the key.
+    int settings_prefix_i(kk_name_l* e);
+    // The trigger-text function forms after the function frame: the text forms (_O_IF(,
+    // _O_SET(, _O_SQL() take the argument text whole, _O_INTO( its variables and
+    // expressions, the INSERT and UPDATE forms their marked columns (form without "(").
+    QString o_text_form_s(QString form, QString text);
+    QString o_into_form_s(QVector<QString> arguments);
+    QString o_column_form_s(QString form, QVector<QString> arguments);
+    // The W., F. and C. marks of a neutral text written with the given prefixes.
+    QString o_marks_s(QString text, QString f_prefix, QString w_prefix);
+    // ---- end of system names, properties and statement texts ----
 
 private:
     // What a family of names answers for a name part. A family that takes a name sets
