@@ -173,7 +173,8 @@ TEST(functions_built_in, arguments_come_in_the_order_of_each_kinds_function) {
     // Position and day arithmetic take their arguments the other way round on some
     // kinds; the date text goes through the kind's date conversion first.
     const char* const date_l = "CONCAT(SUBSTRING(D,1,4),'-',SUBSTRING(D,5,2),'-',SUBSTRING(D,7,2))";
-    const char* const date_d = "CAST(SUBSTRING(D FROM 1 FOR 4)||'-'||SUBSTRING(D FROM 5 FOR 2)||'-'||SUBSTRING(D FROM 7 FOR 2) AS DATE)";
+    const char* const date_d =
+        "CAST(SUBSTRING(D FROM 1 FOR 4)||'-'||SUBSTRING(D FROM 5 FOR 2)||'-'||SUBSTRING(D FROM 7 FOR 2) AS DATE)";
     expect_values({
         {"M2019", "_FIND(T;S)", "CHARINDEX(S,T)"},
         {"O112EX", "_FIND(T;S)", "INSTR(T,S)"},

@@ -123,8 +123,9 @@ struct join_tables : kk_scratch_tables {
              // C2's order is cancelled, C3's fails the JOIN_ON condition, C5's part is
              // cancelled.
              run("INSERT INTO " + name(table("ORDER")) +
-                 " (CODE, NO, QTY, PART, Z_CANCEL) VALUES ('C1', 1, 5, 'P1', ' '), ('C2', 1, 7, 'P1', '20261215000000000'),"
-                 " ('C3', 1, 0, 'P1', ' '), ('C4', 1, 9, 'P1', ' '), ('C5', 1, 2, 'P2', ' ')") == 0 &&
+                 " (CODE, NO, QTY, PART, Z_CANCEL) VALUES ('C1', 1, 5, 'P1', ' '),"
+                 " ('C2', 1, 7, 'P1', '20261215000000000'), ('C3', 1, 0, 'P1', ' '), ('C4', 1, 9, 'P1', ' '),"
+                 " ('C5', 1, 2, 'P2', ' ')") == 0 &&
              run("INSERT INTO " + name(table("PART")) +
                  " (PART_CODE, TITLE, Z_CANCEL) VALUES ('P1', 'Bolt', ' '), ('P2', 'Nut', '20261215000000000')") == 0;
     }
