@@ -105,3 +105,24 @@ TEST(conditions_names, the_literal_is_the_one_of_the_product) {
         EXPECT_EQ(kk_evaluate(w.top(), c.name).value, QString(c.value));
     }
 }
+
+TEST(conditions_names, properties_read_the_value_item_or_the_whole_condition) {
+    condition_window w("P15");
+    kk_data_l* code = w.z->at_da(w.top()->da_data_n, 1);
+    ASSERT_EQ(code->name_s, "CODE");
+    code->length1 = 4;
+    const condition_case cases[] = {
+        {"_VE&CODE@LENGTH1", true, "4", '+'},
+        {"_VE&CODE@LENGTH", true, "13", '+'},
+        {"_NE&CODE@LENGTH", true, "12", '+'},
+    };
+    for (const condition_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kk_evaluation r = kk_evaluate(w.top(), c.name);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.value, QString(c.value));
+        EXPECT_EQ(r.kind, c.kind);
+    }
+    // A column against a column has no item whose property could be read.
+    EXPECT_FALSE(kk_evaluate(w.top(), "_NE&CODE@LENGTH1").ok);
+}

@@ -38,8 +38,6 @@ struct fragment_level : kk_program_window {
         z->add_s(p->join_alias_n, "&B.");
         z->add_s(p->from_list_n, "LEFT OUTER JOIN ?ORDERS? B\n ON  B.CODE=X1.CODE\n");
         add(p->da_work_n, "ORDERS", "ORDER_TABLE");
-        // The alias a _LEFT name leaves for its ?_X? markers, as the system name gives it.
-        add(p->da_work_n, "_X", "X5");
     }
     QString value(QString data_name) { return kk_evaluate(top(), data_name).value; }
     // One pass of a numbered name from 1 up to its counter.

@@ -3,10 +3,14 @@
 // indirect lists, continuation and valued arguments, and the XML, JSON and HTML builders.
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <map>
 #include <memory>
+#include <string>
 
+#include "../dictionary/kk_dictionary_window.h"
 #include "kk_program_window.h"
+#include "kk_sql_l.h"
 
 namespace {
 
@@ -38,7 +42,7 @@ struct function_level : kk_program_window {
 struct function_case {
     const char* product;
     const char* name;
-    const char* value;
+    std::string value;
 };
 
 void expect_values(const std::vector<function_case>& cases) {
@@ -50,7 +54,7 @@ void expect_values(const std::vector<function_case>& cases) {
             w = std::make_unique<function_level>(c.product);
         const kk_evaluation r = kk_evaluate(w->top(), c.name);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(r.value, QString(c.value));
+        EXPECT_EQ(r.value, QString::fromStdString(c.value));
         EXPECT_EQ(r.kind, blank);
     }
 }
@@ -165,6 +169,36 @@ TEST(functions_built_in, dialect_texts_of_every_kind) {
     });
 }
 
+TEST(functions_built_in, arguments_come_in_the_order_of_each_kinds_function) {
+    // Position and day arithmetic take their arguments the other way round on some
+    // kinds; the date text goes through the kind's date conversion first.
+    const char* const date_l = "CONCAT(SUBSTRING(D,1,4),'-',SUBSTRING(D,5,2),'-',SUBSTRING(D,7,2))";
+    const char* const date_d =
+        "CAST(SUBSTRING(D FROM 1 FOR 4)||'-'||SUBSTRING(D FROM 5 FOR 2)||'-'||SUBSTRING(D FROM 7 FOR 2) AS DATE)";
+    expect_values({
+        {"M2019", "_FIND(T;S)", "CHARINDEX(S,T)"},
+        {"O112EX", "_FIND(T;S)", "INSTR(T,S)"},
+        {"I11", "_FIND(T;S)", "POSSTR(T,CAST(S AS VARCHAR(3000)))"},
+        {"P15", "_FIND(T;S)", "POSITION(S IN T)"},
+        {"MRDB10", "_FIND(T;S)", "INSTR(T,S)"},
+        {"D3", "_FIND(T;S)", "POSITION(S IN T)"},
+        {"SYMF12", "_FIND(T;S)", "TS"},
+        {"H1", "_FIND(T;S)", "TS"},
+        {"M2019", "_DAY_CHAR(D;N)", "CONVERT(CHAR(8),DATEADD(DAY,N,CONVERT(DATE,D)),112)"},
+        {"O112EX", "_DAY_CHAR(D;N)", "TO_CHAR(TO_DATE(SUBSTR(D,1,8),'YYYYMMDD')+(N),'YYYYMMDD')"},
+        {"I11", "_DAY_CHAR(D;N)", "SUBSTR(REPLACE(CHAR(TIMESTAMP(CAST(D AS CHAR(8))||'000000')+(N) DAYS),'-',''),1,8)"},
+        {"P15", "_DAY_CHAR(D;N)", "TO_CHAR(TO_DATE(CAST(D AS CHAR(8)),'YYYYMMDD')+(N),'YYYYMMDD')"},
+        {"MRDB10", "_DAY_CHAR(D;N)", "LEFT(REPLACE(ADDDATE(" + std::string(date_l) + ",N),'-',''),8)"},
+        {"D3", "_DAY_CHAR(D;N)", "REPLACE(DATEADD(DAY,N," + std::string(date_d) + "),'-','')"},
+        {"SYMF12", "_DAY_CHAR(D;N)", "DN"},
+        {"H1", "_DAY_DATE(D;N)", "DN"},
+        {"O112EX", "_WEEK_CHAR(D)", "TO_CHAR(TO_DATE(SUBSTR(D,1,8),'YYYYMMDD'),'D')"},
+        {"I11", "_WEEK_CHAR(D)", "DAYOFWEEK(TIMESTAMP(CAST(D AS CHAR(8))||'000000'))"},
+        {"MRDB10", "_WEEK_CHAR(D)", "DAYOFWEEK(" + std::string(date_l) + ")"},
+        {"D3", "_WEEK_CHAR(D)", "1+MOD(DATEDIFF(DAY,CAST('0001-01-07' AS DATE)," + std::string(date_d) + "),7)"},
+    });
+}
+
 TEST(functions_frame, arguments_are_valued_indirect_lists_and_aliases_applied) {
     expect_values({
         {"P15", "_FUNC(F;(X);.Y)", "F(VALUE_OF_X,X1.Y)"},
@@ -262,3 +296,51 @@ TEST(functions_dates, func_date_s_converts_a_date_text_and_keeps_an_expression) 
     function_level h("H1");
     EXPECT_EQ(h.top()->func_date_s("D", 0), "D");
 }
+
+namespace {
+
+// On the real servers: what the functions write is run, so the dialect texts and the
+// order of the arguments meet the products' own functions.
+class functions_server : public ::testing::TestWithParam<kk_test_db::product> {};
+
+TEST_P(functions_server, built_in_and_mapped_functions_compute_on_the_server) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    kk_dictionary_window w(GetParam());
+    struct run_case {
+        const char* name;
+        const char* value;
+    } const cases[] = {
+        {"_DAY_CHAR('20240228';1)", "20240229"},
+        {"_DAY_CHAR('20231231';1)", "20240101"},
+        {"_FIND('ABCD';'C')", "3"},
+        {"_WEEK_CHAR('20241215')", "1"},  // a Sunday
+        {"_WEEK_CHAR('20241218')", "4"},
+        {"_SUBSTR('ABCDE';2;3)", "BCD"},
+        {"_CONCAT('A';'B';'C')", "ABC"},
+        {"_MOD(7;3)", "1"},
+        {"_DIV(7;2)", "3"},
+        {"_REPEAT('AB';3)", "ABABAB"},
+        {"_ROUNDUP(1.21;1)", "1.3"},
+        {"_ROUNDUP(1234;-2)", "1300"},
+        {"_SQRT(16)", "4"},
+        {"_ATAN2(0;1)", "0"},
+    };
+    QStringList columns;
+    QStringList expected;
+    for (const run_case& c : cases) {
+        const kk_evaluation r = kk_evaluate(&w.program, c.name);
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error.toStdString();
+        columns << r.value;
+        expected << c.value;
+    }
+    const QString statement = "SELECT " + columns.join(",");
+    s_l rows;
+    ASSERT_EQ(w.sql->sql(&rows, "SQL", "REAL", "DBO", "ZZZZ", statement, "", "", "", ""), 0)
+        << w.z->error_text.toStdString() << "\n" << statement.toStdString();
+    EXPECT_EQ(QVector<QString>(rows.v).toList(), expected) << statement.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(servers, functions_server, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
+                         kk_server_name);
+
+}  // namespace

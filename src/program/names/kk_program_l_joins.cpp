@@ -3,7 +3,40 @@
 // joined table. The fragment names _FROM1 .. _FROM<_FROM_COUNT> read it back.
 
 #include "kk_program_l.h"
+#include "kk_sql_l.h"
 #include "kk_z_l.h"
+#include "kk_z_mt_l.h"
+
+bool kk_program_l::set_table_b() {
+    z_p->t_v(5, "set_table_b(");
+    if (current_alias_s.isEmpty())
+        current_alias_s = "X1";
+    const QString& alias = current_alias_s;
+    // The chain, the FROM list and the declared lists hold the main table even when
+    // its items cannot be made: the loader ends the compile then anyway.
+    z_p->add_s(join_alias_n, alias);
+    z_p->add_s(join_partner_n, "");
+    z_p->add_s(from_list_n, "FROM " + main_table_s + " " + alias);
+    z_p->add_s(table_alias_n, alias);
+    z_p->add_s(table_name_n, main_table_s);
+
+    kk_sql_l* sql = z_mt_p ? z_mt_p->sql_n : nullptr;
+    if (!sql) {
+        z_p->error_text = "not ready (rdbms)";
+        z_p->t_v(5, "set_table_b)1");
+        return false;
+    }
+    if (sql->set_table_da_i(da_table_n, "&" + alias, z_mt_p->edit_s(main_table_s), z_p->default_owner, 0) != 0) {
+        z_p->t_v(5, "set_table_b)2");
+        return false;
+    }
+    // A main table without the live-row column cannot be filtered on it, whatever the
+    // program kind asked for.
+    if (sql->system_column_flags.value(0) == "0")
+        z_mt_p->set_name_data_b(z_p->switches, "Z_CANCEL_WHERE", "-");
+    z_p->t_v(5, "set_table_b)3");
+    return true;
+}
 
 void kk_program_l::s_join_after_v() {
     z_p->t_v(5, "s_join_after_v(");
