@@ -1,5 +1,6 @@
-// Tables from definition lists: the CREATE TABLE text of each product, the compiler's
-// checks and lookups, and the tables made on the real engines.
+// Tables: the CREATE TABLE text of each product, the compiler's
+// checks and lookups, the copy of a table read from the catalogue, and the tables made
+// on the real engines.
 #include <gtest/gtest.h>
 
 #include "kk_engine_window.h"
@@ -413,7 +414,9 @@ TEST_P(tables_engine, a_copy_has_the_columns_primary_key_and_indexes_that_the_ca
     ASSERT_EQ(w.sql->get_table(source, 1, "DBO"), 0) << kk_s(w.z->error_text);
     const QVector<QString> columns = w.sql->rows_n->v;
     const QVector<QString> indexes = w.sql->index_rows->v;
-    ASSERT_EQ(columns.size(), 4 * 7);
+    // Name, type, length, decimals, default, nullable, key position.
+    ASSERT_EQ(kk_s(QStringList(columns.toList()).join("|")),
+              "CODE|CHAR|8|0||0|0|NAME|VARCHAR|20|0|' '|0||PRICE|DECIMAL|9|2||1||QTY|INT|0|0|0|0|");
     // A unique index numbers its columns from 0, a plain one from 1.
     ASSERT_EQ(kk_s(QStringList(indexes.toList()).join("|")), "0|0|CODE|1|0|NAME|2|1|QTY|2|2|PRICE");
     ASSERT_EQ(w.sql->create_table(copy, "", "DBO"), 0) << kk_s(w.z->error_text);
