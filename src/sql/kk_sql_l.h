@@ -197,6 +197,11 @@ public:
     // ---- end of settings table ----
 
     // ---- tables ----
+    // A copy under the name table of the table whose column and index rows (rows_n,
+    // index_rows) get_table left at depth 1: the same columns, then each index of the
+    // rows again (index 0 the primary key). 0 made, 9 a refused table name, 5 a failed
+    // index, else the failing statement's code.
+    int create_table(QString table, QString unused, QString user_class);
     // CREATE TABLE from a list of key items and one of data items (each a name, a type
     // item and the type's lengths; a type "*" takes them from the dictionary), then the
     // primary key on the key columns. The word CREATE_TABLE2 leaves out the audit

@@ -1,6 +1,7 @@
-// Tables: CREATE TABLE from definition lists in the dialect of the connected product,
-// and the compiler that turns a definition list into column definitions or into the
-// variable declarations of a procedural block.
+// Tables: CREATE TABLE in the dialect of the connected product, from definition lists or
+// as the copy of a table read from the catalogue, and the compiler that turns a
+// definition list into column definitions or into the variable declarations of a
+// procedural block.
 
 #include "kk_db_l.h"
 #include "kk_sql_l.h"
@@ -15,6 +16,10 @@ const QChar symfoware_kind = QChar('F');
 // The words of a definition group that stand for its type and lengths.
 enum group_size { name_and_type = 2, with_length = 3, with_decimals = 4 };
 
+// The texts of one column row and of one index row that get_table leaves.
+const int column_row_width = 7;
+const int index_row_width = 3;
+
 // The type words that take a length item (DECIMAL takes a second one for its decimals).
 bool length_word_b(const QString& type) {
     for (const char* word : {"CHAR", "VARCHAR", "VARCHAR2", "NCHAR", "NVARCHAR", "NVARCHAR2", "MCHAR", "MVARCHAR"})
@@ -24,6 +29,45 @@ bool length_word_b(const QString& type) {
 }
 
 }  // namespace
+
+int kk_sql_l::create_table(QString table, QString, QString user_class) {
+    const int failed = z_p->result_codes[3];
+    if (!define_table_b(table, user_class))
+        return z_p->result_codes[4];
+    z_p->clear_s_v(s_link_n);
+
+    const QVector<QString>& columns = rows_n->v;
+    QString text = "CREATE TABLE " + table + "(";
+    for (int i = 0; i + column_row_width <= columns.size(); i += column_row_width) {
+        if (i > 0)
+            text += ",";
+        text += define_s(columns.at(i), columns.at(i + 1), columns.at(i + 2), columns.at(i + 3),
+                         columns.at(i + 4), columns.at(i + 5), QString());
+    }
+    int result = sql_usr2(text + ")", user_class);
+    if (result != 0)
+        return result;
+    if (z_p->db_kind == symfoware_kind) {
+        result = f_table_dso_dsi(table, user_class);
+        if (result != 0)
+            return result;
+    }
+
+    // The rows of one index follow each other; the catalogue numbers the columns of a
+    // unique index from 0, of any other index from 1.
+    const QVector<QString> indexes = index_rows->v;
+    for (int i = 0; i + index_row_width <= indexes.size();) {
+        const QString number = indexes.at(i);
+        const QString unique = indexes.at(i + 1) == "0" ? QString("UNIQUE") : QString();
+        QStringList names;
+        for (; i + index_row_width <= indexes.size() && indexes.at(i) == number; i += index_row_width)
+            names << indexes.at(i + 2);
+        const QString list = names.join(",");
+        if (!list.isEmpty() && create_index(table, number, list, unique, user_class, 0) != 0)
+            return failed;
+    }
+    return 0;
+}
 
 int kk_sql_l::create_table(QString table, QString keys, QString data, QString, QString user_class,
                            QString word) {

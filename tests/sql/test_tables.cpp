@@ -1,5 +1,6 @@
-// Tables from definition lists: the CREATE TABLE text of each product, the compiler's
-// checks and lookups, and the tables made on the real engines.
+// Tables: the CREATE TABLE text of each product, the compiler's
+// checks and lookups, the copy of a table read from the catalogue, and the tables made
+// on the real engines.
 #include <gtest/gtest.h>
 
 #include "kk_engine_window.h"
@@ -218,6 +219,54 @@ TEST(tables_text, declaration_mode_writes_variables_with_the_caller_s_prefix_and
     }
 }
 
+TEST(tables_text, the_copy_form_makes_the_columns_then_each_index_of_the_rows) {
+    struct copy_case {
+        char kind;
+        const char* table;
+        QStringList statements;
+    };
+    // Index rows as the catalogue gives them: a unique index numbers its columns from 0.
+    const QVector<QString> index_rows = {"0", "1", "A", "0", "2", "B", "1", "1", "C", "1", "2", "D", "2", "0", "E"};
+    const copy_case cases[] = {
+        {'M', "ZZZZ_B_TABLE",
+         {"CREATE TABLE ZZZZ_B_TABLE(A CHAR(4) NOT NULL,B DECIMAL(9,2) DEFAULT 0 NULL,C NCHAR(3) DEFAULT ' ' NOT NULL,"
+          "D INT DEFAULT 0 NOT NULL,E VARCHAR(10) DEFAULT ' ' NOT NULL)",
+          "ALTER TABLE ZZZZ_B_TABLE ADD CONSTRAINT ZZZZ_B_TABLE0 PRIMARY KEY(A,B)",
+          "CREATE INDEX ZZZZ_B_TABLE1 ON ZZZZ_B_TABLE(C,D)", "CREATE UNIQUE INDEX ZZZZ_B_TABLE2 ON ZZZZ_B_TABLE(E)"}},
+        // Symfoware: the table's storage objects before any index.
+        {'F', "KTSTRMZZZZ.ZZZZ_B_TABLE", {"CREATE TABLE", "CREATE DSO ZZZZ_B_TABLEDSO", "CREATE DSI ZZZZ_B_TABLEDSI",
+                                          "CREATE DSO ZZZZ_B_TABLE0", "CREATE DSI ZZZZ_B_TABLE0DSI"}},
+    };
+    for (const copy_case& c : cases) {
+        kk_record_window w(QChar(c.kind));
+        w.sql->rows_n->v = {"A", "CHAR", "4", "0", "", "0", "1", "B", "DECIMAL", "9", "2", "0", "1", "2",
+                            "C", "NCHAR", "3", "0", "' '", "0", "", "D", "INT", "0", "0", "0", "0", "",
+                            "E", "VARCHAR", "10", "0", "' '", "0", ""};
+        w.sql->index_rows->v = index_rows;
+        w.sql->s_link_n->v = {"OLD"};
+        ASSERT_EQ(w.sql->create_table(c.table, "", "DBO"), 0) << c.kind << " " << kk_s(w.z->error_text);
+        EXPECT_TRUE(w.sql->s_link_n->v.isEmpty());
+        const QStringList sent = w.sent();
+        ASSERT_GE(sent.size(), c.statements.size()) << w.sent_s();
+        for (int i = 0; i < c.statements.size(); ++i)
+            EXPECT_TRUE(sent.at(i).startsWith(c.statements.at(i))) << c.kind << " " << kk_s(sent.at(i));
+        if (c.kind == 'M') {
+            EXPECT_EQ(w.sent_s(), kk_s(c.statements.join("\n")));
+        }
+    }
+    // A refused index ends the walk with 5; the table stays.
+    kk_record_window w('P');
+    w.sql->rows_n->v = {"A", "CHAR", "4", "0", "", "0", "0"};
+    w.sql->index_rows->v = index_rows;
+    w.driver.exec_answers = {kk_recording_driver::answer(), kk_recording_driver::refusal("42P07", "exists")};
+    EXPECT_EQ(w.sql->create_table("K_TST_R_M_ZZZZ.ZZZZ_B_TABLE", "", "DBO"), 5);
+    EXPECT_EQ(w.sent().size(), 2) << w.sent_s();
+    // A name that define_table_b refuses runs nothing.
+    w.clear();
+    EXPECT_EQ(w.sql->create_table("K_TST_R_M_ZZZZ." + QString(29, 'A') + "_TABLE", "", "DBO"), 9);
+    EXPECT_TRUE(w.sent().isEmpty());
+}
+
 // ---- the real engines ----
 
 class tables_engine : public ::testing::TestWithParam<kk_engine> {};
@@ -338,6 +387,44 @@ TEST_P(tables_engine, a_star_type_is_read_from_the_dictionary) {
     if (w.engine != kk_engine::firebird) {
         EXPECT_EQ(w.run("INSERT INTO " + table + " (CODE,KK16_AMOUNT) VALUES ('B',12345678.9)"), 5);
     }
+}
+
+TEST_P(tables_engine, a_copy_has_the_columns_primary_key_and_indexes_that_the_catalogue_read) {
+    kk_engine_window w(GetParam());
+    KK_REQUIRE_ENGINE(w);
+    const QString source = w.prefix() + "ZZZZ_KK16S_TABLE";
+    const QString copy = w.prefix() + "ZZZZ_KK16C_TABLE";
+    drop_table(w, copy);
+    drop_table(w, source);
+    kk_finally drop{[&] {
+        drop_table(w, copy);
+        drop_table(w, source);
+    }};
+    ASSERT_EQ(w.run("CREATE TABLE " + source +
+                    " (CODE CHAR(8) NOT NULL, NAME VARCHAR(20) DEFAULT ' ' NOT NULL, PRICE DECIMAL(9,2),"
+                    " QTY INT DEFAULT 0 NOT NULL)"),
+              0)
+        << kk_s(w.z->error_text);
+    // The index generator names its indexes after the table last taken apart.
+    ASSERT_TRUE(w.sql->define_table_b(source, "DBO"));
+    ASSERT_EQ(w.sql->create_index(source, "0", "CODE", "UNIQUE", "DBO", 0), 0) << kk_s(w.z->error_text);
+    ASSERT_EQ(w.sql->create_index(source, "1", "NAME", "UNIQUE", "DBO", 0), 0) << kk_s(w.z->error_text);
+    ASSERT_EQ(w.sql->create_index(source, "2", "QTY,PRICE", "", "DBO", 0), 0) << kk_s(w.z->error_text);
+
+    ASSERT_EQ(w.sql->get_table(source, 1, "DBO"), 0) << kk_s(w.z->error_text);
+    const QVector<QString> columns = w.sql->rows_n->v;
+    const QVector<QString> indexes = w.sql->index_rows->v;
+    // Name, type, length, decimals, default, nullable, key position.
+    ASSERT_EQ(kk_s(QStringList(columns.toList()).join("|")),
+              "CODE|CHAR|8|0||0|0|NAME|VARCHAR|20|0|' '|0||PRICE|DECIMAL|9|2||1||QTY|INT|0|0|0|0|");
+    // A unique index numbers its columns from 0, a plain one from 1.
+    ASSERT_EQ(kk_s(QStringList(indexes.toList()).join("|")), "0|0|CODE|1|0|NAME|2|1|QTY|2|2|PRICE");
+    ASSERT_EQ(w.sql->create_table(copy, "", "DBO"), 0) << kk_s(w.z->error_text);
+
+    ASSERT_EQ(w.sql->get_table(copy, 1, "DBO"), 0) << kk_s(w.z->error_text);
+    EXPECT_EQ(kk_s(QStringList(w.sql->rows_n->v.toList()).join("|")), kk_s(QStringList(columns.toList()).join("|")));
+    EXPECT_EQ(kk_s(QStringList(w.sql->index_rows->v.toList()).join("|")),
+              kk_s(QStringList(indexes.toList()).join("|")));
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, tables_engine,
