@@ -162,8 +162,9 @@ TEST(road_faults, a_transaction_lost_with_its_connection_fails_to_its_end_and_it
         EXPECT_EQ(c.sql(&out, "SQL", "U", "pw", "BEGIN TRAN", "", "", "", ""), 5);
         const bool commit = QString(end).startsWith("COMMIT");
         EXPECT_EQ(c.sql(&out, "SQL", "U", "pw", end, "", "", "", ""), commit ? 5 : 0);
-        if (commit)
+        if (commit) {
             EXPECT_EQ(t.z->error_text, "lost transaction (connection to DBHOST lost)");
+        }
         EXPECT_EQ(recorder.lines("exec ").size(), 2);
         EXPECT_TRUE(recorder.lines("commit").isEmpty());
         EXPECT_EQ(recorder.lines("open ").size(), 1);
