@@ -21,6 +21,8 @@ public:
         (void)width;
         (void)height;
     }
+    // Fits the window to the current program's form; 1 forces it.
+    virtual void resize_v(int force) { (void)force; }
 };
 
 #endif
