@@ -238,13 +238,14 @@ int kk_program_l::read_line_i() {
     line_file_s = z_p->at_s(z_p->program_lines, line_index_i);
     line_number_s = z_p->trim_s(z_p->at_s(z_p->program_lines, line_index_i + 1));
     QString text = z_p->trim_s(z_p->at_s(z_p->program_lines, line_index_i + 2));
-    const int k = repeat_counter_i[0] != 0 ? repeat_counter_i[0] : repeat_counter_i[2];
+    // A counter may stand at the int limit; the one after it is still written.
+    const qint64 k = repeat_counter_i[0] != 0 ? repeat_counter_i[0] : repeat_counter_i[2];
     if (k != 0) {
         text.replace("$$", QString::number(k));
         text.replace("$-", QString::number(k - 1));
         text.replace("$+", QString::number(k + 1));
     }
-    const int r = repeat_counter_i[1];
+    const qint64 r = repeat_counter_i[1];
     if (r != 0) {
         text.replace("##", QString::number(r));
         text.replace("#-", QString::number(r - 1));
