@@ -449,7 +449,9 @@ const QVector<kk_db_l::text_value> texts_l = {
     {&D::trigger_each_s, " FOR EACH ROW "},
 };
 
-// D: Firebird. The database prefix is part of the table name itself.
+// D: Firebird. The database prefix is part of the table name itself. Firebird has
+// neither LENGTH, RTRIM, REPEAT, DEGREES and RADIANS nor the statistics under the names
+// of the other products: its own functions stand in their places.
 const QVector<kk_db_l::text_value> texts_d = {
     {&D::real_master_s, "R"},
     {&D::real_work_s, "R"},
@@ -475,19 +477,25 @@ const QVector<kk_db_l::text_value> texts_d = {
     {&D::concat_s, "||"},
     {&D::sql_datetime_s, "TIMESTAMP"},
     {&D::sql_null_s, ""},
-    {&D::lenb_s, "CHAR_LENGTH(RTRIM("},
+    {&D::sql_length_s, "CHAR_LENGTH"},
+    {&D::len_s, "CHAR_LENGTH"},
+    {&D::lenb_s, "OCTET_LENGTH(TRIM(TRAILING FROM "},
     {&D::lenb_end_s, "))"},
     {&D::login_id_admin_s, "SYSDBA"},
     {&D::sql_nchar_s, "CHAR"},
     {&D::sql_nvarchar_s, "VARCHAR"},
     {&D::sql_varchar_s, "VARCHAR"},
-    {&D::repeat_s, "REPEAT"},
+    {&D::repeat_s, "LPAD"},
     {&D::sql_char_set_s, "CHARACTER SET UTF8"},
     {&D::log_s, "LN"},
-    {&D::stdevs_s, "STDDEV"},
-    {&D::stdevp_s, "STDEVP"},
-    {&D::vars_s, "VAR"},
-    {&D::varp_s, "VARP"},
+    {&D::radians_s, "("},
+    {&D::radians_end_s, ")*PI()/180"},
+    {&D::degrees_s, "("},
+    {&D::degrees_end_s, ")*180/PI()"},
+    {&D::stdevs_s, "STDDEV_SAMP"},
+    {&D::stdevp_s, "STDDEV_POP"},
+    {&D::vars_s, "VAR_SAMP"},
+    {&D::varp_s, "VAR_POP"},
     {&D::instr_l_s, "POSITION("},
     {&D::instr_s, " IN "},
     {&D::instr_r_s, ")"},

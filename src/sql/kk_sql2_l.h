@@ -87,6 +87,11 @@ private:
     enum transaction_word { no_word, begin_word, commit_word, rollback_word };
     static transaction_word transaction_word_n(const QString& statement);
     bool open_b(QString password);
+    // The stored password of the key's environment in the form that a login statement
+    // carries it: on PostgreSQL its verifier; escaped for the single-quoted literals of
+    // MariaDB, SQL Server and PostgreSQL; as it stands elsewhere. False when no verifier
+    // could be made (reason in the error text).
+    bool login_password_b(QString password_key);
     bool transaction_statement_b(QString statement);
     int lost_transaction_i(QString statement);
     QString lost_transaction_text_s();

@@ -100,7 +100,8 @@ int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QStr
     z_p->sql_text = statement;
     QString sent = statement;
     if (!password_key.isEmpty()) {
-        statement_password_s = z_mt_p->password_s(password_key);
+        if (!login_password_b(password_key))
+            return error_set(statement);
         sent += statement_password_s + file_mode;
     }
     return run_i(out, sent, file_name);

@@ -36,6 +36,12 @@ public:
 
     // The error of the last open, transaction call or statement that failed.
     virtual QSqlError error_n() = 0;
+
+    // What a login statement sends for a clear password where the product stores a
+    // verifier: the verifier, made on this side so that the password itself never
+    // crosses the connection. Empty when it could not be made. A driver without such a
+    // form gives the password unchanged.
+    virtual QString password_verifier_s(QString password) { return password; }
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "s_l.h"
 
 class kk_sql2_l;
+class kk_zz_l;
 class kk_z_l;
 class kk_z_mt_l;
 
@@ -157,6 +158,76 @@ public:
     // order and separator. 0 read, 1 the statement failed (the list then stays empty).
     int select_etc(struct da_l* items, QString key);
     // ---- end of settings table ----
+
+    // ---- tables ----
+    // CREATE TABLE from a list of key items and one of data items (each a name, a type
+    // item and the type's lengths; a type "*" takes them from the dictionary), then the
+    // primary key on the key columns. The word CREATE_TABLE2 leaves out the audit
+    // columns, CREATE_TABLE0 the reserved-word check. 0 made, 9 a refused table name,
+    // else the failing step's code.
+    int create_table(QString table, QString keys, QString data, QString unused, QString user_class,
+                     QString word);
+    // Compiles a definition list into column definitions appended to text (mode 0,
+    // each preceded by separator, the key columns gathered in keys when key_mark is
+    // set), or into variable declarations named by the prefix in keys (mode 1). 0, or
+    // 5 with the reason in the context's error text.
+    int create_table(kk_zz_l* text, kk_zz_l* keys, QVector<QString> items, QString key_mark,
+                     QString user_class, kk_zz_l* separator, int mode, QString word);
+    // ---- end of tables ----
+
+    // ---- indexes ----
+    // Index 0 is the primary key; 1 to 9 are named by the table and the number. 0 made
+    // or 5.
+    int create_index(QString table, QString number, QString columns, QString unique, QString user_class,
+                     int start);
+    // Mode 1 takes the table name apart first; mode 0 uses the last parsed name.
+    int drop_index(QString table, int number, int mode, QString user_class);
+    // All ten; 5 when any drop failed.
+    int drop_index(QString table, int mode, QString user_class);
+    // ---- end of indexes ----
+
+    // ---- storage objects ----
+    // The DSO and DSI of Symfoware for a table and for one index, named after the
+    // last parsed table name.
+    int f_table_dso_dsi(QString table, QString user_class);
+    int f_index_dso_dsi(int number, QString columns, QString table, QString user_class);
+    // ---- end of storage objects ----
+
+    // ---- functions, procedures, triggers and views ----
+    // The object kind of a statement's kind word.
+    QString kind_s(QString word);
+    // The table a trigger belongs to, by the ending of its name.
+    QString trig_table_s(QString name);
+    int create_object(QString name, QString word, QString body, QString unused, QString user_class);
+    int drop_object(QString name, QString word, QString user_class);
+    // ---- end of functions, procedures, triggers and views ----
+
+    // ---- logins and grantee lists ----
+    // Append generated logins to grant_users_s, leaving out the login that runs the
+    // grant (executing is its user class).
+    void add_user_v(QString environment, QString user_class, QString permission, QString executing);
+    void add_user2_v(QString environment, QString user_class, QString permission, QString executing);
+    void add_user2_v(QString user_class, QString permission, QString executing);
+    void add_user2_v(QString user_class, QString executing);
+    void add_user4_v(QString user_class, QString executing);
+    void add_user2_permission_v(QString link_mark, QString permission, QString executing);
+    // Creates a login whose password is the stored database password of the key's
+    // environment; the password never stands in the statement text or the trace.
+    int zz_addlogin(QString password_key, QString login, QString extra, QString user_class);
+    // ---- end of logins and grantee lists ----
+
+    // ---- grants and permissions ----
+    QString get_grant_s(QString kind_word, QString privileges);
+    // One GRANT or REVOKE from the grant members; an untolerated failure is kept in the
+    // holder's position and in grant_error_s / grant_error_code_s.
+    void grant_sql_v(kk_zz_l* holder, QString object, QString executing);
+    // The permission rows of the last parsed object into rows_n.
+    int get_permission(QString executing);
+    int grant_permission(QString verb, QString object, QString kind_word, QString permission,
+                         QString link_mark, QString executing);
+    // The standard privileges of an object; mode "PUBLIC", "LINK" or empty.
+    int grant_all(QString object, QString kind_word, QString mode, QString executing, int revoke);
+    // ---- end of grants and permissions ----
 };
 
 #endif

@@ -1,10 +1,12 @@
 #include "kk_sql_qt_driver_l.h"
 
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <libpq-fe.h>
 
 kk_sql_qt_driver_l::kk_sql_qt_driver_l(QString driver_name)
-    : database_n(QSqlDatabase::addDatabase(driver_name)) {}
+    : database_n(QSqlDatabase::addDatabase(driver_name)), driver_name_s(driver_name) {}
 
 // Ends this object's connection, so that no session of a dropped connection object
 // lingers with its locks until a newer one takes the connection name over. Nothing is
@@ -33,8 +35,10 @@ bool kk_sql_qt_driver_l::open_b(QString host, QString database, QString user, QS
     database_n.setPassword(password);
     // Only the opening is bounded: a long statement is legitimate.
     const QString wait = QString::number(wait_s);
-    database_n.setConnectOptions(database_n.driverName() == QLatin1String("QPSQL") ? "connect_timeout=" + wait
-                                                                                   : "SQL_ATTR_LOGIN_TIMEOUT=" + wait);
+    if (database_n.driverName() == QLatin1String("QPSQL"))
+        database_n.setConnectOptions("connect_timeout=" + wait);
+    else if (database_n.driverName() == QLatin1String("QODBC3"))
+        database_n.setConnectOptions("SQL_ATTR_LOGIN_TIMEOUT=" + wait);
     return done_b(database_n.open());
 }
 
@@ -87,3 +91,21 @@ bool kk_sql_qt_driver_l::cut_b() { return cut; }
 QVariant kk_sql_qt_driver_l::value_n(int i) { return query_n->value(i); }
 
 QSqlError kk_sql_qt_driver_l::error_n() { return error_e; }
+
+QString kk_sql_qt_driver_l::password_verifier_s(QString password) {
+    if (driver_name_s != QLatin1String("QPSQL"))
+        return password;
+    const QVariant handle = database_n.driver() ? database_n.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return QString();
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    if (!connection)
+        return QString();
+    // The user name only salts the older MD5 form; SCRAM draws a salt of its own.
+    char* verifier = PQencryptPasswordConn(connection, password.toUtf8().constData(), "", "scram-sha-256");
+    if (!verifier)
+        return QString();
+    const QString text = QString::fromUtf8(verifier);
+    PQfreemem(verifier);
+    return text;
+}

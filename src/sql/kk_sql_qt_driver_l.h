@@ -31,6 +31,9 @@ public:
     bool cut_b() override;
     QVariant value_n(int i) override;
     QSqlError error_n() override;
+    // PostgreSQL's SCRAM-SHA-256 verifier, made by its client library on this
+    // connection's handle; other drivers give the password unchanged.
+    QString password_verifier_s(QString password) override;
 
 private:
     bool done_b(bool ok);
@@ -40,6 +43,7 @@ private:
     QSqlRecord record_n;
     QSqlError error_e;
     bool cut = false;
+    QString driver_name_s;
 };
 
 #endif

@@ -1,0 +1,33 @@
+// The password of a login statement as it goes into the statement text.
+
+#include "kk_sql2_l.h"
+
+#include "kk_sql_driver_l.h"
+#include "kk_z_l.h"
+#include "kk_z_mt_l.h"
+
+namespace {
+
+const QChar postgresql_kind = QChar('P');
+
+// The products whose login statements hold the password in a single-quoted literal.
+bool quoted_kind_b(QChar kind) { return kind == QChar('L') || kind == QChar('M') || kind == postgresql_kind; }
+
+}  // namespace
+
+bool kk_sql2_l::login_password_b(QString password_key) {
+    QString password = z_mt_p->password_s(password_key);
+    const QChar kind = z_p->db_kind;
+    if (kind == postgresql_kind) {
+        // PostgreSQL writes a failing statement into its log, where the clear password
+        // would stand; its verifier logs in the same and gives the password to no one.
+        password = driver_n->password_verifier_s(password);
+        if (password.isEmpty()) {
+            statement_password_s.clear();
+            z_p->error_text = "the password verifier (scram-sha-256) could not be made";
+            return false;
+        }
+    }
+    statement_password_s = quoted_kind_b(kind) ? z_mt_p->sql_string_s(password) : password;
+    return true;
+}

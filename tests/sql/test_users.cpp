@@ -1,0 +1,224 @@
+// Logins and grantee lists: who a grant names, the statement that creates a login of
+// each product, and logins made on the real servers that log in with the stored
+// password, one with a quote in it, without that password ever standing in a text.
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "kk_engine_window.h"
+#include "kk_password_l.h"
+#include "kk_test_connection.h"
+
+namespace {
+
+// The grantee list that one call of a builder leaves, from an empty list.
+struct grantee_case {
+    const char* label;
+    const char* environment;  // the window's current environment
+    const char* job_permission;
+    const char* object;       // taken apart first, for the builders that read its members
+    std::function<void(kk_sql_l*)> build;
+    const char* grantees;
+};
+
+TEST(grantees_text, the_builders_name_the_logins_but_never_the_one_that_grants) {
+    const grantee_case cases[] = {
+        {"the granting login is left out", "REAL", "ABCD", "X",
+         [](kk_sql_l* q) { q->add_user_v("REAL", "DBO", "ABCD", "DBO"); }, ""},
+        {"another environment is not the granting login", "REAL", "ABCD", "X",
+         [](kk_sql_l* q) { q->add_user_v("TEST", "DBO", "ABCD", "DBO"); }, "K_TST_T_D_ABCD"},
+        {"another class is not", "REAL", "ABCD", "X", [](kk_sql_l* q) { q->add_user_v("REAL", "INP", "ABCD", "DBO"); },
+         "K_TST_R_I_ABCD"},
+        {"another job permission is not", "REAL", "ZZZZ", "X",
+         [](kk_sql_l* q) { q->add_user_v("REAL", "DBO", "ABCD", "DBO"); }, "K_TST_R_D_ABCD"},
+        {"an empty class is no executing class", "REAL", "ABCD", "X",
+         [](kk_sql_l* q) { q->add_user_v("REAL", "", "ABCD", "DBO"); }, "K_TST_R__ABCD"},
+        {"TEST adds the REAL login first", "TEST", "ZZZZ", "X",
+         [](kk_sql_l* q) { q->add_user2_v("TEST", "INP", "ABCD", "DBO"); }, "K_TST_R_I_ABCD,K_TST_T_I_ABCD"},
+        {"a TEST object of the granting permission: its TEST login only", "REAL", "ABCD", "K_TST_T_M_ABCD.DBO.ABCD_X_TABLE",
+         [](kk_sql_l* q) { q->add_user2_v("DBO", "ABCD", "DBO"); }, "K_TST_T_D_ABCD"},
+        {"the object's environment and permission", "REAL", "ZZZZ", "K_TST_T_M_ABCD.DBO.ABCD_X_TABLE",
+         [](kk_sql_l* q) { q->add_user2_v("OUT", "DBO"); }, "K_TST_R_O_ABCD,K_TST_T_O_ABCD"},
+        {"a system object: the system's logins only", "REAL", "ABCD", "K_TST_R_M_ZZZZ.DBO.ZZZZ_X_TABLE",
+         [](kk_sql_l* q) { q->add_user4_v("INP", "DBO"); }, "K_TST_R_I_ZZZZ"},
+        {"an object of ABCD: the system's logins, then those of ABCD", "REAL", "ZZZZ",
+         "K_TST_R_M_ABCD.DBO.ABCD_X_TABLE", [](kk_sql_l* q) { q->add_user4_v("INP", "DBO"); },
+         "K_TST_R_I_ZZZZ,K_TST_R_I_ABCD"},
+        {"no link mark: the three classes", "REAL", "ZZZZ", "K_TST_R_M_ABCD.DBO.ABCD_X_TABLE",
+         [](kk_sql_l* q) { q->add_user2_permission_v("", "WXYZ", "DBO"); },
+         "K_TST_R_D_WXYZ,K_TST_R_I_WXYZ,K_TST_R_O_WXYZ"},
+        {"a link mark: the link login", "REAL", "ZZZZ", "K_TST_R_M_ABCD.DBO.ABCD_X_TABLE",
+         [](kk_sql_l* q) { q->add_user2_permission_v("L", "WXYZ", "DBO"); }, "K_TST_R_L_WXYZ"},
+    };
+    for (const grantee_case& c : cases) {
+        kk_record_window w('M');
+        w.z->environment = c.environment;
+        w.program.permission_code_s = c.job_permission;
+        w.sql->define_table_b(c.object, "DBO");
+        w.sql->grant_users_s.clear();
+        c.build(w.sql);
+        EXPECT_EQ(kk_s(w.sql->grant_users_s), c.grantees) << c.label;
+    }
+}
+
+TEST(grantees_text, mariadb_names_each_login_at_any_host_and_at_the_server) {
+    kk_record_window w('L');
+    w.sql->grant_users_s.clear();
+    w.sql->add_user_v("REAL", "INP", "ZZZZ", "DBO");
+    EXPECT_EQ(kk_s(w.sql->grant_users_s), "K_TST_R_I_ZZZZ@'%',K_TST_R_I_ZZZZ@'SERVER'");
+    w.sql->add_user_v("REAL", "OUT", "ZZZZ", "DBO");
+    EXPECT_EQ(kk_s(w.sql->grant_users_s),
+              "K_TST_R_I_ZZZZ@'%',K_TST_R_I_ZZZZ@'SERVER',K_TST_R_O_ZZZZ@'%',K_TST_R_O_ZZZZ@'SERVER'");
+}
+
+// A window whose stored REAL password is the given clear text.
+void store_real_password(kk_record_window& w, const QString& clear) {
+    w.z->password_real = w.z->password->pwddb_s(clear, "_PASSWORD_REAL", "IN");
+}
+
+TEST(logins_text, the_login_statement_of_each_product_with_the_password_escaped_for_its_literal) {
+    struct login_case {
+        char kind;
+        const char* login;
+        const char* extra;
+        const char* sent;
+    };
+    // The stored password holds a quote and a backslash.
+    const login_case cases[] = {
+        {'L', "K_X", "%", "CREATE USER K_X@'%' IDENTIFIED BY 'p''w\\\\1'"},
+        {'L', "K_X", "", "CREATE USER K_X IDENTIFIED BY 'p''w\\\\1'"},
+        {'M', "K_X", "K_DB", "EXEC SP_ADDLOGIN 'K_X','p''w\\1','K_DB'"},
+        {'O', "K_X", "USERS", "CREATE USER K_X IDENTIFIED BY \"p'w\\1\" DEFAULT TABLESPACE USERS"},
+        // The stand-in knows no verifier: the password as PostgreSQL's literal.
+        {'P', "K_ABC", "LOGIN", "CREATE USER k_abc WITH LOGIN PASSWORD 'p''w\\1'"},
+    };
+    for (const login_case& c : cases) {
+        kk_record_window w(QChar(c.kind));
+        store_real_password(w, "p'w\\1");
+        EXPECT_EQ(w.sql->zz_addlogin("REAL", c.login, c.extra, "LOGIN"), 0) << c.kind << " " << kk_s(w.z->error_text);
+        EXPECT_EQ(w.sent_s(), c.sent) << c.kind;
+        // The text kept for the error report stops where the password would stand.
+        EXPECT_FALSE(w.z->sql_text.contains("p'w")) << c.kind;
+    }
+}
+
+TEST(logins_text, the_trace_shows_question_marks_for_the_password) {
+    kk_test_connection t('L', "MRDB10");
+    t.z_mt->set_db_soft_v("MRDB10");
+    t.trace_on_v();
+    t.set_password_v("TEST", "Sec'ret_7");
+    kk_recording_driver recorder(t.z);
+    EXPECT_EQ(t.z_mt->sql_n->zz_addlogin("TEST", "K_TST_T_I_ABCD", "%", "LOGIN"), 0) << kk_s(t.z->error_text);
+    EXPECT_EQ(recorder.lines("exec"), QStringList{"exec CREATE USER K_TST_T_I_ABCD@'%' IDENTIFIED BY 'Sec''ret_7'"});
+    const QStringList trace = t.trace_lines();
+    ASSERT_EQ(trace.size(), 1);
+    EXPECT_EQ(kk_s(trace.at(0)), ":sql(K_ROOT)CREATE USER K_TST_T_I_ABCD@'%' IDENTIFIED BY '" "???" "'");
+}
+
+TEST(logins_text, refusals_that_run_nothing) {
+    struct refusal_case {
+        char kind;
+        int result;
+        const char* message;
+    };
+    const refusal_case cases[] = {
+        // Between Oracle's double quotes nothing escapes a double quote.
+        {'O', 5, "ZZ_ADDLOGIN: the stored REAL password holds a double quote"},
+        // DB2's logins are accounts of Windows.
+        {'I', 5, "ZZ_ADDLOGIN (DB2) runs on Windows only"},
+        // No form for these products.
+        {'D', 9, "sql is null"},
+        {'F', 9, "sql is null"},
+        {'H', 9, "sql is null"},
+    };
+    for (const refusal_case& c : cases) {
+        kk_record_window w(QChar(c.kind));
+        store_real_password(w, "a\"b_secret");
+        EXPECT_EQ(w.sql->zz_addlogin("REAL", "K_X", "", "LOGIN"), c.result) << c.kind;
+        EXPECT_EQ(kk_s(w.z->error_text), c.message) << c.kind;
+        EXPECT_TRUE(w.driver.log.isEmpty()) << c.kind << ": " << kk_s(w.driver.log.join("|"));
+    }
+}
+
+// ---- the real servers ----
+
+class logins_server : public ::testing::TestWithParam<kk_engine> {};
+
+// Drops the logins of a permission made by a test, on both hosts of MariaDB, as the
+// administrator.
+void drop_logins(kk_engine_window& w, const QStringList& logins) {
+    for (const QString& login : logins) {
+        if (w.engine == kk_engine::postgresql) {
+            if (w.rows("SELECT COUNT(*) FROM pg_roles WHERE rolname='" + login + "'", "LOGIN").value(0) != "0") {
+                w.run("REVOKE ALL ON DATABASE k_tst FROM " + login, "LOGIN");
+                w.run("DROP OWNED BY " + login, "LOGIN");
+                w.run("DROP ROLE " + login, "LOGIN");
+            }
+        } else {
+            w.run("DROP USER IF EXISTS " + login + "@'%'," + login + "@'" + w.z->server_name + "'", "LOGIN");
+        }
+    }
+}
+
+// Creates a login as the runtime does and lets it reach the test database.
+int add_login(kk_engine_window& w, const QString& login) {
+    if (w.engine == kk_engine::postgresql) {
+        const int result = w.sql->zz_addlogin("REAL", login, "LOGIN", "LOGIN");
+        if (result == 0)
+            w.run("GRANT CONNECT ON DATABASE k_tst TO " + login, "LOGIN");
+        return result;
+    }
+    for (const QString& host : {QString("%"), w.z->server_name}) {
+        const int result = w.sql->zz_addlogin("REAL", login, host, "LOGIN");
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+bool logs_in(kk_engine_window& w, const QString& login, const QString& password) {
+    const QString name = "kk16_login_" + login;
+    bool open = false;
+    {
+        QSqlDatabase db = w.open(name, login, password);
+        open = db.isOpen();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return open;
+}
+
+TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands_in_a_text) {
+    kk_engine_window w(GetParam());
+    KK_REQUIRE_ENGINE(w);
+    // A password that would end a literal written as it stands.
+    const QString password = "Kk16'Ver\\ifier_pw9";
+    w.z->password_real = w.z->password->pwddb_s(password, "_PASSWORD_REAL", "IN");
+    const QString login = w.login_s("REAL", "DBO", "ABCV");
+    drop_logins(w, {login});
+    kk_finally drop{[&] { drop_logins(w, {login}); }};
+
+    ASSERT_EQ(add_login(w, login), 0) << kk_s(w.z->error_text);
+    EXPECT_TRUE(logs_in(w, login, password));
+    EXPECT_FALSE(logs_in(w, login, "Kk16"));
+    // Again: the login exists, and the server keeps the failing statement.
+    EXPECT_NE(w.sql->zz_addlogin("REAL", login, w.engine == kk_engine::postgresql ? "LOGIN" : "%", "LOGIN"), 0);
+    EXPECT_EQ(kk_s(w.z->status_word), "EXIST") << kk_s(w.z->error_text);
+    EXPECT_FALSE(w.z->error_text.contains("Kk16'")) << kk_s(w.z->error_text);
+
+    if (w.engine == kk_engine::postgresql) {
+        // PostgreSQL stores and logs the verifier that the client made, not the password.
+        EXPECT_TRUE(w.rows("SELECT rolpassword FROM pg_authid WHERE rolname='" + login + "'", "LOGIN")
+                        .value(0)
+                        .startsWith("SCRAM-SHA-256$4096:"));
+        QFile log(qEnvironmentVariable("KK_TEST_PG_DIR") + "/server.log");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << kk_s(log.fileName());
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(text.contains("CREATE USER " + login + " WITH LOGIN PASSWORD 'SCRAM-SHA-256$"));
+        EXPECT_FALSE(text.contains("Ver\\ifier")) << "the clear password is in the server log";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(servers, logins_server, ::testing::Values(kk_engine::postgresql, kk_engine::mariadb),
+                         [](const ::testing::TestParamInfo<kk_engine>& info) { return kk_engine_name(info.param); });
+
+}  // namespace

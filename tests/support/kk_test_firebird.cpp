@@ -1,0 +1,105 @@
+#include "kk_test_firebird.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "kk_sql_qt_driver_l.h"
+#include "kk_z_l.h"
+
+namespace {
+
+const char* const isql = "isql-fb";
+const char* const fixture = KK_FIXTURES_DIR "/firebird.sql";
+
+// The runtime's driver for kind D with the ODBC connection text turned into the file
+// and the login it names; everything else is Qt's QIBASE driver as a run would use it.
+class firebird_driver : public kk_sql_driver_l {
+public:
+    explicit firebird_driver(QString path) : path_s(path) {}
+
+    bool open_b(QString, QString database, QString, QString, int wait_s) override {
+        const QRegularExpressionMatch m = QRegularExpression("Uid=([^;]*);").match(database);
+        return qibase.open_b(QString(), path_s, m.hasMatch() ? m.captured(1) : QString(), QString(), wait_s);
+    }
+    bool begin_b() override { return qibase.begin_b(); }
+    bool commit_b() override { return qibase.commit_b(); }
+    bool rollback_b() override { return qibase.rollback_b(); }
+    bool exec_b(QString statement) override { return qibase.exec_b(statement); }
+    int affected_i() override { return qibase.affected_i(); }
+    int field_count_i() override { return qibase.field_count_i(); }
+    QString field_name_s(int i) override { return qibase.field_name_s(i); }
+    QVariant::Type field_type_n(int i) override { return qibase.field_type_n(i); }
+    // Qt's QIBASE driver crashes when asked for a row of a statement without result
+    // columns (an EXECUTE PROCEDURE without output, for one); such a statement has none.
+    bool next_b() override { return qibase.field_count_i() > 0 && qibase.next_b(); }
+    bool cut_b() override { return qibase.cut_b(); }
+    QVariant value_n(int i) override { return qibase.value_n(i); }
+    QSqlError error_n() override { return qibase.error_n(); }
+
+private:
+    QString path_s;
+    kk_sql_qt_driver_l qibase{"QIBASE"};
+};
+
+}  // namespace
+
+kk_test_firebird::kk_test_firebird(kk_z_l* z) : z_p(z) {
+    z->sql_driver_factory = this;
+    if (!dir.isValid()) {
+        error_s = "no temporary folder";
+        return;
+    }
+    QFile source(fixture);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error_s = QString("cannot read ") + fixture;
+        return;
+    }
+    const QString script_path = dir.filePath("fixture.sql");
+    QFile script(script_path);
+    if (!script.open(QIODevice::WriteOnly)) {
+        error_s = "cannot write " + script_path;
+        return;
+    }
+    script.write("CREATE DATABASE '" + path().toUtf8() + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n");
+    script.write(source.readAll());
+    script.close();
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(isql, {"-q", "-bail", "-i", script_path});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error_s = QString(isql) + " did not make the database: " + QString::fromUtf8(process.readAll());
+        return;
+    }
+    ready_b = true;
+}
+
+kk_test_firebird::~kk_test_firebird() {
+    if (z_p->sql_driver_factory == this)
+        z_p->sql_driver_factory = nullptr;
+}
+
+kk_sql_driver_l* kk_test_firebird::make_n(QString) { return new firebird_driver(path()); }
+
+QString kk_test_firebird::path() const { return dir.filePath("k_tst.fdb"); }
+
+QSqlDatabase kk_test_firebird::open(const QString& connection_name, const QString& login) const {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", connection_name);
+    db.setDatabaseName(path());
+    db.setUserName(login);
+    db.open();
+    return db;
+}
+
+QString kk_test_firebird::unavailable_s() {
+    QStringList missing;
+    if (QStandardPaths::findExecutable(isql).isEmpty())
+        missing << "isql-fb (package firebird3.0-utils)";
+    if (!QSqlDatabase::isDriverAvailable("QIBASE"))
+        missing << "Qt's QIBASE driver (package libqt5sql5-ibase)";
+    if (missing.isEmpty())
+        return QString();
+    return "Firebird cannot run here: " + missing.join(", ") + " missing; scripts/setup.sh installs them";
+}
