@@ -49,6 +49,12 @@ TEST(compile_errors, each_fixture_fails_with_its_message_and_line) {
         {"err_lines.txt", 'F', "over (100000 line) (REPEAT,COPY)", 5, "REPEAT=0"},
         {"err_sql_menu.txt", 'M', "not use (k?_menu.txt)", 2, "SQL=SELECT 1"},
         {"err_set_overflow.txt", 'F', "over (display 10 line SET=)", 0, ""},
+        {"err_table_fields.txt", 'F', "not found (,)", 2, "TABLE=X2"},
+        // A job's lines show their stored numbers: the loader stored this one as 1.
+        {"err_from_job.txt", 'J', "not use (MENU)", 1, "FROM=X1,K_TST_R_M_ZZZZ.TST_CMP_CUST"},
+        {"err_from_menu.txt", 'M', "not use (k?_menu.txt)", 2, "FROM=X1,K_TST_R_M_ZZZZ.TST_CMP_CUST"},
+        {"err_join_key.txt", 'F', "not after (INNER=,LEFT=,RIGHT=,FULL=)", 2, "JOIN_KEY=CUST_NO"},
+        {"err_join_on.txt", 'F', "not after (INNER=,LEFT=,RIGHT=,FULL=)", 2, "JOIN_ON=X2.QTY>0"},
     };
     QStringList tested;
     for (const auto& c : cases) {
