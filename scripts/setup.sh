@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake g++ make libgtest-dev libbenchmark-dev
   qtbase5-dev libqt5serialport5-dev libqt5sql5-psql libqt5sql5-odbc fonts-ipafont-gothic
-  postgresql mariadb-server odbc-mariadb socat xvfb xauth
+  postgresql mariadb-server odbc-mariadb socat openssl xvfb xauth
   libpq-dev firebird3.0-server-core firebird3.0-utils libqt5sql5-ibase
 )
 missing=()

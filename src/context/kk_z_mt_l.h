@@ -122,8 +122,10 @@ public:
     QString menu2_s = "00";
     QString menu3_s = "00";
     const int brush_index[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    // Written by the receive thread after the received fields (release), read by the
-    // datagram timer on the GUI thread (acquire).
+    // The received flag of a UDP receive: 0 waiting (set when the receive starts), 1 a
+    // message was accepted, -1 the receive ended by a socket error. Read and written on
+    // the GUI thread only: the receive worker hands its message over by a call queued
+    // to the GUI thread, which stores the context's fields first and this flag last.
     std::atomic<int> sw_udp{0};
     QString lock_file_s;
     kk_write_l* lock_write_n = nullptr;

@@ -221,6 +221,17 @@ public:
     class kk_sql_driver_factory_l* sql_driver_factory = nullptr;
     // ---- end of database driver ----
 
+    // ---- device waits ----
+    // Upper bounds, in milliseconds, of the waits of the network and serial classes;
+    // every wait ends as soon as its event comes, these only end one that never does.
+    int udp_wait_ms = 10000;        // one host's lookup and connect, its disconnect; a receive's bind
+    int server_connect_ms = 10000;  // the connection to the server program
+    int server_wait_ms = 300000;    // each later answer of the server program (a batch may run long)
+    int server_quiet_ms = 200;      // a block of the server program has ended when the stream is this long quiet
+    int url_wait_ms = 60000;        // an HTTP transfer that makes no progress
+    int serial_wait_ms = 30000;     // the data of a serial read
+    // ---- end of device waits ----
+
     // ---- drawing helpers ----
 #ifndef KK_ROOT_BUILD
     QBrush Brush_n(QChar letter);

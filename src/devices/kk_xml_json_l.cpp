@@ -1,4 +1,316 @@
 #include "kk_xml_json_l.h"
 
-kk_xml_json_l::kk_xml_json_l(kk_z_l* z) : z_p(z) {}
-kk_xml_json_l::~kk_xml_json_l() = default;
+#include "kk_z_l.h"
+
+namespace {
+
+const int xml_kind = 0;
+const int go_on = -1;
+const int record_done = 0;
+const int failed = 1;
+
+}  // namespace
+
+kk_xml_json_l::kk_xml_json_l(kk_z_l* z, QString text, int kind)
+    : values_n(new s_l), found_n(new i_l), keys_n(new s_l), names_n(new s_l), z_p(z), text_s(text),
+      kind_i(kind) {}
+
+kk_xml_json_l::~kk_xml_json_l() {
+    delete values_n;
+    delete found_n;
+    delete keys_n;
+    delete names_n;
+}
+
+void kk_xml_json_l::xml_json_data_v(QString name) {
+    const int dot = name.indexOf(QChar('.'));
+    QString key = z_p->upper_s(dot >= 0 ? name.mid(dot + 1) : name);
+    if (kind_i != xml_kind)
+        key = "\"" + key + "\"";
+    z_p->add_s(values_n, "");
+    z_p->add_s(names_n, name);
+    z_p->add_s(keys_n, key);
+    z_p->add_i(found_n, 0);
+}
+
+void kk_xml_json_l::xml_json_continue_v(QString more) {
+    text_s = text_s.mid(position_i) + more;
+    position_i = 0;
+}
+
+void kk_xml_json_l::vml_json_v() {
+    int found = 0;
+    const int count = z_p->count_i_i(found_n);
+    for (int i = 0; i < count; ++i)
+        if (z_p->at_i(found_n, i) == 1)
+            ++found;
+    fill_state = found == 0 ? 0 : found == count ? 1 : 2;
+}
+
+int kk_xml_json_l::xml_json_run() {
+    if (fill_state == 1)
+        fill_state = 0;
+    if (z_p->count_s_i(keys_n) == 0) {
+        z_p->error_text = "data not found";
+        return failed;
+    }
+    for (;;) {
+        if (position_i >= text_s.size()) {
+            vml_json_v();
+            return record_done;
+        }
+        const QChar c = text_s.at(position_i);
+        if (c.unicode() == 9) {
+            ++position_i;
+            continue;
+        }
+        const int outcome = kind_i == xml_kind ? xml_i(c) : json_i(c);
+        ++position_i;
+        if (outcome != go_on)
+            return outcome;
+    }
+}
+
+void kk_xml_json_l::append_v(QChar c) {
+    if (state_i == state_value || state_i == state_attr_value)
+        value_s.append(c);
+    else if (state_i == state_name)
+        name_s.append(c);
+    else if (state_i == state_attribute)
+        attribute_s.append(c);
+    else if (state_i == state_end_tag)
+        end_name_s.append(c);
+}
+
+int kk_xml_json_l::xml_i(QChar c) {
+    if (c == QChar('"'))
+        sw_quote ^= 1;
+    if (sw_quote) {
+        append_v(c);
+        return go_on;
+    }
+    if (state_i == state_tag_end) {
+        if (c == QChar(' '))
+            return go_on;
+        state_i = state_value;
+    }
+    if (state_i == state_inner_tag) {
+        if (c == QChar(' '))
+            return go_on;
+        if (c == QChar('/')) {
+            if (depth_i >= 1)
+                --depth_i;
+            if (depth_i < 1) {
+                state_i = state_end_tag;
+                return go_on;
+            }
+        } else {
+            ++depth_i;
+        }
+        // Markup nested in the captured element stays in its value.
+        state_i = state_value;
+        value_s.append(QChar('<'));
+    }
+    if (c == QChar('<')) {
+        if (state_i == state_outside)
+            state_i = state_name;
+        else if (state_i == state_value)
+            state_i = state_inner_tag;
+        else if (state_i != state_name)
+            append_v(c);
+        return go_on;
+    }
+    if (capture_depth_i != -1 && capture_depth_i < depth_i) {
+        append_v(c);
+        return go_on;
+    }
+    if (c == QChar(' ')) {
+        if (state_i == state_name) {
+            if (key_b()) {
+                state_i = state_attribute;
+                depth_i = 1;
+                capture_depth_i = 1;
+            } else {
+                capture_depth_i = -1;
+                state_i = state_outside;
+            }
+        } else if (state_i == state_attr_value) {
+            value_b(attribute_index_i);
+            state_i = state_attribute;
+        }
+        append_v(c);
+        return go_on;
+    }
+    if (c == QChar('=')) {
+        if (state_i == state_attribute) {
+            key2_v();
+            state_i = state_attr_value;
+            value_s.append(c);
+        } else {
+            append_v(c);
+        }
+        return go_on;
+    }
+    if (c == QChar('>')) {
+        if (state_i == state_name) {
+            if (key_b()) {
+                depth_i = 1;
+                capture_depth_i = 1;
+                state_i = state_tag_end;
+            } else {
+                state_i = state_outside;
+            }
+        } else if (state_i == state_attribute || state_i == state_attr_value) {
+            if (state_i == state_attr_value)
+                value_b(attribute_index_i);
+            state_i = state_value;
+        } else if (state_i == state_end_tag) {
+            capture_depth_i = -1;
+            state_i = state_outside;
+            if (!key_end_b()) {
+                // The element is given up: its text must not run into the next one's.
+                value_s.clear();
+                z_p->error_text = "not e <" + last_name_s + ">!=</" + end_decoded_s + ">";
+                return failed;
+            }
+            if (value_b(name_index_i))
+                return record_done;
+        } else {
+            append_v(c);
+        }
+        return go_on;
+    }
+    append_v(c);
+    return go_on;
+}
+
+int kk_xml_json_l::json_i(QChar c) {
+    if (c == QChar(' ') && !sw_quote)
+        return go_on;
+    // JSON texts keep their quotes and backslashes until value_b strips and decodes them.
+    if (sw_escape)
+        sw_escape = 0;
+    else if (c == QChar('"'))
+        sw_quote ^= 1;
+    else if (c == QChar('\\'))
+        sw_escape = 1;
+    if (sw_quote) {
+        append_v(c);
+        return go_on;
+    }
+    if (c == QChar('[') || c == QChar('{'))
+        ++depth_i;
+    // Nested arrays and objects of a captured value stay in it as raw text.
+    if (capture_depth_i != -1 && capture_depth_i < depth_i) {
+        if (c == QChar(']') || c == QChar('}'))
+            --depth_i;
+        append_v(c);
+        return go_on;
+    }
+    if (c == QChar(':')) {
+        if (state_i == state_name) {
+            state_i = state_value;
+            capture_depth_i = key_b() ? depth_i : -1;
+        }
+        return go_on;
+    }
+    if (c == QChar(',') || c == QChar('}')) {
+        if (state_i == state_value) {
+            if (c == QChar('}')) {
+                --depth_i;
+                state_i = state_outside;
+            } else {
+                state_i = state_name;
+            }
+            if (value_b(name_index_i))
+                return record_done;
+        }
+        return go_on;
+    }
+    if (c == QChar('{')) {
+        if (state_i == state_outside)
+            state_i = state_name;
+        return go_on;
+    }
+    if (c == QChar('[') && state_i == state_value && capture_depth_i == -1) {
+        state_i = state_outside;
+        return go_on;
+    }
+    if (c == QChar(']'))
+        --depth_i;
+    append_v(c);
+    return go_on;
+}
+
+int kk_xml_json_l::find_key_i(QString name) {
+    for (int i = z_p->count_s_i(keys_n) - 1; i >= 0; --i)
+        if (z_p->at_s(keys_n, i) == name)
+            return i;
+    return -1;
+}
+
+bool kk_xml_json_l::key_b() {
+    last_name_s = replace_s(name_s);
+    name_index_i = find_key_i(z_p->upper_s(last_name_s));
+    name_s.clear();
+    return name_index_i >= 0;
+}
+
+// The attribute's own name is decoded but not matched: the match is against the
+// name text, which key_b has emptied, so only an empty match key takes an attribute
+// value.
+void kk_xml_json_l::key2_v() {
+    replace_s(attribute_s);
+    attribute_index_i = find_key_i(z_p->upper_s(name_s));
+    attribute_s.clear();
+}
+
+bool kk_xml_json_l::key_end_b() {
+    end_decoded_s = replace_s(end_name_s);
+    const bool same = z_p->upper_s(end_decoded_s) == z_p->upper_s(last_name_s);
+    end_name_s.clear();
+    return same;
+}
+
+bool kk_xml_json_l::value_b(int index) {
+    if (index < 0) {
+        value_s.clear();
+        return fill_state == 1;
+    }
+    const QString t = z_p->trim_s(value_s);
+    QString value;
+    if (t.startsWith(QChar('"')) && t.endsWith(QChar('"')))
+        value = replace_s(t.mid(1, t.size() - 2));
+    else if ((t.startsWith(QChar('<')) && t.endsWith(QChar('>'))) ||
+             (t.startsWith(QChar('{')) && t.endsWith(QChar('}'))))
+        value = value_s;
+    else
+        value = replace_s(value_s);
+    if (z_p->at_i(found_n, index) == 1) {
+        z_p->set_s_v(values_n, index, z_p->at_s(values_n, index) + "," + value);
+    } else {
+        z_p->set_s_v(values_n, index, value);
+        z_p->set_i_v(found_n, index, 1);
+        vml_json_v();
+        if (fill_state == 1)
+            for (int i = 0; i < z_p->count_i_i(found_n); ++i)
+                z_p->set_i_v(found_n, i, 0);
+    }
+    value_s.clear();
+    return fill_state == 1;
+}
+
+QString kk_xml_json_l::replace_s(QString text) {
+    if (kind_i == xml_kind) {
+        text.replace("&apos;", "'");
+        text.replace("&quot;", "\"");
+        text.replace("&lt;", "<");
+        text.replace("&gt;", ">");
+        text.replace("&amp;", "&");
+        return text;
+    }
+    text.replace("\\\"", "\"");
+    text.replace("\\/", "/");
+    text.replace("\\\\", "\\");
+    return text;
+}

@@ -2,19 +2,83 @@
 #define KK_XML_JSON_L_H
 
 #include <QString>
-#include <QVector>
+
+#include "i_l.h"
+#include "s_l.h"
 
 class kk_z_l;
 
-// Reader of XML and JSON texts into data items.
+// A resumable reader of XML (kind 0) or JSON (kind 1) text into registered targets.
+// It builds no tree: one pass of a character scanner looks for the elements or keys
+// whose names match the targets and keeps their texts. Between runs, and across
+// xml_json_continue_v, it keeps its position, state and buffers, so a document may
+// arrive in pieces split anywhere; each run delivers at most one complete record.
 class kk_xml_json_l {
 public:
-    explicit kk_xml_json_l(kk_z_l* z);
+    explicit kk_xml_json_l(kk_z_l* z, QString text = QString(), int kind = 0);
     ~kk_xml_json_l();
+    kk_xml_json_l(const kk_xml_json_l&) = delete;
+    kk_xml_json_l& operator=(const kk_xml_json_l&) = delete;
 
+    // The scanner's states; XML uses all eight, JSON 0, 1 and 5.
+    const int state_outside = 0;     // XML: waits for '<'; JSON: waits for '{'
+    const int state_name = 1;        // a start-tag name; a key
+    const int state_tag_end = 2;     // after '>' of a matched start tag: blanks skipped
+    const int state_attribute = 3;   // the attribute part of a matched start tag
+    const int state_attr_value = 4;  // an attribute value, from its '='
+    const int state_value = 5;       // the content of the captured element; a value
+    const int state_inner_tag = 6;   // a '<' inside the content
+    const int state_end_tag = 7;     // the end-tag name of the captured element
+
+    // Registers a target data name: its match key is the part after its first '.'
+    // in upper case (for JSON between double quotes, as JSON keys keep them).
+    void xml_json_data_v(QString name);
+    // Drops the text already read and appends more.
+    void xml_json_continue_v(QString more);
+    // Scans on from the position until a record is complete or the text ends: 0, then
+    // fill_state tells what was found; 1 with the context's error text ("data not
+    // found" without targets, "not e <..." for an end tag that closes another element).
+    int xml_json_run();
+    // Recomputes fill_state from the found flags: 0 none, 1 all, 2 some.
+    void vml_json_v();
+    // XML entities or JSON escapes decoded, in the reader's fixed order.
+    QString replace_s(QString text);
+    bool key_b();
+    void key2_v();
+    bool key_end_b();
+    bool value_b(int index);
+
+    // One entry per target, in registration order.
+    s_l* values_n = nullptr;
+    i_l* found_n = nullptr;
+    s_l* keys_n = nullptr;
+    s_l* names_n = nullptr;
+    // 0 nothing found, 1 every target found (a complete record), 2 some.
+    int fill_state = 0;
     kk_z_l* z_p = nullptr;
-    QString document_s;
-    QVector<QString> results_sx;
+    QString text_s;
+    int position_i = 0;
+    int kind_i = 0;
+    QString value_s;
+    QString name_s;
+    QString last_name_s;
+    QString attribute_s;
+    QString end_name_s;
+    QString end_decoded_s;
+    int state_i = 0;
+    int sw_escape = 0;
+    int sw_quote = 0;
+    int depth_i = 0;
+    int capture_depth_i = -1;
+    int name_index_i = -1;
+    int attribute_index_i = -1;
+
+private:
+    // One character; -1 go on, 0 a record is complete, 1 an error.
+    int xml_i(QChar c);
+    int json_i(QChar c);
+    void append_v(QChar c);
+    int find_key_i(QString name);
 };
 
 #endif

@@ -1,0 +1,193 @@
+#include <QFile>
+#include <QTcpSocket>
+
+#include "kk_password_l.h"
+#include "kk_socket_l.h"
+#include "kk_sql_l.h"
+#include "kk_z_l.h"
+#include "kk_z_mt_l.h"
+
+namespace {
+
+// A status byte and at most 1024 data bytes; the peer sends nothing more before it
+// has the acknowledgement, so more than this is no block of the server program.
+const int block_data = 1024;
+const int block_limit = block_data + 1;
+const char good = '0';
+
+bool good_b(const QByteArray& answer) { return !answer.isEmpty() && answer.at(0) == good; }
+
+}  // namespace
+
+QString kk_socket_l::server_text_s(QByteArray answer) { return QString::fromUtf8(answer.mid(1)); }
+
+// A block that TCP splits is gathered whole: it has ended when its 1025 bytes are in
+// or the stream has been quiet for the context's quiet time.
+int kk_socket_l::block_i(QTcpSocket* socket, QByteArray* block) {
+    block->clear();
+    auto more = [this, socket] { return socket->bytesAvailable() > 0 || sw_error != 0; };
+    if (!wait_b(z_p->server_wait_ms, more)) {
+        z_p->error_text = "time out (" + word_s + ")";
+        return 1;
+    }
+    while (socket->bytesAvailable() > 0) {
+        block->append(socket->read(block_limit + 1 - block->size()));
+        if (block->size() > block_limit || (block->size() == block_limit && socket->bytesAvailable() > 0)) {
+            z_p->error_text = "bad block (" + word_s + ")";
+            return 1;
+        }
+        if (block->size() == block_limit || !wait_b(z_p->server_quiet_ms, more))
+            break;
+    }
+    // A peer that closes after its last answer has still answered.
+    if (block->isEmpty())
+        return 1;
+    return 0;
+}
+
+int kk_socket_l::client(QString word, QString path1, QString path2, kk_z_mt_l* z_mt) {
+    word_s = word;
+    // The local file stays inside the temporary folder.
+    if (!z_p->dot_dot_check_b(path1) || !z_p->dot_dot_check_b(path2))
+        return 1;
+    // Without the server clock there is no check code: no connection is made.
+    const QString time = z_mt->sql_n->sql_time_s();
+    if (time.contains(QChar('?')))
+        return 1;
+    auto* socket = new QTcpSocket;
+    tcp_n = socket;
+    connect(socket, &QAbstractSocket::errorOccurred, this, &kk_socket_l::tcp_error_v);
+    connect(socket, &QAbstractSocket::connected, this, &kk_socket_l::event_v);
+    connect(socket, &QIODevice::readyRead, this, &kk_socket_l::event_v);
+    sw_error = 0;
+    int result = 0;
+    host_s = z_p->server_name;
+    sw_event = 0;
+    sw_connected = 0;
+    socket->connectToHost(host_s, static_cast<quint16>(z_p->server_port), QIODevice::ReadWrite,
+                          QAbstractSocket::AnyIPProtocol);
+    if (!wait_b(z_p->server_connect_ms, [this] { return sw_error != 0 || sw_event != 0; })) {
+        z_p->error_text = "connect error (" + host_s + ")";
+        result = 1;
+    } else if (sw_error != 0) {
+        result = 1;
+    } else {
+        sw_connected = 1;
+        const QString body = "0" + word + " " + path1 + z_mt->bat_param_s() + path2;
+        const QString code = z_p->password->pwd15_server_name_s(body + z_p->substring3_s(time, 8, 6));
+        sw_event = 0;
+        socket->write(("0" + code + body).toUtf8());
+        result = conversation_i(socket, word, path2);
+    }
+    socket->disconnect(this);
+    socket->abort();
+    delete socket;
+    tcp_n = nullptr;
+    return result;
+}
+
+int kk_socket_l::conversation_i(QTcpSocket* socket, QString word, QString path2) {
+    if (word != "SERVER_GET") {
+        QByteArray answer;
+        if (block_i(socket, &answer) != 0)
+            return 1;
+        if (!good_b(answer)) {
+            z_p->error_text = server_text_s(answer);
+            return 1;
+        }
+        if (word == "SERVER_BAT")
+            return 0;
+    }
+    const QString path = z_p->get_tmp_path_s(z_p->path_separator) + path2;
+    const int transfer = word == "SERVER_PUT" ? read(socket, path) : write(socket, path);
+    if (transfer == -1) {
+        sw_event = 0;
+        socket->write(("9" + z_p->error_text).toUtf8());
+        QByteArray answer;
+        if (block_i(socket, &answer) != 0)
+            return 1;
+        return -1;
+    }
+    if (word == "SERVER_PUT" && transfer == 0 && sw_error == 0) {
+        const QByteArray late = socket->read(block_limit + 1);
+        if (!late.isEmpty() && !good_b(late)) {
+            z_p->error_text = server_text_s(late);
+            return 1;
+        }
+    }
+    return transfer;
+}
+
+int kk_socket_l::read(QTcpSocket* socket, QString path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        z_p->error_text = "open read error(" + path + ")";
+        return -1;
+    }
+    for (;;) {
+        const QByteArray data = file.read(block_data);
+        // A file that stops reading half-way must not reach the server as complete.
+        if (file.error() != QFileDevice::NoError) {
+            z_p->error_text = "open read error(" + path + ")";
+            return -1;
+        }
+        const QByteArray block = QByteArray(1, good) + data;
+        sw_event = 0;
+        socket->write(block);
+        QByteArray answer;
+        if (block_i(socket, &answer) != 0)
+            return 1;
+        if (!good_b(answer)) {
+            z_p->error_text = server_text_s(answer);
+            return 1;
+        }
+        if (block.size() == 1)
+            return 0;
+    }
+}
+
+int kk_socket_l::write(QTcpSocket* socket, QString path) {
+    QFile file(path);
+    bool created = false;
+    int result = 0;
+    for (;;) {
+        QByteArray block;
+        if (block_i(socket, &block) != 0) {
+            result = 1;
+            break;
+        }
+        if (!good_b(block)) {
+            z_p->error_text = server_text_s(block);
+            result = 1;
+            break;
+        }
+        if (!created) {
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                z_p->error_text = "open write error(" + path + ")";
+                result = -1;
+                break;
+            }
+            created = true;
+        }
+        if (block.size() == 1)
+            break;
+        const QByteArray data = block.mid(1);
+        if (file.write(data) != data.size()) {
+            z_p->error_text = file.errorString();
+            result = 1;
+            break;
+        }
+        sw_event = 0;
+        socket->write(QByteArray(1, good));
+    }
+    if (created) {
+        if (!file.flush() && result == 0) {
+            z_p->error_text = file.errorString();
+            result = 1;
+        }
+        file.close();
+        if (result != 0)
+            z_p->delete_file_b(path, "");
+    }
+    return result;
+}

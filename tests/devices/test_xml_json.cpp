@@ -1,0 +1,154 @@
+#include <QMap>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "kk_test_home.h"
+#include "kk_test_print.h"
+#include "kk_xml_json_l.h"
+#include "kk_z_l.h"
+
+namespace {
+
+const int xml = 0;
+const int json = 1;
+
+// What a program sees of a reader fed piece after piece, run as the XML and JSON
+// statements run it: each complete record, the data items at the end, the errors.
+struct outcome {
+    QStringList records;
+    QString items;
+    QStringList errors;
+    bool operator==(const outcome& o) const {
+        return records == o.records && items == o.items && errors == o.errors;
+    }
+};
+
+void PrintTo(const outcome& o, std::ostream* os) {
+    *os << "records [" << o.records.join(" / ").toStdString() << "] items [" << o.items.toStdString()
+        << "] errors [" << o.errors.join(" / ").toStdString() << "]";
+}
+
+outcome read_pieces(kk_z_l* z, int kind, QStringList pieces, QStringList targets) {
+    kk_xml_json_l reader(z, pieces.value(0), kind);
+    for (const QString& target : targets)
+        reader.xml_json_data_v(target);
+    QMap<QString, QString> items;
+    outcome result;
+    for (int p = 0; p < pieces.size(); ++p) {
+        if (p > 0)
+            reader.xml_json_continue_v(pieces.at(p));
+        for (;;) {
+            if (reader.xml_json_run() == 1) {
+                result.errors << z->error_text;
+                continue;
+            }
+            QStringList record;
+            for (int i = 0; i < targets.size(); ++i) {
+                if (reader.fill_state == 1 || (reader.fill_state != 0 && reader.found_n->v.at(i) == 1))
+                    items[targets.at(i)] = reader.values_n->v.at(i);
+                record << targets.at(i) + "=" + reader.values_n->v.at(i);
+            }
+            if (reader.fill_state != 1)
+                break;
+            result.records << record.join("|");
+        }
+    }
+    QStringList flat;
+    for (auto i = items.cbegin(); i != items.cend(); ++i)
+        flat << i.key() + "=" + i.value();
+    result.items = flat.join("|");
+    return result;
+}
+
+struct reader_case {
+    const char* name;
+    int kind;
+    QString document;
+    QStringList targets;
+    outcome expected;
+};
+
+const std::vector<reader_case>& reader_cases() {
+    static const std::vector<reader_case> cases = {
+        {"element inside another", xml, "<A><B>x</B></A>", {"W.B"}, {{"W.B=x"}, "W.B=x", {}}},
+        {"a target never found leaves a partial record", xml, "<A><B>x</B></A>", {"W.B", "W.C"},
+         {{}, "W.B=x", {}}},
+        {"repeated elements collect with commas", xml, "<R><B>x</B><B>y</B><C>z</C></R>", {"W.B", "W.C"},
+         {{"W.B=x,y|W.C=z"}, "W.B=x,y|W.C=z", {}}},
+        {"escaped markup is decoded", xml, "<B>&lt;1&gt;</B>", {"W.B"}, {{"W.B=<1>"}, "W.B=<1>", {}}},
+        {"an escaped ampersand decodes last", xml, "<B>&amp;lt;</B>", {"W.B"},
+         {{"W.B=&lt;"}, "W.B=&lt;", {}}},
+        {"nested markup stays undecoded", xml, "<B><D>q &amp;</D></B>", {"W.B"},
+         {{"W.B=<D>q &amp;</D>"}, "W.B=<D>q &amp;</D>", {}}},
+        {"an end tag of another element", xml, "<B>x</Q><B>y</B>", {"W.B"},
+         {{"W.B=y"}, "W.B=y", {"not e <B>!=</Q>"}}},
+        {"names compare in upper case", xml, "<b>x</B>", {"w.b"}, {{"w.b=x"}, "w.b=x", {}}},
+        {"a TAB inside a value is dropped", xml, "<B>a\tb</B>", {"W.B"}, {{"W.B=ab"}, "W.B=ab", {}}},
+        {"a line break before a start tag", xml, "<A>\n<B>x</B></A>", {"W.B"}, {{"W.B=x"}, "W.B=x", {}}},
+        {"a blank before the end of a start tag", xml, "<B >x</B>", {"W.B"}, {{"W.B=x"}, "W.B=x", {}}},
+        {"attributes go only to an empty match key", xml, "<B id=7>x</B>", {"W.", "W.B"},
+         {{"W.==7|W.B=x"}, "W.==7|W.B=x", {}}},
+        {"an attribute is otherwise dropped", xml, "<B id=\"7\">x</B>", {"W.B"}, {{"W.B=x"}, "W.B=x", {}}},
+        {"two records in a row", xml, "<B>1</B><C>2</C><B>3</B><C>4</C>", {"W.B", "W.C"},
+         {{"W.B=1|W.C=2", "W.B=3|W.C=4"}, "W.B=3|W.C=4", {}}},
+        {"a string with an escaped quote", json, "{\"b\":\"a\\\"c\"}", {"W.B"},
+         {{"W.B=a\"c"}, "W.B=a\"c", {}}},
+        {"a number stays as written", json, "{\"b\": 12.50}", {"W.B"}, {{"W.B=12.50"}, "W.B=12.50", {}}},
+        {"a string ending in an escaped backslash", json, "{\"b\":\"a\\\\\",\"c\":1}", {"W.B", "W.C"},
+         {{"W.B=a\\|W.C=1"}, "W.B=a\\|W.C=1", {}}},
+        {"an array of objects gives one record a run", json, "[{\"b\":1},{\"b\":2}]", {"W.B"},
+         {{"W.B=1", "W.B=2"}, "W.B=2", {}}},
+        {"a nested object stays raw", json, "{\"b\":{\"c\":\"\\/\"},\"d\":2}", {"W.B", "W.D"},
+         {{"W.B={\"c\":\"\\/\"}|W.D=2"}, "W.B={\"c\":\"\\/\"}|W.D=2", {}}},
+        {"a key of another name", json, "{\"a\":1,\"b\":\"x y\"}", {"W.B"}, {{"W.B=x y"}, "W.B=x y", {}}},
+        {"a TAB inside a string is dropped", json, "{\"b\":\"a\tb\"}", {"W.B"}, {{"W.B=ab"}, "W.B=ab", {}}},
+    };
+    return cases;
+}
+
+}  // namespace
+
+TEST(DevXmlJson, EdgeCasesGiveTheirRecordsItemsAndErrors) {
+    kk_test_home home;
+    for (const reader_case& c : reader_cases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read_pieces(home.z, c.kind, {c.document}, c.targets), c.expected);
+    }
+}
+
+TEST(DevXmlJson, EverySplitPointGivesWhatTheWholeDocumentGives) {
+    kk_test_home home;
+    for (const reader_case& c : reader_cases()) {
+        for (int at = 1; at < c.document.size(); ++at) {
+            SCOPED_TRACE(QString("%1, split at %2").arg(c.name).arg(at).toStdString());
+            EXPECT_EQ(read_pieces(home.z, c.kind, {c.document.left(at), c.document.mid(at)}, c.targets),
+                      c.expected);
+        }
+    }
+}
+
+TEST(DevXmlJson, ReaderWithoutTargetsReportsDataNotFound) {
+    kk_test_home home;
+    for (int kind : {xml, json}) {
+        kk_xml_json_l reader(home.z, "<B>x</B>", kind);
+        home.z->error_text.clear();
+        EXPECT_EQ(reader.xml_json_run(), 1);
+        EXPECT_EQ(home.z->error_text, QString("data not found"));
+        EXPECT_EQ(reader.fill_state, 0);
+    }
+}
+
+TEST(DevXmlJson, ContinueKeepsOnlyTheUnreadRest) {
+    kk_test_home home;
+    kk_xml_json_l reader(home.z, "<B>1</B><B", xml);
+    reader.xml_json_data_v("W.B");
+    ASSERT_EQ(reader.xml_json_run(), 0);
+    ASSERT_EQ(reader.fill_state, 1);
+    reader.xml_json_continue_v(">2</B>");
+    EXPECT_EQ(reader.text_s, QString("<B>2</B>"));
+    EXPECT_EQ(reader.position_i, 0);
+    ASSERT_EQ(reader.xml_json_run(), 0);
+    EXPECT_EQ(reader.fill_state, 1);
+    EXPECT_EQ(reader.values_n->v.at(0), QString("2"));
+}
