@@ -1,12 +1,15 @@
 #!/bin/bash
 # Starts a throwaway MariaDB for the tests on 127.0.0.1:3306 and a socket of its own, with
-# a data folder of its own in $KK_TEST_MARIADB_DIR (default /tmp/kk-test-mariadb), loads
-# tests/fixtures/mariadb.sql and system_tables_mariadb.sql, registers the ODBC driver under
-# the name the runtime's connection text asks for in a private odbcinst.ini, and prints what
-# the tests need as shell exports:
+# a data folder of its own, loads tests/fixtures/mariadb.sql and system_tables_mariadb.sql,
+# registers the ODBC driver under the name the runtime's connection text asks for in a
+# private odbcinst.ini, and prints what the tests need as shell exports:
 #   eval "$(scripts/mariadb-start.sh)"   ...   scripts/mariadb-stop.sh
-# The port is fixed because the runtime's connection text names none. A server left by an
-# earlier start is stopped and wiped first: every start begins from the fixture alone.
+# The server folder is $KK_TEST_MARIADB_DIR when that is set (it must not exist yet, or be
+# empty), else a fresh temporary folder; it is exported, so mariadb-stop.sh in the same
+# shell stops this server and no other.
+# The port is fixed because the runtime's connection text names none: when another
+# program holds it the start fails at once and says which; it never takes over or stops a
+# server it did not start. ./test.sh serialises its runs on that port with a lock.
 # Runs as root (the server then runs as the mysql account) or as an ordinary user; needs
 # no systemd, ignores /etc/mysql and changes nothing under /etc.
 set -euo pipefail
@@ -14,7 +17,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 fixture="$here/../tests/fixtures/mariadb.sql"
 # The runtime's own system tables, loaded once the fixture has made their databases.
 system_fixture="$here/../tests/fixtures/system_tables_mariadb.sql"
-dir=${KK_TEST_MARIADB_DIR:-/tmp/kk-test-mariadb}
 port=3306
 driver_name="MariaDB ODBC 3.1 Driver"
 
@@ -28,8 +30,18 @@ mariadbd=$(command -v mariadbd || echo /usr/sbin/mariadbd)
 driver_lib=$(dpkg -L odbc-mariadb 2>/dev/null | grep '/libmaodbc\.so$' | head -n1 || true)
 [ -n "$driver_lib" ] || die "no libmaodbc.so (package odbc-mariadb)"
 
-KK_TEST_MARIADB_DIR=$dir "$here/mariadb-stop.sh"
-port_busy "$port" && die "port $port on 127.0.0.1 is in use by another program; the test server must listen there"
+port_busy "$port" &&
+  die "127.0.0.1:$port is held by $("$here/port-holder.sh" "$port"); the test server must listen there"
+if [ -n "${KK_TEST_MARIADB_DIR:-}" ]; then
+  dir=$KK_TEST_MARIADB_DIR
+  if [ -e "$dir" ] && [ -n "$(ls -A "$dir" 2>/dev/null)" ]; then
+    die "$dir is not empty; a start needs a folder of its own (leave KK_TEST_MARIADB_DIR unset for a fresh one)"
+  fi
+  mkdir -p "$dir"
+else
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/kk-test-mariadb.XXXXXX")
+fi
+dir=$(cd "$dir" && pwd)
 
 as_root=0
 [ "$(id -u)" -eq 0 ] && as_root=1
@@ -67,6 +79,7 @@ setsid "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket
   --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
   --innodb-flush-log-at-trx-commit=0 --skip-log-bin </dev/null >>"$dir/error.log" 2>&1 &
 server_pid=$!
+echo "$server_pid" >"$dir/server.pid"      # what the stop script ends, and nothing else
 
 # Poll ourselves: 'mariadb-admin --wait' sleeps seconds between tries. Give up early when
 # the server has ended (a port taken meanwhile, a broken data folder).
@@ -81,6 +94,7 @@ done
 mariadb --no-defaults --socket="$dir/sock" <"$fixture" >&2 || failed "the fixture $fixture did not load"
 mariadb --no-defaults --socket="$dir/sock" < <("$here/fixture-sides.sh" "$system_fixture") >&2 ||
   failed "the fixture $system_fixture did not load"
+mariadb --no-defaults --socket="$dir/sock" < <("$here/fixture-sides.sh" "$here/../tests/fixtures/views_mariadb.sql") >&2 || failed "the fixture views_mariadb.sql did not load"
 mariadb --no-defaults --socket="$dir/sock" < <("$here/fixture-sides.sh" "$here/../tests/fixtures/compiler_mariadb.sql") >&2 || failed "the fixture compiler_mariadb.sql did not load"
 
 # Debian's odbc-mariadb registers the driver only as "MariaDB Unicode".

@@ -1,33 +1,49 @@
 #!/bin/bash
-# Stops the test MariaDB of scripts/mariadb-start.sh and deletes its folder
-# ($KK_TEST_MARIADB_DIR, default /tmp/kk-test-mariadb). Does nothing when none is there.
+# Stops the test MariaDB that scripts/mariadb-start.sh started in $KK_TEST_MARIADB_DIR
+# (the start exports it) and deletes that folder. Does nothing when there is none. Only a
+# folder that the start script made is touched, and only the server that the start
+# recorded there, while it still runs on that folder's data, is stopped.
 set -uo pipefail
-dir=${KK_TEST_MARIADB_DIR:-/tmp/kk-test-mariadb}
+dir=${KK_TEST_MARIADB_DIR:-}
+if [ -z "$dir" ]; then
+  echo "mariadb-stop: KK_TEST_MARIADB_DIR is not set; no server to stop" >&2
+  exit 0
+fi
 [ -d "$dir" ] || exit 0
 if [ ! -e "$dir/kk-test-server" ]; then
   echo "mariadb-stop: $dir was not made by mariadb-start.sh; left alone" >&2
   exit 1
 fi
 
-# Only the process that the pid file names, and only while it still is a MariaDB server
-# (a stale file may name a pid that another program has since been given).
 # kill -0 also succeeds on a process that has ended and is not yet reaped.
 alive() { [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat"; }
+# A pid file may name a pid that another program has since been given: the process must
+# still be a MariaDB server on this folder's data.
+ours() {
+  local comm
+  comm=$(cat "/proc/$1/comm" 2>/dev/null || true)
+  { [ "$comm" = mariadbd ] || [ "$comm" = mysqld ]; } &&
+    tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | grep -qxF -- "--datadir=$dir/data"
+}
 
-pid=$(cat "$dir/mariadbd.pid" 2>/dev/null || true)
-if [ -n "$pid" ] && alive "$pid"; then
-  comm=$(cat "/proc/$pid/comm" 2>/dev/null || true)
-  if [ "$comm" = mariadbd ] || [ "$comm" = mysqld ]; then
-    kill -TERM "$pid"
-    tries=0
-    while alive "$pid"; do
-      tries=$((tries + 1))
-      if [ $tries -eq 600 ]; then            # a minute: no clean shutdown is coming
-        echo "mariadb-stop: server $pid does not stop; killing it" >&2
-        kill -KILL "$pid" 2>/dev/null
-      fi
-      sleep 0.1
-    done
-  fi
-fi
-rm -rf "$dir"
+status=0
+for pid in $(cat "$dir/server.pid" "$dir/mariadbd.pid" 2>/dev/null | sort -u); do
+  alive "$pid" && ours "$pid" || continue
+  kill -TERM "$pid"
+  tries=0
+  while alive "$pid"; do
+    tries=$((tries + 1))
+    if [ $tries -eq 600 ]; then            # a minute: no clean shutdown is coming
+      echo "mariadb-stop: server $pid does not stop; killing it" >&2
+      kill -KILL "$pid" 2>/dev/null
+    fi
+    if [ $tries -eq 700 ]; then
+      echo "mariadb-stop: server $pid does not end; $dir left in place" >&2
+      status=1
+      break
+    fi
+    sleep 0.1
+  done
+done
+[ $status -eq 0 ] && rm -rf "$dir"
+exit $status

@@ -1,19 +1,21 @@
 #!/bin/bash
-# Starts a throwaway PostgreSQL for the tests on 127.0.0.1 (port $KK_TEST_PG_PORT, default
-# 55432) with a cluster of its own in $KK_TEST_PG_DIR (default /tmp/kk-test-pg), loads
-# tests/fixtures/postgresql.sql and system_tables_postgresql.sql, and prints what the tests
-# need as shell exports:
+# Starts a throwaway PostgreSQL for the tests on 127.0.0.1 with a cluster of its own,
+# loads tests/fixtures/postgresql.sql and system_tables_postgresql.sql, and prints what
+# the tests need as shell exports:
 #   eval "$(scripts/pg-start.sh)"   ...   scripts/pg-stop.sh
-# A server left by an earlier start is stopped and wiped first: every start begins from
-# the fixture alone. Runs as root (the server then runs as the postgres account) or as an
-# ordinary user; needs no systemd and changes nothing under /etc.
+# The server folder is $KK_TEST_PG_DIR when that is set (it must not exist yet, or be
+# empty), else a fresh temporary folder; it is exported, so pg-stop.sh in the same shell
+# stops this server and no other. The port is $KK_TEST_PG_PORT when set, else a free
+# one of its own (another is tried when one is taken meanwhile), never 5432. A start
+# never reuses, takes over or stops a server it did not start.
+# Runs as root (the server then runs as the postgres account) or as an ordinary user;
+# needs no systemd and changes nothing under /etc.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 fixture="$here/../tests/fixtures/postgresql.sql"
 # The runtime's own system tables, loaded into k_tst once the fixture has made it.
 system_fixture="$here/../tests/fixtures/system_tables_postgresql.sql"
-dir=${KK_TEST_PG_DIR:-/tmp/kk-test-pg}
-port=${KK_TEST_PG_PORT:-55432}
+fixed_port=${KK_TEST_PG_PORT:-}
 
 die() { echo "pg-start: $*" >&2; exit 1; }
 port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -21,8 +23,20 @@ port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 pgbin=$(printf '%s\n' /usr/lib/postgresql/*/bin | sort -V | tail -n1)
 [ -x "$pgbin/initdb" ] || die "no PostgreSQL server programs under /usr/lib/postgresql (package postgresql)"
 
-KK_TEST_PG_DIR=$dir "$here/pg-stop.sh"
-port_busy "$port" && die "port $port on 127.0.0.1 is in use by another program; choose another with KK_TEST_PG_PORT"
+if [ -n "${KK_TEST_PG_DIR:-}" ]; then
+  dir=$KK_TEST_PG_DIR
+  if [ -e "$dir" ] && [ -n "$(ls -A "$dir" 2>/dev/null)" ]; then
+    die "$dir is not empty; a start needs a folder of its own (leave KK_TEST_PG_DIR unset for a fresh one)"
+  fi
+  mkdir -p "$dir"
+else
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/kk-test-pg.XXXXXX")
+fi
+dir=$(cd "$dir" && pwd)
+if [ -n "$fixed_port" ] && port_busy "$fixed_port"; then
+  rmdir "$dir" 2>/dev/null || true
+  die "port $fixed_port on 127.0.0.1 (KK_TEST_PG_PORT) is in use by another program"
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   # The server refuses to run as root; cd / spares the "could not change directory" noise.
@@ -31,29 +45,55 @@ else
   as_pg() { (cd / && "$@"); }
 fi
 
-mkdir -p "$dir"
 touch "$dir/kk-test-server"        # the stop script wipes only folders that carry this
 chmod 700 "$dir"                   # the socket folder: trust on the socket is safe only here
 [ "$(id -u)" -eq 0 ] && chown -R postgres:postgres "$dir"
 
 failed() {
   echo "pg-start: $1; the server log follows" >&2
-  tail -n 40 "$dir/server.log" "$dir/initdb.log" >&2 2>/dev/null || true
+  tail -n 40 "$dir/server.log" "$dir/pg_ctl.log" "$dir/initdb.log" >&2 2>/dev/null || true
   KK_TEST_PG_DIR=$dir "$here/pg-stop.sh"
   exit 1
 }
 
 as_pg "$pgbin/initdb" -D "$dir/data" -U postgres -E UTF8 --locale=C.UTF-8 \
   --auth-local=trust --auth-host=scram-sha-256 >"$dir/initdb.log" 2>&1 || failed "initdb failed"
-# -w polls until the server accepts connections.
-as_pg "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-  -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
-  start >/dev/null || failed "the server did not start"
+
+# A port from a range that the system does not hand out to outgoing connections; any
+# other program (or another test run) may take it between the check and the start, so a
+# start that could not bind tries the next one.
+pick_port() {
+  local p
+  while :; do
+    p=$((20000 + RANDOM % 12000))
+    port_busy "$p" || { echo "$p"; return; }
+  done
+}
+port=
+for attempt in 1 2 3 4 5 6 7 8; do
+  try=${fixed_port:-$(pick_port)}
+  : >"$dir/server.log"
+  [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir/server.log"
+  # -w polls until the server accepts connections.
+  if as_pg "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+      -o "-c listen_addresses=127.0.0.1 -p $try -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+      start >"$dir/pg_ctl.log" 2>&1; then
+    port=$try
+    break
+  fi
+  [ -z "$fixed_port" ] && grep -q 'could not bind\|could not create any TCP/IP sockets\|Address already in use' "$dir/server.log" ||
+    failed "the server did not start"
+done
+[ -n "$port" ] || failed "no free port found for the server"
+echo "$port" >"$dir/port"
+head -n1 "$dir/data/postmaster.pid" >"$dir/server.pid"
+
 # The fixture goes in on stdin: the postgres account may not be able to read the work tree.
 as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
   <"$fixture" >&2 || failed "the fixture $fixture did not load"
 as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
   < <("$here/fixture-sides.sh" "$system_fixture") >&2 || failed "the fixture $system_fixture did not load"
+as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/fixture-sides.sh" "$here/../tests/fixtures/views_postgresql.sql") >&2 || failed "the fixture views_postgresql.sql did not load"
 as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/fixture-sides.sh" "$here/../tests/fixtures/compiler_postgresql.sql") >&2 || failed "the fixture compiler_postgresql.sql did not load"
 
 echo "export PGPORT=$port KK_TEST_DB_HOST=127.0.0.1 KK_TEST_PG_UP=1 KK_TEST_PG_DIR=$dir"

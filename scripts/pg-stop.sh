@@ -1,8 +1,14 @@
 #!/bin/bash
-# Stops the test PostgreSQL of scripts/pg-start.sh and deletes its folder
-# ($KK_TEST_PG_DIR, default /tmp/kk-test-pg). Does nothing when none is there.
+# Stops the test PostgreSQL that scripts/pg-start.sh started in $KK_TEST_PG_DIR (the
+# start exports it) and deletes that folder. Does nothing when there is none. Only a
+# folder that the start script made is touched, and only the server running on its own
+# cluster there is stopped.
 set -uo pipefail
-dir=${KK_TEST_PG_DIR:-/tmp/kk-test-pg}
+dir=${KK_TEST_PG_DIR:-}
+if [ -z "$dir" ]; then
+  echo "pg-stop: KK_TEST_PG_DIR is not set; no server to stop" >&2
+  exit 0
+fi
 [ -d "$dir" ] || exit 0
 if [ ! -e "$dir/kk-test-server" ]; then
   echo "pg-stop: $dir was not made by pg-start.sh; left alone" >&2

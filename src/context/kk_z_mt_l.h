@@ -292,6 +292,10 @@ public:
     QString set_column_names_s(QString list);
     // The text up to its first blank.
     QString space_cut_s(QString text);
+    // The extra condition of a dictionary check: the condition columns joined (the first
+    // left out for the SECTION2, SELECT2 and LISTBOX2 forms), trimmed, as " AND(...)" and
+    // a line end; empty for none, the bare marker for "?_AND_SPACE?".
+    QString check_and_s(QString directive, QString c63, QString c64, QString c65, QString c66);
     // ---- end of SQL text helpers ----
 
     // ---- language file ----

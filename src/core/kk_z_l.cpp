@@ -43,6 +43,29 @@ kk_z_l::kk_z_l(QString name) {
     sub_v(name);
 }
 
+// A run keeps its context to the end; a test makes many, and each must give back what it
+// made. The lists of data items own their items (the launcher's build puts none in).
+kk_z_l::~kk_z_l() {
+    for (da_l* list : {login_items, common_data, fixed_settings, switches}) {
+#ifndef KK_ROOT_BUILD
+        clear_da_v(list);
+#endif
+        delete list;
+    }
+    for (s_l* list : {arguments, lang_values, lang_keys, program_lines, program_files, included_names})
+        delete list;
+    delete include_starts;
+    delete include_ends;
+    delete program_cursor;
+    delete program_line;
+    delete program_delimiter;
+    delete message_box;
+#ifndef KK_ROOT_BUILD
+    delete password;
+    delete version;
+#endif
+}
+
 void kk_z_l::defaults_v() {
     for (int i = 0; i < 12; ++i)
         type_legends[i] = QString::fromUtf8(type_legend_texts[i]);
@@ -68,6 +91,8 @@ void kk_z_l::defaults_v() {
 
 void kk_z_l::sub_v(QString name) {
 #ifndef KK_ROOT_BUILD
+    delete password;        // a second call makes them anew
+    delete version;
     password = new kk_password_l(this);
     version = new kk_version_l(this);
 #endif

@@ -36,6 +36,7 @@ class kk_z_l {
 public:
     kk_z_l(QString name, int argc, char** argv);
     explicit kk_z_l(QString name);
+    ~kk_z_l();
     kk_z_l(const kk_z_l&) = delete;
     kk_z_l& operator=(const kk_z_l&) = delete;
 

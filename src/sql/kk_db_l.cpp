@@ -63,6 +63,7 @@ const QVector<kk_db_l::text_field>& kk_db_l::text_fields() {
         {"test_master_dot_s", &kk_db_l::test_master_dot_s},
         {"test_work_dot_s", &kk_db_l::test_work_dot_s},
         {"assign_s", &kk_db_l::assign_s},
+        {"assign_head_s", &kk_db_l::assign_head_s},
         {"statement_end_s", &kk_db_l::statement_end_s},
         {"variable_prefix_s", &kk_db_l::variable_prefix_s},
         {"from_dual_s", &kk_db_l::from_dual_s},

@@ -53,6 +53,7 @@ public:
 
     // ---- dialect texts ----
     QString assign_s;
+    QString assign_head_s;  // the word before a variable assignment (SELECT on M)
     QString statement_end_s;
     QString variable_prefix_s;
     QString from_dual_s;

@@ -94,6 +94,7 @@ const QVector<kk_db_l::text_value> texts_m = {
     {&D::test_master_dot_s, ".DBO."},
     {&D::test_work_dot_s, ".DBO."},
     {&D::assign_s, "="},
+    {&D::assign_head_s, "SELECT"},
     {&D::statement_end_s, ""},
     {&D::variable_prefix_s, "@"},
     {&D::declare_end_s, ","},

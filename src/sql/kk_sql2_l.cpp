@@ -62,10 +62,12 @@ const connect_text_row connect_texts[] = {
 }  // namespace
 
 kk_sql2_l::kk_sql2_l(kk_z_l* z, kk_z_mt_l* z_mt) : z_p(z), z_mt_p(z_mt) {
-    write_n = new kk_write_l(z);
+    // The driver first: a driver library that throws while it is made leaves nothing
+    // of this object behind.
     const QString driver_name = z->db_kind == postgresql_kind ? "QPSQL" : "QODBC3";
     driver_n = z->sql_driver_factory ? z->sql_driver_factory->make_n(driver_name)
                                      : new kk_sql_qt_driver_l(driver_name);
+    write_n = new kk_write_l(z);
     connect_s = connect_text_s();
     sw_open = closed_i;
 }
@@ -104,7 +106,8 @@ bool kk_sql2_l::open_b(QString password) {
     sw_open = opened ? open_i : closed_i;
     if (!opened) {
         sql_error(driver_n->error_n());
-        if (clock.elapsed() >= qint64(wait_s) * 1000)
+        // The driver counts its bound in whole seconds and may give up up to one early.
+        if (clock.elapsed() >= qint64(qMax(1, wait_s - 1)) * 1000 || z_p->error_text.contains("timeout expired"))
             z_p->error_text = "connect time out (" + z_p->server_name + ") " + z_p->error_text;
     }
     return opened;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 
+#include "da_l.h"
 #include "s_l.h"
 
 class kk_sql2_l;
@@ -113,6 +114,42 @@ public:
     // other disagreement the table's type.
     QString type_set_b(int row_start);
     // ---- end of dictionary rows ----
+
+    // ---- dictionary items, catalogue and table items ----
+    // The items of the dictionary rows of each comma-separated name, named "&" + property
+    // word + "&" + name, into list. 0 all found, else the status of the first lookup that
+    // failed; the items of the names before it stay.
+    int set_dictionary_da_i(da_l* list, QString names, QString user_class, QString permission);
+    // The 35 items of the row of rows_n that starts at base, under the item prefix; the
+    // row is left normalised. The last argument is not read.
+    int set_dictionary2_da_i(da_l* list, int base, QString prefix, QString unused);
+    // Sets the value and type of the named item of list, appending it when missing.
+    void set_table_add_da_v(da_l* list, QString name, QString value, QString type);
+    // The column rows of a table into rows_n at a depth of 0 (name, type), 1 (and
+    // lengths, default, NULL flag, key position) or 2 (and the dictionary row); with
+    // depth 1 or 2 the index rows too. 0 read, 1 no column ("not found table (name)"),
+    // 9 a name the parser refuses, else the statement's status.
+    int get_table(QString table, int depth, QString user_class);
+    // The same for the table the parser took apart last.
+    int get_table(int depth, QString user_class);
+    // Index number, position and column of every index column of that table into
+    // index_rows; no row is no error.
+    int get_index(QString user_class);
+    // head object alias tail, or its OPENQUERY form for a four-part object on SQL Server.
+    QString link_set_b(QString head, QString object, QString alias, QString tail);
+    // The usage check before a master record is cancelled: 0 when no live row of another
+    // table of the permission holds the current program's key, else the status, which is
+    // also stored as the window's status.
+    int table_1(QString names, QString table);
+    // Pieces of the Symfoware catalogue reads.
+    QString f_column_view_s();
+    QString f_index_view_s();
+    QString f_where_db_schema_s();
+    // Items of a table's columns, keys, indexes, counts and audit flags under the alias;
+    // with sw other than 0 only the column-definition items. 0 made, 5 a refused alias or
+    // table, 9 a name the parser refuses, else the status of the reads.
+    int set_table_da_i(da_l* list, QString alias, QString table, QString user_class, int sw);
+    // ---- end of dictionary items, catalogue and table items ----
 
     // ---- qualified table names ----
     // Takes a table name apart into the members below; false when the table name is

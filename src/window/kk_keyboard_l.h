@@ -12,8 +12,13 @@ public:
     kk_keyboard_l(const kk_keyboard_l&) = delete;
     kk_keyboard_l& operator=(const kk_keyboard_l&) = delete;
 
+    // The caret as an index into the key buffer, in UTF-16 units (0 before the first
+    // character).
+    int get_unicode() const { return caret_i; }
+
     kk_z_l* z_p = nullptr;
     kk_z_mt_l* z_mt_p = nullptr;
+    int caret_i = 0;
 };
 
 #endif

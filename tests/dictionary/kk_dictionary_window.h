@@ -49,6 +49,12 @@ struct kk_dictionary_recorded : kk_dictionary_window {
             line.remove(0, 5);
         return sent;
     }
+    // True when the first connection opened logs in as the login (the QPSQL user, or
+    // the Uid of an ODBC connection text).
+    bool opened_as(const QString& login) const {
+        const QString line = driver.lines("open ").value(0);
+        return line.contains("|" + login + "|") || line.contains("Uid=" + login + ";");
+    }
     kk_recording_driver driver{z};
 };
 

@@ -80,6 +80,7 @@ TEST(evaluator_frame, literals_suffixes_prefixes_and_plain_names) {
         {" name ", true, "ABCDE", 'X', ""},
         {"TWIN", true, "in data", 'D', ""},
         {"S1", true, "set value", '9', ""},
+        // An exact system name: the value of DATA item 0, never looked up as a plain name.
         {"_START", true, "", blank, ""},
         {"ABSENT", false, "", blank, not_found("ABSENT")},
         {"absent", false, "", blank, not_found("absent")},
@@ -125,18 +126,19 @@ TEST(evaluator_frame, literals_suffixes_prefixes_and_plain_names) {
         {"$_SQL_COLUMN", true, "0", '+', ""},
         {"$_SQL_VALUE_3", true, "", blank, ""},
         {"$_SQL_VALUE_0", true, "", blank, ""},
-        // "_" names that no family takes end in the plain lookup.
+        // "_" names that no family takes end in the plain lookup; a call and a
+        // condition reach their families.
         {"_NONE", false, "", blank, not_found("_NONE")},
         {"_X)", false, "", blank, not_found("_X)")},
-        {"_F(1)", false, "", blank, not_found("_F(1)")},
-        {"_VE&NAME", false, "", blank, not_found("_VE&NAME")},
+        {"_F(1)", true, "F(1)", blank, ""},
+        {"_VE&NAME", true, "X2.NAME='ABCDE'", 'X', ""},
         // The property split: the name is looked up first, then the property.
-        {"NAME@LENGTH", false, "ABCDE", 'X', no_property("@LENGTH")},
-        {"NAME@LENGTH[1;2]", false, "AB", 'X', no_property("@LENGTH")},
+        {"NAME@LENGTH", true, "5", '+', ""},
+        {"NAME@LENGTH[1;2]", true, "2", '+', ""},
         {"NAME[1;2]@LENGTH", true, "AB", 'X', ""},
         {"NAME@", false, "ABCDE", 'X', no_property("@")},
-        {"_@LENGTH", false, " ", blank, no_property("@LENGTH")},
-        {"@TAX@LENGTH", false, "8", '-', no_property("@LENGTH")},
+        {"_@LENGTH", true, "1", '+', ""},
+        {"@TAX@LENGTH", true, "1", '+', ""},
         {"ABSENT@LENGTH", false, "", blank, not_found("ABSENT@LENGTH")},
         {"N@", false, "", blank, not_found("N@")},
     };
@@ -227,7 +229,7 @@ struct three_levels : kk_program_window {
         add(middle->da_data_n, "CODE", "middle", "M");
         add(middle->da_table_n, "&X2.CODE", "middle table", "T");
         add(middle->da_data_n, "%X", "never");
-        add(middle->da_data_n, "_X", "never");
+        add(middle->da_data_n, "_XYZ", "never");
         for (const char* v : {"r1c1", "r1c2", "r2c1", "r2c2"})
             z->add_s(middle->s_rows_n, v);
         middle->row_count_i[0] = 2;
@@ -249,7 +251,7 @@ TEST(evaluator_callers, a_name_the_level_lacks_is_taken_from_the_nearest_caller)
         {"$&X1.CODE", true, "outer table", blank, ""},
         // These are never looked for in a caller.
         {"%X", false, "", blank, not_found("%X")},
-        {"_X", false, "", blank, not_found("_X")},
+        {"_XYZ", false, "", blank, not_found("_XYZ")},
         {"@ABSENT", false, "", blank, not_found("@ABSENT")},
         {"#X", true, "", blank, ""},
         {"ABSENT", false, "", blank, not_found("ABSENT")},

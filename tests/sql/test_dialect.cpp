@@ -92,20 +92,20 @@ TEST(DialectGolden, DatabaseNamesAndSeparators) {
 
 const QVector<QString> fields_statement_syntax_and_select_helpers = {
     "assign_s", "statement_end_s", "variable_prefix_s", "declare_end_s", "from_dual_s", "lock1_s",
-    "lock2_s", "rollup_s", "rollup_end_s", "cube_s", "cube_end_s"
+    "lock2_s", "rollup_s", "rollup_end_s", "cube_s", "cube_end_s", "assign_head_s"
 };
 
 TEST(DialectGolden, StatementSyntaxAndSelectHelpers) {
     expect_golden(fields_statement_syntax_and_select_helpers,
                   {
-                      {'M', {"=", "", "@", ",", "", "(UPDLOCK)", "", "ROLLUP", "", "CUBE", ""}},
-                      {'O', {":=", ";", "D", ";", "FROM DUAL", "", " FOR UPDATE", "ROLLUP", "", "CUBE", ""}},
-                      {'I', {"=", ";", "D", ";", "FROM SYSIBM.SYSDUMMY1", "", " FOR UPDATE WITH RS", "ROLLUP", "", "CUBE", ""}},
-                      {'P', {"=", ";", "D", ";", "", "", " FOR UPDATE", "ROLLUP", "", "CUBE", ""}},
-                      {'L', {"=", ";", "D", ";", "", "", " FOR UPDATE", "", " WITH ROLLUP", "", " WITH CUBE"}},
-                      {'D', {"=", ";", "D", ";", "FROM RDB$DATABASE", "", " FOR UPDATE", "ROLLUP", "", "CUBE", ""}},
-                      {'F', {"=", ";", "D", ";", "FROM RDBII_SYSTEM.RDBII_ASSISTTABLE", "", " FOR UPDATE", "ROLLUP", "", "CUBE", ""}},
-                      {'H', {"=", ";", "D", ";", "FROM K*DZZZZ.ZZZZZZ_DUAL_TABLE", "", " FOR UPDATE", "ROLLUP", "", "CUBE", ""}},
+                      {'M', {"=", "", "@", ",", "", "(UPDLOCK)", "", "ROLLUP", "", "CUBE", "", "SELECT"}},
+                      {'O', {":=", ";", "D", ";", "FROM DUAL", "", " FOR UPDATE", "ROLLUP", "", "CUBE", "", ""}},
+                      {'I', {"=", ";", "D", ";", "FROM SYSIBM.SYSDUMMY1", "", " FOR UPDATE WITH RS", "ROLLUP", "", "CUBE", "", ""}},
+                      {'P', {"=", ";", "D", ";", "", "", " FOR UPDATE", "ROLLUP", "", "CUBE", "", ""}},
+                      {'L', {"=", ";", "D", ";", "", "", " FOR UPDATE", "", " WITH ROLLUP", "", " WITH CUBE", ""}},
+                      {'D', {"=", ";", "D", ";", "FROM RDB$DATABASE", "", " FOR UPDATE", "ROLLUP", "", "CUBE", "", ""}},
+                      {'F', {"=", ";", "D", ";", "FROM RDBII_SYSTEM.RDBII_ASSISTTABLE", "", " FOR UPDATE", "ROLLUP", "", "CUBE", "", ""}},
+                      {'H', {"=", ";", "D", ";", "FROM K*DZZZZ.ZZZZZZ_DUAL_TABLE", "", " FOR UPDATE", "ROLLUP", "", "CUBE", "", ""}},
                   });
 }
 

@@ -1,9 +1,11 @@
 #include "kk_test_firebird.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <dlfcn.h>
 
 #include "kk_sql_qt_driver_l.h"
 #include "kk_z_l.h"
@@ -43,9 +45,22 @@ private:
     kk_sql_qt_driver_l qibase{"QIBASE"};
 };
 
+// The client library loads the embedded engine and its helpers as plugins and unloads
+// them again; the leak check at exit then meets the thread-local storage of a library
+// that is gone and fails. Loaded here first and kept, they are never unloaded.
+void keep_engine_libraries() {
+    for (const char* folder : {"plugins", "intl"}) {
+        const QDir dir(QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0/") + folder);
+        for (const QString& name : dir.entryList({"*.so"}, QDir::Files))
+            dlopen(dir.filePath(name).toLocal8Bit().constData(), RTLD_LAZY | RTLD_NODELETE);
+    }
+}
+
 }  // namespace
 
 kk_test_firebird::kk_test_firebird(kk_z_l* z) : z_p(z) {
+    static const bool kept = (keep_engine_libraries(), true);
+    (void)kept;
     z->sql_driver_factory = this;
     if (!dir.isValid()) {
         error_s = "no temporary folder";

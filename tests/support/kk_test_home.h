@@ -6,11 +6,13 @@
 
 class kk_z_l;
 
-// A context whose product home lies in a temporary folder of its own, removed
-// with the object, so that no test touches the real home or the user's files.
+// A context whose product home lies in a temporary folder of its own, so that no test
+// touches the real home or the user's files. The context and the folder go with the
+// object.
 class kk_test_home {
 public:
     explicit kk_test_home(QString name = "MENU");
+    ~kk_test_home();
     kk_test_home(const kk_test_home&) = delete;
     kk_test_home& operator=(const kk_test_home&) = delete;
 

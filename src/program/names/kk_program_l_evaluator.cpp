@@ -25,6 +25,8 @@ bool map_shape_b(const QString& name) {
 // goes on down the chain.
 bool call_shape_b(const QString& name) { return name.endsWith(')') && name.contains('('); }
 bool condition_shape_b(const QString& name) { return name.indexOf('&', 1) >= 1; }
+// The prefix names that stand among the SQL fragments: neither calls nor conditions.
+bool prefix_shape_b(const QString& name) { return !name.endsWith(')') && !condition_shape_b(name); }
 
 }  // namespace
 
@@ -33,8 +35,11 @@ bool condition_shape_b(const QString& name) { return name.indexOf('&', 1) >= 1; 
 const kk_program_l::family_row_l kk_program_l::family_rows[] = {
     {any_shape_b, &kk_program_l::system_name_i},
     {map_shape_b, &kk_program_l::function_map_i},
+    {call_shape_b, &kk_program_l::o_function_i},
     {call_shape_b, &kk_program_l::function_call_i},
     {condition_shape_b, &kk_program_l::condition_name_i},
+    {prefix_shape_b, &kk_program_l::object_prefix_i},
+    {prefix_shape_b, &kk_program_l::o_table_i},
     {any_shape_b, &kk_program_l::fragment_name_i},
 };
 

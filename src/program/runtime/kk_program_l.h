@@ -473,11 +473,96 @@ public:
     // (SYSTEM_KEEP, Z_CANCEL); the SQL entry's result, 0 done.
     int get_keep(QString name);
 
+    // ---- SQL fragments of the items ----
+    // The items marked with mark (@MARK1; 'K' takes the key items of SET first, then
+    // those of DATA) each as name=literal (names on, 1; an empty date-time as name IS
+    // NULL) or literal alone (0), the first after a blank and the others after the
+    // separator. In mode "CHANGE" of an INPUT
+    // program an item still holding its saved value gives nothing.
+    QString sql_data_all_s(QString separator, QChar mark, int with_name, QString mode);
+    // One such fragment, after the holder's word, which then becomes the separator.
+    QString sql_data_s(kk_zz_l* holder, kk_data_l* item, QString separator, int with_name, QString mode);
+
+    // ---- conditions, functions, fragments and joins ----
+    // The argument handling that every function name shares (the function frame), in
+    // its order: the argument text is what stands between the opening parenthesis and
+    // the name's last character ")"; written "(NAME)" (no ";", no blank) it is replaced
+    // by NAME's value; the text that _CONTINUE( parked goes in front of it (and is
+    // consumed); it is split at every ";" into the arguments; fewer than the minimum
+    // fail; each argument is trimmed and, written "(X)" or "\"X\"", replaced by the
+    // value of X (the second form as a quoted character literal); an argument that
+    // then begins with "." gets the current alias in front. A caller that needs less
+    // stops the frame early and reads what it has so far.
+    enum function_stop {
+        function_stop_text = 0,       // after the continuation: frame.text only
+        function_stop_split = 1,      // after the split: raw arguments, no count
+        function_stop_arguments = 2,  // every step: trimmed and valued arguments
+    };
+    struct function_frame_l {
+        QString name;        // the working name: upper case, without its suffixes
+        int open = 0;        // index of the opening parenthesis in name
+        int minimum = 1;     // the fewest arguments
+        int stop = function_stop_arguments;
+        bool sw_alias = true;      // false: "." arguments take no alias (_R()
+        bool sw_continue = false;  // true: park the argument text and stop (_CONTINUE()
+        QString text;                // out: the argument text, continuation included
+        QVector<QString> arguments;  // out
+    };
+    // False with the message in the context's error text and the exit mark passed. A
+    // failure before the continuation step leaves the parked text as it was.
+    bool function_frame_b(function_frame_l* frame);
+    // The SQL date expression of a date: kind 1 takes it as a date expression already,
+    // any other kind as a yyyyMMdd text that the dialect converts.
+    QString func_date_s(QString date, int kind);
+    // The select-list text of an item: its expanded @SELECT, else its column reference
+    // with the alias. The item becomes (and stays) the current item first, so that
+    // markers in @SELECT that name the current item mean it.
+    QString select_s(kk_data_l* item);
+    // The FROM declaration's main table (main_table_s under current_alias_s): the first
+    // entry of the FROM chain and list, the declared lists, the table items. False when
+    // the table read fails (its status and message stay in the context).
+    bool set_table_b();
+    // Completes the pending joined table (join_kind_s not empty): its clause, with the
+    // ON conditions and the live-row test, goes to the FROM list and the pending join
+    // is cleared.
+    void s_join_after_v();
+
     // ---- object-name prefixes ----
     // The qualified object prefix of a code for the window's database kind: a code
     // without 'M' or 'W' as its third character gets a leading "_", an environment
     // other than "REAL" counts as "TEST", a user class other than "O"/"OUT" as "I".
     QString _pmx_s(QString kind, QString mode, QString dir, QString permission, QString part);
+
+    // ---- system names, properties and statement texts ----
+    // The single-form work prefix of the running job (its permission, part, environment
+    // and default user class), as the stored-procedure form of CURSOR needs it.
+    QString _pmx_wp_s();
+    // The prefix that a fixed object name (_M, _MM, _WW_TEST_O, ...) stands for: class,
+    // tail form, environment and direction are read from the name itself, the rest from
+    // the context and the job.
+    QString object_name_s(QString name);
+    // The column and value lists of an INSERT (a name beginning "_O_INSERT"), or the SET
+    // list of an UPDATE, from o_column_sx, with the audit part that the name asks for.
+    // The W. and F. marks are taken off the entries as they are written.
+    QString o_insert_update_s(QString name);
+private:
+    // The families of this block (see family_rows): the trigger-text function forms,
+    // the object names that carry a permission or look it up in the settings table,
+    // and _O_TABLE + n.
+    int o_function_i(kk_name_l* e);
+    int object_prefix_i(kk_name_l* e);
+    int o_table_i(kk_name_l* e);
+    // _MA_ + key: the permission and part kept in the settings table under the key.
+    int settings_prefix_i(kk_name_l* e);
+    // The trigger-text function forms after the function frame: the text forms (_O_IF(,
+    // _O_SET(, _O_SQL() take the argument text whole, _O_INTO( its variables and
+    // expressions, the INSERT and UPDATE forms their marked columns (form without "(").
+    QString o_text_form_s(QString form, QString text);
+    QString o_into_form_s(QVector<QString> arguments);
+    QString o_column_form_s(QString form, QVector<QString> arguments);
+    // The W., F. and C. marks of a neutral text written with the given prefixes.
+    QString o_marks_s(QString text, QString f_prefix, QString w_prefix);
+    // ---- end of system names, properties and statement texts ----
 
 private:
     // What a family of names answers for a name part. A family that takes a name sets
