@@ -468,10 +468,32 @@ public:
     // condition holds, 1 it does not.
     int sw_check_b(int width, QString word1, QString word2);
 
+    // ---- program events ----
+    // Runs program section index of da_section_n under the phase word kind, with the
+    // level's phase, list and item as they were afterwards; the interpreter's result.
+    // A section that called another program leaves where it goes on in
+    // resume_position_i and resume_kind_s.
+    int section(QString kind, int index);
+    // Starts the level: its BEGIN section (a failure sets the window's status 9).
+    void begin2_v();
+    // The END section of a level that is left; true when it ran to its end.
+    bool end_b();
+    // The record number of the page and grid position: mode 0 the page's first record
+    // (the grid position goes to row 1, column 1), any other the current grid position.
+    void set_record_cnt_v(int mode);
+    void set_record_cnt_first_v();
+    void set_record_cnt_v();
+    // The one-shot row limit of the next SQL1 or SQL2.
+    int sql_limit_i = 0;
+
     // ---- kept values ----
     // Reads the kept row of this computer and name into the SQL entry's scratch list
     // (SYSTEM_KEEP, Z_CANCEL); the SQL entry's result, 0 done.
     int get_keep(QString name);
+    // Stores the value under the name for this computer, reviving a cancelled row; false
+    // with the message in the context's error text for a name wider than 30 cells, a
+    // value wider than 80 or a failing statement.
+    bool set_keep_b(QString name, QString value);
 
     // ---- SQL fragments of the items ----
     // The items marked with mark (@MARK1; 'K' takes the key items of SET first, then
