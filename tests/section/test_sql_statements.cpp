@@ -12,10 +12,11 @@ namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-// The rows table of these tests on both sides, three rows each.
+// A rows table of one test on both sides, three rows each; tests run side by side, so
+// each names its own.
 struct rows_window : kk_section_window {
-    explicit rows_window(kk_test_db::product p, int levels = 1)
-        : kk_section_window(levels, kk_test_db::product_text_s(p)), product(p) {
+    rows_window(kk_test_db::product p, QString name, int levels = 1)
+        : kk_section_window(levels, kk_test_db::product_text_s(p)), product(p), name_s(name) {
         for (const char* env : {"REAL", "TEST"}) {
             const QString table = this->table(env);
             dbo("DROP TABLE IF EXISTS " + table, env);
@@ -28,7 +29,7 @@ struct rows_window : kk_section_window {
             dbo("DROP TABLE IF EXISTS " + table(env), env);
     }
     QString table(QString env) {
-        return (env == "REAL" ? mt.sql_n->m_real_dbo_zzzzzz_s() : mt.sql_n->m_test_dbo_zzzzzz_s()) + "_I18_ROWS";
+        return (env == "REAL" ? mt.sql_n->m_real_dbo_zzzzzz_s() : mt.sql_n->m_test_dbo_zzzzzz_s()) + name_s;
     }
     int dbo(QString text, QString env = "REAL") {
         return mt.sql_n->sql(mt.sql_n->s_result_n, "SQL", env, "DBO", "ZZZZ", text, "", "", "", "");
@@ -51,6 +52,7 @@ struct rows_window : kk_section_window {
         return n;
     }
     kk_test_db::product product;
+    QString name_s;
 };
 
 class section_sql : public ::testing::TestWithParam<kk_test_db::product> {};
@@ -180,7 +182,7 @@ TEST(section_sql_menu, the_query_per_level_and_kind) {
 
 TEST_P(section_sql, statements_counts_and_row_loops) {
     KK_REQUIRE_TEST_DB(GetParam());
-    rows_window w(GetParam());
+    rows_window w(GetParam(), "_I18_LOOPS");
     const QString t = w.table("REAL");
     ASSERT_EQ(w.run("DBO_SQL{UPDATE " + t + " SET T='x' WHERE N<3}"), 0) << s(w.z->error_text);
     EXPECT_EQ(s(w.value("_SQL_COUNT_123")), "2");
@@ -236,7 +238,7 @@ TEST_P(section_sql, statements_counts_and_row_loops) {
     EXPECT_EQ(s(w.value("_SQL1_COUNT")), "3");
 
     // NEXT and FIRST before their query on a level, and a failing query's trace line.
-    rows_window fresh(GetParam());
+    rows_window fresh(GetParam(), "_I18_FRESH");
     EXPECT_EQ(fresh.run("DBO_SQL1{SELECT 1}SQL2_FIRST{}"), 1);
     EXPECT_EQ(s(fresh.z->error_text), "not after (SQL2)");
     EXPECT_EQ(fresh.run("DBO_SQL{SELECT X FROM NO_SUCH_I18_TABLE}"), 1);
@@ -248,9 +250,9 @@ TEST_P(section_sql, statements_counts_and_row_loops) {
 
 TEST_P(section_sql, real_test_runs_its_own_operand_on_both_sides) {
     KK_REQUIRE_TEST_DB(GetParam());
-    rows_window w(GetParam());
+    rows_window w(GetParam(), "_I18_REAL_TEST");
     // The last statement before it must not lend its operand to the TEST side.
-    ASSERT_EQ(w.run("DBO_SQL{SELECT 1}DBO_SQL_REAL_TEST{INSERT INTO ?_MM?_I18_ROWS (N, T) VALUES (7, 'r')}"), 0)
+    ASSERT_EQ(w.run("DBO_SQL{SELECT 1}DBO_SQL_REAL_TEST{INSERT INTO ?_MM?_I18_REAL_TEST (N, T) VALUES (7, 'r')}"), 0)
         << s(w.z->error_text);
     EXPECT_EQ(s(w.rows_of("SELECT T FROM " + w.table("REAL") + " WHERE N=7")), "r");
     EXPECT_EQ(s(w.rows_of("SELECT T FROM " + w.table("TEST") + " WHERE N=7", "TEST")), "r");
@@ -258,14 +260,14 @@ TEST_P(section_sql, real_test_runs_its_own_operand_on_both_sides) {
 
     // A run started on TEST runs it once.
     w.z->system_environment = w.z->environment = "TEST";
-    ASSERT_EQ(w.run("DBO_SQL_REAL_TEST{INSERT INTO ?_MM?_I18_ROWS (N, T) VALUES (8, 't')}"), 0) << s(w.z->error_text);
+    ASSERT_EQ(w.run("DBO_SQL_REAL_TEST{INSERT INTO ?_MM?_I18_REAL_TEST (N, T) VALUES (8, 't')}"), 0) << s(w.z->error_text);
     EXPECT_EQ(s(w.rows_of("SELECT T FROM " + w.table("TEST") + " WHERE N=8", "TEST")), "t");
     EXPECT_EQ(s(w.rows_of("SELECT COUNT(*) FROM " + w.table("REAL") + " WHERE N=8")), "0");
 }
 
 TEST_P(section_sql, transactions_stay_open_across_waits_and_end_by_the_program) {
     KK_REQUIRE_TEST_DB(GetParam());
-    rows_window w(GetParam(), 2);
+    rows_window w(GetParam(), "_I18_TRANSACTIONS", 2);
     const QString t = w.table("REAL");
     kk_sql_l* sql = w.mt.sql_n;
     kk_program_l* caller = w.level(0);
@@ -300,7 +302,7 @@ TEST_P(section_sql, transactions_stay_open_across_waits_and_end_by_the_program) 
 
 TEST_P(section_sql, menu_rows_and_marks_on_the_server) {
     KK_REQUIRE_TEST_DB(GetParam());
-    rows_window w(GetParam());
+    rows_window w(GetParam(), "_I18_MENU");
     const QString menu = w.mt.sql_n->m_real_dbo_zzzzzz_s() + "_K_MENU_TABLE";
     const auto clean = [&] { w.dbo("DELETE FROM " + menu + " WHERE SYSTEM_MENU0='TSTM'"); };
     clean();
