@@ -211,13 +211,15 @@ int kk_section_l::section(QString kind, kk_data_l* item, int start) {
     const int result = result_i;
 
     restore_v(frame);
-    if (z_mt_p && --z_mt_p->running_sections_i == 0) {
-        // Levels whose removal came while statements ran go now that none runs.
-        while (z_mt_p->deferred_removals_i > 0 && z_mt_p->program_list_n) {
-            --z_mt_p->deferred_removals_i;
-            z_mt_p->program_list_n->del_last_v();
+    kk_z_mt_l* mt = z_mt_p;
+    if (mt && --mt->running_sections_i == 0) {
+        // Levels whose removal came while statements ran go now that none runs; this
+        // object may be one of them, so nothing of it is used from here on.
+        while (mt->deferred_removals_i > 0 && mt->program_list_n) {
+            --mt->deferred_removals_i;
+            mt->program_list_n->del_last_v();
         }
-        z_mt_p->deferred_removals_i = 0;
+        mt->deferred_removals_i = 0;
     }
     return result;
 }
