@@ -95,6 +95,7 @@ mariadb --no-defaults --socket="$dir/sock" <"$fixture" >&2 || failed "the fixtur
 mariadb --no-defaults --socket="$dir/sock" < <("$here/fixture-sides.sh" "$system_fixture") >&2 ||
   failed "the fixture $system_fixture did not load"
 mariadb --no-defaults --socket="$dir/sock" < <("$here/fixture-sides.sh" "$here/../tests/fixtures/views_mariadb.sql") >&2 || failed "the fixture views_mariadb.sql did not load"
+mariadb --no-defaults --socket="$dir/sock" < <("$here/fixture-sides.sh" "$here/../tests/fixtures/compiler_mariadb.sql") >&2 || failed "the fixture compiler_mariadb.sql did not load"
 
 # Debian's odbc-mariadb registers the driver only as "MariaDB Unicode".
 printf '[%s]\nDescription=MariaDB Connector/ODBC\nDriver=%s\n' "$driver_name" "$driver_lib" \

@@ -94,5 +94,6 @@ as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1
 as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
   < <("$here/fixture-sides.sh" "$system_fixture") >&2 || failed "the fixture $system_fixture did not load"
 as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/fixture-sides.sh" "$here/../tests/fixtures/views_postgresql.sql") >&2 || failed "the fixture views_postgresql.sql did not load"
+as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/fixture-sides.sh" "$here/../tests/fixtures/compiler_postgresql.sql") >&2 || failed "the fixture compiler_postgresql.sql did not load"
 
 echo "export PGPORT=$port KK_TEST_DB_HOST=127.0.0.1 KK_TEST_PG_UP=1 KK_TEST_PG_DIR=$dir"

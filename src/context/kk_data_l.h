@@ -67,7 +67,8 @@ public:
     QString list_text2_s;
     QString input_s;
     QChar type2_c = QChar(' ');
-    // Leading marks ("#", "@", "*", "&"), the table alias and an optional ".".
+    // The column reference as written: leading marks ("#", "@", "*", "&"), the table
+    // alias and, after a ".", the column (&A.CUST_NO), or the alias alone (&*X2.).
     QString alias_mark_s;
 
 private:

@@ -21,6 +21,8 @@ public:
         (void)width;
         (void)height;
     }
+    // Fits the window to the current program's form; 1 forces it.
+    virtual void resize_v(int force) { (void)force; }
     // Starts the window's 100 ms datagram timer, which hands a received UDP message to
     // the form as an Enter key once the form waits for input.
     virtual void timer_udp_v() {}

@@ -69,6 +69,10 @@ public:
     int status_code = 0;          // 0 ok, 5 failed, 9 abort
     int sw_exit = 0;              // EXIT kind of the last section: 0, 1 EXIT{n}, 2 EXIT2, 3 EXIT3
     int sw_use_job = 0;
+    // Sections running now, nested ones counted; while any runs, removing a program
+    // level waits, and the levels asked for go when the outermost section returns.
+    int running_sections_i = 0;
+    int deferred_removals_i = 0;
     QString window_number = "00";
     QString pass_day_s;
     QString restore_db_s;

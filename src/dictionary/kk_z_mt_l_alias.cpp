@@ -68,9 +68,12 @@ QString kk_z_mt_l::alias_s(kk_zz_l* hash, kk_zz_l* at, kk_zz_l* star, kk_zz_l* a
         else
             break;
     }
+    // A column reference (&A.CUST_NO) and a bare alias text (&*X2.) both name their
+    // alias before the first ".".
     QString alias = text.mid(i);
-    if (alias.endsWith(QChar('.')))
-        alias.chop(1);
+    const int point = alias.indexOf(QChar('.'));
+    if (point >= 0)
+        alias.truncate(point);
     return alias.isEmpty() ? set_alias_s(item->name_s) : alias;
 }
 

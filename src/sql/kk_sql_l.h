@@ -30,11 +30,12 @@ public:
     int sql(s_l* out, QString kind, QString environment, QString user_class, QString permission,
             QString statement, QString file_name, QString file_mode, QString file_options,
             QString password_key);
-    // Ends the connection's open transaction with the mode (commit code commits,
-    // rollback code rolls back, keep code keeps it) and, while ready, sets the ready
-    // switch to the ready value: 0 makes the next statement connect anew. A commit or
+    // While ready, with the ready value 0: ends the connection's open transaction with
+    // the mode (commit code commits, rollback code rolls back, keep code keeps it) and
+    // drops the ready switch, so the next statement connects anew; a commit or
     // rollback that fails sets the window's status to failed, the driver's message in
-    // the context's error text.
+    // the context's error text. With the ready value 1 nothing changes: an open
+    // transaction stays open.
     void sql_close_v(int mode, int ready);
 
     // The generated login of an environment, user class and permission.

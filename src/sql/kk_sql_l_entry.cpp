@@ -84,12 +84,14 @@ int kk_sql_l::sql(s_l* out, QString kind, QString environment, QString user_clas
 void kk_sql_l::sql_close_v(int mode, int ready) {
     if (sw_ready == 0)
         return;
-    if (sql2_n) {
-        // Dropping the layer also ends the connection's use, so the next statement
-        // opens it again; staying ready keeps the connection in use.
-        const int result = ready == 0 ? sql2_n->close_v(mode) : sql2_n->transaction(mode, QString());
-        if (result != 0)
-            z_mt_p->status_code = z_p->result_codes[3];
-    }
+    // Staying ready changes nothing: a transaction that BEGIN TRAN opened stays open
+    // until the program's own COMMIT or ROLLBACK, so an input wait or the end of a
+    // request never ends a caller's half-done work. Dropping the layer ends the
+    // connection's use, and its transaction by the mode, so the next statement opens
+    // it again.
+    if (ready != 0)
+        return;
+    if (sql2_n && sql2_n->close_v(mode) != 0)
+        z_mt_p->status_code = z_p->result_codes[3];
     sw_ready = ready;
 }

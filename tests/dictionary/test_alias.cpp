@@ -78,7 +78,8 @@ TEST(alias_text, item_alias_counts_its_leading_marks) {
         {"&&", "B.CODE", "B", 0, 0, 0, 2},
         {"#@*&#X3", "CODE", "X3", 2, 1, 1, 1},
         {"X4.", "CODE", "X4", 0, 0, 0, 0},
-        {"X4..", "CODE", "X4.", 0, 0, 0, 0},
+        {"X4..", "CODE", "X4", 0, 0, 0, 0},
+        {"&A.CUST_NO", "CUST_NO", "A", 0, 0, 0, 1},
         {"", "SX5.CODE", "X5", 0, 0, 0, 0},
         // The first other character ends the marks.
         {"&X#6", "CODE", "X#6", 0, 0, 0, 1},

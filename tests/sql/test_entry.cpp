@@ -217,7 +217,8 @@ TEST(sql_entry, close_ends_the_transaction_by_its_mode) {
         bool reconnects;    // the next statement makes a new connection
     };
     const close_case cases[] = {
-        {"rollback, stay ready", true, rollback, 1, "rollback", false},
+        {"rollback, stay ready: the transaction stays open", true, rollback, 1, "", false},
+        {"commit, stay ready: the transaction stays open", true, commit, 1, "", false},
         {"commit, drop", true, commit, 0, "commit", true},
         {"rollback, drop", true, rollback, 0, "rollback", true},
         {"keep, stay ready", true, keep, 1, "", false},
@@ -262,10 +263,13 @@ TEST(sql_entry, a_commit_or_rollback_that_fails_is_reported_as_failed) {
         recorded_window w;
         ASSERT_EQ(w.run("BEGIN TRAN"), 0);
         w.driver.transaction_answers = {kk_recording_driver::native_error("08006", "server closed the connection")};
+        w.z->error_text = "";
         w.sql->sql_close_v(c.commit ? w.z->commit_code : w.z->rollback_code, c.ready);
-        EXPECT_EQ(w.mt.status_code, 5) << c.commit << c.ready;
-        EXPECT_EQ(s(w.z->error_text), "server closed the connection");
-        EXPECT_EQ(s(w.z->db_error_code), "P08006");
+        // Staying ready asks nothing of the driver, so nothing can fail.
+        const bool asked = c.ready == 0;
+        EXPECT_EQ(w.mt.status_code, asked ? 5 : 0) << c.commit << c.ready;
+        EXPECT_EQ(s(w.z->error_text), asked ? "server closed the connection" : "");
+        EXPECT_EQ(s(w.z->db_error_code), asked ? "P08006" : "");
         EXPECT_EQ(w.sql->sw_ready, c.ready);
     }
 }
@@ -395,14 +399,16 @@ TEST_P(sql_entry_server, rollback_leaves_nothing_behind_and_commit_persists) {
         const char* statement;  // empty: the close operation
         bool commit;
         int ready;
-        int rows_after;
+        int rows_after;    // seen from a second connection
+        bool still_open;   // the transaction is open afterwards
     };
     const end_case cases[] = {
-        {"ROLLBACK TRAN", "ROLLBACK TRAN", false, 1, 0},
-        {"COMMIT TRAN", "COMMIT TRAN", true, 1, 1},
-        {"close with rollback, ready", "", false, 1, 0},
-        {"close with commit, not ready", "", true, 0, 1},
-        {"close with rollback, not ready", "", false, 0, 0},
+        {"ROLLBACK TRAN", "ROLLBACK TRAN", false, 1, 0, false},
+        {"COMMIT TRAN", "COMMIT TRAN", true, 1, 1, false},
+        {"close with rollback, ready", "", false, 1, 0, true},
+        {"close with commit, ready", "", true, 1, 0, true},
+        {"close with commit, not ready", "", true, 0, 1, false},
+        {"close with rollback, not ready", "", false, 0, 0, false},
     };
     for (const end_case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -419,7 +425,12 @@ TEST_P(sql_entry_server, rollback_leaves_nothing_behind_and_commit_persists) {
         EXPECT_EQ(w.mt.status_code, 0) << s(w.z->error_text);
         EXPECT_EQ(count_apart(GetParam(), owner, table), c.rows_after);
         ASSERT_EQ(w.run("SELECT COUNT(*) FROM " + table), 0) << s(w.z->error_text);
-        EXPECT_EQ(s(w.rows().join("|")), std::to_string(c.rows_after));
+        EXPECT_EQ(s(w.rows().join("|")), c.still_open ? "1" : std::to_string(c.rows_after));
+        if (c.still_open) {
+            // The program's own ROLLBACK still ends it.
+            ASSERT_EQ(w.run("ROLLBACK TRAN"), 0) << s(w.z->error_text);
+            EXPECT_EQ(count_apart(GetParam(), owner, table), 0);
+        }
     }
     EXPECT_EQ(w.run("DROP TABLE " + table), 0) << s(w.z->error_text);
 }

@@ -232,6 +232,186 @@ public:
     const QString operator_chars_s = "+-*/%";
     const QString sign_chars_s = "+-";
 
+    // ---- program text compiler ----
+    // Compiles the context's source list into this level: its own PROGRAM= block (the
+    // n-th for the level at stack depth n), its items, section texts, options, tables
+    // and form layout. True when the level is ready; false on a compile error, with the
+    // message in the context's error text, the failing line in its error location and
+    // the window's status 9. Runs once per level.
+    bool fetch_b();
+    // The bounds of the REPEAT line at the cursor into repeat_to_i and repeat_from_i.
+    bool repeat_set_b();
+    // The operand of the current line into out's word: markers expanded, "$" names
+    // replaced by the caller's value, upper-cased; mode 2 trims and cuts at the first
+    // blank, mode 1 only cuts, mode 0 leaves it whole. False with the message set.
+    bool data_set_b(kk_zz_l* out, int mode);
+    bool data_set_b(kk_zz_l* out);
+
+    // What the statement lines and item text lines of the source currently feed.
+    static const int section_none_i = 0;
+    static const int section_data_i = 1;
+    static const int section_set_i = 2;
+    static const int section_work_i = 3;
+    static const int section_start_i = 4;
+    static const int section_begin_end_i = 5;
+    static const int section_program_i = 6;
+    // How many source lines one compilation may read, REPEAT and COPY included.
+    static const int most_lines_i = 100000;
+
+    // Compile state; fetch_b starts it afresh.
+    int line_index_i = 0;          // entry index of the current line (three entries a line)
+    QString line_file_s;           // the current line's file index as stored
+    QString line_number_s;         // the current line's number as stored, trimmed
+    int comment_block_i = 0;
+    int comment2_block_i = 0;
+    int alternative_i = 0;         // 0 none, 1 a "|" alternative failed, 2 one held
+    QString command_word_s;
+    int section_kind_i = 0;
+    int saved_section_kind_i = 0;  // kept across a WORK= declaration
+    kk_data_l* section_item_n = nullptr;
+    kk_data_l* decl_item_n = nullptr;
+    int block_count_i = 0;         // PROGRAM= lines counted
+    // REPEAT levels, 0 REPEAT0 (outermost), 1 REPEAT, 2 REPEAT2 (innermost): the start
+    // entry index, the last value and the counter; all 0 while closed.
+    int repeat_start_i[3] = {0, 0, 0};
+    int repeat_last_i[3] = {0, 0, 0};
+    int repeat_counter_i[3] = {0, 0, 0};
+    int repeat_to_i = 0;
+    int repeat_from_i = 0;
+    int name_start_i = 0;          // first entry of the open NAME= block, 0 none
+    int name2_start_i = 0;
+    QString name_open_s;
+    QString name2_open_s;
+    QString name_last_s;           // the operand of the last NAME= line
+    QVector<QString> include_blocks_sx;  // the names of the active includes, innermost last
+    int lines_read_i = 0;
+    // Whether CHECK=, CHECK2=, TITLE= and MESSAGE= have had a line since the last new item.
+    bool check_seen_b = false;
+    bool check2_seen_b = false;
+    bool title_seen_b = false;
+    bool message_seen_b = false;
+    QString data_columns_s;        // short names of the unmarked DATA items
+    QString sql_text_s;            // the SQL= lines
+    bool set_overflow_b = false;   // the SET header needed more than its ten lines
+
+    // Form layout and geometry.
+    int record_start_line_i = -1;  // form-line index where the record area starts
+    int form2_open_i = 0;
+    int line_limit_i = 0;          // LINE=: most record rows on a page, 0 no limit
+    int set_first_line_i = -1;
+    int x_fixed_line_i = -1;
+    int y_fixed_line_i = 0;
+    int ruler_top_i = -1;
+    int ruler_bottom_i = -1;
+    int form_width_i = 0;
+    int form_width_all_i = 0;
+    int form_high_i = 0;
+    int form_lines_i = 0;
+    int sw_x_scroll = 0;           // 1 the form scrolls across
+    int sw_y_scroll = 0;           // 0 no, 1 line scrolling, 2 record list
+    int y_position_i = 1;
+    int y_scroll_start_i = 0;
+    int y_page_i = 0;
+    int y_offset_max_i = 0;
+    int y_max_i = 0;
+    int record_room_i = 0;
+    int record_last_i = 0;
+    int cancel_column_i = 0;
+
+    // Painting the form's cells onto the paint list.
+    // A plain text in the context's form font and the brush of a colour letter.
+    void display_v(QString text, int line, int column, int width, QChar colour);
+    // An item at its place plus the offsets: mode 0 its raw value in the base colour,
+    // 2 the formatted value in its current colour, any other mode the formatted value
+    // in the base colour. Nothing for a null item or one marked 'N'.
+    void display_v(int mode, kk_data_l* item, int line_offset, int column_offset);
+    // The form's fixed texts of the form lines first_line to last_line, shifted down.
+    void form_display_v(int first_line, int last_line, int line_offset);
+    // The form needs this many columns or lines: the visible size grows up to the
+    // window's largest, beyond it the form scrolls.
+    void form_width_v(int columns);
+    void form_high_v(int lines);
+
+private:
+    // The command words of the word before "=": where each is read and its step.
+    struct command_row_l {
+        const char* word;
+        int scope;
+        int (kk_program_l::*step_i)();
+    };
+    static const command_row_l command_rows[];
+    static const command_row_l join_rows[];
+    // One step of the compiler's state loop each; each answers the next state.
+    int read_line_i();
+    int line_kind_i();
+    int switch_prefix_i();
+    int switch_held_i();
+    int switch_failed_i();
+    int header_or_command_i();
+    int not_command_i(QString word);
+    int next_line_i();
+    int include_end_i();
+    int repeat_back_i(int level);
+    int end_of_source_i();
+    int error_end_i();
+    // The failing step's message, and the error state.
+    int fail_i(QString message);
+    // The error location of the current line.
+    QString error_location_s();
+    // The text of the current line and the cursor position in it.
+    QString line_text_s();
+    int cursor_i();
+    void set_cursor_v(int position);
+    void skip_blanks_v();
+    bool own_block_b() { return !program_kind_s.isEmpty(); }
+    int depth_i();
+    // Commands of the word before "=".
+    int command_copy_i();
+    int command_name_i();
+    int command_name2_i();
+    int command_permission_i();
+    int command_program_i();
+    int command_repeat_i();
+    int command_switch_set_i();
+    int command_form_i();
+    int command_line_limit_i();
+    int command_declare_i();
+    int command_item_text_i();
+    int command_sql_i();
+    int command_control_i();
+    int command_from_i();
+    int command_table_i();
+    int command_join_key_i();
+    int command_join_where_i();
+    int command_dictionary_i();
+    // REPEAT and named blocks.
+    bool repeat_below_b(int level);
+    void repeat_close_v(int level);
+    bool close_block_b(int* start, QString* name, QString word);
+    int named_block_i(QString name);
+    bool copy_fetch_b(QString name, int* start, int* end);
+    // Declarations.
+    int declare_marks_i(QString marks);
+    int declare_name_i(kk_data_l* item);
+    int declare_type_i(kk_data_l* item);
+    int declare_texts_i(kk_data_l* item);
+    int declare_end_i(kk_data_l* item);
+    void declare_width_v(kk_data_l* item);
+    QString expand_s(QString text);
+    // The end of source and the layout.
+    bool layout_set_header_b();
+    void layout_form_lines_v(int* indent, int* rows, int* last_taken, bool* field_seen);
+    void layout_record_list_v();
+    void layout_one_record_v();
+    void layout_buffers_v();
+    // The main table of FROM= or a PROGRAM= line.
+    int main_table_i(QString alias, QString table);
+    // Completes the pending join, when there is one.
+    void join_complete_v();
+
+public:
+    // ---- end of program text compiler ----
+
     // ---- data-name evaluation ----
     // The value of a data name into value's word and its kind into kind's character:
     // ' ' text, '-' a literal number, '+' a computed number, else the type letter of
@@ -288,10 +468,32 @@ public:
     // condition holds, 1 it does not.
     int sw_check_b(int width, QString word1, QString word2);
 
+    // ---- program events ----
+    // Runs program section index of da_section_n under the phase word kind, with the
+    // level's phase, list and item as they were afterwards; the interpreter's result.
+    // A section that called another program leaves where it goes on in
+    // resume_position_i and resume_kind_s.
+    int section(QString kind, int index);
+    // Starts the level: its BEGIN section (a failure sets the window's status 9).
+    void begin2_v();
+    // The END section of a level that is left; true when it ran to its end.
+    bool end_b();
+    // The record number of the page and grid position: mode 0 the page's first record
+    // (the grid position goes to row 1, column 1), any other the current grid position.
+    void set_record_cnt_v(int mode);
+    void set_record_cnt_first_v();
+    void set_record_cnt_v();
+    // The one-shot row limit of the next SQL1 or SQL2.
+    int sql_limit_i = 0;
+
     // ---- kept values ----
     // Reads the kept row of this computer and name into the SQL entry's scratch list
     // (SYSTEM_KEEP, Z_CANCEL); the SQL entry's result, 0 done.
     int get_keep(QString name);
+    // Stores the value under the name for this computer, reviving a cancelled row; false
+    // with the message in the context's error text for a name wider than 30 cells, a
+    // value wider than 80 or a failing statement.
+    bool set_keep_b(QString name, QString value);
 
     // ---- SQL fragments of the items ----
     // The items marked with mark (@MARK1; 'K' takes the key items of SET first, then

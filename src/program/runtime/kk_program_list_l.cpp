@@ -28,6 +28,11 @@ void kk_program_list_l::add_last_v() {
 }
 
 void kk_program_list_l::del_last_v() {
+    // No level goes while one of its statements runs.
+    if (z_mt_p && z_mt_p->running_sections_i > 0) {
+        ++z_mt_p->deferred_removals_i;
+        return;
+    }
     int count = z_p->count_pr_i(pr_list_n);
     if (count > 0) {
         kk_program_l* top = z_p->at_pr(pr_list_n, count - 1);

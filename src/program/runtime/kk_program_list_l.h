@@ -19,7 +19,8 @@ public:
     // Pushes a level over the current top and makes it current.
     void add_last_v();
     // Closes the top level's two readers and two writers, frees it and makes the level
-    // below current (none when it was the last).
+    // below current (none when it was the last). While a section runs, the removal is
+    // carried out when the outermost section returns.
     void del_last_v();
 
     kk_z_l* z_p = nullptr;

@@ -1,19 +1,230 @@
 #ifndef KK_SECTION_L_H
 #define KK_SECTION_L_H
 
+#include <QChar>
+#include <QString>
+#include <QVector>
+
+#include "s_l.h"
+
+class kk_data_l;
+class kk_read_l;
 class kk_z_l;
 class kk_z_mt_l;
+class kk_zz_l;
+class kk_program_l;
 
-// The section interpreter of one program level. The level makes it with itself and
-// frees it with itself; its statements are not here yet.
+// The section interpreter of one program level: it reads a section's statement text
+// one statement at a time with the context's program cursor, decodes prefixes, hands
+// the word to its handler and keeps the state that the handlers share. The level
+// makes it with itself and frees it with itself.
 class kk_section_l {
 public:
-    kk_section_l(kk_z_l* z, kk_z_mt_l* z_mt) : z_p(z), z_mt_p(z_mt) {}
+    kk_section_l(kk_z_l* z, kk_z_mt_l* z_mt);
+    ~kk_section_l();
     kk_section_l(const kk_section_l&) = delete;
     kk_section_l& operator=(const kk_section_l&) = delete;
 
+    // ---- running a section ----
+    // The section of the current program's current item, under the kind "?".
+    int section(int position);
+    // Runs the text of item chosen by kind ("CLICK" the click text, "INPUT" the input
+    // text, any other the two section texts) from position start: 0 ran to its end, 1
+    // failed (message, location and window status set), 9 aborted. Re-entrant: a run
+    // nested in a waiting statement leaves the outer run's reading state as it was.
+    int section(QString kind, kk_data_l* item, int start);
+    // Where the last run stopped reading: after the calling statement of EXIT{+1}.
+    int stop_position_i = 0;
+
+    // ---- operand readers ----
+    bool next_operand_b();
+    bool prog_edit1_b(bool lower);
+    bool prog_edit2_b();
+    bool edit_e_left_b(QString word, QString text);
+    bool edit_left_b(QString word);
+    bool edit_word_b(kk_zz_l* out, QString delimiters);
+    bool edit_opt_b(kk_zz_l* out);
+    void opt1_sx_v();
+    QString shift_comma_s(QString text, int n);
+    bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name);
+    void table_found_v(QString name);
+
+    // ---- assignment targets ----
+    bool w_set_name_b(QString name);
+    int w_set_data(QString value);
+
+    // The one masking of passwords in statement texts: the value of every SET item
+    // whose target is a password name and operand 3 of ZZ_ADDLOGIN become "???". Used
+    // for the trace line, the error detail, the last command and the failing text.
+    static QString mask_s(QString text);
+
+    // ---- fields ----
     kk_z_l* z_p = nullptr;
     kk_z_mt_l* z_mt_p = nullptr;
+    kk_zz_l* command_word_n = nullptr;
+    kk_zz_l* work_word_n = nullptr;
+    const int mode_none = -1;
+    const int mode_run = 0;
+    const int mode_skip = 1;
+    const int mode_else = 2;
+    const int mode_error_handler = 3;
+    kk_data_l* target_item_n = nullptr;
+    kk_read_l* read_n = nullptr;
+    bool substitute_pending_b = true;
+    bool program_flag_b = false;
+    int repeat_counter_i = 1;
+    int counter_len_i = 1;
+    int counter_minus_len_i = 1;
+    int counter_plus_len_i = 1;
+    int prev_counter_len_i = 1;
+    int prev_counter_minus_len_i = 1;
+    int prev_counter_plus_len_i = 1;
+    int operand_cursor_i = 0;
+    int statement_start_i = 0;
+    int continue_flag_i = 0;
+    int error_handler_flag_i = 0;
+    int if_group_flag_i = 0;
+    int semicolon_pos_i = 0;
+    QVector<QString> system_name_sx;
+    QVector<QString> setting_name_sx;
+    QChar delimiter_c = QChar(0);
+    QString operand_s;
+    QString target_kind_s;
+    QString command_s;
+    QString target_prefix_s;
+    QString operand1_s;
+    QString operand2_s;
+    QString operand3_s;
+    QString operand4_s;
+    QString operand5_s;
+    QString operand6_s;
+    QString operand7_s;
+    s_l* sql_list1_n = nullptr;
+    s_l* sql_list2_n = nullptr;
+    s_l* sql_list3_n = nullptr;
+    s_l* sql_list4_n = nullptr;
+    s_l* sql_list5_n = nullptr;
+    s_l* sql_list6_n = nullptr;
+    QString owner_s;
+    QString work_texts_s[7];
+    kk_zz_l* operand_expanded_n = nullptr;
+    kk_zz_l* operand_raw_n = nullptr;
+    // The interpreter states; 7, 9 and 16 have none.
+    const int sw_skip_next = 1;
+    const int sw_next = 2;
+    const int sw_substitute = 3;
+    const int sw_statement = 4;
+    const int sw_after_if = 5;
+    const int sw_server_call = 6;
+    const int sw_rows = 8;
+    const int sw_done_command = 10;
+    const int sw_operand_null = 11;
+    const int sw_operand2_null = 12;
+    const int sw_operand3_null = 13;
+    const int sw_operand4_null = 14;
+    const int sw_operand5_null = 15;
+    const int sw_unused17 = 17;
+    const int sw_set_error = 18;
+    const int sw_job_error = 19;
+    const int sw_command_error = 20;
+    const int sw_table_space = 21;
+    const int sw_object_space = 22;
+    const int sw_menu_not_use = 23;
+    const int sw_error = 24;
+    const int sw_error_a = 25;
+    const int sw_error_b = 26;
+    const int sw_error_context = 27;
+    const int sw_fail = 28;
+    const int sw_end = 29;
+    const int sw_return = 30;
+    int set_result_i = 0;
+    int set_name_index_i = 0;
+    int result_i = 0;
+    int sw = 0;
+    QString set_texts_s[3];
+    kk_zz_l* set_name_n = nullptr;
+    kk_zz_l* set_work_n = nullptr;
+    kk_zz_l* if_work_n = nullptr;
+    kk_zz_l* row_work_n = nullptr;
+    bool sw_handled = false;
+    bool set_flag_b = false;
+    QChar if_kind_c[2] = {QChar(' '), QChar(' ')};
+    QString work2_texts_s[4];
+    QVector<QString> parameter_sx;
+
+    // Shared by every section object of the process: the kind and item of the section
+    // that runs, and the file options of the file-writing statements.
+    static QString in_kind_s;
+    static kk_data_l* in_data_n;
+    static QString add_ot_s;
+    static QString w_u_s;
+    static QString encode_s;
+
+private:
+    struct frame_l;
+    struct run_l;
+    struct word_row_l {
+        const char* word;
+        int chain;     // 1 simple form, 2 parameter form, 3 operand form
+        int operands;  // operands read before the word is compared (chain 3)
+        void (kk_section_l::*run_v)(run_l& run);
+    };
+    static const word_row_l word_rows[];
+
+    void save_v(frame_l& frame);
+    void restore_v(const frame_l& frame);
+    void run_v(run_l& run);
+    void substitute_v(run_l& run);
+    bool label_scan_b(run_l& run);
+    void statement_v(run_l& run);
+    bool prefixes_b(run_l& run);
+    void dispatch_v(run_l& run);
+    void done_command_v(run_l& run);
+    void after_if_v(run_l& run);
+    void exit_steps_v(run_l& run);
+    void trace_statement_v(run_l& run);
+    const word_row_l* find_word(int chain, int operands);
+    kk_program_l* program_n();
+    int stack_count_i();
+    QString operand_n_s(int n);
+    void set_operand_v(int n, QString text);
+    bool keeps_operands_b(QString word);
+
+    // Flow control.
+    void if_v(run_l& run);
+    void if_file_v(run_l& run);
+    void if_name_v(run_l& run);
+    void if_table_v(run_l& run);
+    void jump_v(run_l& run);
+    void back_v(run_l& run);
+    void exit_v(run_l& run);
+    void exit23_v(run_l& run);
+    void error_v(run_l& run);
+    void nop_v(run_l& run);
+    void set_v(run_l& run);
+    void compute_v(run_l& run);
+    void find_repeat_v(run_l& run);
+    // A word whose statement is not built yet: its operands are consumed, and in
+    // mode_run it fails with "command(" + word + ") error".
+    void pending_v(run_l& run);
+
+    // SQL statements.
+    bool sql_refused_b(run_l& run);
+    void sql_v(run_l& run);
+    void sql12_v(run_l& run);
+    void sql_first_v(run_l& run);
+    void sql_next_v(run_l& run);
+    void sql_set_v(run_l& run);
+    void sql_real_test_v(run_l& run);
+    void rows_v(run_l& run);
+    void end_of_rows_v(run_l& run);
+    void sql1_menu_v(run_l& run);
+
+public:
+    // The query of SQL1_MENU for the context's menu path, person and database kind,
+    // listing entries up to the number given; empty with the error text set when the
+    // number is not one or two digits.
+    QString menu_query_s(QString highest);
 };
 
 #endif

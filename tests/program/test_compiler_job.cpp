@@ -1,0 +1,94 @@
+// A job from the program table of both servers: its own lines and those of its copy
+// program load through the loader and compile as one program; a failing line names the
+// job or copy program it came from, with its stored number.
+#include <gtest/gtest.h>
+
+#include "kk_compile_window.h"
+#include "kk_sql_l.h"
+#include "kk_test_db.h"
+
+namespace {
+
+// The jobs of this test in the menu and program tables, removed before and after.
+struct job_rows {
+    explicit job_rows(kk_compile_window& window) : w(window) { remove(); }
+    ~job_rows() { remove(); }
+
+    int run(QString statement) { return w.mt.sql_n->sql_dbo_zzzz1(statement); }
+    QString prefix() { return w.mt.sql_n->m_real_dbo_zzzzzz_s(); }
+    void remove() {
+        EXPECT_EQ(run("DELETE FROM " + prefix() + "_K_MENU_TABLE WHERE SYSTEM_MENU0 IN('QJB1','QJB2')"), 0)
+            << kk_q(w.z->error_text);
+        EXPECT_EQ(run("DELETE FROM " + prefix() + "_K_PROGRAM_TABLE WHERE SYSTEM_JOB LIKE 'QJ%'"), 0);
+    }
+    void menu(QString path, QString copy) {
+        ASSERT_EQ(run("INSERT INTO " + prefix() +
+                      "_K_MENU_TABLE(SYSTEM_LANG,SYSTEM_MENU0,SYSTEM_MENU1,SYSTEM_MENU2,SYSTEM_MENU3,SYSTEM_TEST,"
+                      "SYSTEM_MENU,SYSTEM_SECURITY,SYSTEM_PERMISSION,SYSTEM_PART,SYSTEM_PROGRAM_KIND,SYSTEM_COPY1) "
+                      "VALUES('JA','" + path.mid(0, 4) + "','01','01','01',' ','Job " + path + "','A','ZZZZ','01',"
+                      "'OUTPUT','" + copy + "')"),
+                  0)
+            << kk_q(w.z->error_text);
+    }
+    void line(QString job, int seq, QString text) {
+        ASSERT_EQ(run("INSERT INTO " + prefix() + "_K_PROGRAM_TABLE(SYSTEM_JOB,SYSTEM_SEQ,SYSTEM_PROGRAM) VALUES('" +
+                      job + "'," + QString::number(seq) + ",'" + text + "')"),
+                  0)
+            << kk_q(w.z->error_text);
+    }
+    kk_compile_window& w;
+};
+
+class compile_job : public ::testing::TestWithParam<kk_test_db::product> {};
+
+std::string product_label(const ::testing::TestParamInfo<kk_test_db::product>& info) {
+    return info.param == kk_test_db::postgresql ? "postgresql" : "mariadb";
+}
+
+}  // namespace
+
+TEST_P(compile_job, a_job_and_its_copy_program_compile_as_one_program) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    kk_compile_window w{QChar('J')};
+    kk_test_db::settings_v(w.z);
+    w.mt.set_db_soft_v(kk_test_db::product_text_s(GetParam()));
+    job_rows rows(w);
+    rows.menu("QJB1010101", "QJP1010101");
+    rows.line("QJB1010101", 10, "PROGRAM=");
+    rows.line("QJB1010101", 20, "DATA=CODE{5}");
+    rows.line("QJB1010101", 30, "NAME=SHARED");
+    rows.line("QJB1010101", 40, "=SHARED LINE");
+    rows.line("QJB1010101", 50, "NAME=");
+    rows.line("QJP1010101", 10, "BEGIN");
+    rows.line("QJP1010101", 20, "COPY=SHARED");
+    rows.line("QJP1010101", 30, "FORM=CODE @@@@@");
+    w.z->job_code = "QJB1010101";
+    ASSERT_TRUE(w.mt.read_program_b()) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.fetch()) << kk_q(w.z->error_text) << " " << kk_q(w.z->error_location);
+    // The menu row's kind stands in for the empty one of the PROGRAM= line.
+    EXPECT_EQ(kk_q(w.top()->program_kind_s), "OUTPUT");
+    EXPECT_EQ(kk_q(w.section(0)->section2_s), "SHARED LINE\n");
+    EXPECT_EQ(w.data(1)->column, 6);
+    EXPECT_EQ(w.data(1)->length0, 5);
+
+}
+
+TEST_P(compile_job, a_failing_line_names_its_copy_program_and_stored_number) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    // One window a test: the windows of a process share the default connection.
+    kk_compile_window w{QChar('J')};
+    kk_test_db::settings_v(w.z);
+    w.mt.set_db_soft_v(kk_test_db::product_text_s(GetParam()));
+    job_rows rows(w);
+    rows.menu("QJB2010101", "QJP2010101");
+    rows.line("QJB2010101", 10, "PROGRAM=NOT");
+    rows.line("QJP2010101", 70, "NOT A LINE");
+    w.z->job_code = "QJB2010101";
+    ASSERT_TRUE(w.mt.read_program_b()) << kk_q(w.z->error_text);
+    EXPECT_FALSE(w.fetch());
+    EXPECT_EQ(kk_q(w.z->error_text), "bad (command) (NOT A LINE)");
+    EXPECT_EQ(kk_q(w.z->error_location), "QJP2010101 [000070] NOT A LINE");
+}
+
+INSTANTIATE_TEST_SUITE_P(both, compile_job, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
+                         product_label);
