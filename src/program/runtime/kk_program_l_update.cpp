@@ -39,8 +39,8 @@ int kk_program_l::program_add_v() {
     QString statement;
     if (z_p->sql_counts[0] == 0) {
         statement = "INSERT INTO " + main_table_sql_s + "(" + key_columns_s + data_separator_s + data_columns_s + "," +
-                    z_mt_p->z_insert_name_s() + ")VALUES(" + sql_data_all_s(",", QChar('K'), 0, QString()).mid(1) +
-                    data_separator_s + sql_data_all_s(",", QChar(' '), 0, QString()).mid(1) + "," +
+                    z_mt_p->z_insert_name_s() + ")VALUES(" + sql_data_all_s(",", QChar('K'), 0, QString()) +
+                    data_separator_s + sql_data_all_s(",", QChar(' '), 0, QString()) + "," +
                     z_mt_p->z_insert_value_s() + ")";
     } else {
         // A cancelled record (or any in lenient mode) comes back to life.
