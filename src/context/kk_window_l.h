@@ -23,9 +23,39 @@ public:
     }
     // Fits the window to the current program's form; 1 forces it.
     virtual void resize_v(int force) { (void)force; }
+    // Repaints the window at once.
+    virtual void repaint_v() {}
+    // Scrolls the form so that the caret stays visible.
+    virtual void keyboard_scroll_v() {}
+    // The two scroll bars: maximum, page step and value. Without a window they are
+    // plain values, so that the form's scrolling arithmetic runs the same.
+    virtual int x_scroll_max_i() { return x_scroll_max; }
+    virtual int x_scroll_large_i() { return x_scroll_large; }
+    virtual int x_scroll_value_i() { return x_scroll_value; }
+    virtual void x_scroll_set_max_large_v(int max, int page) {
+        x_scroll_max = max;
+        x_scroll_large = page;
+    }
+    virtual void x_scroll_set_value_v(int value) { x_scroll_value = value; }
+    virtual int y_scroll_max_i() { return y_scroll_max; }
+    virtual int y_scroll_large_i() { return y_scroll_large; }
+    virtual int y_scroll_value_i() { return y_scroll_value; }
+    virtual void y_scroll_set_max_large_v(int max, int page) {
+        y_scroll_max = max;
+        y_scroll_large = page;
+    }
+    virtual void y_scroll_set_value_v(int value) { y_scroll_value = value; }
     // Starts the window's 100 ms datagram timer, which hands a received UDP message to
     // the form as an Enter key once the form waits for input.
     virtual void timer_udp_v() {}
+
+protected:
+    int x_scroll_max = 0;
+    int x_scroll_large = 1;
+    int x_scroll_value = 0;
+    int y_scroll_max = 0;
+    int y_scroll_large = 1;
+    int y_scroll_value = 0;
 };
 
 #endif

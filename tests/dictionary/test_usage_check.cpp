@@ -51,8 +51,8 @@ TEST(item_fragments, marked_items_give_conditions_and_lists) {
         {" AND ", 'K', 1, " S='s' AND A=1 AND B='O''B' AND T='2024-01-02 03:04:05.006'"},
         {",", 'K', 0, " 's',1,'O''B','2024-01-02 03:04:05.006'"},
         // Other marks take the DATA items alone.
-        {",", ' ', 1, " C=N'c',D IS NULL"},
-        {",", ' ', 0, " N'c',''"},
+        {",", ' ', 1, " C=N'c',D=NULL"},
+        {",", ' ', 0, " N'c',NULL"},
         {",", 'Z', 1, ""},
     };
     for (const fragment_case& c : cases)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 #include "da_l.h"
 #include "i_l.h"
 #include "s_l.h"
@@ -331,6 +333,111 @@ public:
     // window's largest, beyond it the form scrolls.
     void form_width_v(int columns);
     void form_high_v(int lines);
+
+    // ---- the section seam ----
+    // Every section of a level (program sections, COLOR, item sections) ends in the
+    // section interpreter with a phase word, the item that holds the text and the
+    // statement position to start from. The interpreter is wired in here; it answers
+    // 0 done, 1 or 5 failed, 9 abort. Unwired, a section without text is done and one
+    // with text fails, so that no statement is ever skipped silently.
+    std::function<int(QString kind, kk_data_l* item, int position)> section_runner;
+    int run_section_i(QString kind, kk_data_l* item, int position);
+    // A program section (BEGIN, END, SQL, STOP_BEFORE, STOP_AFTER) with the level's
+    // position saved and restored; a section that calls another program leaves where it
+    // stopped in resume_position_i / resume_kind_s. The interpreter's result.
+    int section(QString kind, int index);
+    // True when the section item has statement text.
+    bool section_text_b(int index);
+    // The record number of the page and grid position (mode 0 the page's first).
+    void set_record_cnt_v(int mode);
+    void set_record_cnt_first_v();
+    void set_record_cnt_v();
+
+    // ---- form query and result pages ----
+    int page_count_i = 0;
+    int sql_limit_i = 0;       // one-shot row limit of the next form query
+    int output_rows_i = 0;     // rows and values per row that OUTPUT left in s_rows_n
+    int output_columns_i = 0;
+    QString main_table_sql_s;  // main_table_s with its markers expanded
+    // Runs the form query and paints the first page; true when all went well.
+    bool run_sql_b();
+    // Paints the page that page_no_i / page_base_i select: fill 0 empty slots, 1 the
+    // rows. False when a record's SQL or COLOR section failed.
+    bool form_data_b(int fill);
+    // The SELECT that reads the record the key items designate; lock 1 adds the
+    // dialect's row lock.
+    QString get_sql_select_s(QString columns, int lock);
+
+    // ---- record update step ----
+    QString data_separator_s;  // "," once data_columns_s has an entry
+    int transaction_open_i = 0;
+    const int update_step_i[7] = {1, 2, 3, 4, 5, 6, 7};
+    // The update step of the record: 0 committed (or suspended in a called level), 1
+    // rolled back. lenient 0 is the strict mode.
+    int program_i(int lenient, QString environment);
+    int program_change(int lenient);
+    int program_cancel();
+    int program_add_v();
+    // The UPDATE text for "CHANGE", "CANCEL" or "ADD"; empty when a change changes
+    // nothing (record_message_i is then NG_SAME).
+    QString update_s(QString mode);
+    // Phase helpers of the state machine.
+    void begin_data_v();
+    bool begin_set_b(int index);
+    void data_save_v(QString list);
+    void data_cancel_v(QString list);
+    void data_to_sql0_v();
+    // A record-state entry for the record number, extending the list with -1 first.
+    void record_state_set_v(int record, int state);
+
+    // ---- display and message line ----
+    // An item with the record offsets for the lists "DATA" and "START", else none.
+    void display_v(int mode, kk_data_l* item, QString list);
+    // The current item at the record offsets.
+    void display_v(int mode);
+    // The status line: page part, the current item's lengths and types, its check
+    // list and title.
+    void display_page_v();
+    // The message line: 0 empty, -1 the stored text, else the current item's message
+    // or, after a failure, the error text in red.
+    void display_msg_v(int mode);
+    void display_msg_v(QString text);
+    // The database server's clock in the top right corner.
+    void display_time_v();
+    // The program's COLOR section, in the phases DATA, SQL and START; 0 done.
+    int section_color();
+    // The record offsets of the current record's row and column.
+    void set_line_column_v();
+    // A language text by its index, without its state character.
+    QString language_text_s(int index);
+
+    // ---- scrolling and screen mapping ----
+    int x_offset_i = 0;
+    int y_offset_i = 0;
+    void scroll_x_v(int column);
+    void scroll_x_page_up_v();
+    void scroll_x_line_up_v();
+    void scroll_x_page_down_v();
+    void scroll_x_line_down_v();
+    bool scroll_x_check_b(int column);
+    void scroll_y_v(int position, int mode);
+    void scroll_y_page_down_v(int mode);
+    void scroll_y_page_up_v(int mode);
+    void scroll_y_line_down_v(int mode);
+    void scroll_y_line_up_v(int mode);
+    int offset_x_i(int line);
+    int offset_y_i(int line, int unused);
+    // Clip test of one cell; the two positions are shifted in place.
+    bool scroll_set_b(kk_zz_l* column, kk_zz_l* line);
+    // The state machine's key entry, reached by the scroll bar in the START phase
+    // (a Left-arrow key first). Wired in with the state machine; unwired it does nothing.
+    std::function<void(int key, bool shift, int mode)> key_runner;
+
+    // ---- login and rights ----
+    // Mode 0 full login, 1 the rights check alone; true when the person may run the job.
+    bool password_b(int mode);
+    // The rule part of the rights check.
+    bool security_check_b();
 
 private:
     // The command words of the word before "=": where each is read and its step.

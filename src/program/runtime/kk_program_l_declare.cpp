@@ -373,6 +373,7 @@ int kk_program_l::declare_end_i(kk_data_l* item) {
         append(key_columns_s, short_name);
     } else if (item->mark1_c == QChar(' ') && data) {
         append(data_columns_s, short_name);
+        data_separator_s = ",";
         if (option_values[option_index_i[3]] == 2)
             option_values[option_index_i[3]] = 0;
     }

@@ -33,12 +33,16 @@ QString kk_program_l::sql_data_s(kk_zz_l* holder, kk_data_l* item, QString separ
         return QString();
     QString fragment = holder->word_s;
     const bool empty_time = item->type1_s == "E" && item->value_s.isEmpty();
+    // An empty date-time has no literal that a product takes: it is NULL, compared
+    // with IS in a condition and assigned with = in a list of assignments.
     if (with_name == 1) {
         fragment += z_p->dot_string_s(item->name_s);
-        // An empty date-time has no literal that a product compares with: it is NULL.
-        fragment += empty_time ? QString(" IS NULL") : "=" + z_mt_p->sql_data_s(item, "");
+        if (!empty_time)
+            fragment += "=" + z_mt_p->sql_data_s(item, "");
+        else
+            fragment += separator == "," ? QString("=NULL") : QString(" IS NULL");
     } else {
-        fragment += z_mt_p->sql_data_s(item, "");
+        fragment += empty_time ? QString("NULL") : z_mt_p->sql_data_s(item, "");
     }
     holder->word_s = separator;
     return fragment;

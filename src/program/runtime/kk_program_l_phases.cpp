@@ -1,0 +1,70 @@
+// Small steps of the state machine around the phases: entering the DATA and SET
+// phases, keeping and restoring the shown values, and carrying stored values back
+// into the result rows.
+
+#include "kk_data_l.h"
+#include "kk_program_l.h"
+#include "kk_z_l.h"
+
+void kk_program_l::begin_data_v() {
+    kind_s = "DATA";
+    first_index_i = -1;
+    data_index_i = program_index_i;
+    current_list_n = da_data_n;
+    record_y_i = qMax(record_line_i, 1) - 1 + record_high_i;
+    record_x_i = record_width_i;
+}
+
+bool kk_program_l::begin_set_b(int index) {
+    kind_s = "SET";
+    data_index_i = index;
+    first_index_i = -1;
+    record_x_i = record_y_i = 0;
+    current_list_n = da_set_n;
+    last_index_i = set_first_i;
+    data_save_v("SET");
+    return true;
+}
+
+void kk_program_l::data_save_v(QString list) {
+    if (list == "DATA")
+        for (int i = 0; i < z_p->count_da_i(da_data_n); ++i)
+            section_color();
+    da_l* items = list == "SET" ? da_set_n : da_data_n;
+    for (int i = 0; i < z_p->count_da_i(items); ++i) {
+        kk_data_l* item = z_p->at_da(items, i);
+        item->old_s = item->value_s;
+    }
+}
+
+void kk_program_l::data_cancel_v(QString list) {
+    da_l* items = list == "SET" ? da_set_n : da_data_n;
+    for (int i = 1; i < z_p->count_da_i(items); ++i) {
+        kk_data_l* item = z_p->at_da(items, i);
+        item->value_s = item->old_s;
+        display_v(2, item, kind_s);
+    }
+    section_color();
+}
+
+void kk_program_l::data_to_sql0_v() {
+    if (program_kind_s != "INPUT")
+        return;
+    const int columns = column_count_i[0];
+    const int last = qMin(columns, z_p->count_da_i(da_data_n) - 1);
+    const int values = z_p->count_s_i(s_rows_n);
+    for (int i = 1; i <= last; ++i) {
+        const int at = (record_no_i - 1) * columns + i - 1;
+        // Only places the rows hold: a record beyond them keeps nothing.
+        if (at >= 0 && at < values)
+            z_p->set_s_v(s_rows_n, at, z_p->at_da(da_data_n, i)->value_s);
+    }
+}
+
+void kk_program_l::record_state_set_v(int record, int state) {
+    if (record < 0)
+        return;
+    while (z_p->count_i_i(record_state_n) <= record)
+        z_p->add_i(record_state_n, -1);
+    z_p->set_i_v(record_state_n, record, state);
+}
