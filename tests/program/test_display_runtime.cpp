@@ -4,6 +4,7 @@
 
 #include "kk_recording_driver.h"
 #include "kk_runtime_window.h"
+#include "kk_section_l.h"
 #include "kk_sql_l.h"
 #include "kk_test_db.h"
 
@@ -178,13 +179,16 @@ TEST(display_runtime_color, the_color_section_runs_in_its_phases_under_its_own_w
     }
 }
 
-TEST(display_runtime_sections, a_program_section_keeps_the_position_and_an_unwired_one_fails) {
+TEST(display_runtime_sections, a_program_section_keeps_the_position_and_its_text_runs_in_the_interpreter) {
     kk_runtime_window w;
     kk_program_l* p = w.top();
     p->kind_s = "DATA";
     p->current_list_n = p->da_data_n;
     p->data_index_i = 2;
-    w.on_section = [&](QString) { w.z->program_return = -2; };
+    w.on_section = [&](QString) {
+        w.z->program_return = -2;
+        p->section_n->stop_position_i = 17;
+    };
     w.z->program_cursor->position_i = 17;
     EXPECT_EQ(p->section("BEGIN", p->section_begin_i), 0);
     EXPECT_EQ(p->kind_s, "DATA");
@@ -196,6 +200,8 @@ TEST(display_runtime_sections, a_program_section_keeps_the_position_and_an_unwir
     p->section_runner = nullptr;
     w.z->program_return = -1;
     EXPECT_EQ(p->section("END", p->section_end_i), 0);
+    // Without a stand-in the level's interpreter runs the text.
     w.section_text(p->section_end_i, "X=1");
-    EXPECT_EQ(p->section("END", p->section_end_i), 9);
+    EXPECT_EQ(p->section("END", p->section_end_i), 1);
+    EXPECT_EQ(w.z->error_text, "command(X=1) error");
 }

@@ -5,6 +5,7 @@
 
 #include "kk_recording_driver.h"
 #include "kk_runtime_window.h"
+#include "kk_section_l.h"
 #include "kk_sql_l.h"
 #include "kk_test_db.h"
 
@@ -216,7 +217,7 @@ TEST(update_step_sections, a_call_from_stop_before_suspends_and_resumes) {
     w.on_section = [&](QString kind) {
         if (kind == "STOP_BEFORE" && calls++ == 0) {
             w.z->program_return = -2;
-            w.z->program_cursor->position_i = 42;
+            w.top()->section_n->stop_position_i = 42;
         }
     };
     kk_recording_driver driver(w.z);

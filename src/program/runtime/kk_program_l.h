@@ -334,28 +334,18 @@ public:
     void form_width_v(int columns);
     void form_high_v(int lines);
 
-    // ---- the section seam ----
-    // Every section of a level (program sections, COLOR, item sections) ends in the
-    // section interpreter with a phase word, the item that holds the text and the
-    // statement position to start from. The interpreter is wired in here; it answers
-    // 0 done, 1 or 5 failed, 9 abort. Unwired, a section without text is done and one
-    // with text fails, so that no statement is ever skipped silently.
+    // ---- running sections ----
+    // Every section of a level (program sections, COLOR) runs here: the item that holds
+    // the text and the statement position to start from; 0 done, 1 or 5 failed, 9 abort.
+    // It goes to the level's section interpreter, or to section_runner when that is set
+    // (the form runtime's tests answer sections from a table with it).
     std::function<int(QString kind, kk_data_l* item, int position)> section_runner;
     int run_section_i(QString kind, kk_data_l* item, int position);
-    // A program section (BEGIN, END, SQL, STOP_BEFORE, STOP_AFTER) with the level's
-    // position saved and restored; a section that calls another program leaves where it
-    // stopped in resume_position_i / resume_kind_s. The interpreter's result.
-    int section(QString kind, int index);
     // True when the section item has statement text.
     bool section_text_b(int index);
-    // The record number of the page and grid position (mode 0 the page's first).
-    void set_record_cnt_v(int mode);
-    void set_record_cnt_first_v();
-    void set_record_cnt_v();
 
     // ---- form query and result pages ----
     int page_count_i = 0;
-    int sql_limit_i = 0;       // one-shot row limit of the next form query
     int output_rows_i = 0;     // rows and values per row that OUTPUT left in s_rows_n
     int output_columns_i = 0;
     QString main_table_sql_s;  // main_table_s with its markers expanded

@@ -25,12 +25,12 @@ int kk_program_l::section(QString kind, int index) {
         traced_section_s = kind;
     }
     z_p->set_mark = "";
-    const int result = section_n->section(resume_position_i);
+    const int result = run_section_i(kind, z_p->at_da(da_section_n, index), resume_position_i);
     resume_position_i = 0;
     if (z_p->program_return == -2) {
         // The section called another program: it goes on after the calling statement
         // when that level returns.
-        resume_position_i = section_n->stop_position_i;
+        resume_position_i = section_n ? section_n->stop_position_i : 0;
         resume_kind_s = kind;
     }
     // A nested program section may have used the saved members in between.
