@@ -3,7 +3,31 @@
 // joined table. The fragment names _FROM1 .. _FROM<_FROM_COUNT> read it back.
 
 #include "kk_program_l.h"
+#include "kk_sql_l.h"
 #include "kk_z_l.h"
+#include "kk_z_mt_l.h"
+
+bool kk_program_l::set_table_b() {
+    if (current_alias_s.isEmpty())
+        current_alias_s = "X1";
+    z_p->add_s(join_alias_n, current_alias_s);
+    z_p->add_s(join_partner_n, QString());
+    z_p->add_s(from_list_n, "FROM " + main_table_s + " " + current_alias_s);
+    z_p->add_s(table_alias_n, current_alias_s);
+    z_p->add_s(table_name_n, main_table_s);
+    kk_sql_l* sql = z_mt_p ? z_mt_p->sql_n : nullptr;
+    if (!sql) {
+        z_p->error_text = "not found table (" + main_table_s + ")";
+        return false;
+    }
+    if (sql->set_table_da_i(da_table_n, "&" + current_alias_s, z_mt_p->edit_s(main_table_s), z_p->default_owner, 0) !=
+        0)
+        return false;
+    // Without the audit column every row is live: the form's query tests none.
+    if (sql->system_column_flags.value(0) == "0")
+        z_mt_p->set_name_data_b(z_p->switches, "Z_CANCEL_WHERE", "-");
+    return true;
+}
 
 void kk_program_l::s_join_after_v() {
     z_p->t_v(5, "s_join_after_v(");
