@@ -165,9 +165,11 @@ std::string product_label(const ::testing::TestParamInfo<kk_test_db::product>& i
     return info.param == kk_test_db::postgresql ? "postgresql" : "mariadb";
 }
 
+// The dictionary rows of the fixture are in the system language JA.
 struct server_window : kk_compile_window {
     explicit server_window(kk_test_db::product p) {
         kk_test_db::settings_v(z);
+        z->language_system = "JA";
         mt.set_db_soft_v(kk_test_db::product_text_s(p));
     }
 };
@@ -184,7 +186,7 @@ TEST_P(compile_tables_servers, a_from_and_a_left_join_read_the_application_table
     const QString orders = schema(GetParam()) + ".TST_CMP_ORDER";
     server_window w(GetParam());
     w.load_lines({"FROM=X1," + customers, "PROGRAM=OUTPUT", "FORM=@@@@@@@@", "DATA={K,&X1.CUST_NO}CUST_NO{8}",
-                  "LEFT=X2," + orders + ",X1,1", "TABLE=X3," + orders});
+                  "LEFT=X2," + orders + ",X1,1", "TABLE=X3," + orders, "DICTIONARY=tst_dict_code"});
     ASSERT_TRUE(w.fetch()) << kk_q(w.z->error_text) << " " << kk_q(w.z->error_location);
     kk_program_l* p = w.top();
     EXPECT_EQ(list_of(p->from_list_n),
@@ -206,6 +208,9 @@ TEST_P(compile_tables_servers, a_from_and_a_left_join_read_the_application_table
     }
     ASSERT_TRUE(w.mt.get_name_b(w.z->switches, "Z_CANCEL_WHERE"));
     EXPECT_EQ(kk_q(w.mt.found_data_n->value_s), "+");
+    // The dictionary line's items, under the name as the operand reader upper-cased it.
+    ASSERT_TRUE(w.mt.get_name_b(p->da_table_n, "&TITLE&TST_DICT_CODE"));
+    EXPECT_EQ(kk_q(w.mt.found_data_n->value_s), "コード");
 
     // The clause texts are the server's SQL, run as the form's own user class: the
     // cancelled order stays out of the join.
@@ -232,6 +237,7 @@ TEST_P(compile_tables_servers, table_lines_on_missing_tables_and_indexes_fail) {
         {{"TABLE=X2," + schema(GetParam()) + ".TST_CMP_NONE"}, "not found table (TST_CMP_NONE)"},
         {{"FROM=X1," + customers, "LEFT=X2," + orders + ",X1,2"}, "not found (index) (2)"},
         {{"FROM=X1," + customers, "INNER=X2," + orders + ",X1,1", "JOIN_KEY=CUST_NO,CUST_KIND"}, "over (index) (2>1)"},
+        {{"DICTIONARY=TST_DICT_GONE"}, "not found dictionary (TST_DICT_GONE)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
