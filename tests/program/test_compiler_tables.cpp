@@ -124,6 +124,33 @@ TEST(compile_tables, the_main_table_sets_the_live_row_switch_and_table_lines_mak
     }
 }
 
+TEST(compile_tables, a_from_line_before_the_blocks_serves_every_level_and_one_in_a_block_its_own) {
+    const struct {
+        const char* name;
+        QStringList lines;
+        const char* level1;
+        const char* level2;
+    } cases[] = {
+        {"before the first block",
+         {"FROM=X1,T", "PROGRAM=NOT", "FORM=@", "DATA=A{1}", "PROGRAM=NOT", "FORM=@", "DATA=B{1}"},
+         "FROM T X1",
+         "FROM T X1"},
+        {"one in each block",
+         {"PROGRAM=NOT", "FROM=X1,T", "FORM=@", "DATA=A{1}", "PROGRAM=NOT", "FROM=X2,U", "FORM=@", "DATA=B{1}"},
+         "FROM T X1",
+         "FROM U X2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded_window w;
+        w.load_lines(c.lines);
+        ASSERT_TRUE(w.fetch()) << kk_q(w.z->error_text) << " " << kk_q(w.z->error_location);
+        EXPECT_EQ(list_of(w.top()->from_list_n), QStringList{c.level1});
+        ASSERT_TRUE(w.fetch_next()) << kk_q(w.z->error_text) << " " << kk_q(w.z->error_location);
+        EXPECT_EQ(list_of(w.top()->from_list_n), QStringList{c.level2});
+    }
+}
+
 TEST(compile_tables, table_lines_that_break_a_rule_fail_with_its_message) {
     const struct {
         QStringList lines;
