@@ -46,7 +46,7 @@ TEST(compile_errors, each_fixture_fails_with_its_message_and_line) {
         {"err_same_data.txt", 'F', "same (data name) \"A\"", 3, "SET=A{1}"},
         {"err_data_null.txt", 'F', "data name is null", 2, "DATA={K}{1}"},
         {"err_caller.txt", 'F', "bad name \"NAME\"", 2, "DATA=$NAME{10}"},
-        {"err_lines.txt", 'F', "over (100000 line) (REPEAT,COPY)", 5, "REPEAT=0"},
+        {"err_lines.txt", 'F', "over (10000 line) (REPEAT,COPY)", 4, "=Y"},
         {"err_sql_menu.txt", 'M', "not use (k?_menu.txt)", 2, "SQL=SELECT 1"},
         {"err_set_overflow.txt", 'F', "over (display 10 line SET=)", 0, ""},
         {"err_table_fields.txt", 'F', "not found (,)", 2, "TABLE=X2"},

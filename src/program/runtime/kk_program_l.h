@@ -257,8 +257,10 @@ public:
     static const int section_start_i = 4;
     static const int section_begin_end_i = 5;
     static const int section_program_i = 6;
-    // How many source lines one compilation may read, REPEAT and COPY included.
-    static const int most_lines_i = 100000;
+    // How many lines and characters REPEAT and COPY may read beyond those the source
+    // list holds; a compilation reads each stored line once plus at most these.
+    static const int most_lines_i = 10000;
+    static const int most_chars_i = 1000000;
 
     // Compile state; fetch_b starts it afresh.
     int line_index_i = 0;          // entry index of the current line (three entries a line)
@@ -287,6 +289,8 @@ public:
     QString name_last_s;           // the operand of the last NAME= line
     QVector<QString> include_blocks_sx;  // the names of the active includes, innermost last
     int lines_read_i = 0;
+    qint64 chars_read_i = 0;
+    qint64 source_chars_i = 0;     // the characters of the source list's line texts
     // Whether CHECK=, CHECK2=, TITLE= and MESSAGE= have had a line since the last new item.
     bool check_seen_b = false;
     bool check2_seen_b = false;

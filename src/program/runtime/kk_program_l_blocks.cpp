@@ -224,6 +224,7 @@ bool kk_program_l::copy_fetch_b(QString name, int* start, int* end) {
         z_p->add_s(z_p->program_lines, z_p->at_s(rows, i));
         z_p->add_s(z_p->program_lines, z_p->at_s(rows, i + 1));
         z_p->add_s(z_p->program_lines, z_p->at_s(rows, i + 2));
+        source_chars_i += z_p->at_s(rows, i + 2).size();
     }
     *end = z_p->count_s_i(z_p->program_lines);
     z_p->add_s(z_p->included_names, name);

@@ -143,6 +143,10 @@ bool kk_program_l::fetch_b() {
     z_p->clear_i_v(include_returns_n);
     include_blocks_sx.clear();
     lines_read_i = 0;
+    chars_read_i = 0;
+    source_chars_i = 0;
+    for (int i = 2; i < z_p->count_s_i(z_p->program_lines); i += 3)
+        source_chars_i += z_p->at_s(z_p->program_lines, i).size();
     check_seen_b = check2_seen_b = title_seen_b = message_seen_b = false;
     set_overflow_b = false;
     program_index_i = 1;
@@ -254,8 +258,11 @@ int kk_program_l::read_line_i() {
     z_p->program_line->word_s = text;
     alternative_i = 0;
     set_cursor_v(0);
-    // REPEAT and COPY can multiply a short text without end; a compilation stays finite.
-    if (++lines_read_i > most_lines_i)
+    // REPEAT and COPY can multiply a short text without end; a compilation stays
+    // within a bound of what the source holds, in lines and in characters.
+    ++lines_read_i;
+    chars_read_i += text.size();
+    if (lines_read_i > entries / 3 + most_lines_i || chars_read_i > source_chars_i + most_chars_i)
         return fail_i("over (" + QString::number(most_lines_i) + " line) (REPEAT,COPY)");
     return state_kind;
 }

@@ -20,43 +20,17 @@ const char* const join_refusal = "not after (INNER=,LEFT=,RIGHT=,FULL=)";
 // Index numbers of a table run from 0 to 9.
 const int most_index = 9;
 
-// The table items and the FROM and JOIN clauses come from the dictionary layer and
-// the evaluator; until they are in place, a table declaration fails with this.
-const char* const not_ready = "not ready (table items)";
-
-bool main_table_items_b(kk_program_l* program) {
-    program->z_p->error_text = not_ready;
-    return false;
-}
-
-int table_items_i(kk_program_l* program, QString alias, QString table) {
-    (void)alias;
-    (void)table;
-    program->z_p->error_text = not_ready;
-    return 5;
-}
-
-int dictionary_items_i(kk_program_l* program, QString names) {
-    (void)names;
-    program->z_p->error_text = not_ready;
-    return 5;
-}
-
-void join_clause_v(kk_program_l* program) {
-    (void)program;
-}
-
 }  // namespace
 
 void kk_program_l::join_complete_v() {
     if (!join_kind_s.isEmpty())
-        join_clause_v(this);
+        s_join_after_v();
 }
 
 int kk_program_l::main_table_i(QString alias, QString table) {
     current_alias_s = z_mt_p->alias_s(z_p->trim_s(alias));
     main_table_s = z_p->trim_s(table);
-    return main_table_items_b(this) ? state_next_line : state_error;
+    return set_table_b() ? state_next_line : state_error;
 }
 
 int kk_program_l::command_from_i() {
@@ -89,7 +63,10 @@ int kk_program_l::command_table_i() {
         return fail_i(same);
     z_p->add_s(table_alias_n, alias);
     z_p->add_s(table_name_n, table);
-    if (table_items_i(this, "&" + alias, expand_s(table)) != 0)
+    kk_sql_l* sql = z_mt_p->sql_n;
+    if (!sql)
+        return fail_i("not found table (" + table + ")");
+    if (sql->set_table_da_i(da_table_n, "&" + alias, expand_s(table), z_p->default_owner, 0) != 0)
         return state_error;
     if (!join)
         return state_next_line;
@@ -154,5 +131,10 @@ int kk_program_l::command_dictionary_i() {
     kk_zz_l operand;
     if (!data_set_b(&operand, 0))
         return state_error;
-    return dictionary_items_i(this, operand.word_s) == 0 ? state_next_line : state_error;
+    kk_sql_l* sql = z_mt_p->sql_n;
+    if (!sql)
+        return fail_i("not found (dictionary) (" + operand.word_s + ")");
+    return sql->set_dictionary_da_i(da_table_n, operand.word_s, z_p->default_owner, permission_code_s) == 0
+               ? state_next_line
+               : state_error;
 }
