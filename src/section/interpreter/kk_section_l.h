@@ -195,6 +195,7 @@ private:
     void if_file_v(run_l& run);
     void if_name_v(run_l& run);
     void if_table_v(run_l& run);
+    void go_to_label_v(run_l& run, const QString& label, bool forward);
     void jump_v(run_l& run);
     void back_v(run_l& run);
     void exit_v(run_l& run);
@@ -210,6 +211,7 @@ private:
 
     // SQL statements.
     bool sql_refused_b(run_l& run);
+    bool slot_ready_b(kk_program_l* program, int slot);
     void sql_v(run_l& run);
     void sql12_v(run_l& run);
     void sql_first_v(run_l& run);

@@ -418,6 +418,26 @@ void kk_section_l::if_table_v(run_l& run) {
     sw = sw_after_if;
 }
 
+// JUMP goes to the first label of the name after the statement, BACK to the last one
+// before it.
+void kk_section_l::go_to_label_v(run_l& run, const QString& label, bool forward) {
+    const int here = z_p->program_cursor->position_i;
+    const int count = run.label_names.size();
+    for (int n = 0; n < count; ++n) {
+        const int i = forward ? n : count - 1 - n;
+        const int position = run.label_positions[i];
+        if (run.label_names[i] == label && (forward ? position > here : position < here)) {
+            z_p->program_cursor->position_i = position;
+            sw_handled = true;
+            sw = sw_next;
+            return;
+        }
+    }
+    z_p->error_text = "not found (tag) \"" + label + ":\"";
+    result_i = 1;
+    sw = sw_done_command;
+}
+
 void kk_section_l::jump_v(run_l& run) {
     if (kk_program_l* program = program_n())
         program->sw_keep_operands = false;
@@ -431,18 +451,7 @@ void kk_section_l::jump_v(run_l& run) {
         sw = sw_skip_next;
         return;
     }
-    const int here = z_p->program_cursor->position_i;
-    for (int i = 0; i < run.label_names.size(); ++i) {
-        if (run.label_names[i] == label && run.label_positions[i] > here) {
-            z_p->program_cursor->position_i = run.label_positions[i];
-            sw_handled = true;
-            sw = sw_next;
-            return;
-        }
-    }
-    z_p->error_text = "not found (tag) \"" + label + ":\"";
-    result_i = 1;
-    sw = sw_done_command;
+    go_to_label_v(run, label, true);
 }
 
 void kk_section_l::back_v(run_l& run) {
@@ -458,18 +467,7 @@ void kk_section_l::back_v(run_l& run) {
         sw = sw_next;
         return;
     }
-    const int here = z_p->program_cursor->position_i;
-    for (int i = run.label_names.size() - 1; i >= 0; --i) {
-        if (run.label_names[i] == label && run.label_positions[i] < here) {
-            z_p->program_cursor->position_i = run.label_positions[i];
-            sw_handled = true;
-            sw = sw_next;
-            return;
-        }
-    }
-    z_p->error_text = "not found (tag) \"" + label + ":\"";
-    result_i = 1;
-    sw = sw_done_command;
+    go_to_label_v(run, label, false);
 }
 
 void kk_section_l::exit_v(run_l& run) {

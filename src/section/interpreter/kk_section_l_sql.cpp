@@ -65,6 +65,15 @@ void kk_section_l::sql12_v(run_l& run) {
     sw = sw_done_command;
 }
 
+// FIRST and NEXT read the rows of an SQL1 or SQL2 that ran before them.
+bool kk_section_l::slot_ready_b(kk_program_l* program, int slot) {
+    if (program && program->slot_state_i[slot] == 1)
+        return true;
+    z_p->error_text = "not after (SQL" + QString::number(slot) + ")";
+    sw = sw_error;
+    return false;
+}
+
 void kk_section_l::sql_first_v(run_l& run) {
     kk_program_l* program = program_n();
     if (program)
@@ -74,11 +83,8 @@ void kk_section_l::sql_first_v(run_l& run) {
         return;
     }
     const int slot = slot_of(command_s);
-    if (!program || program->slot_state_i[slot] != 1) {
-        z_p->error_text = "not after (SQL" + QString::number(slot) + ")";
-        sw = sw_error;
+    if (!slot_ready_b(program, slot))
         return;
-    }
     program->row_index_i[slot] = 0;
     result_i = 0;
     sw = sw_done_command;
@@ -91,11 +97,8 @@ void kk_section_l::sql_next_v(run_l& run) {
     }
     kk_program_l* program = program_n();
     const int slot = slot_of(command_s);
-    if (!program || program->slot_state_i[slot] != 1) {
-        z_p->error_text = "not after (SQL" + QString::number(slot) + ")";
-        sw = sw_error;
+    if (!slot_ready_b(program, slot))
         return;
-    }
     run.slot = slot;
     run.rows = slot == 1 ? program->s_sql1_rows_n : program->s_sql2_rows_n;
     operand_s = operand1_s;
