@@ -2,6 +2,8 @@
 // names on both test servers.
 #include <gtest/gtest.h>
 
+#include "kk_paint_l.h"
+#include "kk_paint_list_l.h"
 #include "kk_section_window.h"
 
 namespace {
@@ -72,9 +74,20 @@ TEST(section_targets, names_resolve_to_their_items) {
     EXPECT_EQ(sec->target_item_n, w.z->at_da(w.z->common_data, 0));
     // A SET field assigned outside the SET phase keeps counting as unchanged.
     kk_data_l* field = w.z->add_da(w.top()->da_set_n, new kk_data_l("S1", w.z));
+    field->line = 3;
+    field->column = 5;
+    field->length0 = 4;
     ASSERT_TRUE(sec->w_set_name_b("S1"));
     EXPECT_EQ(sec->w_set_data("v"), 0);
     EXPECT_EQ(s(field->old_s), "v");
+    // The field shows its new value at once; a work item is shown nowhere.
+    kk_paint_l* cell = w.top()->paint_list_n->find_n(3, 5);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(s(cell->text_s.trimmed()), "v");
+    const int cells = w.top()->paint_list_n->count_i();
+    ASSERT_TRUE(sec->w_set_name_b("A"));
+    EXPECT_EQ(sec->w_set_data("x"), 0);
+    EXPECT_EQ(w.top()->paint_list_n->count_i(), cells);
     w.top()->kind_s = "SET";
     EXPECT_EQ(sec->w_set_data("w"), 0);
     EXPECT_EQ(s(field->old_s), "v");

@@ -95,6 +95,9 @@ int kk_section_l::w_set_data(QString value) {
         z_mt_p->trace_v(0, ":" + target_prefix_s + item->name_s + "=\"" + item->value_s + "\"");
     kk_program_l* program = program_n();
     if (result != 9 && program) {
+        // A shown form field, common item or switch shows its new value at once.
+        if (target_kind_s != "KEEP" && target_kind_s != "WORK")
+            program->display_v(2, item, target_kind_s);
         if (target_kind_s == "SET" && program->kind_s != "SET")
             item->old_s = item->value_s;
         if (target_kind_s == "KEEP" && !program->set_keep_b(item->name_s.mid(1), item->value_s))
