@@ -54,7 +54,7 @@ private:
 // the engine's threads are ended by its shutdown call at exit, once every connection is
 // closed; a handler registered before the client library is ever loaded (and so run
 // after the client library's own) waits for every thread started since then to be gone;
-// and the client library and the engine's plugins are kept loaded, so that no library
+// and the client library, the engine's plugins and helpers are kept loaded, so that no library
 // with thread-local storage goes away under the leak check.
 const char* const client_library = "libfbclient.so.2";
 void* client_handle = nullptr;
@@ -93,9 +93,11 @@ void shut_engine_down() {
 void keep_engine_libraries() {
     (void)waits_at_exit;
     client_handle = dlopen(client_library, RTLD_LAZY | RTLD_NODELETE);
-    for (const char* folder : {"plugins", "intl"}) {
-        const QDir dir(QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0/") + folder);
-        for (const QString& name : dir.entryList({"*.so"}, QDir::Files))
+    // The engine also loads and unloads its helper library once for each user
+    // management call, under both of its names.
+    for (const char* folder : {"firebird/3.0/plugins", "firebird/3.0/intl", "firebird/3.0/lib", ""}) {
+        const QDir dir(QStringLiteral("/usr/lib/x86_64-linux-gnu/") + folder);
+        for (const QString& name : dir.entryList({*folder ? "*.so" : "libib_util.so"}, QDir::Files))
             dlopen(dir.filePath(name).toLocal8Bit().constData(), RTLD_LAZY | RTLD_NODELETE);
     }
     if (client_handle)
