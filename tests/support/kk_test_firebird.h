@@ -41,6 +41,10 @@ public:
 
     // Empty when the engine and Qt's driver are installed; otherwise what is missing.
     static QString unavailable_s();
+    // At the end of a test program that used the engine: shuts it down and ends the
+    // program with the status, without the leak check at exit. Returns at once when the
+    // engine was not used.
+    static void end_program(int status);
 
 private:
     kk_z_l* z_p = nullptr;

@@ -1,11 +1,15 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "kk_test_firebird.h"
+
 int main(int argc, char** argv) {
     // Headless unless told otherwise: test discovery runs at build time without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    kk_test_firebird::end_program(status);
+    return status;
 }
