@@ -195,6 +195,8 @@ private:
     void if_file_v(run_l& run);
     void if_name_v(run_l& run);
     void if_table_v(run_l& run);
+    bool skipped_b(run_l& run);
+    void keep_no_operands_v();
     void go_to_label_v(run_l& run, const QString& label, bool forward);
     void jump_v(run_l& run);
     void back_v(run_l& run);

@@ -232,8 +232,7 @@ void kk_section_l::compute_v(run_l& run) {
 }
 
 void kk_section_l::nop_v(run_l& run) {
-    if (kk_program_l* program = program_n())
-        program->sw_keep_operands = false;
+    keep_no_operands_v();
     sw = run.mode == mode_run ? sw_done_command : sw_next;
 }
 
@@ -360,8 +359,7 @@ void kk_section_l::if_v(run_l& run) {
 }
 
 void kk_section_l::if_file_v(run_l& run) {
-    if (kk_program_l* program = program_n())
-        program->sw_keep_operands = false;
+    keep_no_operands_v();
     if (run.mode != mode_run) {
         run.mode = mode_else;
         sw = sw_next;
@@ -394,8 +392,7 @@ void kk_section_l::if_name_v(run_l& run) {
 }
 
 void kk_section_l::if_table_v(run_l& run) {
-    if (kk_program_l* program = program_n())
-        program->sw_keep_operands = false;
+    keep_no_operands_v();
     const QString name = z_p->trim_s(operand1_s);
     if (name.isEmpty() || name.contains(QChar(' '))) {
         sw = sw_table_space;
@@ -439,12 +436,9 @@ void kk_section_l::go_to_label_v(run_l& run, const QString& label, bool forward)
 }
 
 void kk_section_l::jump_v(run_l& run) {
-    if (kk_program_l* program = program_n())
-        program->sw_keep_operands = false;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    keep_no_operands_v();
+    if (skipped_b(run))
         return;
-    }
     const QString label = z_p->upper_s(z_p->trim_s(operand1_s));
     if (label.isEmpty()) {
         if_group_flag_i = 1;
@@ -455,12 +449,9 @@ void kk_section_l::jump_v(run_l& run) {
 }
 
 void kk_section_l::back_v(run_l& run) {
-    if (kk_program_l* program = program_n())
-        program->sw_keep_operands = false;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    keep_no_operands_v();
+    if (skipped_b(run))
         return;
-    }
     const QString label = z_p->upper_s(z_p->trim_s(operand1_s));
     if (label.isEmpty()) {
         z_p->program_cursor->position_i = semicolon_pos_i;
@@ -474,10 +465,8 @@ void kk_section_l::exit_v(run_l& run) {
     kk_program_l* program = program_n();
     if (program)
         program->sw_keep_operands = false;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    if (skipped_b(run))
         return;
-    }
     const QString target = z_p->upper_s(z_p->trim_s(operand1_s));
     const int count = stack_count_i();
     if (target.isEmpty()) {
@@ -523,10 +512,8 @@ void kk_section_l::exit23_v(run_l& run) {
     kk_program_l* program = program_n();
     if (program)
         program->sw_keep_operands = false;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    if (skipped_b(run))
         return;
-    }
     const QString target = z_p->upper_s(z_p->trim_s(operand1_s));
     if (!program) {
         z_p->error_text = "bad (last data) (" + command_s + "{})";
@@ -558,12 +545,9 @@ void kk_section_l::exit23_v(run_l& run) {
 }
 
 void kk_section_l::error_v(run_l& run) {
-    if (kk_program_l* program = program_n())
-        program->sw_keep_operands = false;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    keep_no_operands_v();
+    if (skipped_b(run))
         return;
-    }
     const QString message = operand1_s.isEmpty() ? z_p->error_text + " " + z_p->command_text : operand1_s;
     if (z_mt_p && z_mt_p->sql_n)
         z_mt_p->sql_n->sql_close_v(z_p->rollback_code, 1);
@@ -574,10 +558,8 @@ void kk_section_l::error_v(run_l& run) {
 }
 
 void kk_section_l::find_repeat_v(run_l& run) {
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    if (skipped_b(run))
         return;
-    }
     kk_program_l* program = program_n();
     QString list;
     QString value_name;

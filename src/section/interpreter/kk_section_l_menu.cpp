@@ -88,10 +88,8 @@ QString kk_section_l::menu_query_s(QString highest) {
 }
 
 void kk_section_l::sql1_menu_v(run_l& run) {
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    if (skipped_b(run))
         return;
-    }
     const QString query = menu_query_s(z_p->trim_s(operand1_s));
     if (query.isEmpty()) {
         sw = sw_error;

@@ -158,6 +158,20 @@ int kk_section_l::stack_count_i() {
     return z_p->count_pr_i(z_mt_p->program_list_n->pr_list_n);
 }
 
+// A statement outside the running mode (skipped by IF or a label search) only moves on.
+bool kk_section_l::skipped_b(run_l& run) {
+    if (run.mode == mode_run)
+        return false;
+    sw = sw_next;
+    return true;
+}
+
+// After a flow statement the next statement reads its operands afresh.
+void kk_section_l::keep_no_operands_v() {
+    if (kk_program_l* program = program_n())
+        program->sw_keep_operands = false;
+}
+
 int kk_section_l::section(int position) {
     kk_program_l* program = program_n();
     kk_data_l* item = program ? z_p->at_da(program->current_list_n, program->data_index_i) : nullptr;

@@ -35,10 +35,8 @@ bool kk_section_l::sql_refused_b(run_l& run) {
 void kk_section_l::sql_v(run_l& run) {
     if (sql_refused_b(run))
         return;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    if (skipped_b(run))
         return;
-    }
     result_i = z_mt_p->sql_n->sql_usr2(operand1_s, owner_s);
     z_p->sql_count = z_p->sql_counts[rows_affected];
     run.db_trace = true;
@@ -48,10 +46,8 @@ void kk_section_l::sql_v(run_l& run) {
 void kk_section_l::sql12_v(run_l& run) {
     if (sql_refused_b(run))
         return;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    if (skipped_b(run))
         return;
-    }
     kk_program_l* program = program_n();
     const int slot = slot_of(command_s);
     program->slot_state_i[slot] = 1;
@@ -78,10 +74,8 @@ void kk_section_l::sql_first_v(run_l& run) {
     kk_program_l* program = program_n();
     if (program)
         program->sw_keep_operands = false;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    if (skipped_b(run))
         return;
-    }
     const int slot = slot_of(command_s);
     if (!slot_ready_b(program, slot))
         return;
@@ -91,10 +85,8 @@ void kk_section_l::sql_first_v(run_l& run) {
 }
 
 void kk_section_l::sql_next_v(run_l& run) {
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    if (skipped_b(run))
         return;
-    }
     kk_program_l* program = program_n();
     const int slot = slot_of(command_s);
     if (!slot_ready_b(program, slot))
@@ -109,10 +101,8 @@ void kk_section_l::sql_next_v(run_l& run) {
 void kk_section_l::sql_set_v(run_l& run) {
     if (sql_refused_b(run))
         return;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    if (skipped_b(run))
         return;
-    }
     kk_program_l* program = program_n();
     result_i = z_mt_p->sql_n->sql_usr3(program->s_set_rows_n, operand2_s, owner_s);
     if (result_i != 0) {
@@ -135,10 +125,8 @@ void kk_section_l::sql_set_v(run_l& run) {
 void kk_section_l::sql_real_test_v(run_l& run) {
     if (sql_refused_b(run))
         return;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    if (skipped_b(run))
         return;
-    }
     kk_sql_l* sql = z_mt_p->sql_n;
     run.db_trace = true;
     sw = sw_done_command;
