@@ -9,17 +9,20 @@
 
 namespace {
 
-// The jobs of this test in the menu and program tables, removed before and after.
+// The rows of one test's jobs (QJBn..., QJPn...) in the menu and program tables, removed
+// before and after; each test has a number of its own, since tests run side by side.
 struct job_rows {
-    explicit job_rows(kk_compile_window& window) : w(window) { remove(); }
+    job_rows(kk_compile_window& window, QString number) : w(window), n(number) { remove(); }
     ~job_rows() { remove(); }
 
     int run(QString statement) { return w.mt.sql_n->sql_dbo_zzzz1(statement); }
     QString prefix() { return w.mt.sql_n->m_real_dbo_zzzzzz_s(); }
     void remove() {
-        EXPECT_EQ(run("DELETE FROM " + prefix() + "_K_MENU_TABLE WHERE SYSTEM_MENU0 IN('QJB1','QJB2')"), 0)
+        EXPECT_EQ(run("DELETE FROM " + prefix() + "_K_MENU_TABLE WHERE SYSTEM_MENU0='QJB" + n + "'"), 0)
             << kk_q(w.z->error_text);
-        EXPECT_EQ(run("DELETE FROM " + prefix() + "_K_PROGRAM_TABLE WHERE SYSTEM_JOB LIKE 'QJ%'"), 0);
+        EXPECT_EQ(run("DELETE FROM " + prefix() + "_K_PROGRAM_TABLE WHERE SYSTEM_JOB IN('QJB" + n + "010101','QJP" + n +
+                      "010101')"),
+                  0);
     }
     void menu(QString path, QString copy) {
         ASSERT_EQ(run("INSERT INTO " + prefix() +
@@ -37,6 +40,7 @@ struct job_rows {
             << kk_q(w.z->error_text);
     }
     kk_compile_window& w;
+    QString n;
 };
 
 class compile_job : public ::testing::TestWithParam<kk_test_db::product> {};
@@ -52,7 +56,7 @@ TEST_P(compile_job, a_job_and_its_copy_program_compile_as_one_program) {
     kk_compile_window w{QChar('J')};
     kk_test_db::settings_v(w.z);
     w.mt.set_db_soft_v(kk_test_db::product_text_s(GetParam()));
-    job_rows rows(w);
+    job_rows rows(w, "1");
     rows.menu("QJB1010101", "QJP1010101");
     rows.line("QJB1010101", 10, "PROGRAM=");
     rows.line("QJB1010101", 20, "DATA=CODE{5}");
@@ -79,7 +83,7 @@ TEST_P(compile_job, a_failing_line_names_its_copy_program_and_stored_number) {
     kk_compile_window w{QChar('J')};
     kk_test_db::settings_v(w.z);
     w.mt.set_db_soft_v(kk_test_db::product_text_s(GetParam()));
-    job_rows rows(w);
+    job_rows rows(w, "2");
     rows.menu("QJB2010101", "QJP2010101");
     rows.line("QJB2010101", 10, "PROGRAM=NOT");
     rows.line("QJP2010101", 70, "NOT A LINE");
