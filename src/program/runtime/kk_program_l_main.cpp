@@ -94,8 +94,7 @@ void kk_program_l::main_v(int key, bool shift, int mode) {
             }
         } else {
             display_v(2);
-            if (key == enter || key == Qt::Key_Return) {
-                key = enter;
+            if (key == enter) {
                 sw = 1;
             } else if (key == Qt::Key_Escape) {
                 if (program_kind_s == "INPUT" && kind_s == "DATA") {
