@@ -1,16 +1,44 @@
 #ifndef KK_KEYBOARD_L_H
 #define KK_KEYBOARD_L_H
 
+#include <QString>
+
+class kk_data_l;
 class kk_z_l;
 class kk_z_mt_l;
 
 // The field editor of one program level. The level makes it with itself and frees it
-// with itself; it edits nothing yet.
+// with itself. What the form runtime asks of it does nothing here until the window's
+// editor answers for real, so that a form runs with no window.
 class kk_keyboard_l {
 public:
     kk_keyboard_l(kk_z_l* z, kk_z_mt_l* z_mt) : z_p(z), z_mt_p(z_mt) {}
+    virtual ~kk_keyboard_l() = default;
     kk_keyboard_l(const kk_keyboard_l&) = delete;
     kk_keyboard_l& operator=(const kk_keyboard_l&) = delete;
+
+    // Starts editing the item at its place plus the offsets, in the phase.
+    virtual void keyboard_v(kk_data_l* item, int line, int column, int mode, QString phase) {
+        (void)item;
+        (void)line;
+        (void)column;
+        (void)mode;
+        (void)phase;
+    }
+    // Non-zero when the editor refuses the key.
+    virtual int key_down_v(int key, bool shift, bool control) {
+        (void)key;
+        (void)shift;
+        (void)control;
+        return 0;
+    }
+    // Shows (1) or hides (0) the caret.
+    virtual void caret_v(int on) { (void)on; }
+    // Puts a whole value into the field.
+    virtual void auto_v(int mode, QString value) {
+        (void)mode;
+        (void)value;
+    }
 
     // The caret as an index into the key buffer, in UTF-16 units (0 before the first
     // character).

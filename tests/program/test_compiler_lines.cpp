@@ -99,14 +99,14 @@ TEST(compile_lines, each_level_compiles_its_own_program_block) {
     ASSERT_TRUE(w.fetch()) << kk_q(w.z->error_text);
     kk_program_l* first = w.top();
     EXPECT_EQ(kk_q(first->program_kind_s), "NOT");
-    EXPECT_EQ(kk_q(w.section(0)->section2_s), kk_q(lf({"FIRST"})));
+    EXPECT_EQ(kk_q(w.section(0)->section2_s), kk_q(lf({"*FIRST*"})));
     EXPECT_EQ(first->program_block_i, 1);
     EXPECT_EQ(kk_q(w.data(1)->name_s), "A");
 
     ASSERT_TRUE(w.fetch_next()) << kk_q(w.z->error_text);
     EXPECT_NE(w.top(), first);
     EXPECT_EQ(kk_q(w.top()->program_kind_s), "OUTPUT");
-    EXPECT_EQ(kk_q(w.section(0)->section2_s), kk_q(lf({"SECOND"})));
+    EXPECT_EQ(kk_q(w.section(0)->section2_s), kk_q(lf({"*SECOND*"})));
     EXPECT_EQ(w.top()->program_block_i, 0);
     EXPECT_EQ(kk_q(w.data(1)->name_s), "B");
     EXPECT_EQ(w.z->program_return, -1);
@@ -114,7 +114,7 @@ TEST(compile_lines, each_level_compiles_its_own_program_block) {
     // A third level finds no block of its own and ends at once.
     ASSERT_TRUE(w.fetch_next());
     EXPECT_EQ(w.z->program_return, 2);
-    EXPECT_EQ(w.mt.status_code, 0);
+    EXPECT_EQ(w.mt.status_code, 0) << kk_q(w.z->error_text);
 }
 
 TEST(compile_lines, the_program_line_sets_codes_kind_and_clause_switches) {

@@ -424,7 +424,7 @@ public:
     // Clip test of one cell; the two positions are shifted in place.
     bool scroll_set_b(kk_zz_l* column, kk_zz_l* line);
     // The state machine's key entry, reached by the scroll bar in the START phase
-    // (a Left-arrow key first). Wired in with the state machine; unwired it does nothing.
+    // (a Left-arrow key first); main_v unless a test puts its own in.
     std::function<void(int key, bool shift, int mode)> key_runner;
 
     // ---- login and rights ----
@@ -586,6 +586,26 @@ public:
     void set_record_cnt_v();
     // The one-shot row limit of the next SQL1 or SQL2.
     int sql_limit_i = 0;
+
+    // ---- state machine of a running form ----
+    // One turn of the running form: mode 1 a key that ends a field, 0 an internal turn
+    // (the level has started or is top again). What the window is to do next is left in
+    // the context's exit level and the window's status.
+    void main_v(int key, bool shift, int mode);
+    // The number of levels on the window's stack (1 without a stack).
+    int level_count_i();
+private:
+    // The key dispatch by phase: the state to go on with, or minus the exit number.
+    int main_key_i(int* key, bool shift);
+    // The input wait from the states that lead to it: the state to start the loop
+    // again at, or minus the exit number. walked counts the items passed over in
+    // this call because they take no input.
+    int main_wait_i(int state, int* key, int mode, int* walked);
+    // Starts the JUDGE step at its section item.
+    void main_judge_v();
+    // The trace of an exit; returns nothing so that a call can end with it.
+    void main_exit_v(int number);
+public:
 
     // ---- kept values ----
     // Reads the kept row of this computer and name into the SQL entry's scratch list

@@ -1,6 +1,8 @@
 // Program events: a program section run with the level's position kept, the start of a
 // level with its BEGIN section, the END section, and the record counter.
 
+#include <Qt>
+
 #include "kk_program_l.h"
 #include "kk_program_list_l.h"
 #include "kk_section_l.h"
@@ -52,8 +54,25 @@ void kk_program_l::begin2_v() {
     const int levels = z_mt_p && z_mt_p->program_list_n ? z_p->count_pr_i(z_mt_p->program_list_n->pr_list_n) : 1;
     if (z_p->program_return == -2 || (z_p->program_return >= 0 && z_p->program_return != levels))
         return;
-    // The first display and the first turn of the state machine come with the form
-    // runtime.
+    if (!z_mt_p)
+        return;
+    if (z_mt_p->run_mode == QChar('M') || program_kind_s == "NOT") {
+        begin_data_v();
+        data_save_v("DATA");
+    } else {
+        if (set_begin_i == 0)
+            display_v(0, z_p->at_da(da_set_n, 0), "SET");
+        begin_set_b(1);
+    }
+    const int enter = Qt::Key_Enter;
+    if (option_value_i("BEGIN_ENTER") != 0)
+        main_v(enter, false, 0);
+    else if (program_kind_s == "NOT" || levels == 1)
+        main_v(0, false, 0);
+    else if (last_set_input_i == -1)
+        main_v(enter, false, 0);
+    else
+        main_v(0, false, 0);
 }
 
 bool kk_program_l::end_b() {

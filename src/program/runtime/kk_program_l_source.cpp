@@ -210,8 +210,8 @@ bool kk_program_l::fetch_b() {
         case state_repeat2: sw = repeat_back_i(2); break;
         case state_end_of_source: sw = end_of_source_i(); break;
         case state_ready:
-            // The BEGIN step follows here once the form runtime is in place.
             z_p->t_v(3, "fetch_b)20");
+            begin2_v();
             return true;
         case state_leave:
             z_p->t_v(3, "fetch_b)1");
