@@ -49,6 +49,11 @@ public:
     bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name);
     void table_found_v(QString name);
 
+    // ---- statement bodies ----
+    // COMPUTE{t=a+b,..}: 0 done, 9 syntax or name error, 5 an operand not numeric or
+    // the result refused by its target. The argument has no effect.
+    int compute(int cut);
+
     // ---- assignment targets ----
     bool w_set_name_b(QString name);
     int w_set_data(QString value);
