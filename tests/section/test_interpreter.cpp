@@ -93,8 +93,8 @@ TEST(section_statements, results_status_and_messages_per_text) {
         {"NOP{}X", 0, 0, 1, 9, "command(X) error", "[1,F1]", -1},
         {":NOP{}", 0, 0, 1, 9, "tag is null(:NOP{})", "[1,F1]", -1},
         {"{x}", 0, 0, 1, 9, "command is space {x}", "[1,F1]", -1},
-        {"SET{A=1}", 0, 0, 1, 9, "command(SET) error", "[1,F1]", -1},
-        {"COMPUTE{A=1+1}", 0, 0, 1, 9, "command(COMPUTE) error", "[1,F1]", -1},
+        {"SET{A}", 0, 0, 1, 9, "'=' not found", "[1,F1]", -1},
+        {"COMPUTE{A=1}", 0, 0, 1, 9, "not found ('+*-/%')", "[1,F1]", -1},
         {"JUMP{NOWHERE}", 0, 0, 1, 9, "not found (tag) \"NOWHERE:\"", "[1,F1]", -1},
         {"JUMP{NOWHERE}", 1, 0, 1, 5, "not found (tag) \"NOWHERE:\"", "[1,F1]", -1},
         // A failing IF_ERROR_ statement runs its handler; a succeeding one skips it.

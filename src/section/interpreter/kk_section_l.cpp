@@ -51,7 +51,8 @@ kk_section_l::kk_section_l(kk_z_l* z, kk_z_mt_l* z_mt) {
     z_mt_p = z_mt;
     read_n = new kk_read_l(z);
     kk_zz_l** holders[] = {&command_word_n, &work_word_n, &operand_expanded_n, &operand_raw_n,
-                           &set_name_n,     &set_work_n,  &if_work_n,          &row_work_n};
+                           &set_name_n,     &set_work_n,  &if_work_n,          &row_work_n,
+                           &set_sum_n,      &value_word_n, &value_kind_n,      &set_result_n};
     for (kk_zz_l** holder : holders)
         *holder = new kk_zz_l;
 }
@@ -60,7 +61,7 @@ kk_section_l::~kk_section_l() {
     read_n->read_close_v();
     delete read_n;
     for (kk_zz_l* holder : {command_word_n, work_word_n, operand_expanded_n, operand_raw_n, set_name_n, set_work_n,
-                            if_work_n, row_work_n})
+                            if_work_n, row_work_n, set_sum_n, value_word_n, value_kind_n, set_result_n})
         delete holder;
     for (s_l* list : {sql_list1_n, sql_list2_n, sql_list3_n, sql_list4_n, sql_list5_n, sql_list6_n})
         delete list;

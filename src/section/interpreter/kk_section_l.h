@@ -49,6 +49,16 @@ public:
     bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name);
     void table_found_v(QString name);
 
+    // ---- statement bodies ----
+    // COMPUTE{t=a+b,..}: 0 done, 9 syntax or name error, 5 an operand not numeric or
+    // the result refused by its target. The argument has no effect.
+    int compute(int cut);
+    // SET{target=value,..}: the strict form for SET itself, the list form (plain names
+    // skipped) for the assignment operands of other statements. Always false: the
+    // outcome is in sw (10 done, 24 syntax or name error, 18 a setting name outside
+    // file mode, 26 refused), result_i and the error text.
+    bool set_set_b(bool strict);
+
     // ---- assignment targets ----
     bool w_set_name_b(QString name);
     int w_set_data(QString value);
@@ -144,6 +154,19 @@ public:
     QString set_texts_s[3];
     kk_zz_l* set_name_n = nullptr;
     kk_zz_l* set_work_n = nullptr;
+    // SET: all parts of the value but the last, the last part, its kind letter, and
+    // the text a property assignment stored.
+    kk_zz_l* set_sum_n = nullptr;
+    kk_zz_l* value_word_n = nullptr;
+    kk_zz_l* value_kind_n = nullptr;
+    kk_zz_l* set_result_n = nullptr;
+    QChar operand_kind_c = QChar(' ');
+    // SET: the target word without its property, the property from its '@', the
+    // first run-time failure's message, and whether the name is a setting name.
+    QString target_name_s;
+    QString property_s;
+    QString set_error_s;
+    bool set_setting_b = false;
     kk_zz_l* if_work_n = nullptr;
     kk_zz_l* row_work_n = nullptr;
     bool sw_handled = false;
@@ -206,6 +229,9 @@ private:
     void nop_v(run_l& run);
     void set_v(run_l& run);
     void compute_v(run_l& run);
+    bool set_target_b(QString word);
+    bool set_value_b(QChar ended);
+    bool set_assign_b();
     void find_repeat_v(run_l& run);
     // A word whose statement is not built yet: its operands are consumed, and in
     // mode_run it fails with "command(" + word + ") error".

@@ -223,14 +223,6 @@ void kk_section_l::pending_v(run_l& run) {
     sw = run.mode == mode_run ? sw_command_error : sw_next;
 }
 
-void kk_section_l::set_v(run_l& run) {
-    pending_v(run);
-}
-
-void kk_section_l::compute_v(run_l& run) {
-    pending_v(run);
-}
-
 void kk_section_l::nop_v(run_l& run) {
     keep_no_operands_v();
     sw = run.mode == mode_run ? sw_done_command : sw_next;

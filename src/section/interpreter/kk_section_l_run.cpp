@@ -174,7 +174,12 @@ void kk_section_l::keep_no_operands_v() {
 
 int kk_section_l::section(int position) {
     kk_program_l* program = program_n();
-    kk_data_l* item = program ? z_p->at_da(program->current_list_n, program->data_index_i) : nullptr;
+    kk_data_l* item = program && program->current_list_n ? z_p->at_da(program->current_list_n, program->data_index_i) : nullptr;
+    // An index off the list would otherwise run an empty text and report success.
+    if (!item) {
+        z_p->error_text = "no current item";
+        return 1;
+    }
     return section("?", item, position);
 }
 
