@@ -1,52 +1,111 @@
 #ifndef KK_KEYBOARD_L_H
 #define KK_KEYBOARD_L_H
 
+#include <QChar>
 #include <QString>
 
+struct c_l;
 class kk_data_l;
+class kk_program_l;
 class kk_z_l;
 class kk_z_mt_l;
+class kk_zz_l;
 
-// The field editor of one program level. The level makes it with itself and frees it
-// with itself. What the form runtime asks of it does nothing here until the window's
-// editor answers for real, so that a form runs with no window.
+// The field editor of one program level: it edits one data item's value in place on
+// the character-cell form. The level makes it with itself and frees it with itself.
+// The operations the form runtime calls are virtual, so that the runtime's own tests
+// can put a do-nothing editor in its place; nothing else derives from it.
 class kk_keyboard_l {
 public:
-    kk_keyboard_l(kk_z_l* z, kk_z_mt_l* z_mt) : z_p(z), z_mt_p(z_mt) {}
-    virtual ~kk_keyboard_l() = default;
+    kk_keyboard_l(kk_z_l* z, kk_z_mt_l* z_mt);
+    virtual ~kk_keyboard_l();
     kk_keyboard_l(const kk_keyboard_l&) = delete;
     kk_keyboard_l& operator=(const kk_keyboard_l&) = delete;
 
-    // Starts editing the item at its place plus the offsets, in the phase.
-    virtual void keyboard_v(kk_data_l* item, int line, int column, int mode, QString phase) {
-        (void)item;
-        (void)line;
-        (void)column;
-        (void)mode;
-        (void)phase;
-    }
-    // Non-zero when the editor refuses the key.
-    virtual int key_down_v(int key, bool shift, bool control) {
-        (void)key;
-        (void)shift;
-        (void)control;
-        return 0;
-    }
-    // Shows (1) or hides (0) the caret.
-    virtual void caret_v(int on) { (void)on; }
-    // Puts a whole value into the field.
-    virtual void auto_v(int mode, QString value) {
-        (void)mode;
-        (void)value;
-    }
+    // ---- typing ----
+    // Starts editing the item at its place plus the offsets, in the phase; keep 0 puts
+    // the caret at the start.
+    virtual void keyboard_v(kk_data_l* item, int line, int column, int keep, QString phase);
+    // One typed character: 2 taken (typing goes on), 1 the field is full and stays
+    // open, 0 the field is complete and closed, -1 refused.
+    virtual int key_press_v(QChar c);
+    // A whole value typed character by character; mode 1 replaces the text and
+    // finishes the field.
+    virtual void auto_v(int mode, QString value);
+    // 0 accepted, 1 refused; may change the held character (case, width).
+    int check_key_s(kk_zz_l* holder, QChar type, int position, kk_data_l* item);
+    bool check_length_b();
+    QChar get_type_s(int position);
+    void key_from_w_v();
+    void w_from_key_v();
 
+    // ---- editing keys ----
+    // 0 the key finished and closed the field, 1 otherwise.
+    virtual int key_down_v(int key, bool shift, bool control);
+    bool check_change_type_all_b();
+
+    // ---- caret, display and finishing ----
+    void display_v();
+    void display_err();
+    // 1 shows the caret, 0 draws the cell in the field's own colours.
+    virtual void caret_v(int state);
+    void caret_v();
+    void caret_set_v();
     // The caret as an index into the key buffer, in UTF-16 units (0 before the first
     // character).
     int get_unicode() const { return caret_i; }
+    int caret_line() const { return line_i; }
+    int caret_column() const { return column_i; }
+    int caret_column_end_b() const;
+    int caret_column_form() const { return column_i + caret_cell_i; }
+    int caret_length() const;
+    bool end_position_b() const;
+    void key_copy_v(int extra);
+    void ctrl_c_v();
+    QString set_key_s(QString value, int index, int mode);
+    QString get_key_s();
+    bool date_time_b(int typed, c_l* list);
+    bool fin_check_b(c_l* list);
+    void keyboard_ok_v();
 
     kk_z_l* z_p = nullptr;
     kk_z_mt_l* z_mt_p = nullptr;
+    // The level that owns this editor; set by the level.
+    kk_program_l* program_p = nullptr;
+    kk_data_l* data_n = nullptr;
+    bool sw_insert = false;
+    int line_i = 0;
+    int column_i = 0;
+    int caret_cell_i = 0;
     int caret_i = 0;
+    int caret_width_i = 0;
+    int select_i = -1;
+    int select_cell_i = 0;
+    int sw_message = 0;
+    c_l* c_key_n = nullptr;
+    c_l* c_w_n = nullptr;
+    QString types_s;
+    QChar surrogate_c = QChar(' ');
+    int sw_surrogate = 0;
+
+private:
+    // Units and cells of the character that starts at index of the list (a pair is
+    // two units and two cells).
+    int units_at(c_l* list, int index) const;
+    int cells_at(c_l* list, int index) const;
+    // Units of the character that ends just before index.
+    int units_before(c_l* list, int index) const;
+    QString text_of(c_l* list, int from, int to) const;
+    bool masked_b() const;
+    bool date_type_b() const;
+    bool stays_open_b() const;
+    int refuse_i();
+    int forward_finish_i(int key);
+    int backward_exit_i();
+    bool commit_deletion_b();
+    void delete_v(int from, int to);
+    void overwrite_v(QChar c, int position);
+    QString clock_s(bool date);
 };
 
 #endif

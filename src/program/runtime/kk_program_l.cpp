@@ -86,6 +86,7 @@ kk_program_l::kk_program_l(kk_z_l* z, kk_z_mt_l* z_mt, kk_program_l* parent) : z
     dir_n[1] = new kk_dir_l(z);
     section_n = new kk_section_l(z, z_mt);
     keyboard_n = new kk_keyboard_l(z, z_mt);
+    keyboard_n->program_p = this;
     key_runner = [this](int key, bool shift, int mode) { main_v(key, shift, mode); };
 
     for (int i = 0; i < 17; ++i)
