@@ -50,15 +50,15 @@ struct server_run_window : kk_compile_window {
             z->add_s(z->lang_values, t.text);
         }
     }
-    // The fixture with the schema of the product put in.
-    bool load_for(kk_test_db::product p, QString fixture) {
+    // The fixture with the test's table put in.
+    bool load_for(QString table, QString fixture) {
         QFile file(fixture_s(fixture));
         if (!file.open(QIODevice::ReadOnly))
             return false;
         QTextStream in(&file);
         in.setCodec("UTF-8");
         QStringList lines = in.readAll().split('\n');
-        lines.replaceInStrings("@SCHEMA@", schema_s(p));
+        lines.replaceInStrings("@TABLE@", table);
         return !load_lines(lines, "RUN_INPUT.TXT").isEmpty();
     }
     void type(QString text) {
@@ -74,8 +74,40 @@ struct server_run_window : kk_compile_window {
     int dbo(QString text) {
         return mt.sql_n->sql(mt.sql_n->s_result_n, "SQL", "REAL", "DBO", "ZZZZ", text, "", "", "", "");
     }
+    // The application table of the test, made again empty; false when the server
+    // refuses it.
+    bool make_table(QString table) {
+        if (dbo("DROP TABLE IF EXISTS " + table) != 0)
+            return false;
+        const int made = dbo("CREATE TABLE " + table +
+                             " (E2E_CODE CHAR(6) NOT NULL, E2E_NAME VARCHAR(10) DEFAULT ' ' NOT NULL,"
+                             " E2E_NOTE VARCHAR(10) DEFAULT ' ' NOT NULL," +
+                             mt.z_create_s() + ", PRIMARY KEY (E2E_CODE))");
+        mt.sql_n->sql_close_v(z->commit_code, 1);
+        return made == 0;
+    }
     kk_run_loop_l loop{z, &mt};
 };
+
+// Drops the table, pass or fail.
+struct table_dropper {
+    server_run_window& w;
+    QString table;
+    ~table_dropper() {
+        w.mt.sql_n->sql_close_v(w.z->rollback_code, 1);
+        w.dbo("DROP TABLE IF EXISTS " + table);
+        w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+    }
+};
+
+// The codes the choice list of the operation code offers.
+std::string choice_codes(kk_data_l* start) {
+    const QStringList parts = start->check_s.split(',');
+    QStringList codes;
+    for (int i = 0; i < parts.size(); i += 2)
+        codes << parts.at(i);
+    return codes.join(",").toStdString();
+}
 
 }  // namespace
 
@@ -84,23 +116,8 @@ TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records)
     const kk_test_db::product p = GetParam();
     server_run_window w(p);
     const QString table = schema_s(p) + ".TST_RT19_E2E";
-    ASSERT_EQ(w.dbo("DROP TABLE IF EXISTS " + table), 0) << kk_q(w.z->error_text);
-    ASSERT_EQ(w.dbo("CREATE TABLE " + table +
-                    " (E2E_CODE CHAR(6) NOT NULL, E2E_NAME VARCHAR(10) DEFAULT ' ' NOT NULL,"
-                    " E2E_NOTE VARCHAR(10) DEFAULT ' ' NOT NULL," +
-                    w.mt.z_create_s() + ", PRIMARY KEY (E2E_CODE))"),
-              0)
-        << kk_q(w.z->error_text);
-    w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
-    struct dropper {
-        server_run_window& w;
-        QString table;
-        ~dropper() {
-            w.mt.sql_n->sql_close_v(w.z->rollback_code, 1);
-            w.dbo("DROP TABLE IF EXISTS " + table);
-            w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
-        }
-    } drop{w, table};
+    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
+    table_dropper drop{w, table};
 
     // The rows as a second connection reads them: key, name, note and which audit
     // stamps are set (A added, U changed, C cancelled).
@@ -138,7 +155,7 @@ TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records)
         return true;
     };
 
-    ASSERT_TRUE(w.load_for(p, "run_input.txt"));
+    ASSERT_TRUE(w.load_for(table, "run_input.txt"));
     ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text) << " " << kk_q(w.z->error_location);
     EXPECT_EQ(kk_q(w.waiting()), "SET=_DUMMY");
     // The query of the empty table, then into the record list.
@@ -208,6 +225,46 @@ TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records)
         EXPECT_EQ(kk_q(w.cell(c.line, 32)), c.note) << c.line;
     }
     EXPECT_EQ(rows(), "A1 second n2 AU; B2 bname fine AC");
+}
+
+TEST_P(form_run_servers, the_record_list_keys_and_choice_lists) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const kk_test_db::product p = GetParam();
+    server_run_window w(p);
+    const QString table = schema_s(p) + ".TST_RT19_LIST";
+    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
+    table_dropper drop{w, table};
+    ASSERT_EQ(w.dbo("INSERT INTO " + table + " (E2E_CODE,E2E_NAME,E2E_NOTE," + w.mt.z_all_name_s("") +
+                    ") SELECT 'A1','a','x',' ',' ',' ',' ',' ',' ',' ',' '"),
+              0)
+        << kk_q(w.z->error_text);
+    w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+
+    ASSERT_TRUE(w.load_for(table, "run_input.txt"));
+    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.top()->record_count_i, 1);
+    ASSERT_TRUE(w.key(Qt::Key_Left));
+    kk_data_l* start = w.data(0);
+    // A record read may be cancelled, added again or changed; an empty slot only added.
+    EXPECT_EQ(choice_codes(start), "1,2,3");
+    ASSERT_TRUE(w.key(Qt::Key_Down));
+    EXPECT_EQ(w.top()->record_no_i, 2);
+    EXPECT_EQ(choice_codes(start), "2");
+
+    // End in an input form goes to the last slot of the page, past the last record.
+    ASSERT_TRUE(w.key(Qt::Key_End));
+    EXPECT_EQ(w.top()->record_no_i, 5);
+    EXPECT_EQ(w.top()->record_row_i, 5);
+    ASSERT_TRUE(w.key(Qt::Key_Home));
+    EXPECT_EQ(w.top()->record_no_i, 1);
+
+    // Down stops at the last slot there is room for.
+    const int last = w.top()->record_last_i;
+    for (int i = 1; i < last + 2; ++i)
+        ASSERT_TRUE(w.key(Qt::Key_Down)) << i;
+    EXPECT_EQ(w.top()->record_no_i, last);
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, form_run_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
