@@ -267,5 +267,29 @@ TEST_P(form_run_servers, the_record_list_keys_and_choice_lists) {
     EXPECT_EQ(kk_q(w.waiting()), "START=_START");
 }
 
+TEST_P(form_run_servers, operation_code_0_calls_the_next_program) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const kk_test_db::product p = GetParam();
+    server_run_window w(p);
+    const QString table = schema_s(p) + ".TST_RT19_NEXT";
+    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
+    table_dropper drop{w, table};
+
+    ASSERT_TRUE(w.load_for(table, "run_input_next.txt"));
+    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.key(Qt::Key_Left));
+    kk_program_l* first = w.top();
+    EXPECT_EQ(choice_codes(w.data(0)), "2");
+    w.type("0");
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.z->count_pr_i(w.stack.pr_list_n), 2);
+    EXPECT_EQ(kk_q(w.waiting()), "DATA=NEXT_A");
+    ASSERT_TRUE(w.key(Qt::Key_Escape)) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.top(), first);
+    EXPECT_EQ(w.z->count_pr_i(w.stack.pr_list_n), 1);
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+}
+
 INSTANTIATE_TEST_SUITE_P(servers, form_run_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
                          product_label);
