@@ -1,6 +1,7 @@
 // A compiled input form run end to end on both test servers: fed keys and typed values
 // add, change, query and cancel records of an application table, each step checked
-// through a second connection and in the painted cells.
+// through a second connection and in the painted cells; calls of the next program
+// from the operation code and from the check before an update.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -267,7 +268,7 @@ TEST_P(form_run_servers, the_record_list_keys_and_choice_lists) {
     EXPECT_EQ(kk_q(w.waiting()), "START=_START");
 }
 
-TEST_P(form_run_servers, operation_code_0_calls_the_next_program) {
+TEST_P(form_run_servers, operation_code_0_and_the_check_before_an_update_call_the_next_program) {
     KK_REQUIRE_TEST_DB(GetParam());
     const kk_test_db::product p = GetParam();
     server_run_window w(p);
@@ -289,6 +290,23 @@ TEST_P(form_run_servers, operation_code_0_calls_the_next_program) {
     ASSERT_EQ(w.top(), first);
     EXPECT_EQ(w.z->count_pr_i(w.stack.pr_list_n), 1);
     EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+
+    // The check before the update calls the next program; the update goes on when
+    // that level ends.
+    for (const char* value : {"2", "C1", "CALL"}) {
+        w.type(value);
+        ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text) << value;
+    }
+    ASSERT_EQ(w.z->count_pr_i(w.stack.pr_list_n), 2);
+    EXPECT_EQ(kk_q(w.waiting()), "DATA=NEXT_A");
+    ASSERT_TRUE(w.dbo("SELECT E2E_NAME FROM " + table + " WHERE E2E_CODE='C1'") == 0);
+    EXPECT_EQ(w.z->count_s_i(w.mt.sql_n->s_result_n), 0);
+    ASSERT_TRUE(w.key(Qt::Key_Escape)) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.top(), first);
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+    EXPECT_EQ(w.mt.status_code, 0) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.dbo("SELECT E2E_NAME FROM " + table + " WHERE E2E_CODE='C1'") == 0);
+    EXPECT_EQ(kk_q(w.z->at_s(w.mt.sql_n->s_result_n, 0)), "CALL");
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, form_run_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
