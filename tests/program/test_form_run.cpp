@@ -92,3 +92,56 @@ TEST(form_run_loop, search_lines_without_input_leave_the_form_waiting) {
     EXPECT_EQ(s(w.top()->kind_s), "SET");
     EXPECT_EQ(w.z->program_return, -1);
 }
+
+TEST(form_run_loop, a_call_from_a_field_section_goes_on_after_the_call_with_the_key) {
+    form_run_window w;
+    ASSERT_TRUE(w.load("run_calls.txt"));
+    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << s(w.z->error_text);
+    kk_program_l* first = w.top();
+    w.type("1");
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << s(w.z->error_text);
+    ASSERT_EQ(w.z->count_pr_i(w.stack.pr_list_n), 2);
+    EXPECT_EQ(s(w.waiting()), "DATA=D");
+    // The called level ends; the statement after the call runs and the Enter that was
+    // being handled moves the input on.
+    ASSERT_TRUE(w.key(Qt::Key_Escape)) << s(w.z->error_text);
+    ASSERT_EQ(w.top(), first);
+    EXPECT_EQ(s(w.waiting()), "DATA=B");
+    EXPECT_EQ(s(w.data(3)->value_s), "7");
+
+    // EXIT2 runs the next field's section at once; it fails, so the input stays at
+    // the field that issued the EXIT2.
+    w.type("2");
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << s(w.z->error_text);
+    EXPECT_EQ(s(w.waiting()), "DATA=B");
+    EXPECT_EQ(w.z->count_pr_i(w.stack.pr_list_n), 1);
+    w.type("3");
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << s(w.z->error_text);
+    EXPECT_EQ(s(w.waiting()), "DATA=C");
+}
+
+TEST(form_run_loop, escape_leaves_a_job_and_accepts_the_field_of_a_menu) {
+    // A job, no login asked: Escape on its only level ends the run.
+    {
+        form_run_window w;
+        w.mt.run_mode = QChar('J');
+        w.z->menu_security = "X";
+        ASSERT_TRUE(w.load("run_not.txt"));
+        ASSERT_TRUE(w.loop.main_v(0, false, -1)) << s(w.z->error_text);
+        EXPECT_EQ(s(w.waiting()), "DATA=A");
+        EXPECT_FALSE(w.key(Qt::Key_Escape));
+        EXPECT_TRUE(w.loop.ended_b());
+    }
+    // The menu stays: its field is accepted as by Enter.
+    {
+        form_run_window w;
+        w.mt.run_mode = QChar('M');
+        w.load_lines({"DATA=A{4}", "DATA=B{4}", "FORM=@@@@ @@@@"});
+        ASSERT_TRUE(w.loop.main_v(0, false, -1)) << s(w.z->error_text);
+        EXPECT_EQ(s(w.waiting()), "DATA=A");
+        ASSERT_TRUE(w.key(Qt::Key_Escape)) << s(w.z->error_text);
+        EXPECT_FALSE(w.loop.ended_b());
+        EXPECT_EQ(w.z->count_pr_i(w.stack.pr_list_n), 1);
+        EXPECT_EQ(s(w.waiting()), "DATA=B");
+    }
+}

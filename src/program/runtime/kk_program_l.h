@@ -501,6 +501,8 @@ private:
     QString expand_s(QString text);
     // The end of source and the layout.
     bool layout_set_header_b();
+    void paint_banner_v();
+    void login_form_v();
     void layout_form_lines_v(int* indent, int* rows, int* last_taken, bool* field_seen);
     void layout_record_list_v();
     void layout_one_record_v();

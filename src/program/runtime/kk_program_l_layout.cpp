@@ -146,6 +146,10 @@ int kk_program_l::end_of_source_i() {
     else
         layout_one_record_v();
 
+    // The first page, empty: a failing COLOR section leaves its own message.
+    if (!form_data_b(0))
+        return state_error;
+
     for (int i = 1; i < z_p->count_da_i(da_set_n); ++i) {
         kk_data_l* item = z_p->at_da(da_set_n, i);
         if (item->mark2_c != QChar('N') && item->length0 != 0)
@@ -169,10 +173,58 @@ int kk_program_l::end_of_source_i() {
     if (sw_resize && z_mt_p->window_n)
         z_mt_p->window_n->resize_v(1);
     z_mt_p->title_bar_v();
+    paint_banner_v();
 
     if (set_overflow_b)
         return fail_i("over (display 10 line SET=)");
+
+    const QChar mode = z_mt_p->run_mode;
+    if (z_p->menu_security != "X" && mode != QChar('M') && mode != QChar('F') && block_count_i == 1) {
+        const QString today = z_p->date_time_s(z_p->date_time_now_s(), 0).left(8);
+        if (z_mt_p->pass_day_s.isEmpty() || z_mt_p->pass_day_s != today)
+            z_p->security.clear();
+        if (z_p->menu_security == "A" || z_p->security.isEmpty() || !password_b(1)) {
+            login_form_v();
+            return state_leave;
+        }
+    }
     return state_ready;
+}
+
+void kk_program_l::paint_banner_v() {
+    // Line 1 says at a glance whether this is the test system.
+    QChar colour('N');
+    QString who = z_p->person_name;
+    if (z_p->system_environment == "TEST") {
+        colour = QChar('R');
+        who = "****[ TEST ]****";
+    }
+    z_p->program_state_letter = colour;
+    display_v(who, 1, 1, 16, colour);
+    const QString where = z_mt_p->run_mode == QChar('M') ? "[" + z_p->title_extra + "]" : "(" + z_p->menu_name + ")";
+    display_v(where, 1, 28, 32, colour);
+}
+
+void kk_program_l::login_form_v() {
+    record_x_i = 0;
+    record_y_i = 0;
+    display_v(language_text_s(z_mt_p->person_index), 2, 4, z_mt_p->person_width, QChar('N'));
+    display_v(language_text_s(z_mt_p->password_index), 2, z_mt_p->person_width + 14, z_mt_p->password_width,
+              QChar('N'));
+    current_list_n = z_p->login_items;
+    kind_s = "PASSWORD";
+    current_item_n = z_p->at_da(z_p->login_items, password_item_i);
+    if (current_item_n) {
+        current_item_n->value_s.clear();
+        display_v(2);
+    }
+    data_index_i = person_index_i;
+    current_item_n = z_p->at_da(z_p->login_items, person_index_i);
+    if (current_item_n) {
+        current_item_n->value_s = z_p->person;
+        display_v(2);
+    }
+    main_v(0, false, 0);
 }
 
 bool kk_program_l::layout_set_header_b() {

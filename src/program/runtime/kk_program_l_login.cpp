@@ -2,8 +2,6 @@
 // rule, by a job right of the person or by a group right. Every granting row gets the
 // use stamp of today and this computer.
 
-#include <QDate>
-
 #include "kk_data_l.h"
 #include "kk_db_l.h"
 #include "kk_password_l.h"
@@ -112,7 +110,8 @@ bool kk_program_l::password_b(int mode) {
         if (z_p->person != typed_person)
             z_p->person = typed_person;
         display_v(person_name, 1, 1, 16, QChar('N'));
-        z_mt_p->pass_day_s = QDate::currentDate().toString("yyyyMMdd");
+        // The same clock as the check of the login day at the start of a program.
+        z_mt_p->pass_day_s = z_p->date_time_s(z_p->date_time_now_s(), 0).left(8);
     }
 
     if (!security_check_b()) {

@@ -1,0 +1,313 @@
+// A compiled input form run end to end on both test servers: fed keys and typed values
+// add, change, query and cancel records of an application table, each step checked
+// through a second connection and in the painted cells; calls of the next program
+// from the operation code and from the check before an update.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <Qt>
+
+#include "kk_compile_window.h"
+#include "kk_run_loop_l.h"
+#include "kk_sql_l.h"
+#include "kk_test_connection.h"
+#include "kk_test_db.h"
+
+namespace {
+
+class form_run_servers : public ::testing::TestWithParam<kk_test_db::product> {};
+
+std::string product_label(const ::testing::TestParamInfo<kk_test_db::product>& info) {
+    return info.param == kk_test_db::postgresql ? "postgresql" : "mariadb";
+}
+
+// MariaDB's database names are case-sensitive.
+QString schema_s(kk_test_db::product p) { return p == kk_test_db::postgresql ? "K_TST_R_M_ZZZZ" : "k_tst_r_m_zzzz"; }
+
+struct server_run_window : kk_compile_window {
+    explicit server_run_window(kk_test_db::product p) {
+        kk_test_db::settings_v(z);
+        z->language_system = "JA";
+        mt.set_db_soft_v(kk_test_db::product_text_s(p));
+        z->machine_code = "TST_PC";
+        z->job_code = "TST19E2E01";
+        // The language texts the record states show; the first character is the
+        // state code.
+        const struct {
+            const char* text;
+            int kk_z_mt_l::*index;
+        } texts[] = {
+            {"Running", &kk_z_mt_l::run_index},    {"XCancelled", &kk_z_mt_l::xx_1_index},
+            {"1Cancel OK", &kk_z_mt_l::ok_1_index}, {"2Add OK", &kk_z_mt_l::ok_2_index},
+            {"3Change OK", &kk_z_mt_l::ok_3_index}, {"9Error", &kk_z_mt_l::ng_xxxx_index},
+            {"9Exists", &kk_z_mt_l::ng_find_index},  {"9Changed", &kk_z_mt_l::ng_data_index},
+        };
+        z->clear_s_v(z->lang_values);
+        for (const auto& t : texts) {
+            mt.*(t.index) = z->count_s_i(z->lang_values);
+            z->add_s(z->lang_values, t.text);
+        }
+    }
+    // The fixture with the test's table put in.
+    bool load_for(QString table, QString fixture) {
+        QFile file(fixture_s(fixture));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QTextStream in(&file);
+        in.setCodec("UTF-8");
+        QStringList lines = in.readAll().split('\n');
+        lines.replaceInStrings("@TABLE@", table);
+        return !load_lines(lines, "RUN_INPUT.TXT").isEmpty();
+    }
+    void type(QString text) {
+        ASSERT_NE(top()->current_item_n, nullptr);
+        top()->current_item_n->set_i(text);
+    }
+    bool key(int code, bool shift = false) { return loop.main_v(code, shift, 1); }
+    QString waiting() {
+        kk_data_l* item = top()->current_item_n;
+        return top()->kind_s + "=" + (item ? item->name_s : QString("?"));
+    }
+    // A statement of the DBO of REAL on this window's connection.
+    int dbo(QString text) {
+        return mt.sql_n->sql(mt.sql_n->s_result_n, "SQL", "REAL", "DBO", "ZZZZ", text, "", "", "", "");
+    }
+    // The application table of the test, made again empty; false when the server
+    // refuses it.
+    bool make_table(QString table) {
+        if (dbo("DROP TABLE IF EXISTS " + table) != 0)
+            return false;
+        const int made = dbo("CREATE TABLE " + table +
+                             " (E2E_CODE CHAR(6) NOT NULL, E2E_NAME VARCHAR(10) DEFAULT ' ' NOT NULL,"
+                             " E2E_NOTE VARCHAR(10) DEFAULT ' ' NOT NULL," +
+                             mt.z_create_s() + ", PRIMARY KEY (E2E_CODE))");
+        mt.sql_n->sql_close_v(z->commit_code, 1);
+        return made == 0;
+    }
+    kk_run_loop_l loop{z, &mt};
+};
+
+// Drops the table, pass or fail.
+struct table_dropper {
+    server_run_window& w;
+    QString table;
+    ~table_dropper() {
+        w.mt.sql_n->sql_close_v(w.z->rollback_code, 1);
+        w.dbo("DROP TABLE IF EXISTS " + table);
+        w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+    }
+};
+
+// The codes the choice list of the operation code offers.
+std::string choice_codes(kk_data_l* start) {
+    const QStringList parts = start->check_s.split(',');
+    QStringList codes;
+    for (int i = 0; i < parts.size(); i += 2)
+        codes << parts.at(i);
+    return codes.join(",").toStdString();
+}
+
+}  // namespace
+
+TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const kk_test_db::product p = GetParam();
+    server_run_window w(p);
+    const QString table = schema_s(p) + ".TST_RT19_E2E";
+    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
+    table_dropper drop{w, table};
+
+    // The rows as a second connection reads them: key, name, note and which audit
+    // stamps are set (A added, U changed, C cancelled).
+    const QString name = QString("form_run_other_") + product_label({GetParam(), 0}).c_str();
+    const auto rows = [&]() {
+        QStringList out;
+        {
+            QSqlDatabase db = kk_test_db::open(p, name, kk_test_connection::login_s(p, "REAL", "DBO"),
+                                               kk_test_db::password_s("REAL"));
+            QSqlQuery q(db);
+            if (!q.exec("SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_ADD,Z_CHANGE,Z_CANCEL FROM " + table +
+                        " ORDER BY E2E_CODE"))
+                out << "error " + q.lastError().text();
+            while (q.next()) {
+                QString stamps;
+                for (int i = 3; i < 6; ++i)
+                    if (!q.value(i).toString().trimmed().isEmpty())
+                        stamps += QString("AUC").at(i - 3);
+                out << QString("%1 %2 %3 %4")
+                           .arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                                q.value(2).toString().trimmed(), stamps);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return out.join("; ").toStdString();
+    };
+    // Types each value into the field the form waits at and ends it with Enter.
+    const auto enter = [&](QStringList values) {
+        for (const QString& value : values) {
+            w.type(value);
+            if (!w.key(Qt::Key_Enter))
+                return false;
+        }
+        return true;
+    };
+
+    ASSERT_TRUE(w.load_for(table, "run_input.txt"));
+    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text) << " " << kk_q(w.z->error_location);
+    EXPECT_EQ(kk_q(w.waiting()), "SET=_DUMMY");
+    // The query of the empty table, then into the record list.
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    EXPECT_EQ(w.top()->record_count_i, 0);
+    ASSERT_TRUE(w.key(Qt::Key_Left));
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+
+    // Add A1.
+    ASSERT_TRUE(enter({"2"}));
+    EXPECT_EQ(kk_q(w.waiting()), "DATA=E2E_CODE");
+    ASSERT_TRUE(enter({"A1", "first", "note"})) << kk_q(w.z->error_text);
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+    EXPECT_EQ(rows(), "A1 first note A");
+    // Record r of the list is screen line 5 + r; the state text in column 1.
+    EXPECT_EQ(kk_q(w.cell(6, 1)), "Add OK");
+
+    // The check before the update refuses B2: nothing of it reaches the table.
+    ASSERT_TRUE(w.key(Qt::Key_Down));
+    EXPECT_EQ(w.top()->record_no_i, 2);
+    ASSERT_TRUE(enter({"2", "B2", "bname", "BAD"})) << kk_q(w.z->error_text);
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+    EXPECT_EQ(w.mt.status_code, 0);
+    EXPECT_EQ(rows(), "A1 first note A");
+    EXPECT_EQ(kk_q(w.cell(7, 1)), "Error");
+
+    // Change A1: the key is not asked for again.
+    ASSERT_TRUE(w.key(Qt::Key_Up));
+    EXPECT_EQ(w.top()->record_no_i, 1);
+    ASSERT_TRUE(enter({"3"}));
+    EXPECT_EQ(kk_q(w.waiting()), "DATA=E2E_NAME");
+    ASSERT_TRUE(enter({"second", "n2"})) << kk_q(w.z->error_text);
+    EXPECT_EQ(rows(), "A1 second n2 AU");
+
+    // Add B2 with a note the check lets through, then cancel it.
+    ASSERT_TRUE(w.key(Qt::Key_Down));
+    ASSERT_TRUE(enter({"2", "B2", "bname", "fine"})) << kk_q(w.z->error_text);
+    EXPECT_EQ(rows(), "A1 second n2 AU; B2 bname fine A");
+    ASSERT_TRUE(enter({"1"}));
+    EXPECT_EQ(kk_q(w.waiting()), "JUDGE= JUDGE");
+    ASSERT_TRUE(enter({""})) << kk_q(w.z->error_text);
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+    EXPECT_EQ(rows(), "A1 second n2 AU; B2 bname fine AC");
+
+    // Back to the search line and query again: both records are in the list, the
+    // cancelled one marked.
+    ASSERT_TRUE(w.key(Qt::Key_Left));
+    EXPECT_EQ(kk_q(w.waiting()), "SET=_DUMMY");
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    EXPECT_EQ(w.top()->record_count_i, 2);
+    const struct {
+        int line;
+        const char* state;
+        const char* code;
+        const char* name;
+        const char* note;
+    } cells[] = {
+        {6, "", "A1", "second", "n2"},
+        {7, "Cancelled", "B2", "bname", "fine"},
+        {8, "", "", "", ""},
+    };
+    EXPECT_EQ(kk_q(w.cell(5, 1)), "CODE   NAME       NOTE");
+    for (const auto& c : cells) {
+        EXPECT_EQ(kk_q(w.cell(c.line, 1)), c.state) << c.line;
+        EXPECT_EQ(kk_q(w.cell(c.line, 14)), c.code) << c.line;
+        EXPECT_EQ(kk_q(w.cell(c.line, 21)), c.name) << c.line;
+        EXPECT_EQ(kk_q(w.cell(c.line, 32)), c.note) << c.line;
+    }
+    EXPECT_EQ(rows(), "A1 second n2 AU; B2 bname fine AC");
+}
+
+TEST_P(form_run_servers, the_record_list_keys_and_choice_lists) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const kk_test_db::product p = GetParam();
+    server_run_window w(p);
+    const QString table = schema_s(p) + ".TST_RT19_LIST";
+    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
+    table_dropper drop{w, table};
+    ASSERT_EQ(w.dbo("INSERT INTO " + table + " (E2E_CODE,E2E_NAME,E2E_NOTE," + w.mt.z_all_name_s("") +
+                    ") SELECT 'A1','a','x',' ',' ',' ',' ',' ',' ',' ',' '"),
+              0)
+        << kk_q(w.z->error_text);
+    w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+
+    ASSERT_TRUE(w.load_for(table, "run_input.txt"));
+    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.top()->record_count_i, 1);
+    ASSERT_TRUE(w.key(Qt::Key_Left));
+    kk_data_l* start = w.data(0);
+    // A record read may be cancelled, added again or changed; an empty slot only added.
+    EXPECT_EQ(choice_codes(start), "1,2,3");
+    ASSERT_TRUE(w.key(Qt::Key_Down));
+    EXPECT_EQ(w.top()->record_no_i, 2);
+    EXPECT_EQ(choice_codes(start), "2");
+
+    // End in an input form goes to the last slot of the page, past the last record.
+    ASSERT_TRUE(w.key(Qt::Key_End));
+    EXPECT_EQ(w.top()->record_no_i, 5);
+    EXPECT_EQ(w.top()->record_row_i, 5);
+    ASSERT_TRUE(w.key(Qt::Key_Home));
+    EXPECT_EQ(w.top()->record_no_i, 1);
+
+    // Down stops at the last slot there is room for.
+    const int last = w.top()->record_last_i;
+    for (int i = 1; i < last + 2; ++i)
+        ASSERT_TRUE(w.key(Qt::Key_Down)) << i;
+    EXPECT_EQ(w.top()->record_no_i, last);
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+}
+
+TEST_P(form_run_servers, operation_code_0_and_the_check_before_an_update_call_the_next_program) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const kk_test_db::product p = GetParam();
+    server_run_window w(p);
+    const QString table = schema_s(p) + ".TST_RT19_NEXT";
+    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
+    table_dropper drop{w, table};
+
+    ASSERT_TRUE(w.load_for(table, "run_input_next.txt"));
+    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.key(Qt::Key_Left));
+    kk_program_l* first = w.top();
+    EXPECT_EQ(choice_codes(w.data(0)), "2");
+    w.type("0");
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.z->count_pr_i(w.stack.pr_list_n), 2);
+    EXPECT_EQ(kk_q(w.waiting()), "DATA=NEXT_A");
+    ASSERT_TRUE(w.key(Qt::Key_Escape)) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.top(), first);
+    EXPECT_EQ(w.z->count_pr_i(w.stack.pr_list_n), 1);
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+
+    // The check before the update calls the next program; the update goes on when
+    // that level ends.
+    for (const char* value : {"2", "C1", "CALL"}) {
+        w.type(value);
+        ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text) << value;
+    }
+    ASSERT_EQ(w.z->count_pr_i(w.stack.pr_list_n), 2);
+    EXPECT_EQ(kk_q(w.waiting()), "DATA=NEXT_A");
+    ASSERT_TRUE(w.dbo("SELECT E2E_NAME FROM " + table + " WHERE E2E_CODE='C1'") == 0);
+    EXPECT_EQ(w.z->count_s_i(w.mt.sql_n->s_result_n), 0);
+    ASSERT_TRUE(w.key(Qt::Key_Escape)) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.top(), first);
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+    EXPECT_EQ(w.mt.status_code, 0) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.dbo("SELECT E2E_NAME FROM " + table + " WHERE E2E_CODE='C1'") == 0);
+    EXPECT_EQ(kk_q(w.z->at_s(w.mt.sql_n->s_result_n, 0)), "CALL");
+}
+
+INSTANTIATE_TEST_SUITE_P(servers, form_run_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
+                         product_label);
