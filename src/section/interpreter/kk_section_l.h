@@ -281,6 +281,20 @@ private:
     void xml_run_v(run_l& run);
     void xml_end_v(run_l& run);
     kk_xml_json_l* last_reader_n();
+
+public:
+    // KCHART and KPRINT.
+    // Writes the definition and data files of the chart or print definition name and
+    // starts the outside program of the statement word; result_i 0 done, 5 failed.
+    void kchart_kprint_v(QString name, QString mode, QString file_part, QString data_query);
+    // The definition queries, behind the prefix of the master tables.
+    QString chart_definition_query_s(QString name, QString prefix);
+    QString print_definition_query_s(QString name, QString prefix);
+
+private:
+    void kchart_kprint_statement_v(run_l& run);
+    QString hand_off_file_s(QString file_part, int number);
+    bool hand_off_query_b(QString query, QString file);
 };
 
 #endif
