@@ -109,7 +109,9 @@ QString kk_section_l::hand_off_file_s(QString file_part, int number) {
 }
 
 bool kk_section_l::hand_off_query_b(QString query, QString file) {
-    return z_mt_p->sql_n->sql(nullptr, "FILE", z_p->environment, owner_s, "", query, file, "OT", "", "") == 0;
+    // The rows go to the file; the list only stands in for the entry's result.
+    kk_sql_l* sql = z_mt_p->sql_n;
+    return sql->sql(sql->s_result_n, "FILE", z_p->environment, owner_s, "", query, file, "OT", "", "") == 0;
 }
 
 QString kk_section_l::chart_definition_query_s(QString name, QString prefix) {
