@@ -6,6 +6,7 @@
 #include "kk_paint_list_l.h"
 #include "kk_read_l.h"
 #include "kk_section_l.h"
+#include "kk_serialport_l.h"
 #include "kk_write_l.h"
 #include "kk_z_l.h"
 #include "kk_zz_l.h"
@@ -145,6 +146,9 @@ kk_program_l::~kk_program_l() {
     delete section_n;
     delete keyboard_n;
     delete message_item;
+    // A level that ends leaves no serial port open.
+    delete serialport_n[0];
+    delete serialport_n[1];
 }
 
 int kk_program_l::option_value_i(QString word) {

@@ -12,6 +12,7 @@ class kk_read_l;
 class kk_z_l;
 class kk_z_mt_l;
 class kk_zz_l;
+class kk_xml_json_l;
 class kk_program_l;
 
 // The section interpreter of one program level: it reads a section's statement text
@@ -255,6 +256,45 @@ public:
     // listing entries up to the number given; empty with the error text set when the
     // number is not one or two digits.
     QString menu_query_s(QString highest);
+
+    // Device and network statements: SERIALPORT1_/SERIALPORT2_ OPEN, READ, WRITE and
+    // CLOSE, SEND, RECEIVE, RECEIVE_BEEP, SERVER_PUT, SERVER_GET, SERVER_BAT,
+    // BAT_SERVER, URL, URL_POST and the XML and JSON statements.
+    // The server paths the server statements fill for the server call.
+    QString server_path1_s;
+    QString server_path2_s;
+
+private:
+    bool device_refused_b();
+    void serial_open_v(run_l& run);
+    void serial_read_v(run_l& run);
+    void serial_write_v(run_l& run);
+    void serial_close_v(run_l& run);
+    void send_v(run_l& run);
+    void receive_v(run_l& run);
+    void server_v(run_l& run);
+    void server_call_v(run_l& run);
+    void bat_server_v(run_l& run);
+    void url_v(run_l& run);
+    void xml_begin_v(run_l& run);
+    void xml_continue_v(run_l& run);
+    void xml_run_v(run_l& run);
+    void xml_end_v(run_l& run);
+    kk_xml_json_l* last_reader_n();
+
+public:
+    // KCHART and KPRINT.
+    // Writes the definition and data files of the chart or print definition name and
+    // starts the outside program of the statement word; result_i 0 done, 5 failed.
+    void kchart_kprint_v(QString name, QString mode, QString file_part, QString data_query);
+    // The definition queries, behind the prefix of the master tables.
+    QString chart_definition_query_s(QString name, QString prefix);
+    QString print_definition_query_s(QString name, QString prefix);
+
+private:
+    void kchart_kprint_statement_v(run_l& run);
+    QString hand_off_file_s(QString file_part, int number);
+    bool hand_off_query_b(QString query, QString file);
 };
 
 #endif

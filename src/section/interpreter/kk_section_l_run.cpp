@@ -271,10 +271,12 @@ void kk_section_l::run_v(run_l& run) {
             after_if_v(run);
             continue;
         }
-        if (sw == sw_server_call || sw == sw_unused17 || sw == 7 || sw == 9 || sw == 16) {
-            // The server conversation comes with its statements.
-            sw = sw_command_error;
+        if (sw == sw_server_call) {
+            server_call_v(run);
+            continue;
         }
+        if (sw == sw_unused17 || sw == 7 || sw == 9 || sw == 16)
+            sw = sw_command_error;
         if (sw == sw_rows) {
             rows_v(run);
             continue;
