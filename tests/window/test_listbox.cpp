@@ -2,6 +2,8 @@
 // size and place, the list keys with their wrap, choosing an entry that must fit the
 // field, following the typed text, and check expressions with their messages.
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@ struct recording_window : kk_window_l {
     int focus_count = 0;
     void main_v(int key, bool, int) override { keys << key; }
     void set_focus_v() override { ++focus_count; }
+    void key_event_v(QKeyEvent* event) override { keys << -event->key(); }
 };
 
 // The list with the field it fills standing in for the field editor: a value put in
@@ -192,7 +195,7 @@ TEST(listbox_keys, page_keys_wrap_and_fill_the_field_enter_chooses_escape_goes_t
     EXPECT_TRUE(w.list.key_down_b(0));
     EXPECT_EQ(q(w.list.field), "1");
 
-    // Dropped, the list refuses list keys but still hands Escape on.
+    // Dropped: hidden and empty.
     w.list.clear_v();
     EXPECT_EQ(w.mt.sw_listbox, 0);
     EXPECT_FALSE(w.list.list_n->isVisible());
@@ -351,4 +354,27 @@ TEST(listbox_select, select_lists_take_one_or_two_columns_from_the_server) {
             EXPECT_EQ(w.mt.sw_listbox, 0);
         }
     }
+}
+
+TEST(listbox_window, keys_go_to_the_form_and_only_the_first_focus_goes_back_to_it) {
+    list_window w;
+    w.item.check_s = "A,B";
+    ASSERT_EQ(w.list.listbox(0, 0, 0), 0);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+    QCoreApplication::sendEvent(w.list.list_n, &key);
+    // Keys pressed in the list window reach the form's key handler (negated here).
+    EXPECT_EQ(w.window.keys, QList<int>{-Qt::Key_B});
+
+    w.list.clear_v();
+    ASSERT_EQ(w.list.listbox(0, 0, Qt::Key_Down), 0);
+    // Below the limit a focus gain hands the focus back to the form; past it, it stays.
+    w.list.list_n->focus_count_i = 0;
+    w.window.focus_count = 0;
+    w.z->mouse_mode = 0;
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(w.list.list_n, &in);
+    EXPECT_EQ(w.window.focus_count, 1);
+    EXPECT_EQ(w.z->mouse_mode, 2);
+    QCoreApplication::sendEvent(w.list.list_n, &in);
+    EXPECT_EQ(w.window.focus_count, 1);
 }
