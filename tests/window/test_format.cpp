@@ -204,3 +204,21 @@ TEST(format_layout, an_empty_data_list_lays_out_nothing) {
     EXPECT_EQ(p->paint_list_n->count_i(), painted);
     EXPECT_FALSE(p->sw_resize);
 }
+
+TEST(format_layout, titles_share_the_title_lines_and_the_last_one_moves_left_to_end_at_the_full_width) {
+    format_window w;
+    ASSERT_TRUE(w.compile({"PROGRAM=OUTPUT", "DATA=A{10}A", "DATA=B{5}Bbbbbbbbbbbbb"}));
+    kk_program_l* p = w.top();
+    // The long title runs past the record line, so a second title line is kept and
+    // four lines go back to the rows.
+    EXPECT_EQ(p->record_rows_i, 24);
+    EXPECT_EQ(p->record_line_i, 8);
+    EXPECT_EQ(p->record_columns_i, 4);
+    const std::vector<std::pair<std::pair<int, int>, const char*>> cells = {
+        {{6, 1}, "A/1"},  {{6, 12}, "Bbbbbbbbbbbbb/13"}, {{5, 20}, "A/1"}, {{6, 31}, "Bbbbbbbbbbbbb/13"},
+        {{5, 58}, "A/1"}, {{6, 68}, "Bbbbbbbbbbbbb/13"}, {{7, 69}, "-----/5"},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(kk_q(at(w, c.first.first, c.first.second)), c.second) << c.first.first << "," << c.first.second;
+    EXPECT_EQ(p->title_top_line_i, 4);
+}
