@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QString>
 
+class QKeyEvent;
+
 // What the window context and the language layers ask of the form window. The
 // window (kxmenu_l) derives from it and answers for real; the layers hold only this
 // interface, so that they run with no window at all (a null pointer), and every
@@ -48,6 +50,17 @@ public:
     // Starts the window's 100 ms datagram timer, which hands a received UDP message to
     // the form as an Enter key once the form waits for input.
     virtual void timer_udp_v() {}
+    // The window's run loop with one key (start 1: a key from the selection list).
+    virtual void main_v(int key, bool shift, int start) {
+        (void)key;
+        (void)shift;
+        (void)start;
+    }
+    // Gives the keyboard focus back to the form.
+    virtual void set_focus_v() {}
+    // A key pressed in another window of the form (the selection list), handled as if
+    // pressed in the form.
+    virtual void key_event_v(QKeyEvent* event) { (void)event; }
 
 protected:
     int x_scroll_max = 0;

@@ -30,7 +30,6 @@ TEST(compile_errors, each_fixture_fails_with_its_message_and_line) {
         {"err_no_block.txt", 'F', "program is null", 0, ""},
         {"err_form2.txt", 'F', "not after (FORM0=,FORM1=)", 4, "FORM2=C"},
         {"err_line.txt", 'F', "bad zero \"0\"", 2, "LINE=0"},
-        {"err_no_form.txt", 'F', "not found (FORM=)", 0, ""},
         {"err_mark.txt", 'F', "bad mark \"K\"", 2, "DATA={KK}X{1}"},
         {"err_filler.txt", 'F', "not numeric or < 1 filler \"-1\"", 2, "DATA={,,-1}X{1}"},
         {"err_data_name.txt", 'F', "bad (data name) [2]='-'", 2, "DATA=A-B{1}"},

@@ -431,7 +431,7 @@ TEST(system_names_results, readers_database_texts_and_the_selection_list) {
     p->read_n[0]->line_s = "line one";
     p->read_n[1]->line_s = "line two";
     p->read_data_s = "named reader";
-    kk_listbox_l list;
+    kk_listbox_l list(w.z, &w.mt);
     list.comment_s = "Card";
     w.mt.listbox_n = &list;
     w.z->sql_text = "SELECT 2";

@@ -323,6 +323,14 @@ public:
     int record_room_i = 0;
     int record_last_i = 0;
     int cancel_column_i = 0;
+    // Written by the automatic layout: the right-most column its rulers reach, whether an
+    // OUTPUT list scrolls across, the first item still visible when it does, the line
+    // above the top-most title and the record line a NOT form started with.
+    int used_width_i = 0;
+    int sw_output_scroll = 0;
+    int scroll_first_item_i = 0;
+    int title_top_line_i = 0;
+    int record_line_saved_i = 0;
 
     // Painting the form's cells onto the paint list.
     // A plain text in the context's form font and the brush of a colour letter.

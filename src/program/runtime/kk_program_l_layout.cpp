@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kk_data_l.h"
+#include "kk_format_l.h"
 #include "kk_paint_list_l.h"
 #include "kk_program_l.h"
 #include "kk_window_l.h"
@@ -138,10 +139,10 @@ int kk_program_l::end_of_source_i() {
         }
     }
 
-    // The automatic layout of a form without FORM lines belongs to the window.
+    // A program without FORM lines gets the window's automatic layout.
     if (z_p->count_s_i(form_line_n) == 0)
-        return fail_i("not found (FORM=)");
-    if (z_mt_p->run_mode != QChar('M') && program_kind_s != "NOT")
+        z_mt_p->format_n->format();
+    else if (z_mt_p->run_mode != QChar('M') && program_kind_s != "NOT")
         layout_record_list_v();
     else
         layout_one_record_v();

@@ -698,9 +698,9 @@ int kk_program_l::main_wait_i(int state, int* key, int mode, int* walked) {
         window->keyboard_scroll_v();
     z_p->t_v(11, "z_mt_p->listbox_n->sw=" + QString::number(list ? list->sw : 0) + ")");
 
-    if (list && list->sw == 2 && list->column_count_i > 0 && list->values_s.size() == list->column_count_i &&
-        !list->values_s.at(0).isEmpty() && (kind_s == "SET" || kind_s == "DATA")) {
-        const QString value = list->values_s.at(0);
+    if (list && list->sw == 2 && list->columns_i > 0 && z_p->count_s_i(list->values_n) == list->columns_i &&
+        !z_p->at_s(list->values_n, 0).isEmpty() && (kind_s == "SET" || kind_s == "DATA")) {
+        const QString value = z_p->at_s(list->values_n, 0);
         const QString type = current_item_n->type1_s;
         const bool fits = value.length() <= current_item_n->length0 &&
                           (current_item_n->length2 == 0 || value.length() >= current_item_n->length2 ||

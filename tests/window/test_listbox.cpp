@@ -1,0 +1,380 @@
+// The selection list: its lines from CHECK= and CHECK2= options and SELECTs, its window
+// size and place, the list keys with their wrap, choosing an entry that must fit the
+// field, following the typed text, and check expressions with their messages.
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kk_data_l.h"
+#include "kk_listbox2_l.h"
+#include "kk_listbox_l.h"
+#include "kk_program_l.h"
+#include "kk_test_db.h"
+#include "kk_test_home.h"
+#include "kk_window_l.h"
+#include "kk_z_l.h"
+#include "kk_z_mt_l.h"
+
+namespace {
+
+std::string q(const QString& text) { return text.toStdString(); }
+
+// What the list asks of the form window, written down.
+struct recording_window : kk_window_l {
+    QList<int> keys;
+    int focus_count = 0;
+    void main_v(int key, bool, int) override { keys << key; }
+    void set_focus_v() override { ++focus_count; }
+    void key_event_v(QKeyEvent* event) override { keys << -event->key(); }
+};
+
+// The list with the field it fills standing in for the field editor: a value put in
+// is the field's text, as when the editor takes a whole value.
+struct field_list : kk_listbox_l {
+    using kk_listbox_l::kk_listbox_l;
+    QString field;
+    QString field_text_s() override { return field; }
+    void field_put_v(QString value) override { field = value; }
+    void field_caret_v() override {}
+};
+
+// A window context with one program level on a 9 x 18 cell, the form at (100, 50).
+struct list_window {
+    kk_test_home home;
+    kk_z_l* z = home.z;
+    recording_window window;
+    kk_z_mt_l mt{&window, &window, home.z};
+    kk_program_l program{home.z, &mt};
+    kk_data_l item{"CODE", "", "", 0, 0, 10, 10, 0, home.z};
+    field_list list{home.z, &mt};
+
+    list_window() {
+        z->cell_size[0] = 9;
+        z->cell_size[1] = 18;
+        mt.kk_program_n = &program;
+        mt.listbox_n = &list;
+        mt.window_point = QPoint(100, 50);
+        program.current_item_n = &item;
+        program.kind_s = "DATA";
+        item.title_s = "Code";
+    }
+    ~list_window() {
+        mt.listbox_n = nullptr;
+        mt.kk_program_n = nullptr;
+    }
+    QString lines() {
+        QStringList out;
+        for (int i = 0; i < list.list_n->count(); ++i)
+            out << list.list_n->item(i)->text();
+        return out.join("|");
+    }
+};
+
+}  // namespace
+
+TEST(listbox_build, each_option_gives_its_lines_or_no_list) {
+    struct row {
+        const char* check;
+        const char* check2;
+        const char* phase;
+        int result;
+        int sw;
+        int columns;
+        const char* lines;
+        int rows;
+    };
+    const row rows[] = {
+        {"A,B,C", "", "DATA", 0, 2, 1, "A|B|C", 3},
+        {"", "1,Cash,2,Card", "DATA", 0, 2, 2, "1=Cash|2=Card", 3},
+        // An empty comment shows no '='; codes pad to the widest.
+        {"", "AB,Long, C , Code ,D", "DATA", 0, 2, 2, "AB=Long|C =Code|D ", 3},
+        // CHECK2= wins even over a CHECK= list.
+        {"X,Y", "1,One", "DATA", 0, 2, 2, "1=One", 3},
+        // In START the CHECK2= option is used even empty, never CHECK=.
+        {"X,Y", "", "START", 0, 2, 2, "", 3},
+        {"", "", "DATA", 1, 0, -1, "", 0},
+        {"(1,10),99", "", "DATA", 1, 1, 0, "", 0},
+        {"A,B,C,D", "", "DATA", 0, 2, 1, "A|B|C|D", 4},
+    };
+    for (const row& r : rows) {
+        list_window w;
+        w.item.check_s = r.check;
+        w.item.check2_s = r.check2;
+        w.program.kind_s = r.phase;
+        EXPECT_EQ(w.list.listbox(0, 0, 0), r.result) << r.check << "/" << r.check2;
+        EXPECT_EQ(w.list.sw, r.sw) << r.check << "/" << r.check2;
+        EXPECT_EQ(w.list.columns_i, r.columns) << r.check << "/" << r.check2;
+        EXPECT_EQ(q(w.lines()), r.lines) << r.check << "/" << r.check2;
+        EXPECT_EQ(w.mt.sw_listbox, r.result == 0 ? 1 : 0) << r.check << "/" << r.check2;
+        EXPECT_EQ(w.list.list_n->isVisible(), r.result == 0) << r.check << "/" << r.check2;
+        if (r.result == 0) {
+            EXPECT_EQ(w.list.rows_i, r.rows) << r.check << "/" << r.check2;
+            EXPECT_EQ(q(w.list.list_n->windowTitle()), "Code");
+        }
+        EXPECT_EQ(q(w.z->error_location), "[CODE]");
+        EXPECT_TRUE(w.list.comment_s.isEmpty());
+    }
+}
+
+TEST(listbox_build, the_window_is_sized_in_cells_and_right_aligned_with_column_80) {
+    struct row {
+        int entries;
+        int longest;
+        int rows;
+        int cells;    // the list's width in cells
+        int outer;    // the window's width in cells
+    };
+    const row rows[] = {{30, 20, 22, 21, 24}, {21, 20, 21, 21, 22}, {5, 5, 5, 12, 13}, {2, 3, 3, 12, 13},
+                        {4, 90, 4, 80, 81}};
+    for (const row& r : rows) {
+        list_window w;
+        QStringList entries;
+        for (int i = 0; i < r.entries; ++i)
+            entries << QString(i == 1 ? r.longest : 1, QChar('a' + i % 26));
+        w.item.check_s = entries.join(",");
+        ASSERT_EQ(w.list.listbox(3, 0, 0), 0);
+        EXPECT_EQ(w.list.rows_i, r.rows) << r.entries;
+        EXPECT_EQ(w.list.width_cells_i, r.cells) << r.entries;
+        EXPECT_EQ(w.list.width_px_i, r.outer * 9) << r.entries;
+        EXPECT_EQ(w.list.height_px_i, r.rows * 18 + 1) << r.entries;
+        EXPECT_EQ(w.list.x_i, 80 * 9 - r.outer * 9) << r.entries;
+        EXPECT_EQ(w.list.list_n->size(), QSize(r.outer * 9, r.rows * 18 + 1)) << r.entries;
+        EXPECT_EQ(w.list.list_n->pos(), QPoint(100 + 80 * 9 - r.outer * 9, 50 + 18)) << r.entries;
+    }
+    {
+        // Full-width characters take two cells each.
+        list_window w;
+        w.item.check2_s = QString::fromUtf8("\xef\xbc\xa1\xef\xbc\xa2,Wide,C,Narrow");
+        ASSERT_EQ(w.list.listbox(0, 0, 0), 0);
+        EXPECT_EQ(w.list.column_width_i[0], 4);
+        EXPECT_EQ(w.list.column_width_i[1], 6);
+        EXPECT_EQ(q(w.lines()), q(QString::fromUtf8("\xef\xbc\xa1\xef\xbc\xa2=Wide|C   =Narrow")));
+    }
+}
+
+TEST(listbox_keys, page_keys_wrap_and_fill_the_field_enter_chooses_escape_goes_to_the_form) {
+    list_window w;
+    w.item.check2_s = "1,Cash,2,Card,3,Cheque";
+    w.item.value_s = "2";
+    ASSERT_EQ(w.list.listbox(0, 0, 0), 0);
+    // The entry that the field holds is current; the form took the focus back.
+    EXPECT_EQ(w.list.index_i, 1);
+    EXPECT_EQ(w.list.list_n->currentRow(), 1);
+    EXPECT_GE(w.window.focus_count, 1);
+    EXPECT_EQ(w.z->mouse_mode, 2);
+    EXPECT_EQ(w.mt.caret_state, 1);
+
+    const std::vector<std::pair<int, const char*>> steps = {
+        {Qt::Key_PageDown, "3"}, {Qt::Key_PageDown, "1"}, {Qt::Key_PageUp, "3"}, {Qt::Key_PageUp, "2"}};
+    for (const auto& s : steps) {
+        EXPECT_TRUE(w.list.key_down_b(s.first));
+        EXPECT_EQ(q(w.list.field), s.second);
+    }
+    EXPECT_EQ(q(w.list.comment_s), "Card");
+    EXPECT_TRUE(w.window.keys.isEmpty());
+
+    // Tab takes the entry and runs the form with the key; the field goes on.
+    w.list.list_n->setCurrentRow(0);
+    EXPECT_FALSE(w.list.key_down_b(Qt::Key_Tab));
+    EXPECT_EQ(q(w.list.field), "1");
+    EXPECT_EQ(q(w.list.comment_s), "Cash");
+    EXPECT_EQ(w.window.keys, QList<int>{Qt::Key_Tab});
+    EXPECT_EQ(w.mt.sw_on_keyboard, 1);
+    // Enter leaves reopening input to the form.
+    w.mt.sw_on_keyboard = 0;
+    EXPECT_FALSE(w.list.key_down_b(Qt::Key_Enter));
+    EXPECT_EQ(w.mt.sw_on_keyboard, 0);
+    EXPECT_TRUE(w.list.key_down_b(Qt::Key_Escape));
+    EXPECT_EQ(w.window.keys, (QList<int>{Qt::Key_Tab, Qt::Key_Enter, Qt::Key_Escape}));
+    // Any other key takes the first entry.
+    w.list.list_n->setCurrentRow(2);
+    EXPECT_TRUE(w.list.key_down_b(0));
+    EXPECT_EQ(q(w.list.field), "1");
+
+    // Dropped: hidden and empty.
+    w.list.clear_v();
+    EXPECT_EQ(w.mt.sw_listbox, 0);
+    EXPECT_FALSE(w.list.list_n->isVisible());
+    EXPECT_EQ(w.list.list_n->count(), 0);
+}
+
+TEST(listbox_keys, a_chosen_value_must_fit_the_field) {
+    struct row {
+        const char* entry;
+        int length0;
+        int length2;
+        const char* type;
+        bool taken;
+    };
+    const row rows[] = {
+        {"ABCDE", 5, 0, " ", true}, {"ABCDEF", 5, 0, " ", false}, {"AB", 5, 3, " ", false},
+        {"12", 5, 3, "+", true},    {"12", 5, 3, "-", true},      {"12", 5, 3, "F", true},
+        {"ABC", 5, 3, "X", true},
+    };
+    for (const row& r : rows) {
+        list_window w;
+        w.item.length0 = r.length0;
+        w.item.length2 = r.length2;
+        w.item.type1_s = r.type;
+        w.item.check_s = QString(r.entry) + ",Z";
+        ASSERT_EQ(w.list.listbox(0, 0, 0), 0);
+        w.list.list_n->setCurrentRow(0);
+        w.list.field = "old";
+        EXPECT_EQ(w.list.set_b(0), r.taken) << r.entry << " " << r.type;
+        EXPECT_EQ(q(w.list.field), r.taken ? r.entry : "old") << r.entry << " " << r.type;
+    }
+}
+
+TEST(listbox_keys, typing_follows_the_entries_and_key_down_builds_a_hidden_list) {
+    list_window w;
+    w.item.check_s = "A,B,C";
+    ASSERT_EQ(w.list.listbox(0, 0, Qt::Key_Down), 0);
+    // Built for Key_Down: in force but not shown.
+    EXPECT_EQ(w.list.sw, 2);
+    EXPECT_FALSE(w.list.list_n->isVisible());
+    EXPECT_EQ(w.mt.sw_listbox, 1);
+
+    w.list.field = "B";
+    EXPECT_TRUE(w.list.position_b());
+    EXPECT_EQ(w.list.index_i, 1);
+    EXPECT_EQ(w.list.list_n->currentRow(), 1);
+    w.list.field = "D";
+    EXPECT_FALSE(w.list.position_b());
+    EXPECT_EQ(w.list.index_i, 1);
+
+    // A further Key_Down takes the entry matching the text and moves on.
+    w.list.list_n->setCurrentRow(-1);
+    w.list.field = "C";
+    EXPECT_TRUE(w.list.key_down_b(Qt::Key_Down));
+    EXPECT_EQ(q(w.list.field), "C");
+    w.list.field = "D";
+    EXPECT_FALSE(w.list.key_down_b(Qt::Key_Down));
+    EXPECT_TRUE(w.window.keys.isEmpty());
+}
+
+TEST(listbox_keys, a_click_on_a_row_chooses_it_finishing_the_field_in_start_and_judge) {
+    for (const char* phase : {"START", "DATA"}) {
+        list_window w;
+        w.program.kind_s = phase;
+        w.item.check2_s = "1,Cash,2,Card";
+        ASSERT_EQ(w.list.listbox(0, 0, 0), 0);
+        QListWidgetItem* second = w.list.list_n->item(1);
+        const QPoint at = w.list.list_n->visualItemRect(second).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.list.list_n->viewport(), &press);
+        QCoreApplication::sendEvent(w.list.list_n->viewport(), &release);
+        EXPECT_EQ(q(w.list.field), "2") << phase;
+        EXPECT_EQ(q(w.list.comment_s), "Card") << phase;
+        EXPECT_EQ(w.window.keys, QList<int>{std::string(phase) == "START" ? Qt::Key_Enter : Qt::Key_Tab}) << phase;
+    }
+}
+
+TEST(listbox_check, check_expressions_accept_values_and_ranges_and_name_their_syntax_errors) {
+    struct row {
+        const char* expression;
+        const char* type;
+        const char* text;
+        bool accepted;
+        const char* error;
+    };
+    const row rows[] = {
+        {"(1,10),99", "+", "1", true, ""},
+        {"(1,10),99", "+", "10", true, ""},
+        {"(1,10),99", "+", "99", true, ""},
+        {"(1,10),99", "+", "11", false, ""},
+        {"(1,10),99", "+", "0", false, ""},
+        {"(1,10),99", "+", "5.5", true, ""},
+        {"(1,10),99", "+", "abc", false, "not numeric \"abc\""},
+        {"(,5)", "-", "-3", true, ""},
+        {"(,5)", "-", "6", false, ""},
+        {"(5,)", "+", "600", true, ""},
+        {"(A,C)", " ", "B", true, ""},
+        {"(A,C)", " ", "D", false, ""},
+        {"X,(A,C)", " ", "X", true, ""},
+        {"X,(A,C)", " ", "", false, ""},
+        // The separator is tested after every range, so an empty field never passes
+        // what follows a range's ')' as one more value.
+        {"X,(A,C)Y,Z", " ", "", false, "not space(Y)"},
+        {"x(1,2)", "+", "1", false, "not space (x)"},
+        {"(1,2)x,3", "+", "3", false, "not space(x)"},
+        {"(1,2),3", "+", "3", true, ""},
+    };
+    for (const row& r : rows) {
+        list_window w;
+        w.item.type1_s = r.type;
+        w.item.check_s = r.expression;
+        ASSERT_EQ(w.list.listbox(0, 0, 0), 1);
+        ASSERT_EQ(w.list.sw, 1);
+        w.list.field = r.text;
+        w.z->error_text.clear();
+        EXPECT_EQ(w.list.key_down_b(Qt::Key_Enter), r.accepted) << r.expression << " " << r.text;
+        EXPECT_EQ(q(w.z->error_text), r.error) << r.expression << " " << r.text;
+        // Following the typed text checks the same way.
+        EXPECT_EQ(w.list.position_b(), r.accepted) << r.expression << " " << r.text;
+    }
+}
+
+TEST(listbox_select, select_lists_take_one_or_two_columns_from_the_server) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    struct row {
+        const char* select;
+        int result;
+        int columns;
+        const char* lines;
+        int rows;
+        const char* error;
+    };
+    const row rows[] = {
+        {"SELECT c, n FROM (VALUES ('1','Cash'),('2','Card'),('3','Cheque')) AS t(c, n) ORDER BY c", 0, 2,
+         "1=Cash|2=Card|3=Cheque", 3, ""},
+        {"  select c FROM (VALUES ('A'),('B')) AS t(c)", 0, 1, "A|B", 3, ""},
+        // No rows: one empty entry for each column, three rows high.
+        {"SELECT 'x' AS c WHERE 1 = 0", 0, 1, "", 3, ""},
+        {"SELECT 1 AS a, 2 AS b, 3 AS c", 9, -1, "", 0, "select column count(1 or 2)"},
+    };
+    for (const row& r : rows) {
+        list_window w;
+        kk_test_db::settings_v(w.z);
+        w.mt.set_db_soft_v(kk_test_db::product_text_s(kk_test_db::postgresql));
+        w.item.check2_s = r.select;
+        w.z->error_text.clear();
+        EXPECT_EQ(w.list.listbox(0, 0, 0), r.result) << r.select << " " << q(w.z->error_text);
+        EXPECT_EQ(w.list.columns_i, r.columns) << r.select;
+        EXPECT_EQ(q(w.lines()), r.lines) << r.select;
+        if (r.result == 0)
+            EXPECT_EQ(w.list.rows_i, r.rows) << r.select;
+        if (*r.error) {
+            EXPECT_EQ(q(w.z->error_text), r.error);
+            EXPECT_EQ(q(w.z->error_detail), std::string("CHECK2=") + r.select);
+            EXPECT_EQ(w.mt.sw_listbox, 0);
+        }
+    }
+}
+
+TEST(listbox_window, keys_go_to_the_form_and_only_the_first_focus_goes_back_to_it) {
+    list_window w;
+    w.item.check_s = "A,B";
+    ASSERT_EQ(w.list.listbox(0, 0, 0), 0);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+    QCoreApplication::sendEvent(w.list.list_n, &key);
+    // Keys pressed in the list window reach the form's key handler (negated here).
+    EXPECT_EQ(w.window.keys, QList<int>{-Qt::Key_B});
+
+    w.list.clear_v();
+    ASSERT_EQ(w.list.listbox(0, 0, Qt::Key_Down), 0);
+    // Below the limit a focus gain hands the focus back to the form; past it, it stays.
+    w.list.list_n->focus_count_i = 0;
+    w.window.focus_count = 0;
+    w.z->mouse_mode = 0;
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(w.list.list_n, &in);
+    EXPECT_EQ(w.window.focus_count, 1);
+    EXPECT_EQ(w.z->mouse_mode, 2);
+    QCoreApplication::sendEvent(w.list.list_n, &in);
+    EXPECT_EQ(w.window.focus_count, 1);
+}
