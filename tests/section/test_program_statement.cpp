@@ -53,6 +53,30 @@ TEST(section_program_text, existence_query_and_the_write_per_statement) {
               "INSERT INTO T(" + w.mt.z_insert_name_s() + ",K,D)VALUES(" + w.mt.z_insert_value_s() + ",'1','a')");
 }
 
+TEST(section_program_text, lock_hint_and_row_lock_per_kind) {
+    const struct {
+        const char* product;
+        const char* query;
+    } cases[] = {
+        {"P15", "SELECT Z_CANCEL FROM T WHERE K='1' FOR UPDATE"},
+        {"MRDB10", "SELECT Z_CANCEL FROM T WHERE K='1' FOR UPDATE"},
+        {"M2019", "SELECT Z_CANCEL FROM T(UPDLOCK) WHERE K='1'"},
+        {"O112EX", "SELECT Z_CANCEL FROM T WHERE K='1' FOR UPDATE"},
+        {"I11", "SELECT Z_CANCEL FROM T WHERE K='1' FOR UPDATE WITH RS"},
+        {"D3", "SELECT Z_CANCEL FROM T WHERE K='1' FOR UPDATE"},
+        {"SYMF12", "SELECT Z_CANCEL FROM T WHERE K='1' FOR UPDATE"},
+        {"H1", "SELECT Z_CANCEL FROM T WHERE K='1' FOR UPDATE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        program_window w(c.product);
+        kk_recording_driver driver(w.z);
+        w.top()->option_values[5] = 0;
+        w.run("PROGRAM{1,T}{K='1'}{}");
+        EXPECT_EQ(s(driver.lines("exec ").value(0).mid(5)), c.query);
+    }
+}
+
 TEST(section_program_text, operand_checks_send_nothing) {
     const struct {
         const char* text;
