@@ -600,6 +600,13 @@ public:
     void split_comma_s_v(s_l* list, QString text);
     // ---- end of CSV ----
 
+    // ---- SET{_REAL_TEST=..} ----
+    // The job whose SET{_REAL_TEST='ALTER'} turns the run's environment over, and the
+    // job-code beginnings under which the statement environment may be chosen.
+    QString real_test_alter_job = "LEVH242589";
+    QString real_test_jobs[2] = {"IFBR38", "ZZZZ99"};
+    // ---- end of SET{_REAL_TEST=..} ----
+
 private:
     void defaults_v();
 };

@@ -65,7 +65,7 @@ public:
     int w_set_data(QString value);
 
     // The one masking of passwords in statement texts: the value of every SET item
-    // whose target is a password name and operand 3 of ZZ_ADDLOGIN become "???". Used
+    // whose target is a secret (secret_target_b) and operand 3 of ZZ_ADDLOGIN become "???". Used
     // for the trace line, the error detail, the last command and the failing text.
     static QString mask_s(QString text);
 
@@ -295,6 +295,42 @@ private:
     void kchart_kprint_statement_v(run_l& run);
     QString hand_off_file_s(QString file_part, int number);
     bool hand_off_query_b(QString query, QString file);
+
+public:
+    // SET of the settable system names and setting names.
+    // Whether the value of this SET target is a secret (a password or the set-up text):
+    // its trace line and every masked statement text show "???" in its place.
+    static bool secret_target_b(QString name);
+    // The target word of the current assignment was empty and repeats the previous one.
+    bool set_repeat_b = false;
+
+    // INSERT, PROGRAM and PROGRAM2, and the name lists they build their SQL from.
+    // Fills the name list with the comma list's names as written and the value list
+    // with the SQL literals of their items; false with "not found (name) \"..\"" at
+    // the first name that is no item of the program, the lists kept as filled so far.
+    bool split_data_b(s_l* names, s_l* values, QString text);
+    // first or separator + column name (+ op + value) for every entry of the names.
+    QString sql_data_s(QString first, QString separator, s_l* names, QString op, s_l* values);
+    QString sql_data_s(QString first, QString separator, s_l* names);
+    // "(columns)VALUES(values)" of PROGRAM's add, from the key and the data lists.
+    QString sql_insert_s(bool audit);
+    // INSERT of one row from the named items: 0 added, 9 a name no item, else the SQL
+    // layer's status.
+    int insert(QString table, QString names);
+    int program(QString code, QString assignments, QString table, QString keys, QString condition);
+    bool program_e_b = false;
+    bool program_p_b = false;
+    bool program_n_b = false;
+
+private:
+    void insert_v(run_l& run);
+    void program_v(run_l& run);
+    // Runs an assignment list in the list form of SET; false when it did not complete,
+    // the statement then failed with result 5 and the SET's message.
+    bool set_list_b(QString list);
+    // The action of the system or setting name at set_name_index_i with the value read:
+    // true lets the list go on, false ends the statement with sw set.
+    bool set_name_b();
 };
 
 #endif

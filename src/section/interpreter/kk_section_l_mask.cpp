@@ -5,8 +5,9 @@
 
 namespace {
 
+// The set-up text is the key that the stored database passwords are undone with.
 const char* const password_targets[] = {"_PASSWORD", "_LOGIN_PASSWORD", "_PASSWORD_REAL", "_PASSWORD_TEST",
-                                        "_PASSWORD_LINK"};
+                                        "_PASSWORD_LINK", "_SETUP"};
 
 // The first of the characters at or after from that stands outside single quotes, -1
 // for none.
@@ -40,10 +41,7 @@ QString mask_set_list(const QString& list) {
         QString target = equal < 0 ? QString() : item.left(equal).trimmed().toUpper();
         if (target.endsWith(QChar('+')))
             target.chop(1);
-        bool secret = false;
-        for (const char* name : password_targets)
-            secret = secret || target.trimmed() == name;
-        out += secret ? item.left(equal + 1) + "???" : item;
+        out += kk_section_l::secret_target_b(target) ? item.left(equal + 1) + "???" : item;
         if (comma < 0)
             return out;
         out += ",";
@@ -60,6 +58,14 @@ QString mask_operand(const QString& word, int n, const QString& operand) {
 }
 
 }  // namespace
+
+bool kk_section_l::secret_target_b(QString name) {
+    name = name.trimmed().toUpper();
+    for (const char* secret : password_targets)
+        if (name == secret)
+            return true;
+    return false;
+}
 
 QString kk_section_l::mask_s(QString text) {
     QString out;

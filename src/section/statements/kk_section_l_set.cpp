@@ -41,7 +41,8 @@ bool kk_section_l::set_set_b(bool strict) {
     for (;;) {
         const QChar ended = delimiter_c;
         if (ended == QChar('+') || ended == QChar('=')) {
-            if (first || !word.word_s.isEmpty()) {
+            set_repeat_b = !first && word.word_s.isEmpty();
+            if (!set_repeat_b) {
                 if (!set_target_b(word.word_s))
                     return false;
             }

@@ -124,11 +124,8 @@ const property_row property_rows[] = {
 
 bool kk_section_l::set_assign_b() {
     const QString value = set_sum_n->word_s + value_word_n->word_s;
-    if (set_name_index_i >= 0) {
-        // The system and setting names come with their own statement body.
-        sw = sw_command_error;
-        return false;
-    }
+    if (set_name_index_i >= 0)
+        return set_name_b();
     // The test of the property against the empty text also leaves the mismatch text
     // that a fixed @MARK2 reports.
     if (z_p->e2s_b(property_s, "")) {
