@@ -255,6 +255,32 @@ public:
     // listing entries up to the number given; empty with the error text set when the
     // number is not one or two digits.
     QString menu_query_s(QString highest);
+
+    // Table, index, object, login and grant statements; file and directory statements;
+    // COMMAND, EXE, EXE_WAIT, EXE_K, MESSAGE, BEEP, TIMER, TIMER_BEEP, SLEEP, SMTP.
+    QString grant_link_s;
+    QString permission_link_s;
+    QString grant_kind_s;
+
+private:
+    bool ddl_refused_b(run_l& run);
+    bool read_operand_b(run_l& run, int n);
+    bool table_operand_b(QString& table);
+    bool fail_check_b(QString message);
+    bool index_number_b(QString text, int& number);
+    void drop_table_v(run_l& run);
+    void create_table_v(run_l& run);
+    void copy_table_v(run_l& run);
+    void create_index_v(run_l& run);
+    void drop_index_v(run_l& run);
+    void set_table_v(run_l& run);
+    void set_dictionary_v(run_l& run);
+    void create_object_v(run_l& run);
+    void drop_object_v(run_l& run);
+    void grant_v(run_l& run);
+    void grant_permission_v(run_l& run);
+    void zz_addlogin_v(run_l& run);
+    void link_set_v(run_l& run);
 };
 
 #endif
