@@ -281,6 +281,15 @@ private:
     void grant_permission_v(run_l& run);
     void zz_addlogin_v(run_l& run);
     void link_set_v(run_l& run);
+    bool temp_name_b(QString name, QString message);
+    void dir_v(run_l& run);
+    void dir_next_v(run_l& run);
+    void make_dir_v(run_l& run);
+    void erase_v(run_l& run);
+    void zip_v(run_l& run);
+    bool two_names_b(QString& first, QString& second);
+    void copy_file_v(run_l& run);
+    void rename_file_v(run_l& run);
 };
 
 #endif
