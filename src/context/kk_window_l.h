@@ -48,6 +48,9 @@ public:
     // Starts the window's 100 ms datagram timer, which hands a received UDP message to
     // the form as an Enter key once the form waits for input.
     virtual void timer_udp_v() {}
+    // (Re)starts the input timer with the interval in milliseconds, or stops it with
+    // 0. The statements keep the context's interval and beep flag themselves.
+    virtual void timer_v(int milliseconds) { (void)milliseconds; }
 
 protected:
     int x_scroll_max = 0;

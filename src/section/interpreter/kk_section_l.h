@@ -290,6 +290,13 @@ private:
     bool two_names_b(QString& first, QString& second);
     void copy_file_v(run_l& run);
     void rename_file_v(run_l& run);
+    void command_v(run_l& run);
+    void exe_v(run_l& run);
+    void message_v(run_l& run);
+    void beep_v(run_l& run);
+    void timer_v(run_l& run);
+    void sleep_v(run_l& run);
+    void smtp_v(run_l& run);
 };
 
 #endif
