@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kk_db_l.h"
+#include "kk_recording_driver.h"
 #include "kk_section_window.h"
 
 namespace {
@@ -156,6 +157,42 @@ TEST(sectab_checks, the_menu_refuses_all_but_set_table_set_dictionary_and_link_s
     // Not refused: it goes on to its own check.
     EXPECT_EQ(w.run("SET_TABLE{X}"), 1);
     EXPECT_EQ(s(w.z->error_text), "not e (parameter count)!=2");
+}
+
+TEST(sectab_texts, what_the_statements_send_per_kind) {
+    struct text_case {
+        const char* product;
+        QChar kind;  // over the product's, when not blank
+        const char* text;
+        const char* sent;  // the first statement sent
+    };
+    const text_case cases[] = {
+        {"P15", QChar(' '), "DROP_TABLE{ T }", "exec DROP TABLE T CASCADE"},
+        {"MRDB10", QChar(' '), "DROP_TABLE{T}", "exec DROP TABLE T"},
+        {"M2019", QChar(' '), "DROP_TABLE{T}", "exec DROP TABLE T"},
+        {"P15", QChar('H'), "DROP_TABLE{T}", "exec DROP TABLE T WITH PROGRAM"},
+        // Quotes of the login and the extra text are doubled; the password is the
+        // stored one, put in only when the statement runs.
+        {"MRDB10", QChar(' '), "ZZ_ADDLOGIN{REAL}{K_'O'}{h'o'st}", "exec CREATE USER K_''O''@'h''o''st' IDENTIFIED BY '"},
+    };
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kk_section_window w(1, c.product);
+        kk_recording_driver driver(w.z);
+        if (c.kind != QChar(' '))
+            w.z->db_kind = c.kind;
+        EXPECT_EQ(w.run(c.text), 0) << s(w.z->error_text);
+        const QString sent = driver.lines("exec ").value(0);
+        EXPECT_TRUE(sent.startsWith(c.sent)) << s(sent);
+        EXPECT_FALSE(sent.contains("???")) << s(sent);
+    }
+    // A missing table: the drop succeeds, so the handler after it is skipped.
+    kk_section_window w;
+    kk_recording_driver driver(w.z);
+    driver.exec_answers = {kk_recording_driver::refusal("42P01", "table \"t\" does not exist")};
+    EXPECT_EQ(w.run("IF_ERROR_DROP_TABLE{T}SET{C='handler'};"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.value("C")), "");
+    EXPECT_EQ(s(w.z->db_error_code), "");
 }
 
 TEST_P(sectab_server, tables_copies_and_indexes) {
