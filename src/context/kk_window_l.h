@@ -61,6 +61,9 @@ public:
     // A key pressed in another window of the form (the selection list), handled as if
     // pressed in the form.
     virtual void key_event_v(QKeyEvent* event) { (void)event; }
+    // (Re)starts the input timer with the interval in milliseconds, or stops it with
+    // 0. The statements keep the context's interval and beep flag themselves.
+    virtual void timer_v(int milliseconds) { (void)milliseconds; }
 
 protected:
     int x_scroll_max = 0;

@@ -104,6 +104,8 @@ TEST(section_sql_logins, passwords_never_stand_in_traces_and_error_texts) {
     for (const mask_case& c : cases) {
         SCOPED_TRACE(c.text);
         kk_section_window w;
+        // The menu refuses the login statement before it reaches a server.
+        w.mt.run_mode = QChar('M');
         EXPECT_EQ(w.run(c.text), 1);
         EXPECT_EQ(s(w.z->error_detail), c.detail);
         EXPECT_EQ(s(w.z->error_source), c.source);

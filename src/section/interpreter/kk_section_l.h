@@ -331,6 +331,49 @@ private:
     // The action of the system or setting name at set_name_index_i with the value read:
     // true lets the list go on, false ends the statement with sw set.
     bool set_name_b();
+
+public:
+    // Table, index, object, login and grant statements; file and directory statements;
+    // COMMAND, EXE, EXE_WAIT, EXE_K, MESSAGE, BEEP, TIMER, TIMER_BEEP, SLEEP, SMTP.
+    QString grant_link_s;
+    QString permission_link_s;
+    QString grant_kind_s;
+
+private:
+    bool ddl_refused_b(run_l& run);
+    bool read_operand_b(run_l& run, int n);
+    bool table_operand_b(QString& table);
+    bool fail_check_b(QString message);
+    bool index_number_b(QString text, int& number);
+    void drop_table_v(run_l& run);
+    void create_table_v(run_l& run);
+    void copy_table_v(run_l& run);
+    void create_index_v(run_l& run);
+    void drop_index_v(run_l& run);
+    void set_table_v(run_l& run);
+    void set_dictionary_v(run_l& run);
+    void create_object_v(run_l& run);
+    void drop_object_v(run_l& run);
+    void grant_v(run_l& run);
+    void grant_permission_v(run_l& run);
+    void zz_addlogin_v(run_l& run);
+    void link_set_v(run_l& run);
+    bool temp_name_b(QString name, QString message);
+    void dir_v(run_l& run);
+    void dir_next_v(run_l& run);
+    void make_dir_v(run_l& run);
+    void erase_v(run_l& run);
+    void zip_v(run_l& run);
+    bool two_names_b(QString& first, QString& second);
+    void copy_file_v(run_l& run);
+    void rename_file_v(run_l& run);
+    void command_v(run_l& run);
+    void exe_v(run_l& run);
+    void message_v(run_l& run);
+    void beep_v(run_l& run);
+    void timer_v(run_l& run);
+    void sleep_v(run_l& run);
+    void smtp_v(run_l& run);
 };
 
 #endif

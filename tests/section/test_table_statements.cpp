@@ -1,0 +1,343 @@
+// The table, index, object, login and grant statements of a section: their refusals
+// without a server, then what they make and drop on both test servers.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "kk_db_l.h"
+#include "kk_recording_driver.h"
+#include "kk_section_window.h"
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+struct at_end {
+    std::function<void()> run;
+    ~at_end() { run(); }
+};
+
+// A section window on one test server, with the program's own login the administrator.
+struct ddl_window : kk_section_window {
+    explicit ddl_window(kk_test_db::product p) : kk_section_window(1, kk_test_db::product_text_s(p)), product(p) {
+        top()->login_password_s = kk_test_db::admin_password_s();
+    }
+    bool postgresql() const { return product == kk_test_db::postgresql; }
+    QString prefix(QString permission = "ZZZZ") const {
+        return postgresql() ? "K_TST_R_M_" + permission + "." : "k_tst_r_m_" + permission.toLower() + ".";
+    }
+    int sql(QString text, QString user_class = "DBO") { return mt.sql_n->sql_usr2(text, user_class); }
+    QString rows(QString query, QString user_class = "DBO") {
+        s_l out;
+        if (mt.sql_n->sql_usr3(&out, query, user_class) != 0)
+            return "(failed: " + z->error_text + ")";
+        return QStringList(out.v.toList()).join("|");
+    }
+    void drop_table(QString table) { sql("DROP TABLE IF EXISTS " + table); }
+    // What a login may do on a connection of its own: 0 done, 5 refused or not in.
+    int as_login(QString login, QString statement) {
+        const QString name = "s23b_" + login;
+        bool done = false;
+        {
+            QSqlDatabase db = kk_test_db::open(product, name, login, kk_test_db::password_s("REAL"));
+            if (db.isOpen()) {
+                QSqlQuery query(db);
+                done = query.exec(statement);
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return done ? 0 : 5;
+    }
+    void drop_login(QString login) {
+        if (postgresql()) {
+            if (rows("SELECT COUNT(*) FROM pg_roles WHERE rolname='" + login.toLower() + "'", "LOGIN") != "0") {
+                sql("REVOKE ALL ON DATABASE k_tst FROM " + login, "LOGIN");
+                sql("DROP OWNED BY " + login, "LOGIN");
+                sql("DROP ROLE " + login, "LOGIN");
+            }
+        } else {
+            sql("DROP USER IF EXISTS " + login + "@'%'," + login + "@'" + z->server_name + "'", "LOGIN");
+        }
+    }
+    kk_test_db::product product;
+};
+
+class sectab_server : public ::testing::TestWithParam<kk_test_db::product> {};
+
+}  // namespace
+
+TEST(sectab_checks, refusals_and_their_messages) {
+    struct check_case {
+        const char* text;
+        const char* message;
+    };
+    const check_case cases[] = {
+        {"CREATE_TABLE{A B,K,C,2}{N,C,2}", "find space table"},
+        {"CREATE_TABLE{A B}{K,C,2}{N,C,2}", "table name space found [CREATE_TABLE{A B}]"},
+        {"DROP_TABLE{ }", "table name space found [DROP_TABLE{}]"},
+        {"COPY_TABLE{A}", "not e (parameter count)<2"},
+        {"COPY_TABLE{A B,C}", "find (parameter1) (' ')"},
+        {"COPY_TABLE{,C}", "(parameter1) is null"},
+        {"COPY_TABLE{A,C D}", "find (parameter2) (' ')"},
+        {"COPY_TABLE{A,}", "(parameter2) is null"},
+        {"COPY_TABLE{A,A}", "e (paramater1=parameter2)"},
+        {"CREATE_INDEX{T,1,K}", "under (parameter count)<4"},
+        {"CREATE_INDEX{T,10,,K}", "index[10] error"},
+        {"CREATE_INDEX{T,1,X,K}", "(parameter3) \"X\" not in('','UNIQUE')"},
+        {"DROP_INDEX{,1}", "(parameter1) is null"},
+        {"DROP_INDEX{T,12}", "index[12] error"},
+        {"SET_TABLE{X}", "not e (parameter count)!=2"},
+        {"CREATE_OBJECT{P1,PROC}", "under (parameter count)<3"},
+        {"CREATE_OBJECT{P1,proc,text, with commas}",
+         "\"proc\" not in('VIEW','FUNC','PROC','TRIG','FUNCTION','PROCEDURE','TRIGGER')"},
+        {"DROP_OBJECT{MY F,FUNCTION}", "find (parameter1) (' ')"},
+        {"DROP_OBJECT{F}", "under (parameter count)<2"},
+        {"DROP_OBJECT{}{FUNCTION}", " operand1 is null"},
+        {"DROP_OBJECT{MY F(INT)}{FUNCTION}", "object name space found [DROP_OBJECT{MY F(INT)}]"},
+        {"GRANT{T,ALL}", "\"ALL\" not in('TABLE','VIEW','FUNC','FUNCTION','PROC','PROCEDURE','SELECT')"},
+        {"GRANT{T}{TABLE}{ALL}", "\"ALL\" not in('PUBLIC','','LINK')"},
+        {"GRANT_PERMISSION{T,ZZZ,SELECT}", "not e (parameter2 length)!=4"},
+        {"REVOKE_PERMISSION{T,ABCD,TABLE,X}",
+         "\"X\" not in('TABLE','VIEW','FUNC','FUNCTION','PROC','PROCEDURE','SELECT')"},
+        {"GRANT_PERMISSION{T}{TABLE}{ABCD}{Q}", "\"Q\" not in('','L','LNK')"},
+        {"GRANT_PERMISSION{T}{TABLE}{}{L}", " operand3 is null"},
+        {"ZZ_ADDLOGIN{real}{K_X}{}", "BAD OPT1 [LINK,TEST,REAL]"},
+    };
+    for (const check_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kk_section_window w;
+        EXPECT_EQ(w.run(c.text), 1);
+        EXPECT_EQ(s(w.z->error_text), c.message);
+    }
+    // A conversion failure leaves the conversion's own text.
+    kk_section_window w;
+    EXPECT_EQ(w.run("CREATE_INDEX{T,-1,,K}"), 1);
+    EXPECT_FALSE(w.z->error_text.isEmpty());
+    EXPECT_FALSE(w.z->error_text.startsWith("index[")) << s(w.z->error_text);
+}
+
+TEST(sectab_checks, which_failures_an_error_handler_catches) {
+    struct catch_case {
+        const char* text;
+        int result;  // of the section with a handler after the statement
+    };
+    const catch_case cases[] = {
+        {"IF_ERROR_CREATE_TABLE{A B,K,C,2}{N,C,2}NOP{};", 0},
+        {"IF_ERROR_CREATE_TABLE{A B}{K,C,2}{N,C,2}NOP{};", 1},
+        {"IF_ERROR_GRANT{T,ALL}NOP{};", 0},
+        {"IF_ERROR_DROP_OBJECT{MY F}{FUNC}NOP{};", 1},
+        // LINK_SET into a name that cannot be resolved ends the section at once with 9.
+        {"IF_ERROR_LINK_SET{Q_NONE}{SELECT * FROM}{T}{I}{}NOP{};", 9},
+    };
+    for (const catch_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kk_section_window w;
+        EXPECT_EQ(w.run(c.text), c.result) << s(w.z->error_text);
+    }
+}
+
+TEST(sectab_checks, the_menu_refuses_all_but_set_table_set_dictionary_and_link_set) {
+    const char* refused[] = {"DROP_TABLE{T}",          "CREATE_TABLE{T,K,C,2}{N,C,2}", "COPY_TABLE{A,B}",
+                             "CREATE_INDEX{T,1,,K}",   "DROP_INDEX{T}",               "CREATE_OBJECT{V,VIEW,x}",
+                             "DROP_OBJECT{V,VIEW}",    "GRANT{T,TABLE}",              "GRANT_PERMISSION{T,ABCD}",
+                             "REVOKE_PERMISSION{T,ABCD}", "ZZ_ADDLOGIN{REAL}{K_X}{}"};
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        kk_section_window w;
+        w.mt.run_mode = QChar('M');
+        EXPECT_EQ(w.run(text), 1);
+        const QString word = QString(text).left(QString(text).indexOf('{'));
+        EXPECT_EQ(s(w.z->error_text), s("menu not use(" + word + "{})"));
+    }
+    kk_section_window w;
+    w.mt.run_mode = QChar('M');
+    EXPECT_EQ(w.run("LINK_SET{A}{SELECT * FROM}{T}{I}{}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.value("A")), s(w.mt.sql_n->link_set_b("SELECT * FROM", "T", "I", "")));
+    // Not refused: it goes on to its own check.
+    EXPECT_EQ(w.run("SET_TABLE{X}"), 1);
+    EXPECT_EQ(s(w.z->error_text), "not e (parameter count)!=2");
+}
+
+TEST(sectab_texts, what_the_statements_send_per_kind) {
+    struct text_case {
+        const char* product;
+        QChar kind;  // over the product's, when not blank
+        const char* text;
+        const char* sent;  // the first statement sent
+    };
+    const text_case cases[] = {
+        {"P15", QChar(' '), "DROP_TABLE{ T }", "exec DROP TABLE T CASCADE"},
+        {"MRDB10", QChar(' '), "DROP_TABLE{T}", "exec DROP TABLE T"},
+        {"M2019", QChar(' '), "DROP_TABLE{T}", "exec DROP TABLE T"},
+        {"P15", QChar('H'), "DROP_TABLE{T}", "exec DROP TABLE T WITH PROGRAM"},
+        // Quotes of the login and the extra text are doubled; the password is the
+        // stored one, put in only when the statement runs.
+        {"MRDB10", QChar(' '), "ZZ_ADDLOGIN{REAL}{K_'O'}{h'o'st}", "exec CREATE USER K_''O''@'h''o''st' IDENTIFIED BY '"},
+    };
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kk_section_window w(1, c.product);
+        kk_recording_driver driver(w.z);
+        if (c.kind != QChar(' '))
+            w.z->db_kind = c.kind;
+        EXPECT_EQ(w.run(c.text), 0) << s(w.z->error_text);
+        const QString sent = driver.lines("exec ").value(0);
+        EXPECT_TRUE(sent.startsWith(c.sent)) << s(sent);
+        EXPECT_FALSE(sent.contains("???")) << s(sent);
+    }
+    // A missing table: the drop succeeds, so the handler after it is skipped.
+    kk_section_window w;
+    kk_recording_driver driver(w.z);
+    driver.exec_answers = {kk_recording_driver::refusal("42P01", "table \"t\" does not exist")};
+    EXPECT_EQ(w.run("IF_ERROR_DROP_TABLE{T}SET{C='handler'};"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.value("C")), "");
+    EXPECT_EQ(s(w.z->db_error_code), "");
+}
+
+TEST_P(sectab_server, tables_copies_and_indexes) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    ddl_window w(GetParam());
+    const QString t = w.prefix() + "ZZZZ_S23B_A_TABLE";
+    const QString t2 = w.prefix() + "ZZZZ_S23B_B_TABLE";
+    const QString empty = w.prefix() + "ZZZZ_S23B_C_TABLE";
+    const QString full = w.prefix() + "ZZZZ_S23B_D_TABLE";
+    const auto clean = [&] {
+        for (const QString& table : {t, t2, empty, full})
+            w.drop_table(table);
+    };
+    clean();
+    at_end drop{clean};
+
+    // A missing table is dropped without a failure and leaves no database error.
+    ASSERT_EQ(w.run("DBO_DROP_TABLE{" + t + "}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.z->db_error_code), "");
+
+    ASSERT_EQ(w.run("DBO_CREATE_TABLE{" + t + ",CODE,C,4}{NAME,C,10}"), 0) << s(w.z->error_text);
+    ASSERT_EQ(w.run("DBO_CREATE_TABLE2{" + t2 + "}{CODE,C,4}{NAME,C,10}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(w.sql("INSERT INTO " + t + " (CODE,NAME) VALUES ('A1','x')"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.rows("SELECT CODE,NAME,Z_CANCEL FROM " + t)), "A1|x|") << "audit columns";
+    EXPECT_NE(w.sql("SELECT Z_CANCEL FROM " + t2), 0) << "no audit columns";
+    EXPECT_NE(w.sql("INSERT INTO " + t + " (CODE,NAME) VALUES ('A1','y')"), 0) << "index 0 on the key";
+
+    ASSERT_EQ(w.run("DBO_COPY_TABLE{" + empty + "," + t + ",NOT}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.rows("SELECT COUNT(*) FROM " + empty)), "0");
+    ASSERT_EQ(w.run("DBO_COPY_TABLE{" + full + "," + t + "}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.rows("SELECT CODE,NAME FROM " + full)), "A1|x");
+
+    ASSERT_EQ(w.run("DBO_CREATE_INDEX{" + t + ",1,UNIQUE,NAME}"), 0) << s(w.z->error_text);
+    EXPECT_NE(w.sql("INSERT INTO " + t + " (CODE,NAME) VALUES ('A2','x')"), 0) << "unique index 1";
+    EXPECT_EQ(s(w.z->status_word), "DUPLICATE_KEY");
+    // A missing index, named by its number, is a failure.
+    EXPECT_EQ(w.run("DBO_DROP_INDEX{" + t + ",3}"), 1);
+    // Without a number all ten go; the missing ones are forgiven.
+    ASSERT_EQ(w.run("DBO_DROP_INDEX{" + t + "}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(w.sql("INSERT INTO " + t + " (CODE,NAME) VALUES ('A1','x')"), 0) << "neither key nor index left";
+
+    ASSERT_EQ(w.run("DBO_DROP_TABLE{" + t2 + "}"), 0) << s(w.z->error_text);
+    EXPECT_NE(w.sql("SELECT COUNT(*) FROM " + t2), 0) << "dropped";
+}
+
+TEST_P(sectab_server, set_table_twice_leaves_one_set_of_items) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    ddl_window w(GetParam());
+    const QString t = w.prefix() + "ZZZZ_S23B_S_TABLE";
+    w.drop_table(t);
+    at_end drop{[&] { w.drop_table(t); }};
+    ASSERT_EQ(w.sql("CREATE TABLE " + t + " (CODE CHAR(4) NOT NULL, NAME VARCHAR(10))"), 0) << s(w.z->error_text);
+
+    const auto items = [&] {
+        QStringList names;
+        for (int i = 0; i < w.z->count_da_i(w.top()->da_table_n); ++i)
+            if (kk_data_l* item = w.z->at_da(w.top()->da_table_n, i))
+                if (item->name_s.startsWith("&X.", Qt::CaseInsensitive))
+                    names << item->name_s;
+        return names;
+    };
+    ASSERT_EQ(w.run("DBO_SET_TABLE{&X.," + t + "}"), 0) << s(w.z->error_text);
+    const QStringList first = items();
+    EXPECT_FALSE(first.isEmpty());
+    ASSERT_EQ(w.run("DBO_SET_TABLE{X}{" + t + "}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(items(), first);
+    // The alias of a table that the program text declares is not given away.
+    w.z->add_s(w.top()->table_alias_n, "Y");
+    EXPECT_EQ(w.run("SET_TABLE{Y," + t + "}"), 1);
+    EXPECT_EQ(s(w.z->error_text), "find (same alias name) \"&Y\"");
+}
+
+TEST_P(sectab_server, objects_dropped_by_name_or_signature) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    ddl_window w(GetParam());
+    const QString f = w.prefix() + "ZZZZ_S23B_F";
+    const QString v = w.prefix() + "ZZZZ_S23B_V";
+    const QString signature = w.postgresql() ? "(INTEGER, CHAR)" : "";
+    at_end drop{[&] {
+        w.sql("DROP FUNCTION IF EXISTS " + f + signature);
+        w.sql("DROP VIEW IF EXISTS " + v);
+    }};
+    w.sql("DROP FUNCTION IF EXISTS " + f + signature);
+    w.sql("DROP VIEW IF EXISTS " + v);
+    const QString create = w.postgresql()
+                               ? "CREATE FUNCTION " + f + "(A INTEGER, B CHAR) RETURNS INTEGER AS 'SELECT A+1' LANGUAGE SQL"
+                               : "CREATE FUNCTION " + f + "(A INT) RETURNS INT RETURN A+1";
+    ASSERT_EQ(w.sql(create), 0) << s(w.z->error_text);
+    ASSERT_EQ(s(w.rows("SELECT " + f + (w.postgresql() ? "(1,'x')" : "(1)"))), "2");
+
+    // A blank outside the parentheses drops nothing.
+    EXPECT_EQ(w.run("DBO_DROP_OBJECT{MY " + f + signature + ",FUNCTION}"), 1);
+    ASSERT_EQ(w.run("DBO_DROP_OBJECT{" + f + signature + ",FUNCTION}"), 0) << s(w.z->error_text);
+    EXPECT_NE(w.sql("SELECT " + f + (w.postgresql() ? "(1,'x')" : "(1)")), 0) << "dropped";
+    // Dropping what is not there succeeds.
+    EXPECT_EQ(w.run("DBO_DROP_OBJECT{" + w.prefix() + "ZZZZ_S23B_P}{PROC}"), 0) << s(w.z->error_text);
+
+    ASSERT_EQ(w.run("DBO_CREATE_OBJECT{" + v + ",VIEW,AS SELECT 'a,b' AS T}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.rows("SELECT T FROM " + v)), "a,b") << "the text after the second comma, commas and all";
+    ASSERT_EQ(w.run("DBO_DROP_OBJECT{" + v + "}{VIEW}"), 0) << s(w.z->error_text);
+    EXPECT_NE(w.sql("SELECT T FROM " + v), 0);
+}
+
+TEST_P(sectab_server, logins_made_by_the_statement_log_in_and_see_what_is_granted) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    ddl_window w(GetParam());
+    const QString permission = "S23B";
+    QStringList logins;
+    for (const char* user_class : {"DBO", "INP", "OUT"})
+        logins << w.mt.sql_n->get_login_id_s("REAL", user_class, permission);
+    const QString out = logins[2];
+    const QString table = w.prefix("ABCD") + "ABCD_S23B_TABLE";
+    const auto clean = [&] {
+        w.drop_table(table);
+        for (const QString& login : logins)
+            w.drop_login(login);
+    };
+    clean();
+    at_end drop{clean};
+
+    // The password is the stored one of REAL; operand 3 is the product's extra text.
+    for (const QString& login : logins) {
+        if (w.postgresql()) {
+            ASSERT_EQ(w.run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{LOGIN}"), 0) << s(w.z->error_text);
+            ASSERT_EQ(w.sql("GRANT CONNECT ON DATABASE k_tst TO " + login, "LOGIN"), 0) << s(w.z->error_text);
+        } else {
+            for (const QString& host : {QString("%"), w.z->server_name})
+                ASSERT_EQ(w.run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{" + host + "}"), 0) << s(w.z->error_text);
+        }
+    }
+    ASSERT_EQ(w.as_login(out, "SELECT 1"), 0) << "logs in with the stored password";
+
+    ASSERT_EQ(w.run("DBO_CREATE_TABLE2{" + table + "}{CODE,C,4}{}"), 0) << s(w.z->error_text);
+    ASSERT_EQ(w.sql("INSERT INTO " + table + " (CODE) VALUES ('A')"), 0) << s(w.z->error_text);
+    const QString select = "SELECT CODE FROM " + table;
+    EXPECT_EQ(w.as_login(out, select), 5) << "nothing granted yet";
+    ASSERT_EQ(w.run("DBO_GRANT_PERMISSION{" + table + "," + permission + ",TABLE}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(w.as_login(out, select), 0) << "granted";
+    EXPECT_EQ(w.as_login(out, "DELETE FROM " + table), 5) << "SELECT only";
+    ASSERT_EQ(w.run("DBO_REVOKE_PERMISSION{" + table + "}{TABLE}{" + permission + "}{}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(w.as_login(out, select), 5) << "revoked";
+}
+
+INSTANTIATE_TEST_SUITE_P(servers, sectab_server, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
+                         [](const ::testing::TestParamInfo<kk_test_db::product>& info) {
+                             return info.param == kk_test_db::postgresql ? std::string("postgresql")
+                                                                         : std::string("mariadb");
+                         });
