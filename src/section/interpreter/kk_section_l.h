@@ -255,6 +255,26 @@ public:
     // listing entries up to the number given; empty with the error text set when the
     // number is not one or two digits.
     QString menu_query_s(QString highest);
+
+    // SQL_FILE, SQL_FILE2, CURSOR, CURSOR2, INSERT_FILE.
+    QString cursor_select_s;
+    QString cursor_into_s;
+    QString cursor_define_s;
+    QString cursor_key_s;
+    QString cursor_sort_s;
+    QString cursor_change_s;
+    QString cursor_save_s;
+
+private:
+    bool reads_on_b(const word_row_l* row, int operands);
+    void read_on_v(run_l& run);
+    void sql_file_v(run_l& run);
+    void sql_file4_v(run_l& run);
+    bool sql_file_name_b(QString name, QString& path);
+    void sql_file_run_v(run_l& run, QString name, QString mode, QString options, QString text);
+    void cursor_v(run_l& run);
+    void insert_file_v(run_l& run);
+    void insert_file4_v(run_l& run);
 };
 
 #endif
