@@ -275,6 +275,7 @@ private:
     void cursor_v(run_l& run);
     void insert_file_v(run_l& run);
     void insert_file4_v(run_l& run);
+    void insert_file_load_v(QString table, QString names, QString file, QString code_page);
 };
 
 #endif
