@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVector>
 
+#include "da_l.h"
 #include "s_l.h"
 
 class kk_data_l;
@@ -264,6 +265,8 @@ public:
     QString cursor_sort_s;
     QString cursor_change_s;
     QString cursor_save_s;
+    // The column-definition items of the table CURSOR read last.
+    da_l cursor_items;
 
 private:
     bool reads_on_b(const word_row_l* row, int operands);
