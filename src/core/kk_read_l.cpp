@@ -41,6 +41,15 @@ int kk_read_l::read() {
         return 1;
     }
     line_s = stream_n->readLine();
+    // A file that breaks off, or holds bytes that are no character of its code page (the
+    // decoder puts the replacement character in their place), is not read on as if
+    // its text were whole.
+    if (stream_n->status() != QTextStream::Ok || file_n->error() != QFileDevice::NoError ||
+        line_s.contains(QChar(QChar::ReplacementCharacter))) {
+        z_p->error_text = "read error(" + path_s + ")";
+        line_s = "";
+        return 5;
+    }
     return 0;
 }
 

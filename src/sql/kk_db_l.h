@@ -126,6 +126,10 @@ public:
     QString o_block1_s;
     QString o_block2_s;
     QString o_block3_s;
+    // The body around a cursor loop's declarations and block.
+    QString o_body_open_s;
+    QString o_loop_block_s;
+    QString o_body_close_s;
     QString o_fd_s;
     QString o_fs_s;
     QString o_wd_s;

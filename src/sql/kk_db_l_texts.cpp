@@ -33,6 +33,9 @@ const QVector<kk_db_l::text_value>& kk_db_l::common_texts() {
         {&D::rollup_s, "ROLLUP"},
         {&D::cube_s, "CUBE"},
         // procedural code
+        {&D::o_body_open_s, " BEGIN "},
+        {&D::o_loop_block_s, " BEGIN "},
+        {&D::o_body_close_s, " END;END "},
         {&D::o_fd_s, "F_"},
         {&D::o_fs_s, "F_"},
         {&D::o_wd_s, "W_"},
@@ -170,6 +173,7 @@ const QVector<kk_db_l::text_value> texts_m = {
 
 // O: Oracle.
 const QVector<kk_db_l::text_value> texts_o = {
+    {&D::o_body_close_s, " END;END;"},
     {&D::real_master_s, "K_{S}_R_"},
     {&D::real_work_s, "K_{S}_R_"},
     {&D::test_master_s, "K_{S}_T_"},
@@ -310,6 +314,8 @@ const QVector<kk_db_l::text_value> texts_i = {
 // to text drops trailing zeros of the fraction and carries the time zone, so it
 // cannot give 8 and 17 digits for every time.
 const QVector<kk_db_l::text_value> texts_p = {
+    {&D::o_body_open_s, " AS $SENTENCE__SENTENCE$ "},
+    {&D::o_body_close_s, " END; $SENTENCE__SENTENCE$ LANGUAGE 'plpgsql';"},
     {&D::real_master_s, "K_{S}_R_M"},
     {&D::real_work_s, "K_{S}_R_W"},
     {&D::test_master_s, "K_{S}_T_M"},
@@ -454,6 +460,8 @@ const QVector<kk_db_l::text_value> texts_l = {
 // neither LENGTH, RTRIM, REPEAT, DEGREES and RADIANS nor the statistics under the names
 // of the other products: its own functions stand in their places.
 const QVector<kk_db_l::text_value> texts_d = {
+    {&D::o_body_open_s, " "},
+    {&D::o_body_close_s, " END "},
     {&D::real_master_s, "R"},
     {&D::real_work_s, "R"},
     {&D::test_master_s, "T"},

@@ -65,6 +65,7 @@ kk_section_l::~kk_section_l() {
         delete holder;
     for (s_l* list : {sql_list1_n, sql_list2_n, sql_list3_n, sql_list4_n, sql_list5_n, sql_list6_n})
         delete list;
+    z_p->clear_da_v(&cursor_items);
 }
 
 kk_program_l* kk_section_l::program_n() {

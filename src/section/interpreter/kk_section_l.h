@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVector>
 
+#include "da_l.h"
 #include "s_l.h"
 
 class kk_data_l;
@@ -374,6 +375,30 @@ private:
     void timer_v(run_l& run);
     void sleep_v(run_l& run);
     void smtp_v(run_l& run);
+
+public:
+    // SQL_FILE, SQL_FILE2, CURSOR, CURSOR2, INSERT_FILE.
+    QString cursor_select_s;
+    QString cursor_into_s;
+    QString cursor_define_s;
+    QString cursor_key_s;
+    QString cursor_sort_s;
+    QString cursor_change_s;
+    QString cursor_save_s;
+    // The column-definition items of the table CURSOR read last.
+    da_l cursor_items;
+
+private:
+    bool reads_on_b(const word_row_l* row, int operands);
+    void read_on_v(run_l& run);
+    void sql_file_v(run_l& run);
+    void sql_file4_v(run_l& run);
+    bool sql_file_name_b(QString name, QString& path);
+    void sql_file_run_v(run_l& run, QString name, QString mode, QString options, QString text);
+    void cursor_v(run_l& run);
+    void insert_file_v(run_l& run);
+    void insert_file4_v(run_l& run);
+    void insert_file_load_v(QString table, QString names, QString file, QString code_page);
 };
 
 #endif

@@ -602,11 +602,31 @@ void kk_section_l::trace_statement_v(run_l& run) {
         z_mt_p->trace_v(0, "=" + mask_s(run.trace));
 }
 
+// A word of several forms reads on to its longer one when more operands are written,
+// and a row whose form is only a waypoint always does.
+bool kk_section_l::reads_on_b(const word_row_l* row, int operands) {
+    if (row->run_v == &kk_section_l::read_on_v)
+        return true;
+    if (row->chain != 3 || !next_operand_b())
+        return false;
+    for (const word_row_l* longer = word_rows; longer->word; ++longer) {
+        if (longer->chain == 3 && longer->operands > operands && command_s == longer->word)
+            return true;
+    }
+    return false;
+}
+
+void kk_section_l::read_on_v(run_l& run) {
+    Q_UNUSED(run);
+}
+
 void kk_section_l::dispatch_v(run_l& run) {
     run.db_trace = false;
     run.operands = 1;
     kk_program_l* program = program_n();
     const word_row_l* row = find_word(1, 0);
+    if (row && reads_on_b(row, 1))
+        row = nullptr;
     if (!row && !next_operand_b()) {
         opt1_sx_v();
         row = find_word(2, 0);
@@ -632,7 +652,7 @@ void kk_section_l::dispatch_v(run_l& run) {
             return;
         }
         row = find_word(3, n);
-        if (row) {
+        if (row && !reads_on_b(row, n)) {
             run.operands = n;
             trace_statement_v(run);
             (this->*row->run_v)(run);

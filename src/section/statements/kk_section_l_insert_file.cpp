@@ -1,0 +1,245 @@
+// INSERT_FILE: a CSV or TAB text file loaded into a table, up to 63 rows an INSERT,
+// each row a SELECT of literals joined by UNION ALL.
+
+#include <QRegularExpression>
+
+#include "kk_section_l.h"
+#include "kk_section_l_run.h"
+
+#include "kk_db_l.h"
+#include "kk_read_l.h"
+#include "kk_sql2_l.h"
+#include "kk_sql_l.h"
+#include "kk_z_l.h"
+#include "kk_z_mt_l.h"
+
+namespace {
+
+const int batch_rows = 63;
+// Values of one column as get_table leaves them at depth 1.
+const int column_width = 7;
+
+struct load_column {
+    QString name;  // empty: its field of the file is passed over
+    QString letter;
+    QString type;
+    int length = 0;
+};
+
+bool plain_number(const QString& text) {
+    static const QRegularExpression number("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$");
+    return number.match(text).hasMatch();
+}
+
+}  // namespace
+
+void kk_section_l::insert_file_v(run_l& run) {
+    if (sql_refused_b(run))
+        return;
+    if (skipped_b(run))
+        return;
+    sw = sw_done_command;
+    result_i = 5;
+    if (parameter_sx.size() < 4) {
+        z_p->error_text = "under (parameter count/operand1)<4";
+        return;
+    }
+    const QString table = parameter_sx.at(0);
+    if (table.contains(QChar(' '))) {
+        z_p->error_text = "find (parameter1/operand1) (' ')";
+        return;
+    }
+    if (table.isEmpty()) {
+        z_p->error_text = "(parameter1/operand1) is null";
+        return;
+    }
+    if (parameter_sx.at(1).isEmpty()) {
+        z_p->error_text = "(parameter2/operand1) is null";
+        return;
+    }
+    result_i = 0;
+    insert_file_load_v(table, QStringList(parameter_sx.mid(3).toList()).join(QChar(',')), parameter_sx.at(1),
+                       parameter_sx.at(2));
+}
+
+void kk_section_l::insert_file4_v(run_l& run) {
+    if (sql_refused_b(run))
+        return;
+    if (skipped_b(run))
+        return;
+    operand1_s = z_p->trim_s(operand1_s);
+    if (operand1_s.contains(QChar(' '))) {
+        sw = sw_table_space;
+        return;
+    }
+    const int empty_states[] = {sw_operand_null, sw_operand2_null, sw_operand3_null};
+    const QString* operands[] = {&operand1_s, &operand2_s, &operand3_s};
+    for (int i = 0; i < 3; ++i) {
+        if (operands[i]->isEmpty()) {
+            sw = empty_states[i];
+            return;
+        }
+    }
+    sw = sw_done_command;
+    insert_file_load_v(operand1_s, operand2_s, operand3_s, operand4_s);
+}
+
+// Every field is checked before its batch goes out, and the load runs in a transaction
+// of its own unless the program holds one open: a refused line or batch leaves the
+// table as it was.
+void kk_section_l::insert_file_load_v(QString table, QString names, QString file, QString code_page) {
+    kk_sql_l* sql = z_mt_p->sql_n;
+    result_i = sql->get_table(table, 1, owner_s);
+    if (result_i != 0)
+        return;
+    const QVector<QString> catalogue = sql->rows_n->v;
+    z_p->clear_s_v(sql->rows_n);
+    z_p->clear_s_v(sql->index_rows);
+
+    QVector<load_column> columns;
+    QString name_text;
+    for (const QString& listed : names.split(QChar(','))) {
+        load_column column;
+        column.name = z_p->dot_string_s(listed);
+        column.letter = " ";
+        if (!column.name.isEmpty()) {
+            int at = -1;
+            for (int i = 0; i + 1 < catalogue.size(); i += column_width) {
+                if (catalogue.at(i) == column.name) {
+                    at = i;
+                    break;
+                }
+            }
+            if (at < 0) {
+                z_p->error_text = "not found (Table data name (" + column.name + ")) ";
+                result_i = 5;
+                return;
+            }
+            column.type = catalogue.at(at + 1);
+            column.letter = z_p->type_s(column.type);
+            column.length = catalogue.value(at + 2).toInt();
+            name_text += (name_text.isEmpty() ? "" : ",") + column.name;
+        }
+        columns.append(column);
+    }
+    if (name_text.isEmpty()) {
+        z_p->error_text = command_s + "{.}{} data name is null";
+        result_i = 5;
+        return;
+    }
+    QString audit_text;
+    for (int i = 0; i < catalogue.size(); i += column_width) {
+        const QString& column = catalogue.at(i);
+        QString value;
+        if (column == "Z_ADD")
+            value = z_mt_p->db_n->now17_s;
+        else if (column == "Z_ADD_PERSON")
+            value = z_mt_p->sql_char_s(z_p->trim_s(z_p->person));
+        else if (column == "Z_LAST_COMPUTER")
+            value = z_mt_p->sql_char_s(z_p->machine_code);
+        else if (column == "Z_LAST_JOB")
+            value = z_mt_p->sql_char_s(z_p->job_code);
+        else
+            continue;
+        name_text += "," + column;
+        audit_text += "," + value;
+    }
+    const QString from = QString(z_mt_p->db_n->from_dual_s)
+                             .replace(QChar('*'), z_p->system_code + z_p->environment.left(1));
+    const QString head = "INSERT INTO " + table + "(" + name_text + ")" + z_p->new_line_s();
+    const int most = z_p->db_kind == QChar('F') ? 1 : batch_rows;
+    const bool casts_dates = z_p->db_kind == QChar('P');
+
+    const QString path = z_mt_p->get_tmp_file_s(file);
+    if (!read_n->open_b(path, code_page)) {
+        result_i = 5;
+        return;
+    }
+    const bool own = sql->sql2_n->sw_transaction == 0;
+    if (own && sql->sql_usr2("BEGIN TRANSACTION", owner_s) != 0) {
+        read_n->read_close_v();
+        result_i = 5;
+        return;
+    }
+    const auto fail = [&](QString message) {
+        if (!message.isEmpty())
+            z_p->error_text = message;
+        result_i = 5;
+    };
+    s_l fields;
+    QString batch;
+    int in_batch = 0;
+    int line_no = 0;
+    int first_line = 1;
+    result_i = 0;
+    for (;;) {
+        const int read = read_n->read();
+        if (read == 5) {
+            fail(z_p->error_text + " (" + path + " line " + QString::number(line_no + 1) + ")");
+            break;
+        }
+        if (read == 0)
+            ++line_no;
+        if (read != 0 || in_batch == most) {
+            if (!batch.isEmpty() && sql->sql_usr2(head + batch, owner_s) != 0) {
+                fail(z_p->error_text + " (" + path + " lines " + QString::number(first_line) + "-" +
+                     QString::number(line_no - (read == 0 ? 1 : 0)) + ")");
+                break;
+            }
+            if (read == 1)
+                break;
+            batch.clear();
+            in_batch = 0;
+            first_line = line_no;
+        }
+        z_p->csv_in_v(&fields, read_n->line_s, path);
+        QString row;
+        QString refused;
+        int field = 0;
+        for (const load_column& column : columns) {
+            const QString value = fields.v.value(field++);
+            if (column.name.isEmpty())
+                continue;
+            QString literal;
+            const QChar letter = column.letter.isEmpty() ? QChar(QLatin1Char(' ')) : column.letter.at(0);
+            if (letter == QChar('-') || letter == QChar('F')) {
+                if (!value.isEmpty() && !plain_number(value)) {
+                    refused = "not numeric (" + column.name + ")";
+                    break;
+                }
+                literal = value.isEmpty() ? "0" : value;
+            } else if (letter == QChar('E')) {
+                literal = z_mt_p->sql_char_s(z_p->date_time_edit_s(value, 2));
+                if (casts_dates)
+                    literal = "CAST(" + literal + " AS " + column.type + ")";
+            } else {
+                if (column.length > 0 && value.size() > column.length) {
+                    refused = "over length (" + column.name + ")";
+                    break;
+                }
+                literal = letter == QChar('/') ? z_mt_p->sql_nchar_s(value) : z_mt_p->sql_char_s(value);
+            }
+            row += (row.isEmpty() ? "" : ",") + literal;
+        }
+        if (!refused.isEmpty()) {
+            fail(refused + " (" + path + " line " + QString::number(line_no) + ")");
+            break;
+        }
+        batch += (in_batch == 0 ? "SELECT " : z_p->new_line_s() + "UNION ALL SELECT ") + row + audit_text + " " + from;
+        ++in_batch;
+    }
+    read_n->read_close_v();
+    if (!own)
+        return;
+    if (result_i == 0) {
+        if (sql->sql_usr2("COMMIT TRANSACTION", owner_s) != 0)
+            result_i = 5;
+        return;
+    }
+    // The failure's text is the one reported, not the rollback's.
+    const QString message = z_p->error_text;
+    const QString code = z_p->db_error_code;
+    sql->sql_usr2("ROLLBACK TRANSACTION", owner_s);
+    z_p->error_text = message;
+    z_p->db_error_code = code;
+}

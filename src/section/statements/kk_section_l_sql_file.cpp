@@ -1,0 +1,92 @@
+// SQL_FILE and SQL_FILE2: a query's rows written to a text file by the SQL entry, in
+// the parameter form {name,options..}{text} and the operand form
+// {name}{mode}{options}{text}.
+
+#include "kk_section_l.h"
+#include "kk_section_l_run.h"
+
+#include "kk_program_l.h"
+#include "kk_sql_l.h"
+#include "kk_z_l.h"
+#include "kk_z_mt_l.h"
+
+namespace {
+
+const int rows_fetched = 0;
+const int columns = 1;
+
+}  // namespace
+
+// SQL_FILE writes only into the temporary folder under the job code, so a name that
+// climbs out of it or names another folder is refused; SQL_FILE2 takes any path.
+bool kk_section_l::sql_file_name_b(QString name, QString& path) {
+    if (command_s == "SQL_FILE2") {
+        path = name;
+        return true;
+    }
+    const QString separator = z_p->path_separator;
+    if (name.contains(separator) || name.contains(QChar('/'))) {
+        z_p->error_text = "bad file QChar \"" + separator + "\"";
+        return false;
+    }
+    path = z_p->get_tmp_path_s(separator) + z_p->job_code + name;
+    return true;
+}
+
+void kk_section_l::sql_file_run_v(run_l& run, QString name, QString mode, QString options, QString text) {
+    kk_program_l* program = program_n();
+    sw = sw_done_command;
+    QString path;
+    if (!sql_file_name_b(name, path)) {
+        result_i = 5;
+        return;
+    }
+    z_p->sql_row_limit = program ? program->sql_limit_i : 0;
+    if (program)
+        program->sql_limit_i = 0;
+    kk_sql_l* sql = z_mt_p->sql_n;
+    result_i = sql->sql(sql->s_result_n, command_s.mid(4), z_p->environment, owner_s, "", text, path, mode, options,
+                        "");
+    // The limit belongs to this one query.
+    z_p->sql_row_limit = 0;
+    if (program) {
+        program->sql_file_count_i = z_p->sql_counts[rows_fetched];
+        program->sql_file_column_i = z_p->sql_counts[columns];
+    }
+    run.db_trace = true;
+}
+
+void kk_section_l::sql_file_v(run_l& run) {
+    if (sql_refused_b(run))
+        return;
+    if (skipped_b(run))
+        return;
+    opt1_sx_v();
+    add_ot_s = "";
+    w_u_s = "";
+    encode_s = "";
+    for (int i = 1; i < parameter_sx.size(); ++i) {
+        const QString word = z_p->upper_s(parameter_sx.at(i));
+        if (word == "ADD" || word == "OT")
+            add_ot_s = word;
+        else if (word == "W" || word == "U")
+            w_u_s = word;
+        else
+            encode_s = parameter_sx.at(i);
+    }
+    sql_file_run_v(run, parameter_sx.value(0), add_ot_s, encode_s + "," + w_u_s, operand2_s);
+}
+
+void kk_section_l::sql_file4_v(run_l& run) {
+    if (sql_refused_b(run))
+        return;
+    if (skipped_b(run))
+        return;
+    if (!z_p->e4s_b(operand2_s, "OT", "ADD", "")) {
+        z_p->error_text = z_p->mismatch_text;
+        result_i = 5;
+        sw = sw_done_command;
+        return;
+    }
+    sql_file_run_v(run, operand1_s, operand2_s, operand3_s, operand4_s);
+}

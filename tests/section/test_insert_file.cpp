@@ -1,0 +1,206 @@
+// INSERT_FILE: the batches it sends (recording stand-in), and on both test servers the
+// literals per column type, the audit columns, the checks before a batch with their
+// messages, and that a refused load leaves the table as it was.
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include "kk_db_l.h"
+#include "kk_recording_driver.h"
+#include "kk_sql2_l.h"
+#include "kk_section_window.h"
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The columns of the recorded catalogue read: name and type, lengths 10 and 0.
+kk_recording_driver::answer catalogue(const QStringList& pairs) {
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i + 1 < pairs.size(); i += 2)
+        rows.append({pairs.at(i), pairs.at(i + 1), "10", "0", "", "1", ""});
+    return kk_recording_driver::rows({"N", "T", "L1", "L2", "D", "NU", "NO"}, rows);
+}
+
+}  // namespace
+
+TEST(insertfile_batches, sixty_three_rows_a_statement_in_one_transaction) {
+    kk_section_window w;
+    kk_recording_driver driver(w.z);
+    driver.exec_answers = {catalogue({"K", "VARCHAR", "QTY", "DECIMAL", "Z_ADD", "CHAR", "Z_CHANGE", "CHAR"})};
+    QByteArray lines;
+    for (int i = 1; i <= 130; ++i)
+        lines += "K" + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
+    write_file(w.home.path("K/TMP/IN.CSV"), lines);
+    ASSERT_EQ(w.run("DBO_INSERT_FILE{T_I16,IN.CSV,UTF-8,K,QTY}"), 0) << s(w.z->error_text);
+    const QStringList inserts = driver.lines("exec INSERT");
+    ASSERT_EQ(inserts.size(), 3);
+    const int rows[] = {63, 63, 4};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(inserts.at(i).count("SELECT "), rows[i]) << i;
+    const QString now = w.mt.db_n->now17_s;
+    EXPECT_TRUE(inserts.at(2).startsWith("exec INSERT INTO T_I16(K,QTY,Z_ADD)\nSELECT 'K127',127," + now + " \n"
+                                         "UNION ALL SELECT 'K128',128,"))
+        << s(inserts.at(2));
+    // The transaction opens before the first batch and commits after the last.
+    const int begin = driver.log.indexOf("begin");
+    ASSERT_GE(begin, 0) << s(driver.log.join('\n'));
+    EXPECT_LT(begin, driver.log.indexOf(QRegExp("exec INSERT.*")));
+    EXPECT_EQ(driver.log.last(), "commit");
+
+    // An empty file sends nothing and succeeds.
+    kk_section_window e;
+    kk_recording_driver empty(e.z);
+    empty.exec_answers = {catalogue({"K", "VARCHAR"})};
+    write_file(e.home.path("K/TMP/EMPTY.TXT"), "");
+    ASSERT_EQ(e.run("DBO_INSERT_FILE{T_I16}{K}{EMPTY.TXT}{}"), 0) << s(e.z->error_text);
+    EXPECT_TRUE(empty.lines("exec INSERT").isEmpty());
+}
+
+TEST(insertfile_batches, refusals_before_any_row) {
+    struct refusal_case {
+        const char* text;
+        const char* message;
+    };
+    const refusal_case cases[] = {
+        {"INSERT_FILE{T_I16,IN.CSV,UTF-8}", "under (parameter count/operand1)<4"},
+        {"INSERT_FILE{T I16,IN.CSV,UTF-8,K}", "find (parameter1/operand1) (' ')"},
+        {"INSERT_FILE{,IN.CSV,UTF-8,K}", "(parameter1/operand1) is null"},
+        {"INSERT_FILE{T_I16,,UTF-8,K}", "(parameter2/operand1) is null"},
+        {"INSERT_FILE{T_I16,IN.CSV,UTF-8,K,NOPE}", "not found (Table data name (NOPE)) "},
+        {"INSERT_FILE{T_I16,IN.CSV,UTF-8,,}", "INSERT_FILE{.}{} data name is null"},
+        {"INSERT_FILE{T_I16,MISSING.CSV,UTF-8,K}", "open read error(@/K/TMP/MISSING.CSV)"},
+        {"INSERT_FILE{ T I16 }{K}{IN.CSV}{}", "table name space found [INSERT_FILE{T I16}]"},
+        {"INSERT_FILE{T_I16}{}{IN.CSV}{}", " operand2 is null"},
+    };
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kk_section_window w;
+        kk_recording_driver driver(w.z);
+        driver.exec_answers = {catalogue({"K", "VARCHAR"})};
+        write_file(w.home.path("K/TMP/IN.CSV"), "a\n");
+        EXPECT_EQ(w.run(c.text), 1);
+        EXPECT_TRUE(w.z->error_text.contains(QString(c.message).replace("@", w.home.root())))
+            << s(w.z->error_text);
+        EXPECT_TRUE(driver.lines("exec INSERT").isEmpty());
+    }
+    kk_section_window m;
+    m.mt.run_mode = QChar('M');
+    EXPECT_EQ(m.run("INSERT_FILE{T_I16,IN.CSV,UTF-8,K}"), 1);
+    EXPECT_EQ(s(m.z->error_text), "menu not use(INSERT_FILE{})");
+}
+
+namespace {
+
+// A load table of one test on one server, dropped whatever the outcome.
+struct load_window : kk_section_window {
+    load_window(kk_test_db::product p, QString name)
+        : kk_section_window(1, kk_test_db::product_text_s(p)), product(p) {
+        table = mt.sql_n->m_real_dbo_zzzzzz_s().chopped(6) + name;
+        z->job_code = "JOBI160001";
+        z->person = "P16";
+        dbo("DROP TABLE IF EXISTS " + table);
+        dbo("CREATE TABLE " + table +
+            " (K VARCHAR(6) NOT NULL PRIMARY KEY, NAME VARCHAR(10) NOT NULL, QTY DECIMAL(9,2) NOT NULL,"
+            " D DATE NOT NULL, Z_ADD CHAR(17) NOT NULL, Z_ADD_PERSON CHAR(8) NOT NULL,"
+            " Z_LAST_COMPUTER CHAR(15) NOT NULL, Z_LAST_JOB CHAR(10) NOT NULL)");
+    }
+    ~load_window() { dbo("DROP TABLE IF EXISTS " + table); }
+    int dbo(QString text) {
+        return mt.sql_n->sql(mt.sql_n->s_result_n, "SQL", "REAL", "DBO", "ZZZZ", text, "", "", "", "");
+    }
+    QString rows_of(QString query) {
+        dbo(query);
+        return QStringList(QVector<QString>(mt.sql_n->s_result_n->v).toList()).join("|");
+    }
+    QString count() { return rows_of("SELECT COUNT(*) FROM " + table); }
+    QString load(QString file) { return "DBO_INSERT_FILE{" + table + "}{K,NAME,QTY,D}{" + file + "}{UTF-8}"; }
+    kk_test_db::product product;
+    QString table;
+};
+
+class insertfile_servers : public ::testing::TestWithParam<kk_test_db::product> {};
+
+QByteArray lines_of(int n, char separator) {
+    QByteArray out;
+    for (int i = 1; i <= n; ++i)
+        out += "K" + QByteArray::number(i) + separator + "N" + separator + QByteArray::number(i) + separator +
+               "20261215\n";
+    return out;
+}
+
+}  // namespace
+
+TEST_P(insertfile_servers, csv_and_tab_with_every_column_kind) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    load_window w(GetParam(), "TST_I16_LOAD1");
+    write_file(w.home.path("K/TMP/IN.TXT"), "B1\tO'Neil  \t12.5\t20261215\nB2\t\t-4\t20270101\n");
+    write_file(w.home.path("K/TMP/IN.CSV"), "A1,O'Neil,12.5,20261215\nA2,\"Smith, J\",3,20270101,surplus\n");
+    ASSERT_EQ(w.run(w.load("IN.CSV")), 0) << s(w.z->error_text);
+    ASSERT_EQ(w.run(w.load("IN.TXT")), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.rows_of("SELECT K,NAME,QTY,D,Z_ADD_PERSON,Z_LAST_JOB FROM " + w.table + " ORDER BY K")),
+              "A1|O'Neil|12.50|2026-12-15|P16|JOBI160001|"
+              "A2|Smith, J|3.00|2027-01-01|P16|JOBI160001|"
+              "B1|O'Neil|12.50|2026-12-15|P16|JOBI160001|"
+              "B2||-4.00|2027-01-01|P16|JOBI160001");
+    // The add time is the server's, 17 digits.
+    EXPECT_TRUE(QRegExp("[0-9]{17}").exactMatch(w.rows_of("SELECT Z_ADD FROM " + w.table + " WHERE K='A1'")))
+        << s(w.rows_of("SELECT Z_ADD FROM " + w.table));
+}
+
+TEST_P(insertfile_servers, a_bad_line_in_the_second_batch_leaves_the_table_unchanged) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    load_window w(GetParam(), "TST_I16_LOAD2");
+    write_file(w.home.path("K/TMP/OLD.CSV"), "OLD,kept,1,20260101\n");
+    ASSERT_EQ(w.run(w.load("OLD.CSV")), 0) << s(w.z->error_text);
+    struct bad_case {
+        const char* label;
+        QByteArray line66;
+        const char* message;  // "@" stands for the file's path
+    };
+    const bad_case cases[] = {
+        {"not numeric", "K66,N,12x,20261215\n", "not numeric (QTY) (@ line 66)"},
+        {"not numeric sign", "K66,N,1-2,20261215\n", "not numeric (QTY) (@ line 66)"},
+        {"over length", "K66,ABCDEFGHIJK,1,20261215\n", "over length (NAME) (@ line 66)"},
+        {"duplicate key", "K1,N,1,20261215\n", " (@ lines 64-70)"},
+        {"read error", "K66,N,1,\xff\xfe\xfd\n", "read error(@) (@ line 66)"},
+    };
+    for (const bad_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QByteArray bytes = lines_of(70, ',');
+        const QList<QByteArray> split = bytes.split('\n');
+        QByteArray file;
+        for (int i = 0; i < 70; ++i)
+            file += i == 65 ? c.line66 : split.at(i) + "\n";
+        const QString path = w.home.path("K/TMP/BAD.CSV");
+        write_file(path, file);
+        EXPECT_EQ(w.run(w.load("BAD.CSV")), 1);
+        const QString message = QString(c.message).replace("@", path);
+        EXPECT_TRUE(w.z->error_text.endsWith(message)) << s(w.z->error_text) << " / " << s(message);
+        EXPECT_EQ(s(w.count()), "1");
+    }
+}
+
+TEST_P(insertfile_servers, inside_an_open_transaction_the_program_ends_it) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    load_window w(GetParam(), "TST_I16_LOAD3");
+    write_file(w.home.path("K/TMP/T.TXT"), lines_of(3, '\t'));
+    ASSERT_EQ(w.run("DBO_SQL{BEGIN TRAN}" + w.load("T.TXT")), 0) << s(w.z->error_text);
+    EXPECT_EQ(w.mt.sql_n->sql2_n->sw_transaction, 1);
+    ASSERT_EQ(w.run("DBO_SQL{ROLLBACK TRAN}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.count()), "0");
+    ASSERT_EQ(w.run("DBO_SQL{BEGIN TRAN}" + w.load("T.TXT") + "DBO_SQL{COMMIT TRAN}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.count()), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(servers, insertfile_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
+                         [](const ::testing::TestParamInfo<kk_test_db::product>& info) {
+                             return std::string(info.param == kk_test_db::postgresql ? "postgresql" : "mariadb");
+                         });

@@ -1,0 +1,114 @@
+// SQL_FILE and SQL_FILE2 on the PostgreSQL test server: where the file goes, its
+// separators and line ends, appending and replacing, the row limit and the counters.
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "kk_section_window.h"
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+QString file_text(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return QString::fromUtf8(file.readAll());
+}
+
+struct file_window : kk_section_window {
+    file_window() : kk_section_window(1, kk_test_db::product_text_s(kk_test_db::postgresql)) {
+        z->job_code = "ABCD010203";
+    }
+    QString tmp(QString name) { return home.path("K/TMP") + "/" + name; }
+};
+
+const char* const two_rows = "SELECT 1 AS N,'a,b' AS T UNION ALL SELECT 2,'c' ORDER BY 1";
+
+}  // namespace
+
+TEST(sqlfile_statements, forms_names_separators_and_modes) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    struct file_case {
+        const char* label;
+        QString text;
+        const char* file;  // in the temporary folder; "@" stands for the test home
+        const char* before;
+        const char* after;
+    };
+    const QString q = two_rows;
+    const file_case cases[] = {
+        {"csv under the job code", "SQL_FILE{X.CSV}{" + q + "}", "ABCD010203X.CSV", nullptr, "1,\"a,b\"\n2,c\n"},
+        {"tab, parameters in any order, CR LF", "SQL_FILE{X.TXT,w,ot,UTF-8}{" + q + "}", "ABCD010203X.TXT", "old\n",
+         "1\ta,b\r\n2\tc\r\n"},
+        {"parameter form appends", "SQL_FILE{X.CSV,ADD,U}{" + q + "}", "ABCD010203X.CSV", "0,z\n",
+         "0,z\n1,\"a,b\"\n2,c\n"},
+        {"operand form appends", "SQL_FILE{X.CSV}{ADD}{UTF-8,U}{" + q + "}", "ABCD010203X.CSV", "0,z\n",
+         "0,z\n1,\"a,b\"\n2,c\n"},
+        {"operand form replaces", "SQL_FILE{X.CSV}{OT}{,U}{" + q + "}", "ABCD010203X.CSV", "0,z\n",
+         "1,\"a,b\"\n2,c\n"},
+        {"SQL_FILE2 takes the path", "SQL_FILE2{@/OUT.CSV}{OT}{,U}{" + q + "}", "@/OUT.CSV", "0,z\n",
+         "1,\"a,b\"\n2,c\n"},
+        {"SQL_FILE2 parameter form", "SQL_FILE2{@/OUT.TXT,ADD}{" + q + "}", "@/OUT.TXT", "0\tz\n",
+         "0\tz\n1\ta,b\n2\tc\n"},
+    };
+    for (const file_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        file_window w;
+        const QString home = w.home.root();
+        const QString path = QString(c.file).startsWith("@") ? QString(c.file).replace("@", home) : w.tmp(c.file);
+        if (c.before) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.before);
+        }
+        ASSERT_EQ(w.run(QString(c.text).replace("@", home)), 0) << s(w.z->error_text);
+        EXPECT_EQ(s(file_text(path)), c.after);
+        EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "2");
+        EXPECT_EQ(s(w.value("_SQL_FILE_COLUMN")), "2");
+    }
+}
+
+TEST(sqlfile_statements, limit_refusals_and_counters_after_a_failure) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    file_window w;
+    // The row limit holds for one statement.
+    w.top()->sql_limit_i = 100;
+    const QString many = "SELECT g FROM generate_series(1,150) g";
+    ASSERT_EQ(w.run("SQL_FILE{L.TXT}{" + many + "}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "100");
+    EXPECT_EQ(file_text(w.tmp("ABCD010203L.TXT")).count('\n'), 100);
+    ASSERT_EQ(w.run("SQL_FILE{L.TXT}{" + many + "}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "150");
+
+    struct refusal_case {
+        const char* label;
+        QString text;
+        const char* message;
+    };
+    const refusal_case refusals[] = {
+        {"lower-case mode in the operand form", "SQL_FILE{R.CSV}{add}{,}{SELECT 1}", "\"add\" not in('OT','ADD','')"},
+        {"a folder in the name", "SQL_FILE{../R.CSV}{SELECT 1}", "bad file QChar \"/\""},
+        {"a folder in the operand form", "SQL_FILE{A/R.CSV}{OT}{,}{SELECT 1}", "bad file QChar \"/\""},
+    };
+    for (const refusal_case& c : refusals) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(w.run(c.text), 1);
+        EXPECT_EQ(s(w.z->error_text), c.message);
+        EXPECT_FALSE(QFile::exists(w.tmp("ABCD010203R.CSV")));
+    }
+
+    // A failed query still sets the counters to what the entry reported.
+    w.top()->sql_file_count_i = -7;
+    w.top()->sql_file_column_i = -7;
+    EXPECT_EQ(w.run("SQL_FILE{F.CSV}{SELECT X FROM NO_SUCH_I16_TABLE}"), 1);
+    EXPECT_EQ(w.top()->sql_file_count_i, w.z->sql_counts[0]);
+    EXPECT_EQ(w.top()->sql_file_column_i, w.z->sql_counts[1]);
+    EXPECT_NE(w.top()->sql_file_count_i, -7);
+    EXPECT_TRUE(w.trace().contains("*?(db_error)?*=")) << s(w.trace());
+
+    // Refused in the menu window.
+    w.mt.run_mode = QChar('M');
+    EXPECT_EQ(w.run("SQL_FILE{M.CSV}{OT}{,}{SELECT 1}"), 1);
+    EXPECT_EQ(s(w.z->error_text), "menu not use(SQL_FILE{})");
+}
