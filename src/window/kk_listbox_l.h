@@ -23,6 +23,9 @@ public:
         (void)key;
         return true;
     }
+    // Selects the entry that matches the field text; false when none matches or the
+    // check expression refuses the text.
+    virtual bool position_b() { return true; }
     // Hides and empties the list.
     virtual void clear_v() {
         sw = 0;
