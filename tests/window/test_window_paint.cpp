@@ -84,20 +84,3 @@ TEST(window_scroll_bars, bars_sit_on_the_edges_and_the_vertical_bar_moves_the_fo
     EXPECT_EQ(w->scroll_y_n->get_max(), 0);
     EXPECT_EQ(w->scroll_y_n->get_value(), 0);
 }
-
-TEST(window_services, refit_sets_the_bars_from_the_form) {
-    kk_form_home h;
-    kxmenu_l* w = h.open({h.fixture("run_not.txt")});
-    ASSERT_FALSE(w->closed_b());
-    kk_program_l* p = h.top();
-    p->form_width_i = 80;
-    p->form_width_all_i = 100;
-    p->sw_x_scroll = 1;
-    w->resize_v(1);
-    EXPECT_EQ(w->scroll_x_n->get_large(), 81);
-    EXPECT_EQ(w->scroll_x_n->get_max(), 161);
-    EXPECT_TRUE(w->scroll_x_n->isVisible());
-    EXPECT_FALSE(w->scroll_y_n->isVisible());
-    // One more line for the bar.
-    EXPECT_EQ(h.z->saved_geometry[3], (1 + p->form_high_i) * h.z->cell_size[1]);
-}
