@@ -3,8 +3,10 @@
 
 #include "kxmenu_l.h"
 
+#include <QEventLoop>
 #include <QException>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "kk_keyboard_l.h"
 #include "kk_listbox_l.h"
@@ -265,7 +267,19 @@ void kxmenu_l::key_down_single_v(int key, bool shift, bool ctrl, bool alt) {
         if (z_n->key_wait_count > 9)
             break;
         ++z_n->key_wait_count;
-        z_n->sleep_v(1000);
+        // One second at most; the wait ends as soon as input opens.
+        QEventLoop wait;
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
+        QTimer look;
+        connect(&look, &QTimer::timeout, &wait, [&]() {
+            if (!sw_key_busy && z_mt_n->sw_keyboard == 1)
+                wait.quit();
+        });
+        bound.start(1000);
+        look.start(10);
+        wait.exec();
     }
     z_n->key_wait_count = 0;
     // Still busy after the last wait: the key is dropped, never fed into a running loop.
