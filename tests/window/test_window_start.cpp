@@ -33,7 +33,9 @@ run_result run_kxmenu(kk_form_home& home, QStringList arguments, QMap<QString, Q
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KK_HOME_ROOT", home.home.root());
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    // The run is checked for leaks as the tests are, with the same suppressions.
+    if (!env.contains("LSAN_OPTIONS"))
+        env.insert("LSAN_OPTIONS", "suppressions=" KK_LSAN_SUPPRESSIONS ":print_suppressions=0");
     for (auto i = environment.begin(); i != environment.end(); ++i) {
         if (i.value().isNull())
             env.remove(i.key());
