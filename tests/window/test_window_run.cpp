@@ -132,3 +132,18 @@ TEST(window_run_loop, a_retry_starts_one_child_in_the_runs_environment_with_one_
         EXPECT_EQ(r.w->z_mt_n->status_code, 5);
     }
 }
+
+TEST(window_run_loop, a_window_started_on_a_job_closes_when_the_job_ends) {
+    run_window r;
+    r.start({r.fixture("run_not.txt")});
+    ASSERT_FALSE(r.w->closed_b());
+    r.w->z_mt_n->run_mode = QChar('J');
+    r.z->job_mode = 9;
+    r.z->job_code = "ABCD010203";
+    r.key(Qt::Key_Escape);
+    EXPECT_TRUE(r.w->closed_b());
+    // No menu was loaded: the job code still names the job.
+    EXPECT_EQ(s(r.z->job_code), "ABCD010203");
+    EXPECT_EQ(r.w->z_mt_n->run_mode, QChar('J'));
+    EXPECT_EQ(r.levels(), 0);
+}
