@@ -64,7 +64,8 @@ public:
     void mouse_fin_v();
     void close_v();
     void err_v();
-    // Sections, the run loop or an injected key at work: keys wait, a close waits.
+    // The run loop or a section at work (nested waits included): a key from the
+    // keyboard is dropped, a close waits for the outermost run.
     bool busy_b() const;
     // ---- end of run loop and error ending ----
 

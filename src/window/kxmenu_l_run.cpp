@@ -24,7 +24,7 @@ int kxmenu_l::levels_i() const {
 
 bool kxmenu_l::status_ok_b() const { return z_mt_n->status_code == z_n->result_codes[1]; }
 
-bool kxmenu_l::busy_b() const { return loop_depth > 0 || z_mt_n->running_sections_i > 0 || sw_key_busy; }
+bool kxmenu_l::busy_b() const { return loop_depth > 0 || z_mt_n->running_sections_i > 0; }
 
 void kxmenu_l::new_loop_v() { run_loop_n.reset(new kk_run_loop_l(z_n, z_mt_n)); }
 
