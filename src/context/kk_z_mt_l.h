@@ -92,6 +92,8 @@ public:
     // ---- screen geometry ----
     int screen_columns = 80;
     int screen_rows = 25;
+    // The cell width equals the advance of "W" and of "i" in the main font.
+    bool sw_fixed_pitch = false;
 
     // ---- language-message indices ----
     int xx_1_index = 0;

@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QString>
 
+class QPainter;
 class kk_z_l;
+class kk_zz_l;
 class kk_z_mt_l;
 
 // One text item painted on the character grid: its 1-based row and column, its width
@@ -18,6 +20,12 @@ public:
                kk_z_l* z, kk_z_mt_l* z_mt);
     ~kk_paint_l() = default;
 
+    // Paints this item alone on the window, with no background around it.
+    void on_paint_v();
+    // The worker of list and single paints: mark, line and x carry the cursor in their
+    // floats (-1 in mark: a single item); mode 0 the window, 1 a printer page.
+    void on_paint_v(QPainter* painter, kk_zz_l* mark, kk_zz_l* line, kk_zz_l* x, float right_limit, int mode,
+                    float cell_width, float cell_height, QFont font, float x0, float y0, float unused);
     // Takes the new place, width, text, family and brush; the result means nothing.
     bool set_b(int row, int column, int width, QString text, QString family, QFont font, QBrush brush);
 

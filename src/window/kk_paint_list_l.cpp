@@ -20,7 +20,9 @@ bool kk_paint_l::set_b(int row, int column, int width, QString text, QString fam
     text_s = text;
     family_s = family;
     brush_n = brush;
-    // The item shows at the next paint of the list; nothing paints outside a paint event.
+    // Visible only inside a paint of the window or a page; otherwise the item shows at
+    // the next paint of the list.
+    on_paint_v();
     return true;
 }
 

@@ -1,0 +1,203 @@
+#ifndef KXMENU_L_H
+#define KXMENU_L_H
+
+// The form window of kxmenu: one per process. Its constructor does the whole
+// start-up (command line, language file, first program, first run); its run loop
+// hands keys to the program levels of the window context and ends a failed run with
+// the error report. The window's operations are split by topic into
+// kxmenu_l_<topic>.cpp files.
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "kk_window_l.h"
+
+class QAction;
+class QCloseEvent;
+class QListWidget;
+class QMenu;
+class QTimer;
+class kk_listbox_l;
+class kk_program_l;
+class kk_program_list_l;
+class kk_read_l;
+class kk_run_loop_l;
+class kk_scroll_l;
+class kk_z_l;
+class kk_z_mt_l;
+
+class kxmenu_l : public QWidget, public kk_window_l {
+    Q_OBJECT
+
+public:
+    explicit kxmenu_l(kk_z_l* z);
+    ~kxmenu_l() override;
+    kxmenu_l(const kxmenu_l&) = delete;
+    kxmenu_l& operator=(const kxmenu_l&) = delete;
+
+    // ---- start-up ----
+    // True once the window has closed (during the start-up or later): main then ends
+    // without the event loop.
+    bool closed_b() const { return sw_closed; }
+    // Reads a program file into the source list with the window's own reader.
+    bool program_b(QString file_name);
+    // The settings rows and the schema check before a job runs.
+    bool read_etc_b();
+    // The start menu path: its four parts into the window context and the job code.
+    // False with the error text naming the bad part.
+    bool menu_path_b(QString path);
+    // The option set: time-outs, trace switch and zoom.
+    void option_set_v(QString options);
+    // The environment and trace word.
+    void environment_word_v(QString word);
+    // One NAME=VALUE argument; identity pairs are held for the token check.
+    void pair_v(QString text);
+    // The held identity pairs take effect only with a valid hand-off token.
+    void hand_off_v();
+    // ---- end of start-up ----
+
+    // ---- run loop and error ending ----
+    void main_v(int key, bool shift, int mode);
+    void fin_v();
+    void abort_v();
+    void mouse_fin_v();
+    void close_v();
+    void err_v();
+    // The run loop or a section at work (nested waits included): a key from the
+    // keyboard is dropped, a close waits for the outermost run.
+    bool busy_b() const;
+    // ---- end of run loop and error ending ----
+
+    // ---- window services ----
+    void set_title_v(QString title) override;
+    QPoint position_n() override;
+    void resize_v(int width, int height) override;
+    void resize_v(int force) override;
+    void repaint_v() override;
+    void timer_udp_v() override;
+    // Starts the input timer with the interval in milliseconds; 0 stops it.
+    void timer_v(int milliseconds);
+    void context_menu_v();
+    // The window moves by ten cells, by one when fine.
+    void form_move_v(int dx, int dy, bool fine);
+    // The whole screen text, line by line.
+    QString screen_text_s();
+    int x_scroll_max_i() override;
+    int x_scroll_large_i() override;
+    int x_scroll_value_i() override;
+    void x_scroll_set_max_large_v(int max, int page) override;
+    void x_scroll_set_value_v(int value) override;
+    int y_scroll_max_i() override;
+    int y_scroll_large_i() override;
+    int y_scroll_value_i() override;
+    void y_scroll_set_max_large_v(int max, int page) override;
+    void y_scroll_set_value_v(int value) override;
+    // ---- end of window services ----
+
+    // ---- key routing ----
+    void key_down_v(int key, bool shift, bool ctrl, bool alt);
+    void key_down_single_v(int key, bool shift, bool ctrl, bool alt);
+    void key_press_v(QChar c);
+    void key_press_v();
+    void caret_set_v();
+    void keyboard_scroll_v() override;
+    // ---- end of key routing ----
+
+    kk_z_l* z_n = nullptr;
+    kk_z_mt_l* z_mt_n = nullptr;
+    kk_scroll_l* scroll_x_n = nullptr;
+    kk_scroll_l* scroll_y_n = nullptr;
+    kk_read_l* reader_n = nullptr;
+    QTimer* input_timer = nullptr;
+    QTimer* udp_timer = nullptr;
+    QListWidget* menu_parent = nullptr;
+    QMenu* context_menu_n = nullptr;
+    QAction* menu_actions[17] = {};
+    int action_index = 0;
+
+    bool sw_ready = false;
+    bool sw_error_shown = false;
+    bool sw_key_busy = false;
+    bool sw_abort = true;
+    QString retry_s;
+    QString sleep_s;
+    bool sw_shift = false;
+    bool sw_ctrl = false;
+    bool sw_alt = false;
+    int mouse_x = 0;
+    int mouse_y = 0;
+    int mouse_button = 0;
+
+signals:
+    void imCommitChanged(QString text);
+
+private slots:
+    void menu_v();
+    void prog_v();
+    void job_v();
+    void help_v();
+    void copy_v();
+    void paste_v();
+    void print_v();
+    void scroll_y_page_up_v();
+    void scroll_y_page_down_v();
+    void scroll_y_line_up_v();
+    void scroll_y_line_down_v();
+    void scroll_x_page_up_v();
+    void scroll_x_page_down_v();
+    void scroll_x_line_up_v();
+    void scroll_x_line_down_v();
+    void ime_on_v();
+    void ime_off_v();
+    void on_timer_v();
+    void on_timer_udp_v();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // ---- start-up ----
+    void start_v();
+    // Font, message item, fixed-pitch flag, character width, screen and window size.
+    void geometry_v();
+    void zoom_v(int percent);
+    // Arguments 1 to the last; false when the start-up must abort.
+    bool arguments_b();
+    // ---- end of start-up ----
+
+    // ---- run loop ----
+    // A run loop over the window context's stack; a new one for each job or menu.
+    void new_loop_v();
+    // The stack has no level left: close, or switch between menu and job. True when
+    // a new level was loaded and compiled and the loop goes on.
+    bool no_level_left_b();
+    // ---- end of run loop ----
+
+    kk_program_l* program_n() const;
+    int levels_i() const;
+    bool status_ok_b() const;
+
+    std::unique_ptr<kk_program_list_l> program_list_owner;
+    std::unique_ptr<kk_run_loop_l> run_loop_n;
+    std::unique_ptr<kk_listbox_l> listbox_owner;
+    // Identity pairs of the command line, held until every argument has been read.
+    QString held_person;
+    QString held_person_name;
+    QString held_permission;
+    QString held_security;
+    QString held_pass;
+    bool held_any = false;
+    // The character of the key press being routed, when it brought one of its own.
+    QChar key_text;
+    bool sw_closed = false;
+    bool sw_close_pending = false;
+    int loop_depth = 0;
+};
+
+#endif

@@ -1,0 +1,356 @@
+// The window's start-up: its parts, the command line, the language file, the font and
+// size, and the first program with its first run.
+
+#include "kxmenu_l.h"
+
+#include <QDate>
+#include <QListWidget>
+#include <QPalette>
+#include <QTimer>
+
+#include "kk_data_l.h"
+#include "kk_listbox_l.h"
+#include "kk_program_l.h"
+#include "kk_program_list_l.h"
+#include "kk_read_l.h"
+#include "kk_run_loop_l.h"
+#include "kk_scroll_l.h"
+#include "kk_z_l.h"
+#include "kk_z_mt_l.h"
+#include "kk_zz_l.h"
+
+namespace {
+
+// A part of the option set as a number: empty gives 0, anything but a whole number
+// the fallback.
+int option_number_i(QString text, int fallback) {
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+// "00" to "40": the first digit 0 to 4, the second 0 to 9, and 4 only with 0.
+bool level_b(QString level) {
+    if (level.size() != 2)
+        return false;
+    const QChar a = level.at(0);
+    const QChar b = level.at(1);
+    if (a < QChar('0') || a > QChar('4') || b < QChar('0') || b > QChar('9'))
+        return false;
+    return a != QChar('4') || b == QChar('0');
+}
+
+// The language code and trace switch that a program file's name carries.
+void file_name_v(kk_z_l* z, QString name) {
+    int p = name.lastIndexOf(QChar('.'));
+    if (p < 0)
+        p = name.size();
+    if (p > 2 && name.at(p - 3) == QChar('_'))
+        z->language = name.mid(p - 2, 2).toUpper();
+    if (name.toUpper().startsWith("TRACE_"))
+        z->trace_switch = "1";
+}
+
+}  // namespace
+
+kxmenu_l::kxmenu_l(kk_z_l* z) : QWidget(nullptr), z_n(z) {
+    input_timer = new QTimer(this);
+    udp_timer = new QTimer(this);
+    menu_parent = new QListWidget(nullptr);
+    for (int i = 0; i < z_n->count_s_i(z_n->arguments); ++i)
+        if (z_n->at_s(z_n->arguments, i).toUpper() == "ZZZZZZ_ABORT=NO")
+            sw_abort = false;
+
+    setFocusPolicy(Qt::StrongFocus);
+    const int g = z_n->background_grey;
+    QPalette colours = palette();
+    colours.setColor(QPalette::All, QPalette::Window, QColor(g, g, g));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    // Composition is not used: committed text arrives as key text or by paste.
+    connect(this, &kxmenu_l::imCommitChanged, this, [](QString) {});
+
+    z_mt_n = new kk_z_mt_l(this, this, z_n);
+    sw_ready = true;
+    program_list_owner.reset(new kk_program_list_l(z_n, z_mt_n));
+    z_mt_n->program_list_n = program_list_owner.get();
+    new_loop_v();
+
+    connect(input_timer, &QTimer::timeout, this, &kxmenu_l::on_timer_v);
+    connect(udp_timer, &QTimer::timeout, this, &kxmenu_l::on_timer_udp_v);
+
+    scroll_x_n = new kk_scroll_l(QChar('X'), z_mt_n, z_n);
+    scroll_y_n = new kk_scroll_l(QChar('Y'), z_mt_n, z_n);
+    reader_n = new kk_read_l(z_n);
+    listbox_owner.reset(new kk_listbox_l);
+    z_mt_n->listbox_n = listbox_owner.get();
+
+    start_v();
+}
+
+kxmenu_l::~kxmenu_l() {
+    // The levels go before the window context they point into.
+    run_loop_n.reset();
+    if (z_mt_n)
+        z_mt_n->program_list_n = nullptr;
+    program_list_owner.reset();
+    if (z_mt_n)
+        z_mt_n->listbox_n = nullptr;
+    listbox_owner.reset();
+    delete reader_n;
+    delete menu_parent;
+    delete z_mt_n;
+}
+
+void kxmenu_l::start_v() {
+    const int count = z_n->count_s_i(z_n->arguments);
+    const QString first = count > 0 ? z_n->at_s(z_n->arguments, 0) : QString();
+    const bool menu_mode = count >= 2 && first.size() == 2;
+    QString program_file = "K.TXT";
+    if (menu_mode) {
+        z_n->language = first.toUpper();
+    } else {
+        z_mt_n->run_mode = QChar('F');
+        z_n->server_name = z_n->machine_name_s().toUpper();
+        if (count > 0)
+            program_file = first;
+        file_name_v(z_n, program_file);
+    }
+
+    if (!z_mt_n->lang_b())
+        z_mt_n->status_code = z_n->result_codes[4];
+    geometry_v();
+    if (z_mt_n->status_code != z_n->result_codes[1]) {
+        abort_v();
+        return;
+    }
+    z_mt_n->common_counter_v();
+    z_mt_n->common_set_data_n("!", "");
+
+    if (!menu_mode && !program_b(program_file)) {
+        abort_v();
+        return;
+    }
+    if (!arguments_b()) {
+        abort_v();
+        return;
+    }
+    hand_off_v();
+
+    context_menu_v();
+    if (z_n->job_code.mid(8, 2) != "00") {
+        z_mt_n->run_mode = QChar('J');
+        z_n->job_mode = 9;
+        if (!read_etc_b()) {
+            abort_v();
+            return;
+        }
+    }
+    if (z_mt_n->run_mode == QChar('F')) {
+        main_v(0, false, -1);
+        if (!sw_closed)
+            show();
+        return;
+    }
+    if (!z_mt_n->window_begin_b()) {
+        caret_set_v();
+        abort_v();
+        return;
+    }
+    if (z_mt_n->run_mode != QChar('J') && !z_mt_n->init_fix_b()) {
+        abort_v();
+        return;
+    }
+    z_mt_n->trace_v(0, "E/KXMENU");
+    if (!z_mt_n->read_program_b()) {
+        abort_v();
+        return;
+    }
+    z_mt_n->trace_v(0, "F/KXMENU");
+    main_v(0, false, -1);
+    if (!sw_closed)
+        show();
+}
+
+void kxmenu_l::geometry_v() {
+    z_n->main_font = z_n->font_n(z_n->font_family, z_n->font_size);
+    kk_program_l* program = program_n();
+    if (program && program->message_item) {
+        program->message_item->font = z_n->main_font;
+        program->message_item->font_family_s = z_n->font_family;
+    }
+    const int cell_width = z_n->cell_size[0];
+    const int cell_height = z_n->cell_size[1] > 0 ? z_n->cell_size[1] : 1;
+    if (cell_width == z_mt_n->font_width("W") && cell_width == z_mt_n->font_width("i"))
+        z_mt_n->sw_fixed_pitch = true;
+    z_n->char_pixel_width = z_n->x_font_size("X");
+    const int columns = z_mt_n->x_desktop_size() / (cell_width > 0 ? cell_width : 1) - 10;
+    const int rows = z_mt_n->y_desktop_size() / cell_height - 5;
+    z_mt_n->screen_columns = columns > z_n->min_columns ? columns : z_n->min_columns;
+    z_mt_n->screen_rows = rows > z_n->min_rows ? rows : z_n->min_rows;
+    z_mt_n->window_size_v((z_n->min_columns + 2) * cell_width, z_n->min_rows * cell_height);
+    resize(z_mt_n->window_size);
+}
+
+void kxmenu_l::zoom_v(int percent) {
+    z_n->font_size = z_n->font_size * percent / 100;
+    z_n->cell_size[0] = z_n->cell_size[0] * percent / 100;
+    z_n->cell_size[1] = z_n->cell_size[1] * percent / 100;
+    for (int i = 1; i < 8; ++i)
+        z_n->form_offsets[i] = z_n->form_offsets[i] * percent / 100;
+    geometry_v();
+}
+
+bool kxmenu_l::arguments_b() {
+    const int count = z_n->count_s_i(z_n->arguments);
+    bool file_mode = z_mt_n->run_mode == QChar('F');
+    for (int i = 1; i < count; ++i) {
+        const QString argument = z_n->at_s(z_n->arguments, i);
+        if (file_mode) {
+            if (argument.contains(QChar('='))) {
+                pair_v(argument);
+            } else if (!program_b(argument)) {
+                return false;
+            }
+            continue;
+        }
+        switch (i) {
+        case 1:
+            option_set_v(argument);
+            break;
+        case 2:
+            if (argument.size() < 3 || argument.right(2).toUpper() == ".K") {
+                if (!z_mt_n->option_b(argument))
+                    return false;
+            } else {
+                z_mt_n->run_mode = QChar('F');
+                z_n->server_name = z_n->machine_name_s().toUpper();
+                file_mode = true;
+                if (!program_b(argument))
+                    return false;
+            }
+            break;
+        case 3:
+            if (!menu_path_b(argument))
+                return false;
+            break;
+        case 4:
+            environment_word_v(argument);
+            break;
+        default:
+            pair_v(argument);
+            break;
+        }
+    }
+    return true;
+}
+
+void kxmenu_l::option_set_v(QString options) {
+    z_n->exe_param = options.toUpper();
+    z_n->exe_param_parts.clear();
+    for (const QString& part : z_n->exe_param.split(QChar('/')))
+        z_n->exe_param_parts.append(part);
+    const QVector<QString>& parts = z_n->exe_param_parts;
+    z_n->timeout_connect = option_number_i(parts.value(0), 30);
+    z_n->timeout_sql = option_number_i(parts.value(1), 600);
+    for (int i = 2; i < 4 && i < parts.size(); ++i) {
+        if (parts.at(i) == "TRACE")
+            z_n->trace_switch = "1";
+        else
+            z_n->zoom_percent = option_number_i(parts.at(i), 0);
+    }
+    if (z_n->zoom_percent != 0 && z_n->zoom_percent != 100)
+        zoom_v(z_n->zoom_percent);
+    z_n->main_font = z_n->font_n(z_n->font_family, z_n->font_size);
+    z_n->current_font_family = z_n->font_family;
+}
+
+bool kxmenu_l::menu_path_b(QString path) {
+    QString code = z_mt_n->menu0_s;
+    if (path.size() >= 4)
+        code = path.left(4).toUpper();
+    else if (!path.isEmpty())
+        code = QString(4 - path.size(), QChar('Z')) + path.toUpper();
+    for (const QChar c : code) {
+        if (c < QChar('A') || c > QChar('Z')) {
+            z_n->error_text = "MENU0(" + code + ")";
+            return false;
+        }
+    }
+    // The three levels: where each starts, and the error text that names it.
+    const struct {
+        int start;
+        const char* word;
+    } levels[] = {{4, "MENU1("}, {6, "menu2("}, {8, "menu3("}};
+    QString parts[3];
+    for (int n = 0; n < 3; ++n) {
+        const int start = levels[n].start;
+        parts[n] = path.size() >= start + 2 ? path.mid(start, 2).toUpper() : QString("00");
+        if (!level_b(parts[n])) {
+            z_n->error_text = QString(levels[n].word) + parts[n] + ")";
+            return false;
+        }
+    }
+    z_mt_n->menu0_s = code;
+    z_mt_n->menu1_s = parts[0];
+    z_mt_n->menu2_s = parts[1];
+    z_mt_n->menu3_s = parts[2];
+    z_n->job_code = code + parts[0] + parts[1] + parts[2];
+    return true;
+}
+
+void kxmenu_l::environment_word_v(QString word) {
+    word = word.toUpper();
+    if (word.startsWith("TEST")) {
+        z_n->environment = "TEST";
+        z_n->system_environment = "TEST";
+    }
+    if (word.endsWith("TRACE"))
+        z_n->trace_switch = "1";
+}
+
+void kxmenu_l::pair_v(QString text) {
+    kk_zz_l name;
+    kk_zz_l value;
+    z_mt_n->name_value_b(&name, &value, text);
+    const QString key = name.word_s;
+    const QString decoded = z_n->arg_get_s(value.word_s);
+    // Identity pairs wait for the token check; only accepted ones become common items.
+    const struct {
+        const char* name;
+        QString* held;
+    } identity[] = {
+        {"#ZZZZZZ_ARG_PERSON", &held_person},         {"#ZZZZZZ_ARG_PERSON_NAME", &held_person_name},
+        {"#ZZZZZZ_ARG_PERMISSION", &held_permission}, {"#ZZZZZZ_ARG_SECURITY", &held_security},
+        {"#ZZZZZZ_ARG_PASS", &held_pass},
+    };
+    for (const auto& row : identity) {
+        if (key == row.name) {
+            *row.held = decoded;
+            held_any = true;
+            return;
+        }
+    }
+    if (key == "#ZZZZZZ_ARG_RETRY")
+        retry_s = decoded == "0" ? QString() : decoded;
+    else if (key == "#ZZZZZZ_ARG_SLEEP")
+        sleep_s = decoded == "0" ? QString() : decoded;
+    z_mt_n->common_set_data_n(key, decoded);
+}
+
+void kxmenu_l::hand_off_v() {
+    if (!held_any)
+        return;
+    const QString path = z_n->count_s_i(z_n->arguments) > 3 ? z_n->at_s(z_n->arguments, 3) : QString();
+    if (!z_mt_n->hand_off_b(held_person, held_permission, held_person_name, held_security, held_pass, path))
+        return;
+    if (kk_program_l* program = program_n())
+        program->display_v(z_n->person_name, 1, 1, 16, QChar('N'));
+}
+
+bool kxmenu_l::program_b(QString file_name) { return z_mt_n->program_file_b(file_name, reader_n); }
+
+bool kxmenu_l::read_etc_b() { return z_mt_n->read_etc_b(); }
