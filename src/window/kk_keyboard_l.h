@@ -13,8 +13,8 @@ class kk_zz_l;
 
 // The field editor of one program level: it edits one data item's value in place on
 // the character-cell form. The level makes it with itself and frees it with itself.
-// The operations the form runtime calls are virtual, so that the runtime's own tests
-// can put a do-nothing editor in its place; nothing else derives from it.
+// The operations the form runtime and the window call are virtual, so that their own
+// tests can put a recording editor in its place; nothing else derives from it.
 class kk_keyboard_l {
 public:
     kk_keyboard_l(kk_z_l* z, kk_z_mt_l* z_mt);
@@ -50,7 +50,7 @@ public:
     // 1 shows the caret, 0 draws the cell in the field's own colours.
     virtual void caret_v(int state);
     void caret_v();
-    void caret_set_v();
+    virtual void caret_set_v();
     // The caret as an index into the key buffer, in UTF-16 units (0 before the first
     // character).
     int get_unicode() const { return caret_i; }
@@ -59,9 +59,9 @@ public:
     int caret_column_end_b() const;
     int caret_column_form() const { return column_i + caret_cell_i; }
     int caret_length() const;
-    bool end_position_b() const;
+    virtual bool end_position_b() const;
     void key_copy_v(int extra);
-    void ctrl_c_v();
+    virtual void ctrl_c_v();
     QString set_key_s(QString value, int index, int mode);
     QString get_key_s();
     bool date_time_b(int typed, c_l* list);

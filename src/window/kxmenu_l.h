@@ -58,7 +58,7 @@ public:
     // ---- end of start-up ----
 
     // ---- run loop and error ending ----
-    void main_v(int key, bool shift, int mode);
+    void main_v(int key, bool shift, int mode) override;
     void fin_v();
     void abort_v();
     void mouse_fin_v();
@@ -77,7 +77,9 @@ public:
     void repaint_v() override;
     void timer_udp_v() override;
     // Starts the input timer with the interval in milliseconds; 0 stops it.
-    void timer_v(int milliseconds);
+    void timer_v(int milliseconds) override;
+    void set_focus_v() override;
+    void key_event_v(QKeyEvent* event) override;
     void context_menu_v();
     // The window moves by ten cells, by one when fine.
     void form_move_v(int dx, int dy, bool fine);

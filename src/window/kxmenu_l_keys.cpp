@@ -15,6 +15,11 @@
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 
+// The selection list hands on every key pressed while it has the focus.
+void kxmenu_l::key_event_v(QKeyEvent* event) { keyPressEvent(event); }
+
+void kxmenu_l::set_focus_v() { setFocus(); }
+
 void kxmenu_l::keyPressEvent(QKeyEvent* event) {
     // A key while input is closed, or while a run or section is at work, is dropped:
     // it must never be fed into a running loop.

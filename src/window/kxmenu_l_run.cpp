@@ -139,7 +139,7 @@ void kxmenu_l::closeEvent(QCloseEvent* event) {
         z_mt_n->use_job(0);
         z_mt_n->window_end_v();
         if (z_mt_n->listbox_n)
-            z_mt_n->listbox_n->clear_v();
+            z_mt_n->listbox_n->close_v();
         sw_closed = true;
     }
     event->accept();

@@ -85,7 +85,7 @@ kxmenu_l::kxmenu_l(kk_z_l* z) : QWidget(nullptr), z_n(z) {
     scroll_x_n = new kk_scroll_l(QChar('X'), z_mt_n, z_n);
     scroll_y_n = new kk_scroll_l(QChar('Y'), z_mt_n, z_n);
     reader_n = new kk_read_l(z_n);
-    listbox_owner.reset(new kk_listbox_l);
+    listbox_owner.reset(new kk_listbox_l(z_n, z_mt_n));
     z_mt_n->listbox_n = listbox_owner.get();
 
     start_v();

@@ -116,8 +116,9 @@ TEST(section_kchart_kprint, mode_table) {
             EXPECT_TRUE(QDir(w.home.path("K/TMP")).entryList({"*KPRINT*", "*KCHART*"}).isEmpty());
             continue;
         }
-        if (c.waited)
+        if (c.waited) {
             EXPECT_TRUE(w.done());  // there when the statement returns
+        }
         ASSERT_TRUE(w.wait_done());
         EXPECT_EQ(s(w.arguments()), c.arguments);
     }

@@ -139,8 +139,9 @@ TEST(keyboard_finishing, dates_complete_from_the_clock) {
         EXPECT_EQ(f.value, QString(c.stored));
         // A refused finish keeps the field open with its text (a refused last
         // character is not taken).
-        if (!c.closed && QString(c.typed).length() < width)
+        if (!c.closed && QString(c.typed).length() < width) {
             EXPECT_EQ(w.buffer(), QString(c.typed));
+        }
     }
 }
 

@@ -73,8 +73,9 @@ TEST(keyboard_keys, editing_keys) {
         EXPECT_EQ(w.k->caret_cell_i, w.z->form_length(c.after.left(c.caret_after)));
         // A dropped deletion leaves no error behind for the next finishing key.
         EXPECT_EQ(w.mt.status_code, 0);
-        if (c.result == 1 && c.key != enter)
+        if (c.result == 1 && c.key != enter) {
             EXPECT_EQ(w.message(), QString());
+        }
     }
 }
 

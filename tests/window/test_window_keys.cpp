@@ -30,7 +30,7 @@ struct recording_editor : kk_keyboard_l {
     }
     void auto_v(int mode, QString value) override { *log << QString("auto %1 %2").arg(mode).arg(value); }
     void ctrl_c_v() override { *log << "ctrl_c"; }
-    bool end_position_b() override { return at_end; }
+    bool end_position_b() const override { return at_end; }
     static QString name(int key) {
         const struct {
             int key;
