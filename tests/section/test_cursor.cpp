@@ -2,6 +2,8 @@
 // written by the server, cancelled rows, and the refusals of the column list.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "kk_section_window.h"
 
 namespace {
@@ -11,8 +13,11 @@ std::string s(const QString& text) { return text.toStdString(); }
 struct cursor_window : kk_section_window {
     explicit cursor_window(kk_test_db::product p) : kk_section_window(1, kk_test_db::product_text_s(p)) {
         const QString prefix = mt.sql_n->m_real_dbo_zzzzzz_s().chopped(6);
-        rows = prefix + "TST_I16_CROWS";
-        totals = prefix + "TST_I16_CTOTALS";
+        // The tests of this file run side by side in processes of their own: each keeps
+        // its tables apart.
+        const QString own = QString::number(QCoreApplication::applicationPid());
+        rows = prefix + "TST_I16_CROWS" + own;
+        totals = prefix + "TST_I16_CTOTALS" + own;
         drop_v();
         dbo("CREATE TABLE " + rows + " (N INT NOT NULL PRIMARY KEY, CUST VARCHAR(6) NOT NULL, QTY DECIMAL(9,2) NOT NULL,"
             " Z_CANCEL CHAR(17) NOT NULL)");
