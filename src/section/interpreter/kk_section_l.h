@@ -344,6 +344,8 @@ private:
     bool ddl_refused_b(run_l& run);
     bool read_operand_b(run_l& run, int n);
     bool table_operand_b(QString& table);
+    bool parameter1_name_b(const QString& name);
+    void check_failed_v(const QString& message);
     bool fail_check_b(QString message);
     bool index_number_b(QString text, int& number);
     void drop_table_v(run_l& run);

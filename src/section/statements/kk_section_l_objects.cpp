@@ -76,14 +76,8 @@ void kk_section_l::create_object_v(run_l& run) {
             return;
         }
         name = parameter_sx[0];
-        if (name.contains(QChar(' '))) {
-            fail_check_b("find (parameter1) (' ')");
+        if (!parameter1_name_b(name))
             return;
-        }
-        if (name.isEmpty()) {
-            fail_check_b("(parameter1) is null");
-            return;
-        }
         kind = parameter_sx[1];
         text = shift_comma_s(operand1_s, 2);
     } else {
@@ -160,14 +154,8 @@ void kk_section_l::grant_v(run_l& run) {
     QString link;
     if (run.operands == 1) {
         object = parameter_sx.value(0);
-        if (object.contains(QChar(' '))) {
-            fail_check_b("find (parameter1) (' ')");
+        if (!parameter1_name_b(object))
             return;
-        }
-        if (object.isEmpty()) {
-            fail_check_b("(parameter1) is null");
-            return;
-        }
         grant_link_s.clear();
         grant_kind_s.clear();
         for (int i = 1; i < parameter_sx.size(); ++i) {
@@ -215,14 +203,8 @@ void kk_section_l::grant_permission_v(run_l& run) {
             return;
         }
         object = parameter_sx[0];
-        if (object.contains(QChar(' '))) {
-            fail_check_b("find (parameter1) (' ')");
+        if (!parameter1_name_b(object))
             return;
-        }
-        if (object.isEmpty()) {
-            fail_check_b("(parameter1) is null");
-            return;
-        }
         permission = parameter_sx[1];
         if (permission.size() != 4) {
             fail_check_b("not e (parameter2 length)!=4");
