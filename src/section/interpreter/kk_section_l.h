@@ -342,6 +342,7 @@ public:
 
 private:
     bool ddl_refused_b(run_l& run);
+    bool operand_read_b(run_l& run, int n);
     bool read_operand_b(run_l& run, int n);
     bool table_operand_b(QString& table);
     bool parameter1_name_b(const QString& name);

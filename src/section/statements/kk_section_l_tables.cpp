@@ -33,6 +33,17 @@ bool kk_section_l::ddl_refused_b(run_l& run) {
 // One more operand read into operand n, as the reader of the third chain reads them:
 // for words matched at fewer operands than they may take.
 bool kk_section_l::read_operand_b(run_l& run, int n) {
+    if (!operand_read_b(run, n)) {
+        sw = sw_error;
+        return false;
+    }
+    run.operands = n;
+    return true;
+}
+
+// Operand n read and noted in the statement's detail and trace; false when it could not
+// be read while running.
+bool kk_section_l::operand_read_b(run_l& run, int n) {
     kk_program_l* program = program_n();
     const bool read = prog_edit2_b();
     set_operand_v(n, operand_s);
@@ -43,12 +54,7 @@ bool kk_section_l::read_operand_b(run_l& run, int n) {
         z_p->error_detail = mask_s(run.detail);
     }
     run.trace += "{" + operand_s + "}";
-    if (!read && run.mode == mode_run) {
-        sw = sw_error;
-        return false;
-    }
-    run.operands = n;
-    return true;
+    return read || run.mode != mode_run;
 }
 
 // The table of a simple or operand form: operand 1 trimmed and stored back; an empty
