@@ -282,6 +282,7 @@ private:
     void xml_run_v(run_l& run);
     void xml_end_v(run_l& run);
     kk_xml_json_l* last_reader_n();
+    kk_xml_json_l* begun_reader_n();
 
 public:
     // KCHART and KPRINT.
