@@ -17,6 +17,7 @@
 
 #include "kk_section_window.h"
 #include "kk_socket_l.h"
+#include "kk_test_pty.h"
 
 namespace {
 
@@ -313,36 +314,9 @@ TEST(section_devices, nested_readers_answer_from_the_last) {
     EXPECT_EQ(s(w.value("N")), "first");
 }
 
-namespace {
-
-// Two pseudo terminals joined by socat: the section's line on one, the device on the other.
-struct device_ptys {
-    explicit device_ptys(kk_test_home& home) : line(home.path("ttyA")), device(home.path("ttyB")) {
-        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + line, "pty,raw,echo=0,link=" + device});
-        QByteArray log;
-        ready = QTest::qWaitFor(
-                    [&] {
-                        log += socat.readAllStandardError();
-                        return log.contains("starting data transfer loop") || socat.state() == QProcess::NotRunning;
-                    },
-                    event_bound_ms) &&
-                socat.state() == QProcess::Running;
-    }
-    ~device_ptys() {
-        socat.terminate();
-        socat.waitForFinished(event_bound_ms);
-    }
-    QString line;
-    QString device;
-    QProcess socat;
-    bool ready = false;
-};
-
-}  // namespace
-
 TEST(section_devices, serial_lines_of_a_level) {
     kk_test_home pty_home;
-    device_ptys ptys(pty_home);
+    kk_test_pty_pair ptys(pty_home);
     ASSERT_TRUE(ptys.ready);
     QSerialPort device;
     device.setPortName(ptys.device);
