@@ -70,7 +70,6 @@ bool kk_section_l::table_operand_b(QString& table) {
 }
 
 // A refused operand: the message, the run-time failure 5, and the statement is done.
-// A failed check is a run-time failure of the statement.
 void kk_section_l::check_failed_v(const QString& message) {
     z_p->error_text = message;
     result_i = z_p->result_codes[3];
