@@ -18,6 +18,7 @@
 #include "kk_section_window.h"
 #include "kk_socket_l.h"
 #include "kk_test_pty.h"
+#include "kk_test_script.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ struct device_window : kk_section_window {
         z->url_wait_ms = event_bound_ms;
         z->serial_wait_ms = event_bound_ms;
         z->setup_text = "section devices " + QString::number(QCoreApplication::applicationPid());
-        const QString program = home.path("hostname.sh");
-        QFile script(program);
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\necho pc-one.example\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        z->hostname_program = program;
+        z->hostname_program = kk_test_script(home, "hostname.sh", "echo pc-one.example\n");
     }
     QString tmp_file(QString name) {
         QFile file(home.path("K/TMP") + "/" + name);
