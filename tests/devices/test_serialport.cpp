@@ -8,35 +8,12 @@
 #include "kk_serialport_l.h"
 #include "kk_test_home.h"
 #include "kk_test_print.h"
+#include "kk_test_pty.h"
 #include "kk_z_l.h"
 
 namespace {
 
 const int event_bound_ms = 10000;
-
-// Two linked pseudo-terminals in the test's home: the line opens one, the test's
-// device the other.
-struct pty_pair {
-    explicit pty_pair(kk_test_home& home) : line(home.path("ttyA")), device(home.path("ttyB")) {
-        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + line, "pty,raw,echo=0,link=" + device});
-        QByteArray log;
-        ready = QTest::qWaitFor(
-            [&] {
-                log += socat.readAllStandardError();
-                return log.contains("starting data transfer loop") || socat.state() == QProcess::NotRunning;
-            },
-            event_bound_ms) &&
-                socat.state() == QProcess::Running;
-    }
-    ~pty_pair() {
-        socat.terminate();
-        socat.waitForFinished(event_bound_ms);
-    }
-    QString line;
-    QString device;
-    QProcess socat;
-    bool ready = false;
-};
 
 struct serial_side {
     serial_side() {
@@ -54,7 +31,7 @@ struct serial_side {
     }
     kk_test_home home;
     kk_z_l* z = home.z;
-    pty_pair ptys{home};
+    kk_test_pty_pair ptys{home};
     QSerialPort device_port;
     bool device_ready = false;
 };

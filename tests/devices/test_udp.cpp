@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QFile>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
@@ -16,6 +15,7 @@
 #include "kk_socket_l.h"
 #include "kk_test_home.h"
 #include "kk_test_print.h"
+#include "kk_test_script.h"
 #include "kk_window_l.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
@@ -39,13 +39,7 @@ struct runtime {
         // Datagrams of test programs running beside this one fail the check here.
         z->setup_text = "udp test " + QString::number(QCoreApplication::applicationPid());
         // The machine name of the datagrams: a fixed answer instead of the host's.
-        const QString program = home.path("hostname.sh");
-        QFile script(program);
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\necho pc-one.example\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        z->hostname_program = program;
+        z->hostname_program = kk_test_script(home, "hostname.sh", "echo pc-one.example\n");
     }
     kk_test_home home;
     kk_z_l* z = home.z;
@@ -182,15 +176,9 @@ TEST(DevUdp, HostListSendsInOrderWithTheOwnMachineForAnEmptyEntry) {
     runtime sender;
     // Each lookup of the machine name answers the next number.
     const QString counter = sender.home.path("count");
-    const QString program = sender.home.path("numbered.sh");
-    QFile script(program);
-    script.open(QIODevice::WriteOnly);
-    script.write(QString("#!/bin/sh\nn=$(cat '%1' 2>/dev/null || echo 0)\nn=$((n+1))\necho $n > '%1'\necho pc$n\n")
-                     .arg(counter)
-                     .toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    sender.z->hostname_program = program;
+    sender.z->hostname_program = kk_test_script(
+        sender.home, "numbered.sh",
+        QString("n=$(cat '%1' 2>/dev/null || echo 0)\nn=$((n+1))\necho $n > '%1'\necho pc$n\n").arg(counter).toUtf8());
     sender.z->machine_name = "127.0.0.2";
 
     std::vector<std::unique_ptr<QUdpSocket>> hosts;

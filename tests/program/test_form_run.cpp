@@ -5,32 +5,16 @@
 
 #include <Qt>
 
-#include "kk_compile_window.h"
-#include "kk_run_loop_l.h"
+#include "kk_form_run_window.h"
 
 namespace {
-
-struct form_run_window : kk_compile_window {
-    form_run_window() : kk_compile_window(QChar('F')) {}
-    // The editor ends a field by storing what was typed in the current item.
-    void type(QString text) {
-        ASSERT_NE(top()->current_item_n, nullptr);
-        top()->current_item_n->set_i(text);
-    }
-    bool key(int code, bool shift = false) { return loop.main_v(code, shift, 1); }
-    QString waiting() {
-        kk_data_l* item = top()->current_item_n;
-        return top()->kind_s + "=" + (item ? item->name_s : QString("?"));
-    }
-    kk_run_loop_l loop{z, &mt};
-};
 
 std::string s(const QString& text) { return text.toStdString(); }
 
 }  // namespace
 
 TEST(form_run_loop, a_not_program_takes_fields_calls_the_next_block_and_returns) {
-    form_run_window w;
+    kk_form_run_window w;
     ASSERT_TRUE(w.load("run_not.txt"));
     ASSERT_TRUE(w.loop.main_v(0, false, -1)) << s(w.z->error_text);
     EXPECT_EQ(s(w.waiting()), "DATA=A");
@@ -84,7 +68,7 @@ TEST(form_run_loop, a_not_program_takes_fields_calls_the_next_block_and_returns)
 }
 
 TEST(form_run_loop, search_lines_without_input_leave_the_form_waiting) {
-    form_run_window w;
+    kk_form_run_window w;
     w.load_lines({"PROGRAM=OUTPUT", "SET={O}S{1}", "DATA=B{1}", "FORM=@"});
     ASSERT_TRUE(w.loop.main_v(0, false, -1)) << s(w.z->error_text);
     ASSERT_NE(w.set(1), nullptr);
@@ -94,7 +78,7 @@ TEST(form_run_loop, search_lines_without_input_leave_the_form_waiting) {
 }
 
 TEST(form_run_loop, a_call_from_a_field_section_goes_on_after_the_call_with_the_key) {
-    form_run_window w;
+    kk_form_run_window w;
     ASSERT_TRUE(w.load("run_calls.txt"));
     ASSERT_TRUE(w.loop.main_v(0, false, -1)) << s(w.z->error_text);
     kk_program_l* first = w.top();
@@ -123,7 +107,7 @@ TEST(form_run_loop, a_call_from_a_field_section_goes_on_after_the_call_with_the_
 TEST(form_run_loop, escape_leaves_a_job_and_accepts_the_field_of_a_menu) {
     // A job, no login asked: Escape on its only level ends the run.
     {
-        form_run_window w;
+        kk_form_run_window w;
         w.mt.run_mode = QChar('J');
         w.z->menu_security = "X";
         ASSERT_TRUE(w.load("run_not.txt"));
@@ -134,7 +118,7 @@ TEST(form_run_loop, escape_leaves_a_job_and_accepts_the_field_of_a_menu) {
     }
     // The menu stays: its field is accepted as by Enter.
     {
-        form_run_window w;
+        kk_form_run_window w;
         w.mt.run_mode = QChar('M');
         w.load_lines({"DATA=A{4}", "DATA=B{4}", "FORM=@@@@ @@@@"});
         ASSERT_TRUE(w.loop.main_v(0, false, -1)) << s(w.z->error_text);

@@ -10,8 +10,7 @@
 #include <QTextStream>
 #include <Qt>
 
-#include "kk_compile_window.h"
-#include "kk_run_loop_l.h"
+#include "kk_form_run_window.h"
 #include "kk_sql_l.h"
 #include "kk_test_connection.h"
 #include "kk_test_db.h"
@@ -27,7 +26,7 @@ std::string product_label(const ::testing::TestParamInfo<kk_test_db::product>& i
 // MariaDB's database names are case-sensitive.
 QString schema_s(kk_test_db::product p) { return p == kk_test_db::postgresql ? "K_TST_R_M_ZZZZ" : "k_tst_r_m_zzzz"; }
 
-struct server_run_window : kk_compile_window {
+struct server_run_window : kk_form_run_window {
     explicit server_run_window(kk_test_db::product p) {
         kk_test_db::settings_v(z);
         z->language_system = "JA";
@@ -62,15 +61,6 @@ struct server_run_window : kk_compile_window {
         lines.replaceInStrings("@TABLE@", table);
         return !load_lines(lines, "RUN_INPUT.TXT").isEmpty();
     }
-    void type(QString text) {
-        ASSERT_NE(top()->current_item_n, nullptr);
-        top()->current_item_n->set_i(text);
-    }
-    bool key(int code, bool shift = false) { return loop.main_v(code, shift, 1); }
-    QString waiting() {
-        kk_data_l* item = top()->current_item_n;
-        return top()->kind_s + "=" + (item ? item->name_s : QString("?"));
-    }
     // A statement of the DBO of REAL on this window's connection.
     int dbo(QString text) {
         return mt.sql_n->sql(mt.sql_n->s_result_n, "SQL", "REAL", "DBO", "ZZZZ", text, "", "", "", "");
@@ -87,7 +77,6 @@ struct server_run_window : kk_compile_window {
         mt.sql_n->sql_close_v(z->commit_code, 1);
         return made == 0;
     }
-    kk_run_loop_l loop{z, &mt};
 };
 
 // Drops the table, pass or fail.

@@ -17,6 +17,8 @@
 
 #include "kk_section_window.h"
 #include "kk_socket_l.h"
+#include "kk_test_pty.h"
+#include "kk_test_script.h"
 
 namespace {
 
@@ -34,13 +36,7 @@ struct device_window : kk_section_window {
         z->url_wait_ms = event_bound_ms;
         z->serial_wait_ms = event_bound_ms;
         z->setup_text = "section devices " + QString::number(QCoreApplication::applicationPid());
-        const QString program = home.path("hostname.sh");
-        QFile script(program);
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\necho pc-one.example\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        z->hostname_program = program;
+        z->hostname_program = kk_test_script(home, "hostname.sh", "echo pc-one.example\n");
     }
     QString tmp_file(QString name) {
         QFile file(home.path("K/TMP") + "/" + name);
@@ -313,36 +309,9 @@ TEST(section_devices, nested_readers_answer_from_the_last) {
     EXPECT_EQ(s(w.value("N")), "first");
 }
 
-namespace {
-
-// Two pseudo terminals joined by socat: the section's line on one, the device on the other.
-struct device_ptys {
-    explicit device_ptys(kk_test_home& home) : line(home.path("ttyA")), device(home.path("ttyB")) {
-        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + line, "pty,raw,echo=0,link=" + device});
-        QByteArray log;
-        ready = QTest::qWaitFor(
-                    [&] {
-                        log += socat.readAllStandardError();
-                        return log.contains("starting data transfer loop") || socat.state() == QProcess::NotRunning;
-                    },
-                    event_bound_ms) &&
-                socat.state() == QProcess::Running;
-    }
-    ~device_ptys() {
-        socat.terminate();
-        socat.waitForFinished(event_bound_ms);
-    }
-    QString line;
-    QString device;
-    QProcess socat;
-    bool ready = false;
-};
-
-}  // namespace
-
 TEST(section_devices, serial_lines_of_a_level) {
     kk_test_home pty_home;
-    device_ptys ptys(pty_home);
+    kk_test_pty_pair ptys(pty_home);
     ASSERT_TRUE(ptys.ready);
     QSerialPort device;
     device.setPortName(ptys.device);

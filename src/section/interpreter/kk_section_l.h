@@ -282,6 +282,7 @@ private:
     void xml_run_v(run_l& run);
     void xml_end_v(run_l& run);
     kk_xml_json_l* last_reader_n();
+    kk_xml_json_l* begun_reader_n();
 
 public:
     // KCHART and KPRINT.
@@ -342,8 +343,11 @@ public:
 
 private:
     bool ddl_refused_b(run_l& run);
+    bool operand_read_b(run_l& run, int n);
     bool read_operand_b(run_l& run, int n);
     bool table_operand_b(QString& table);
+    bool parameter1_name_b(const QString& name);
+    void check_failed_v(const QString& message);
     bool fail_check_b(QString message);
     bool index_number_b(QString text, int& number);
     void drop_table_v(run_l& run);

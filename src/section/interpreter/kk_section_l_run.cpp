@@ -623,7 +623,6 @@ void kk_section_l::read_on_v(run_l& run) {
 void kk_section_l::dispatch_v(run_l& run) {
     run.db_trace = false;
     run.operands = 1;
-    kk_program_l* program = program_n();
     const word_row_l* row = find_word(1, 0);
     if (row && reads_on_b(row, 1))
         row = nullptr;
@@ -637,16 +636,7 @@ void kk_section_l::dispatch_v(run_l& run) {
         return;
     }
     for (int n = 2; n <= 7; ++n) {
-        const bool read = prog_edit2_b();
-        set_operand_v(n, operand_s);
-        if (program && n < program->raw_operands_sx.size())
-            program->raw_operands_sx[n] = operand_raw_n->word_s;
-        if (!operand_raw_n->word_s.isEmpty() && read) {
-            run.detail += "{" + operand_raw_n->word_s + "}";
-            z_p->error_detail = mask_s(run.detail);
-        }
-        run.trace += "{" + operand_s + "}";
-        if (!read && run.mode == mode_run) {
+        if (!operand_read_b(run, n)) {
             trace_statement_v(run);
             sw = sw_error;
             return;

@@ -330,16 +330,23 @@ kk_xml_json_l* kk_section_l::last_reader_n() {
     return count > 0 ? z_p->at_xm(list, count - 1) : nullptr;
 }
 
-void kk_section_l::xml_continue_v(run_l& run) {
-    if (skipped_b(run))
-        return;
-    sw = sw_done_command;
+// The reader the last XML_BEGIN or JSON_BEGIN made; without one the statement fails.
+kk_xml_json_l* kk_section_l::begun_reader_n() {
     kk_xml_json_l* reader = last_reader_n();
     if (!reader) {
         z_p->error_text = "XML_BEGIN not found";
         result_i = 1;
-        return;
     }
+    return reader;
+}
+
+void kk_section_l::xml_continue_v(run_l& run) {
+    if (skipped_b(run))
+        return;
+    sw = sw_done_command;
+    kk_xml_json_l* reader = begun_reader_n();
+    if (!reader)
+        return;
     kk_zz_l value;
     kk_zz_l kind;
     if (!get_data_b(&value, &kind, parameter_sx.value(0))) {
@@ -354,12 +361,9 @@ void kk_section_l::xml_run_v(run_l& run) {
     if (skipped_b(run))
         return;
     sw = sw_done_command;
-    kk_xml_json_l* reader = last_reader_n();
-    if (!reader) {
-        z_p->error_text = "XML_BEGIN not found";
-        result_i = 1;
+    kk_xml_json_l* reader = begun_reader_n();
+    if (!reader)
         return;
-    }
     result_i = reader->xml_json_run();
     if (result_i != 0)
         return;

@@ -113,12 +113,6 @@ void kk_section_l::insert_v(run_l& run) {
         return;
     if (skipped_b(run))
         return;
-    // A failed check is a run-time failure of the statement.
-    const auto fail = [&](const QString& message) {
-        z_p->error_text = message;
-        result_i = 5;
-        sw = sw_done_command;
-    };
     QString table;
     QString items;
     if (run.operands >= 2) {
@@ -132,11 +126,9 @@ void kk_section_l::insert_v(run_l& run) {
     } else {
         opt1_sx_v();
         if (parameter_sx.size() < 2)
-            return fail("under (parameter count)<2");
-        if (parameter_sx.at(0).contains(QChar(' ')))
-            return fail("find (parameter1) (' ')");
-        if (parameter_sx.at(0).isEmpty())
-            return fail("(parameter1) is null");
+            return check_failed_v("under (parameter count)<2");
+        if (!parameter1_name_b(parameter_sx.at(0)))
+            return;
         table = parameter_sx.at(0);
         items = shift_comma_s(operand1_s, 1);
     }

@@ -24,6 +24,26 @@ bool grant_kind_b(kk_z_l* z, const QString& word) {
     return z->e8s_b(word, "TABLE", "VIEW", "FUNC", "FUNCTION", "PROC", "PROCEDURE", "SELECT");
 }
 
+// The words after the fixed parameters of GRANT and GRANT_PERMISSION, in any order:
+// each a link word or a grant kind; an empty one is passed over. False at any other word.
+bool link_and_kind_b(kk_z_l* z, const QVector<QString>& words, int from, const QString& link_a,
+                     const QString& link_b, QString& link, QString& kind) {
+    link.clear();
+    kind.clear();
+    for (int i = from; i < words.size(); ++i) {
+        const QString& word = words[i];
+        if (word.isEmpty())
+            continue;
+        if (z->e3s_b(word, link_a, link_b))
+            link = word;
+        else if (grant_kind_b(z, word))
+            kind = word;
+        else
+            return false;
+    }
+    return true;
+}
+
 // A blank outside the parentheses of a function signature.
 bool blank_outside_b(const QString& name) {
     bool inside = false;
@@ -76,14 +96,8 @@ void kk_section_l::create_object_v(run_l& run) {
             return;
         }
         name = parameter_sx[0];
-        if (name.contains(QChar(' '))) {
-            fail_check_b("find (parameter1) (' ')");
+        if (!parameter1_name_b(name))
             return;
-        }
-        if (name.isEmpty()) {
-            fail_check_b("(parameter1) is null");
-            return;
-        }
         kind = parameter_sx[1];
         text = shift_comma_s(operand1_s, 2);
     } else {
@@ -160,28 +174,11 @@ void kk_section_l::grant_v(run_l& run) {
     QString link;
     if (run.operands == 1) {
         object = parameter_sx.value(0);
-        if (object.contains(QChar(' '))) {
-            fail_check_b("find (parameter1) (' ')");
+        if (!parameter1_name_b(object))
             return;
-        }
-        if (object.isEmpty()) {
-            fail_check_b("(parameter1) is null");
+        if (!link_and_kind_b(z_p, parameter_sx, 1, "PUBLIC", "LINK", grant_link_s, grant_kind_s)) {
+            fail_check_b(z_p->mismatch_text);
             return;
-        }
-        grant_link_s.clear();
-        grant_kind_s.clear();
-        for (int i = 1; i < parameter_sx.size(); ++i) {
-            const QString& word = parameter_sx[i];
-            if (word.isEmpty())
-                continue;
-            if (z_p->e3s_b(word, "PUBLIC", "LINK"))
-                grant_link_s = word;
-            else if (grant_kind_b(z_p, word))
-                grant_kind_s = word;
-            else {
-                fail_check_b(z_p->mismatch_text);
-                return;
-            }
         }
         kind = grant_kind_s;
         link = grant_link_s;
@@ -215,33 +212,16 @@ void kk_section_l::grant_permission_v(run_l& run) {
             return;
         }
         object = parameter_sx[0];
-        if (object.contains(QChar(' '))) {
-            fail_check_b("find (parameter1) (' ')");
+        if (!parameter1_name_b(object))
             return;
-        }
-        if (object.isEmpty()) {
-            fail_check_b("(parameter1) is null");
-            return;
-        }
         permission = parameter_sx[1];
         if (permission.size() != 4) {
             fail_check_b("not e (parameter2 length)!=4");
             return;
         }
-        permission_link_s.clear();
-        grant_kind_s.clear();
-        for (int i = 2; i < parameter_sx.size(); ++i) {
-            const QString& word = parameter_sx[i];
-            if (word.isEmpty())
-                continue;
-            if (z_p->e3s_b(word, "L", "LNK"))
-                permission_link_s = word;
-            else if (grant_kind_b(z_p, word))
-                grant_kind_s = word;
-            else {
-                fail_check_b(z_p->mismatch_text);
-                return;
-            }
+        if (!link_and_kind_b(z_p, parameter_sx, 2, "L", "LNK", permission_link_s, grant_kind_s)) {
+            fail_check_b(z_p->mismatch_text);
+            return;
         }
         kind = grant_kind_s;
         link = permission_link_s;

@@ -123,11 +123,6 @@ void kk_section_l::program_v(run_l& run) {
         return;
     if (skipped_b(run))
         return;
-    const auto fail = [&](const QString& message) {
-        z_p->error_text = message;
-        result_i = 5;
-        sw = sw_done_command;
-    };
     const bool five = run.operands >= 5;
     QString code;
     QString table;
@@ -153,16 +148,16 @@ void kk_section_l::program_v(run_l& run) {
     } else {
         opt1_sx_v();
         if (parameter_sx.size() < 2)
-            return fail("under patameter count < 2");
+            return check_failed_v("under patameter count < 2");
         code = parameter_sx.at(0);
         table = parameter_sx.at(1);
         data = shift_comma_s(operand1_s, 2);
         keys = operand2_s;
         condition = operand3_s;
         if (table.isEmpty() || table.contains(QChar(' ')))
-            return fail("patameter2 is null");
+            return check_failed_v("patameter2 is null");
         if (keys.isEmpty() && !operand1_s.startsWith(QChar('0')))
-            return fail("operand2 is null");
+            return check_failed_v("operand2 is null");
     }
     z_p->clear_s_v(sql_list1_n);
     z_p->clear_s_v(sql_list2_n);
@@ -173,16 +168,16 @@ void kk_section_l::program_v(run_l& run) {
             sw = sw_operand_null;
             return;
         }
-        return fail("patameter1 is null");
+        return check_failed_v("patameter1 is null");
     }
     program_flag_b = !data.isEmpty();
     if (!program_flag_b && code.startsWith(QChar('3')))
-        return fail(five ? "operand2 is null[CHANGE]" : "parameter2 is null[CHANGE]");
+        return check_failed_v(five ? "operand2 is null[CHANGE]" : "parameter2 is null[CHANGE]");
     const QChar digit = code.at(0);
     if (code.size() > 3 || !QString("0123").contains(digit))
-        return fail("operand1 {" + code + "} error");
+        return check_failed_v("operand1 {" + code + "} error");
     if (digit == QChar('2') && !condition.isEmpty())
-        return fail(five ? "operand5 {" + condition + "}{2 not space"
+        return check_failed_v(five ? "operand5 {" + condition + "}{2 not space"
                          : "operand3 {" + condition + "}{operand3 is not space (2)");
     for (int i = 1; i < code.size(); ++i) {
         const QChar letter = code.at(i);
@@ -193,18 +188,18 @@ void kk_section_l::program_v(run_l& run) {
         else if (letter == QChar('N'))
             program_n_b = true;
         else
-            return fail("operand1 {" + QString(letter) + "} error");
+            return check_failed_v("operand1 {" + QString(letter) + "} error");
     }
     if (!keys.isEmpty()) {
         if (!set_list_b(keys))
             return;
         if (!split_data_b(sql_list1_n, sql_list4_n, z_p->name_only_s(keys)))
-            return fail(z_p->error_text);
+            return check_failed_v(z_p->error_text);
     }
     if (!set_list_b(data))
         return;
     if (program_flag_b && !split_data_b(sql_list2_n, sql_list5_n, z_p->name_only_s(data)))
-        return fail(z_p->error_text);
+        return check_failed_v(z_p->error_text);
     result_i = program(code, data, table, keys, condition) != 0 ? 5 : 0;
     run.db_trace = true;
     sw = sw_done_command;

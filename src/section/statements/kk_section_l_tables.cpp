@@ -33,6 +33,17 @@ bool kk_section_l::ddl_refused_b(run_l& run) {
 // One more operand read into operand n, as the reader of the third chain reads them:
 // for words matched at fewer operands than they may take.
 bool kk_section_l::read_operand_b(run_l& run, int n) {
+    if (!operand_read_b(run, n)) {
+        sw = sw_error;
+        return false;
+    }
+    run.operands = n;
+    return true;
+}
+
+// Operand n read and noted in the statement's detail and trace; false when it could not
+// be read while running.
+bool kk_section_l::operand_read_b(run_l& run, int n) {
     kk_program_l* program = program_n();
     const bool read = prog_edit2_b();
     set_operand_v(n, operand_s);
@@ -43,12 +54,7 @@ bool kk_section_l::read_operand_b(run_l& run, int n) {
         z_p->error_detail = mask_s(run.detail);
     }
     run.trace += "{" + operand_s + "}";
-    if (!read && run.mode == mode_run) {
-        sw = sw_error;
-        return false;
-    }
-    run.operands = n;
-    return true;
+    return read || run.mode != mode_run;
 }
 
 // The table of a simple or operand form: operand 1 trimmed and stored back; an empty
@@ -64,11 +70,24 @@ bool kk_section_l::table_operand_b(QString& table) {
 }
 
 // A refused operand: the message, the run-time failure 5, and the statement is done.
-bool kk_section_l::fail_check_b(QString message) {
+void kk_section_l::check_failed_v(const QString& message) {
     z_p->error_text = message;
     result_i = z_p->result_codes[3];
     sw = sw_done_command;
+}
+
+bool kk_section_l::fail_check_b(QString message) {
+    check_failed_v(message);
     return false;
+}
+
+// Parameter 1 of the parameter form names a table or object: no blank, not empty.
+bool kk_section_l::parameter1_name_b(const QString& name) {
+    if (name.contains(QChar(' ')))
+        return fail_check_b("find (parameter1) (' ')");
+    if (name.isEmpty())
+        return fail_check_b("(parameter1) is null");
+    return true;
 }
 
 // An index number 0 to 9; the conversion's own text when it is no whole number.
@@ -149,14 +168,8 @@ void kk_section_l::copy_table_v(run_l& run) {
         }
         table = parameter_sx[0];
         source = parameter_sx[1];
-        if (table.contains(QChar(' '))) {
-            fail_check_b("find (parameter1) (' ')");
+        if (!parameter1_name_b(table))
             return;
-        }
-        if (table.isEmpty()) {
-            fail_check_b("(parameter1) is null");
-            return;
-        }
         if (source.contains(QChar(' '))) {
             fail_check_b("find (parameter2) (' ')");
             return;
@@ -206,14 +219,8 @@ void kk_section_l::create_index_v(run_l& run) {
             return;
         }
         table = parameter_sx[0];
-        if (table.contains(QChar(' '))) {
-            fail_check_b("find (parameter1) (' ')");
+        if (!parameter1_name_b(table))
             return;
-        }
-        if (table.isEmpty()) {
-            fail_check_b("(parameter1) is null");
-            return;
-        }
         int n = 0;
         if (!index_number_b(parameter_sx[1], n))
             return;
@@ -246,14 +253,8 @@ void kk_section_l::drop_index_v(run_l& run) {
     QString number;
     if (run.operands == 1) {
         table = parameter_sx.value(0);
-        if (table.contains(QChar(' '))) {
-            fail_check_b("find (parameter1) (' ')");
+        if (!parameter1_name_b(table))
             return;
-        }
-        if (table.isEmpty()) {
-            fail_check_b("(parameter1) is null");
-            return;
-        }
         number = parameter_sx.value(1);
     } else {
         if (!table_operand_b(table))

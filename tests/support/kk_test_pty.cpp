@@ -1,0 +1,27 @@
+#include "kk_test_pty.h"
+
+#include <QByteArray>
+#include <QTest>
+
+namespace {
+
+const int event_bound_ms = 10000;
+
+}  // namespace
+
+kk_test_pty_pair::kk_test_pty_pair(kk_test_home& home) : line(home.path("ttyA")), device(home.path("ttyB")) {
+    socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + line, "pty,raw,echo=0,link=" + device});
+    QByteArray log;
+    ready = QTest::qWaitFor(
+                [&] {
+                    log += socat.readAllStandardError();
+                    return log.contains("starting data transfer loop") || socat.state() == QProcess::NotRunning;
+                },
+                event_bound_ms) &&
+            socat.state() == QProcess::Running;
+}
+
+kk_test_pty_pair::~kk_test_pty_pair() {
+    socat.terminate();
+    socat.waitForFinished(event_bound_ms);
+}
