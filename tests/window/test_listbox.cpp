@@ -346,8 +346,9 @@ TEST(listbox_select, select_lists_take_one_or_two_columns_from_the_server) {
         EXPECT_EQ(w.list.listbox(0, 0, 0), r.result) << r.select << " " << q(w.z->error_text);
         EXPECT_EQ(w.list.columns_i, r.columns) << r.select;
         EXPECT_EQ(q(w.lines()), r.lines) << r.select;
-        if (r.result == 0)
+        if (r.result == 0) {
             EXPECT_EQ(w.list.rows_i, r.rows) << r.select;
+        }
         if (*r.error) {
             EXPECT_EQ(q(w.z->error_text), r.error);
             EXPECT_EQ(q(w.z->error_detail), std::string("CHECK2=") + r.select);
