@@ -12,12 +12,9 @@
 #include <cmath>
 
 void kk_section_l::compute_v(run_l& run) {
-    if (kk_program_l* program = program_n())
-        program->sw_keep_operands = false;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    keep_no_operands_v();
+    if (skipped_b(run))
         return;
-    }
     operand_s = operand1_s;
     operand_cursor_i = 0;
     result_i = compute(command_s == "COMPUTE_CUT" ? 1 : 0);

@@ -12,12 +12,9 @@
 #include "kk_zz_l.h"
 
 void kk_section_l::set_v(run_l& run) {
-    if (kk_program_l* program = program_n())
-        program->sw_keep_operands = false;
-    if (run.mode != mode_run) {
-        sw = sw_next;
+    keep_no_operands_v();
+    if (skipped_b(run))
         return;
-    }
     operand_s = operand1_s;
     operand_cursor_i = 0;
     set_set_b(true);
