@@ -572,13 +572,9 @@ bool kk_section_l::set_name_b() {
         sw = sw_error;
         return false;
     }
-    set_call c{*this, z_p, z_mt_p, program};
-    c.a = set_sum_n->word_s;
-    c.b = value_word_n->word_s;
-    c.v = c.a + c.b;
-    c.word = word;
-    c.upper = name;
-    c.shown = c.v;
+    const QString a = set_sum_n->word_s;
+    const QString b = value_word_n->word_s;
+    set_call c{*this, z_p, z_mt_p, program, a, b, a + b, word, name, a + b, 0, false, QString()};
     if (row->value) {
         c.shown = row->value(c);
         program->system_value_s[name] = c.shown;
