@@ -109,7 +109,8 @@ TEST(section_statements, results_status_and_messages_per_text) {
         // A statement a skipped group holds is only consumed, built or not.
         {"IF{A=1}MESSAGE{x}SQL_FILE{a}{b}{c}{d}EXIT{2};EXIT{_END}", 0, 0, 0, 0, "", "", 0},
         {"MESSAGE{x}", 0, 0, 0, 0, "", "", -1},
-        {"SPLIT_CHAR{x}{y}{z}", 0, 0, 1, 9, "command(SPLIT_CHAR) error", "[1,F1]", -1},
+        // An unknown word of three operands looks for a fourth.
+        {"SPLIT{x}{y}{z}", 0, 0, 1, 9, "not found \"{\" or bad command \"SPLIT\"", "[1,F1]", -1},
         // "$" markers stand for the repeat counter, which a section starts at 1.
         {"JUMP{L$$}NOP{}L1:EXIT{$$}", 0, 0, 0, 0, "", "", 1},
         {"EXIT{$-}", 0, 0, 0, 0, "", "", 0},

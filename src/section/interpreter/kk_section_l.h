@@ -10,6 +10,7 @@
 
 class kk_data_l;
 class kk_read_l;
+class kk_write_l;
 class kk_z_l;
 class kk_z_mt_l;
 class kk_zz_l;
@@ -403,6 +404,44 @@ private:
     void insert_file_v(run_l& run);
     void insert_file4_v(run_l& run);
     void insert_file_load_v(QString table, QString names, QString file, QString code_page);
+
+public:
+    // Text files and result rows: the READ/WRITE/OUTPUT bodies on the current operand
+    // and the handlers of the numbered and named readers and writers, OUTPUT and SPLIT.
+    // read: 0 a line assigned, 1 end of the file, 5 not open or unreadable, 9 a name
+    // not resolved or not assigned; the first skip words are passed over.
+    int read(kk_read_l* reader, int skip);
+    int read(kk_read_l* reader);
+    // write: 0 written, 5 not open or not written, 9 a word not read or not valued (no
+    // line is written then).
+    int write(kk_write_l* writer, int skip);
+    int write(kk_write_l* writer);
+    // output: 0 one row appended, 9 nothing appended and no row counted.
+    int output();
+    int output_clear_v();
+
+private:
+    kk_program_l* file_program_n();
+    kk_read_l* named_reader_n(const QString& name, int* index);
+    kk_write_l* named_writer_n(const QString& name, int* index);
+    void output_statement_v(run_l& run);
+    void output_clear_statement_v(run_l& run);
+    void read12_open_v(run_l& run);
+    void read12_next_v(run_l& run);
+    void read12_close_v(run_l& run);
+    void write12_open_v(run_l& run);
+    void write12_v(run_l& run);
+    void write12_close_v(run_l& run);
+    void named_read_open_v(run_l& run);
+    void named_read_next_v(run_l& run);
+    void named_read_close_v(run_l& run);
+    void named_write_open_v(run_l& run);
+    void named_write_v(run_l& run);
+    void named_write_close_v(run_l& run);
+    void read_next_state_v(int status);
+    bool split_store_b(const QString& base, const QString& part);
+    void split_char_v(run_l& run);
+    void split_form_v(run_l& run);
 };
 
 #endif
