@@ -3,6 +3,7 @@
 // OUTPUT, SPLIT_CHAR and SPLIT_FORM, their messages, and which files a level's end
 // closes.
 #include <QFile>
+#include <QTextCodec>
 #include <gtest/gtest.h>
 
 #include "kk_section_window.h"
@@ -40,15 +41,17 @@ TEST(section_text_read, fields_by_the_layout_of_the_file_name) {
     const struct {
         const char* file;
         const char* line;
+        const char* code_page;
         const char* statement;
         const char* abc;
     } cases[] = {
-        {"IN.CSV", "1,2,3\n", "READ1_NEXT{A,,C}", "1|b0|3"},
-        {"in.csv", "\"x,y\" , \"a\"\"b\" ,z  \n", "READ1_NEXT{A,B,C}", "x,y|a\"b|z"},
-        {"IN.TXT", "1  \t2\n", "READ1_NEXT{A,B,C}", "1|2|"},
-        {"IN.TXT", "1,2\t3\n", "READ2_NEXT{A,B}", "1,2|3|c0"},
-        {"IN.TXT", "1\t2\t3\t4\n", "READ2_NEXT{,B}", "a0|2|c0"},
-        {"IN.CSV", "1,2,\n", "READ1_NEXT{A,B,C}", "1|2|"},
+        {"IN.CSV", "1,2,3\n", "", "READ1_NEXT{A,,C}", "1|b0|3"},
+        {"in.csv", "\"x,y\" , \"a\"\"b\" ,z  \n", "", "READ1_NEXT{A,B,C}", "x,y|a\"b|z"},
+        {"IN.TXT", "1  \t2\n", "", "READ1_NEXT{A,B,C}", "1|2|"},
+        {"IN.TXT", "1,2\t3\n", "", "READ2_NEXT{A,B}", "1,2|3|c0"},
+        {"IN.TXT", "1\t2\t3\t4\n", "", "READ2_NEXT{,B}", "a0|2|c0"},
+        {"IN.CSV", "1,2,\n", "", "READ1_NEXT{A,B,C}", "1|2|"},
+        {"IN.TXT", "\x82\xa0\t1\n", "SJIS", "READ2_NEXT{A,B}", "\xe3\x81\x82|1|c0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement + std::string(" on ") + c.file);
@@ -58,12 +61,15 @@ TEST(section_text_read, fields_by_the_layout_of_the_file_name) {
         w.set("B", "b0");
         w.set("C", "c0");
         const QString number = QString(c.statement).mid(4, 1);
-        ASSERT_EQ(w.run("READ" + number + "_OPEN{" + c.file + "}{}" + c.statement + "SET{N='not skipped'}"), 0)
+        ASSERT_EQ(w.run("READ" + number + "_OPEN{" + c.file + "}{" + c.code_page + "}" + c.statement +
+                        "SET{N='not skipped'}"),
+                  0)
             << s(w.z->error_text);
         EXPECT_EQ(s(w.values({"A", "B", "C"})), c.abc);
         // A line read skips the statement after it.
         EXPECT_EQ(s(w.value("N")), "");
-        EXPECT_EQ(s(w.value("_READ" + number + "_DATA")), s(QString(c.line).chopped(1)));
+        QTextCodec* codec = QTextCodec::codecForName(*c.code_page ? "Shift-JIS" : "UTF-8");
+        EXPECT_EQ(s(w.value("_READ" + number + "_DATA")), s(codec->toUnicode(c.line).chopped(1)));
     }
 }
 
@@ -223,6 +229,7 @@ TEST(section_text_messages, operand_checks_and_file_failures) {
         {"READ_OPEN{IN,NONE.TXT}", 1, 5, "open read error(%T/NONE.TXT)"},
         {"READ1_OPEN{IN.TXT}{}READ1_OPEN{IN.TXT}{}", 1, 5, "already open read"},
         {"READ2_OPEN{NONE.TXT}{}", 1, 5, "open read error(%T/NONE.TXT)"},
+        {"READ2_OPEN{BAD.TXT}{}READ2_NEXT{A}", 1, 9, "read error(%T/BAD.TXT)"},
         {"READ_NEXT{IN,A}", 1, 5, "name(IN,A) not found"},
         // Anything but a line or the end of the file ends the section whatever the prefixes.
         {"CONTINUE_READ1_NEXT{A}", 1, 9, "not open read"},
@@ -259,6 +266,7 @@ TEST(section_text_messages, operand_checks_and_file_failures) {
         text_window w;
         w.put("IN.TXT", "1\t2\n");
         w.put("OTHER.TXT", "");
+        w.put("BAD.TXT", "a\x80z\n");
         w.set("A", "0");
         w.set("B", QString::fromUtf8("\xe3\x81\x82"));
         w.top()->option_values[5] = 1;
@@ -294,4 +302,29 @@ TEST(section_text_levels, numbered_files_close_with_their_level_named_ones_with_
     EXPECT_EQ(w.got("TWO.TXT").toStdString(), "window\n");
     EXPECT_EQ(w.run("READ_NEXT{IN,A};"), 1);
     EXPECT_EQ(s(w.z->error_text), "name(IN,A) not found");
+}
+
+// These statements never become the operands that SQL_REAL_TEST takes up again,
+// whether they run or are skipped; the other text-file statements do.
+TEST(section_text_snapshot, which_statements_keep_their_operands) {
+    const struct {
+        const char* word;
+        bool keeps;
+    } cases[] = {
+        {"OUTPUT_CLEAR{}", false}, {"READ1_CLOSE{}", false}, {"READ2_CLOSE{}", false}, {"READ1_NEXT{A}", false},
+        {"READ_NEXT{IN,A}", false}, {"WRITE1{A}", false},     {"WRITE2{A}", false},     {"WRITE1_CLOSE{}", false},
+        {"WRITE2_CLOSE{}", false},  {"OUTPUT{A}", true},      {"READ_CLOSE{IN}", true}, {"WRITE{OUT,A}", true},
+        {"SPLIT_CHAR{W}{A}{}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        text_window w;
+        w.put("IN.TXT", "1\n");
+        const QString open = "READ1_OPEN{IN.TXT}{}READ2_OPEN{IN.TXT}{}WRITE1_OPEN{O1.TXT}{}{}WRITE2_OPEN{O2.TXT}{}{}"
+                             "READ_OPEN{IN,IN.TXT}WRITE_OPEN{OUT,O3.TXT}";
+        ASSERT_EQ(w.run(open + c.word), 0) << s(w.z->error_text);
+        EXPECT_EQ(w.top()->sw_keep_operands, c.keeps);
+        ASSERT_EQ(w.run(QString("IF{A=1}NOP{}DIR{x}") + c.word + ";"), 0) << s(w.z->error_text);
+        EXPECT_EQ(w.top()->sw_keep_operands, c.keeps);
+    }
 }
