@@ -22,8 +22,8 @@
 namespace {
 
 // 1 when the cell offset falls inside a double-width character of the text, the last
-// one included, so that a copy drag ending on a last full-width character takes it
-// whole. (kk_z_l::form_position_code answers 0 for the last character.)
+// one included, so that a copy drag from the second cell of a text's last full-width
+// character takes it whole. (kk_z_l::form_position_code answers 0 for the last one.)
 int inside_wide_i(kk_z_l* z, QString text, int cell) {
     kk_zz_l cursor;
     z->form_position_sub(&cursor, text, cell);
@@ -234,7 +234,10 @@ void kxmenu_l::record_click_v(QMouseEvent* event) {
         mouse_fin_v();
         return;
     }
-    click_record_row = floor_div_i(press_row - p->record_line_i, qMax(p->record_high_i, 1)) + 1;
+    // The records stand below the header labels of the FORM lines before the first
+    // record line, as the record list paints them.
+    const int first_line = p->record_line_i + qMax(p->record_start_line_i, 0);
+    click_record_row = floor_div_i(press_row - first_line, qMax(p->record_high_i, 1)) + 1;
     click_record_column = press_column / (p->record_width_i > 0 ? p->record_width_i : 1) + 1;
     if (click_record_column > p->record_columns_i)
         click_record_column = p->record_columns_i;
@@ -256,6 +259,9 @@ void kxmenu_l::record_click_v(QMouseEvent* event) {
         key_down_single_v(Qt::Key_Left, false, false, false);
         if (!(p = program_n()))
             return;
+        // The record list has opened its field; input opens as after every key, or the
+        // next injected key would wait its whole bound for it.
+        caret_set_v();
         p->sw_click = true;
         key_down_single_v(0, false, false, false);
     } else if (p->record_row_i != click_record_row || p->record_column_i != click_record_column) {
