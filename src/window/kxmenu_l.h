@@ -23,6 +23,7 @@ class QWheelEvent;
 struct da_l;
 class kk_data_l;
 class kk_listbox_l;
+class kk_paint_l;
 class kk_program_l;
 class kk_program_list_l;
 class kk_read_l;
@@ -217,6 +218,7 @@ private:
     void press_offsets_v();
     void record_click_v(QMouseEvent* event);
     void copy_search_v();
+    kk_paint_l* mouse_paint_item_n();
     // ---- end of mouse routing ----
 
     std::unique_ptr<kk_program_list_l> program_list_owner;

@@ -117,11 +117,26 @@ void kxmenu_l::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
+// The item under a copy drag may have left the paint list meanwhile (a key during the
+// drag that removes its line): the drag then holds nothing.
+kk_paint_l* kxmenu_l::mouse_paint_item_n() {
+    kk_paint_l* item = z_mt_n->mouse_paint_n;
+    kk_program_l* program = program_n();
+    if (item && program && program->paint_list_n) {
+        kk_paint_list_l* list = program->paint_list_n;
+        for (int i = 0; i < list->count_i(); ++i)
+            if (list->at_n(i) == item)
+                return item;
+    }
+    z_mt_n->mouse_paint_n = nullptr;
+    return nullptr;
+}
+
 void kxmenu_l::copy_search_v() {
     const int column = x_mouse(mouse_x);
     if (column <= press_column)
         return;
-    if (z_mt_n->mouse_paint_n) {
+    if (mouse_paint_item_n()) {
         z_mt_n->mouse_paint_n->on_paint_v();
         z_mt_n->mouse_paint_n = nullptr;
     }
@@ -150,7 +165,7 @@ void kxmenu_l::copy_search_v() {
 }
 
 void kxmenu_l::mouse_copy_v(int column) {
-    kk_paint_l* item = z_mt_n->mouse_paint_n;
+    kk_paint_l* item = mouse_paint_item_n();
     if (!item)
         return;
     press_offsets_v();

@@ -9,6 +9,7 @@
 
 #include "kk_click_window.h"
 #include "kk_data_l.h"
+#include "kk_paint_list_l.h"
 #include "kk_scroll_l.h"
 #include "kk_test_print.h"
 
@@ -172,6 +173,17 @@ TEST(window_mouse_copy, a_drag_to_the_right_copies_the_painted_text_whole_charac
     m.move(13, 4);
     m.release(13, 4);
     EXPECT_EQ(s(m.current()), "A");
+
+    // The text under a drag leaves the form during the drag: the drag holds nothing.
+    m.press(2, 5);
+    m.move(4, 5);
+    EXPECT_EQ(clipboard(), "Y" + a);
+    QGuiApplication::clipboard()->setText("-");
+    m.top()->paint_list_n->remove_v(5);
+    m.move(8, 5);
+    m.release(8, 5);
+    EXPECT_EQ(clipboard(), "-");
+    EXPECT_EQ(m.w->z_mt_n->mouse_paint_n, nullptr);
 }
 
 TEST(window_mouse_records, a_click_on_a_line_of_a_two_line_record_chooses_that_record) {
