@@ -305,10 +305,11 @@ void kxmenu_l::mouse_ng_v(QMouseEvent*) {
         } else if (phase == "SET" && p->set_first_line_i <= press_row && press_row <= p->x_fixed_line_i) {
             mouse_move_v(p->da_set_n, mouse_x, 0, 0);
         } else if (phase == "DATA") {
-            const int k = p->program_kind_s == "NOT" ? 0 : 1;
-            const int dy =
-                k + press_y_offset - (p->record_row_i - 1) * p->record_high_i - 1 - p->y_fixed_line_i;
-            mouse_move_v(p->da_data_n, mouse_x, press_x_offset, dy);
+            // The fields of the current record stand where the form paints them and
+            // opens them for input: at the record's own line and column offsets. (The
+            // first fixed line of line scrolling is no record line: a record list has
+            // none at all.)
+            mouse_move_v(p->da_data_n, mouse_x, press_x_offset - p->record_x_i, press_y_offset - p->record_y_i);
         }
     }
     mouse_fin_v();

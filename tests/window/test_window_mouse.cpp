@@ -216,3 +216,47 @@ TEST(window_mouse_records, a_click_on_a_line_of_a_two_line_record_chooses_that_r
         EXPECT_FALSE(p->sw_click) << c.line;
     }
 }
+
+TEST(window_mouse_records, a_click_in_a_record_being_edited_finds_its_fields_on_their_lines) {
+    kk_click_window m(QString(KK_FIXTURES_DIR) + "/programs/form_list.txt");
+    ASSERT_FALSE(m.w->closed_b()) << s(m.z->error_text);
+    // The second record of the page open for input at its CODE field (lines 10 and 11);
+    // the editor writes down the keys and keeps them, so the form stays there.
+    struct key_log : kk_keyboard_l {
+        using kk_keyboard_l::kk_keyboard_l;
+        int key_down_v(int key, bool, bool) override {
+            keys << key;
+            return 1;
+        }
+        QList<int> keys;
+    };
+    kk_program_l* p = m.top();
+    key_log* editor = new key_log(m.z, m.w->z_mt_n);
+    editor->program_p = p;
+    delete p->keyboard_n;
+    p->keyboard_n = editor;
+    p->kind_s = "DATA";
+    p->current_list_n = p->da_data_n;
+    p->data_index_i = 1;
+    p->record_row_i = 2;
+    p->record_column_i = 1;
+    p->set_line_column_v();
+    ASSERT_EQ(p->record_y_i, 8);
+    const struct {
+        int column;
+        int line;
+        int jump;  // the field chosen ahead, -1 none
+    } cases[] = {
+        {10, 11, 3},  // NOTE on the record's second line
+        {22, 10, 2},  // QTY
+        {10, 9, -1},  // NOTE's line of the first record
+        {22, 12, -1},
+    };
+    for (const auto& c : cases) {
+        editor->keys.clear();
+        p->jump_index_i = -1;
+        m.click(c.column, c.line);
+        EXPECT_EQ(p->jump_index_i, c.jump) << c.line;
+        EXPECT_EQ(editor->keys, c.jump == -1 ? QList<int>() : QList<int>({0})) << c.line;
+    }
+}
