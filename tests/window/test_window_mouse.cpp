@@ -3,6 +3,7 @@
 // full-width text, records of a record list, the wheel, and the clicks it drops.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -259,4 +260,22 @@ TEST(window_mouse_records, a_click_in_a_record_being_edited_finds_its_fields_on_
         EXPECT_EQ(p->jump_index_i, c.jump) << c.line;
         EXPECT_EQ(editor->keys, c.jump == -1 ? QList<int>() : QList<int>({0})) << c.line;
     }
+}
+
+TEST(window_mouse_fields, a_right_click_opens_the_context_menu_where_it_is_released) {
+    mouse_form m;
+    ASSERT_FALSE(m.w->closed_b()) << s(m.z->error_text);
+    QPoint shown(-1, -1);
+    // The menu runs modally: the first turn of its loop notes where it stands and
+    // closes it.
+    QTimer::singleShot(0, [&]() {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            shown = popup->pos();
+            popup->close();
+        }
+    });
+    m.press(12, 4, Qt::RightButton);
+    m.release(12, 4, Qt::RightButton);
+    EXPECT_EQ(shown, m.w->mapToGlobal(m.at(12, 4)));
+    EXPECT_EQ(s(m.current()), "A");
 }
