@@ -120,3 +120,17 @@ TEST(window_editor, a_masked_field_shows_its_mask_cell_for_cell_and_copies_nothi
     EXPECT_TRUE(e.w->screen_text_s().contains("***    ***")) << s(e.w->screen_text_s());
     EXPECT_FALSE(e.w->screen_text_s().contains("AB1"));
 }
+
+TEST(window_editor, the_input_section_of_a_field_sees_each_typed_letter_and_can_refuse_it) {
+    editor_form e;
+    ASSERT_FALSE(e.w->closed_b()) << s(e.z->error_text);
+    ASSERT_EQ(s(e.current()), "U");
+    e.key(Qt::Key_A, "a");
+    e.key(Qt::Key_X, "x");
+    EXPECT_EQ(s(e.editor()->get_key_s()), "A");
+    EXPECT_EQ(s(e.top()->message_item->value_s), "no X here");
+    EXPECT_EQ(e.w->z_mt_n->status_code, 0);
+    e.key(Qt::Key_B, "b");
+    EXPECT_EQ(s(e.editor()->get_key_s()), "AB");
+    EXPECT_FALSE(e.w->closed_b());
+}
