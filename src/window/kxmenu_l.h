@@ -17,8 +17,13 @@ class QAction;
 class QCloseEvent;
 class QListWidget;
 class QMenu;
+class QMouseEvent;
 class QTimer;
+class QWheelEvent;
+struct da_l;
+class kk_data_l;
 class kk_listbox_l;
+class kk_paint_l;
 class kk_program_l;
 class kk_program_list_l;
 class kk_read_l;
@@ -106,6 +111,27 @@ public:
     void keyboard_scroll_v() override;
     // ---- end of key routing ----
 
+    // ---- mouse routing ----
+    void mouse_point_v(QMouseEvent* event);
+    // A pixel to the 1-based form column (the nearest cell boundary) and form line.
+    int x_mouse(int x);
+    int y_mouse(int y);
+    void mouse_copy_v(int column);
+    void mouse_ng_v(QMouseEvent* event);
+    void mouse_move_v(da_l* list, int x, int dx, int dy);
+    bool mouse_move2_b(int index, int step, kk_data_l* item, int x, int dx, int dy);
+    bool mouse_point_b(int x, kk_data_l* item, int dx, int dy);
+    int press_column = 0;
+    int press_row = 0;
+    int press_x_offset = 0;
+    int press_y_offset = 0;
+    int copy_start_index = 0;
+    int copy_end_column = 0;
+    int click_record_row = 0;
+    int click_record_column = 0;
+    int click_record_number = 0;
+    // ---- end of mouse routing ----
+
     kk_z_l* z_n = nullptr;
     kk_z_mt_l* z_mt_n = nullptr;
     kk_scroll_l* scroll_x_n = nullptr;
@@ -156,6 +182,10 @@ private slots:
     void on_timer_udp_v();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -184,6 +214,12 @@ private:
     kk_program_l* program_n() const;
     int levels_i() const;
     bool status_ok_b() const;
+    // ---- mouse routing ----
+    void press_offsets_v();
+    void record_click_v(QMouseEvent* event);
+    void copy_search_v();
+    kk_paint_l* mouse_paint_item_n();
+    // ---- end of mouse routing ----
 
     std::unique_ptr<kk_program_list_l> program_list_owner;
     std::unique_ptr<kk_run_loop_l> run_loop_n;

@@ -11,8 +11,10 @@ int kk_program_l::run_section_i(QString kind, kk_data_l* item, int position) {
     if (section_runner)
         return section_runner(kind, item, position);
     // The interpreter's phase word "?" is that of a level's own sections; the level's
-    // phase word stays in kind_s.
-    return section_n ? section_n->section("?", item, position) : 0;
+    // phase word stays in kind_s. An item's INPUT and CLICK hooks keep their word, by
+    // which the interpreter takes the hook's text and not the item's section.
+    const QString word = kind == "INPUT" || kind == "CLICK" ? kind : QString("?");
+    return section_n ? section_n->section(word, item, position) : 0;
 }
 
 bool kk_program_l::section_text_b(int index) {
