@@ -184,6 +184,8 @@ const kk_section_l::word_row_l kk_section_l::word_rows[] = {
     {"REPLACE_PART_CHANGE2", 3, 4, &S::pending_v},
     {"REPLACE_PART_CANCEL", 3, 4, &S::pending_v},
     {"LINK_SET", 3, 5, &S::link_set_v},
+    {"PROGRAM", 3, 5, &S::program_v},
+    {"PROGRAM2", 3, 5, &S::program_v},
     {"SMTP", 3, 6, &S::smtp_v},
     {"CURSOR", 3, 7, &S::cursor_v},
     {"CURSOR2", 3, 7, &S::cursor_v},
