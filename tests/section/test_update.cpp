@@ -79,6 +79,14 @@ TEST(section_update_text, operand_checks_send_nothing) {
         EXPECT_EQ(s(w.z->error_text), c.message);
         EXPECT_EQ(driver.lines("exec "), QStringList());
     }
+    // A skipped statement of either form reads all its operands and sends nothing.
+    for (const char* text : {"IF{A=2}UPDATE{T}{A}{X.A}{X};NOP{}", "IF{A=2}UPDATE{T,A}{X.A}{X};NOP{}"}) {
+        SCOPED_TRACE(text);
+        kk_section_window w;
+        kk_recording_driver driver(w.z);
+        EXPECT_EQ(w.run(text), 0) << s(w.z->error_text);
+        EXPECT_EQ(driver.lines("exec "), QStringList());
+    }
 }
 
 TEST_P(section_update_db, rows_from_a_source_query) {
