@@ -1,6 +1,7 @@
 // PROGRAM and PROGRAM2: the texts they send (recording stand-in), their operand checks,
 // and the decision table on both servers, on a table with the audit columns and one
 // without.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "kk_recording_driver.h"
@@ -34,6 +35,11 @@ TEST(section_program_text, existence_query_and_the_write_per_statement) {
         {"PROGRAM2{0,T,D}{}{}", {"SELECT D FROM T FOR UPDATE"}},
         {"PROGRAM2{2,T,D='a'}{K='1'}{}", {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
         {"PROGRAM2{3E,T,D='a'}{K='1'}{}", {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
+        // The five-operand form: code, data, table, keys, condition.
+        {"PROGRAM{0}{D}{ T }{K='1'}{X>1}", {"SELECT D FROM T WHERE K='1' AND (X>1)  AND Z_CANCEL=' ' FOR UPDATE"}},
+        {"PROGRAM{0}{}{T}{}{}", {"SELECT Z_CANCEL FROM T WHERE Z_CANCEL=' ' FOR UPDATE"}},
+        {"PROGRAM2{2}{D='a'}{T}{K='1'}{}", {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
+        {"PROGRAM2{3E}{D='a'}{T}{K='1'}{}", {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -51,6 +57,13 @@ TEST(section_program_text, existence_query_and_the_write_per_statement) {
     ASSERT_EQ(w.run("PROGRAM{2,T,D='a'}{K='1'}{}"), 0) << s(w.z->error_text);
     EXPECT_EQ(driver.lines("exec ").value(1).mid(5),
               "INSERT INTO T(" + w.mt.z_insert_name_s() + ",K,D)VALUES(" + w.mt.z_insert_value_s() + ",'1','a')");
+
+    // A sixth operand is not read: it begins the next statement, which has no word.
+    program_window six;
+    kk_recording_driver six_driver(six.z);
+    EXPECT_EQ(six.run("PROGRAM{0}{D}{T}{K='1'}{}{X}"), 1);
+    EXPECT_EQ(s(six.z->error_text), "command is space {X}");
+    EXPECT_EQ(six_driver.lines("exec ").size(), 1);
 }
 
 TEST(section_program_text, lock_hint_and_row_lock_per_kind) {
@@ -97,6 +110,17 @@ TEST(section_program_text, operand_checks_send_nothing) {
         {"PROGRAM{2X,T,D}{K='1'}{}", 5, "operand1 {X} error"},
         {"PROGRAM{2,T,D}{ZZ='1'}{}", 5, "not found (data name) \"ZZ\""},
         {"PROGRAM{2,T,ZZ='1'}{K='1'}{}", 5, "not found (data name) \"ZZ\""},
+        {"PROGRAM{2}{D}{T T}{K='1'}{}", 9, "table name space found [PROGRAM{T T}]"},
+        {"PROGRAM{2}{D}{ }{K='1'}{}", 9, "table name space found [PROGRAM{}]"},
+        {"PROGRAM{1}{D}{T}{}{}", 5, " operand4 is null"},
+        {"PROGRAM{}{D}{T}{K='1'}{}", 5, " operand1 is null"},
+        {"PROGRAM{3}{}{T}{K='1'}{}", 5, "operand2 is null[CHANGE]"},
+        {"PROGRAM{2}{D}{T}{K='1'}{X=1}", 5, "operand5 {X=1}{2 not space"},
+        {"PROGRAM{0E}{D}{T}{K='1'}{}", 5, "operand1 {E} error"},
+        {"PROGRAM{1PNE}{D}{T}{K='1'}{}", 5, "operand1 {1PNE} error"},
+        {"PROGRAM{2}{ZZ='1'}{T}{K='1'}{}", 5, "not found (data name) \"ZZ\""},
+        // Four operands fit neither form.
+        {"PROGRAM{0}{D}{T}{K='1'}", 9, "not found \"{\" or bad command \"PROGRAM\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -117,8 +141,10 @@ TEST_P(section_program_db, decision_table) {
     KK_REQUIRE_TEST_DB(GetParam());
     program_window w(kk_test_db::product_text_s(GetParam()));
     const QString prefix = w.mt.sql_n->m_real_dbo_zzzzzz_s();
-    const QString audited = prefix + "_I20_PROGRAM";
-    const QString plain = prefix + "_I20_PROGRAM2";
+    // Test processes run side by side on the shared servers: each keeps its tables apart.
+    const QString own = QString::number(QCoreApplication::applicationPid());
+    const QString audited = prefix + "_I20_PROGRAM_" + own;
+    const QString plain = prefix + "_I20_PROGRAM2_" + own;
     const auto dbo = [&](const QString& text) {
         return w.mt.sql_n->sql(w.mt.sql_n->s_result_n, "SQL", "REAL", "DBO", "ZZZZ", text, "", "", "", "");
     };
@@ -209,6 +235,16 @@ TEST_P(section_program_db, decision_table) {
     ASSERT_EQ(w.run("DBO_PROGRAM{0," + audited + ",D}{K='2'}{}"), 0) << s(w.z->error_text);
     EXPECT_EQ(s(w.value("D")), "");
     EXPECT_EQ(s(w.value("_PROGRAM_COUNT")), "0");
+
+    // The five-operand form on the server: add, change, then read back.
+    dbo("DELETE FROM " + plain);
+    ASSERT_EQ(w.run("DBO_PROGRAM2{2}{D='five'}{ " + plain + " }{K='5'}{}"), 0) << s(w.z->error_text);
+    ASSERT_EQ(w.run("DBO_PROGRAM2{3}{D='six'}{" + plain + "}{K='5'}{D='five'}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.value("_PROGRAM_COUNT")), "1");
+    EXPECT_EQ(s(rows_of(plain)), "5:six");
+    w.set("D", "");
+    ASSERT_EQ(w.run("DBO_PROGRAM2{0}{D}{" + plain + "}{K='5'}{}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.value("D")), "six");
 
     for (const QString& t : {audited, plain})
         dbo("DROP TABLE IF EXISTS " + t);

@@ -336,6 +336,19 @@ private:
     bool set_name_b();
 
 public:
+    // UPDATE from a source query and the REPLACE family.
+    // Brings the output table in line with the input table for the statement word in
+    // command_s: 0 done, 1 an empty table or key operand, else the failing step's status.
+    int replace(QString output_table, QString input_table, QString keys, QString columns, QString output_condition,
+                QString input_condition);
+
+private:
+    // UPDATE's text for the database kind.
+    QString update_s(QChar kind, QString table, QString columns, QString values, QString source);
+    void update_v(run_l& run);
+    void replace_v(run_l& run);
+
+public:
     // Table, index, object, login and grant statements; file and directory statements;
     // COMMAND, EXE, EXE_WAIT, EXE_K, MESSAGE, BEEP, TIMER, TIMER_BEEP, SLEEP, SMTP.
     QString grant_link_s;
