@@ -214,7 +214,6 @@ private:
     int stack_count_i();
     QString operand_n_s(int n);
     void set_operand_v(int n, QString text);
-    bool keeps_operands_b(QString word);
 
     // Flow control.
     void if_v(run_l& run);
@@ -236,9 +235,6 @@ private:
     bool set_value_b(QChar ended);
     bool set_assign_b();
     void find_repeat_v(run_l& run);
-    // A word whose statement is not built yet: its operands are consumed, and in
-    // mode_run it fails with "command(" + word + ") error".
-    void pending_v(run_l& run);
 
     // SQL statements.
     bool sql_refused_b(run_l& run);

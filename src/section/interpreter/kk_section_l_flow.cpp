@@ -17,7 +17,6 @@
 using S = kk_section_l;
 
 // Chain 1 simple form, 2 parameter form, 3 operand form after that many operands.
-// Words whose statements come with their own issue run pending_v.
 const kk_section_l::word_row_l kk_section_l::word_rows[] = {
     {"SET", 1, 0, &S::set_v},
     {"IF", 1, 0, &S::if_v},
@@ -204,42 +203,12 @@ const kk_section_l::word_row_l kk_section_l::word_rows[] = {
 
 namespace {
 
-// The words whose statements never become the operand snapshot of SQL_REAL_TEST.
-bool snapshot_free(const QString& word) {
-    static const char* const words[] = {
-        "SET",          "IF",          "IF_NOT",       "IF_FILE",     "IF_FILE_NOT", "IF_NAME",      "IF_NAME_NOT",
-        "IF_TABLE",     "IF_TABLE_NOT", "JUMP",        "BACK",        "NOP",         "ERROR",        "COMPUTE",
-        "COMPUTE_CUT",  "EXIT",        "EXIT2",        "EXIT3",       "SQL1_FIRST",  "SQL2_FIRST",   "SLEEP",
-        "DIR_NEXT",     "DIR_DIR_NEXT", "MESSAGE",     "OUTPUT_CLEAR", "READ1_NEXT", "READ2_NEXT",   "READ_NEXT",
-        "READ1_CLOSE",  "READ2_CLOSE", "WRITE1",       "WRITE2",      "WRITE1_CLOSE", "WRITE2_CLOSE", "BEEP"};
-    for (const char* w : words)
-        if (word == w)
-            return true;
-    return false;
-}
-
 bool whole_number(const QString& text) {
     static const QRegularExpression number("^[+-]?[0-9]+$");
     return number.match(text).hasMatch();
 }
 
 }  // namespace
-
-bool kk_section_l::keeps_operands_b(QString word) {
-    return !snapshot_free(word);
-}
-
-void kk_section_l::pending_v(run_l& run) {
-    // Further operands belong to this statement, so that a skipped group reads on
-    // after it.
-    while (next_operand_b())
-        prog_edit2_b();
-    kk_program_l* program = program_n();
-    if (program && (!keeps_operands_b(command_s) ||
-                    ((command_s == "TIMER" || command_s == "TIMER_BEEP") && run.mode == mode_run)))
-        program->sw_keep_operands = false;
-    sw = run.mode == mode_run ? sw_command_error : sw_next;
-}
 
 void kk_section_l::nop_v(run_l& run) {
     keep_no_operands_v();
