@@ -255,22 +255,26 @@ int main(int argc, char** argv) {
             return found == reporter.seconds.end() ? 0.0 : row_count / found->second;
         };
         const double file = rate("insert_file"), multi = rate("multi_row_insert"), bulk_rate = rate("bulk_load");
-        if (file == 0.0 && multi == 0.0 && bulk_rate == 0.0)
+        const QString& missing = bulk_missing[server.product];
+        if (file == 0.0 && multi == 0.0 && bulk_rate == 0.0 && missing.isEmpty())
             continue;
-        std::printf("%-10s INSERT_FILE %9.0f rows/s, multi-row INSERT %9.0f rows/s, ", server.name, file, multi);
+        std::printf("%-10s", server.name);
+        if (file > 0.0)
+            std::printf(" INSERT_FILE %.0f rows/s;", file);
+        if (multi > 0.0)
+            std::printf(" multi-row INSERT %.0f rows/s;", multi);
         if (bulk_rate > 0.0)
-            std::printf("%s %9.0f rows/s\n", bulk_word(server.product), bulk_rate);
-        else
-            std::printf("%s not available%s%s\n", bulk_word(server.product),
-                        bulk_missing[server.product].isEmpty() ? "" : ": ",
-                        bulk_missing[server.product].toUtf8().constData());
+            std::printf(" %s %.0f rows/s", bulk_word(server.product), bulk_rate);
+        else if (!missing.isEmpty())
+            std::printf(" %s not available: %s", bulk_word(server.product), missing.toUtf8().constData());
+        std::printf("\n");
         if (file > 0.0 && multi > 0.0)
             std::printf("%-10s INSERT_FILE at %.2f times the multi-row rate (aim: at least 0.50)\n", server.name,
                         file / multi);
         if (bulk_rate > 0.0 && multi > 0.0)
-            std::printf("%-10s the bulk load at %.2f times the multi-row rate, INSERT_FILE at %.2f times the bulk "
-                        "load's\n",
-                        server.name, bulk_rate / multi, file / bulk_rate);
+            std::printf("%-10s the bulk load at %.2f times the multi-row rate\n", server.name, bulk_rate / multi);
+        if (bulk_rate > 0.0 && file > 0.0)
+            std::printf("%-10s INSERT_FILE at %.2f times the bulk load's rate\n", server.name, file / bulk_rate);
     }
     return 0;
 }
