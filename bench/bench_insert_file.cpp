@@ -152,8 +152,7 @@ void load(benchmark::State& state, kk_test_db::product p, load_way way) {
         state.SkipWithError((std::string(bulk_word(p)) + " not available: " + l->bulk_unavailable.toStdString()).c_str());
         return;
     }
-    const QString statement =
-        "DBO_INSERT_FILE{" + l->table + "}{" + columns + "}{" + file_name + "}{UTF-8}";
+    const QString statement = "DBO_INSERT_FILE{" + l->table + "}{" + columns + "}{" + file_name + "}{UTF-8}";
     for (auto _ : state) {
         state.PauseTiming();
         const bool emptied = l->run_b("TRUNCATE TABLE " + l->table);
