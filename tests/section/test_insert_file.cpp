@@ -64,6 +64,36 @@ TEST(insertfile_batches, sixty_three_rows_a_statement_in_one_transaction) {
     EXPECT_TRUE(empty.lines("exec INSERT").isEmpty());
 }
 
+// A numeric field goes into the statement unquoted, so only a plain decimal passes.
+TEST(insertfile_batches, numeric_fields_are_plain_decimals) {
+    struct number_case {
+        const char* field;
+        const char* literal;  // nullptr: refused
+    };
+    const number_case cases[] = {
+        {"12.5", "12.5"}, {"+1", "+1"}, {"-2.", "-2."}, {".5", ".5"}, {"", "0"},
+        {"1.2.3", nullptr}, {"1e5", nullptr}, {"+", nullptr}, {".", nullptr}, {"1;DROP", nullptr},
+    };
+    for (const number_case& c : cases) {
+        SCOPED_TRACE(c.field);
+        kk_section_window w;
+        kk_recording_driver driver(w.z);
+        driver.exec_answers = {catalogue({"K", "VARCHAR", "QTY", "DECIMAL"})};
+        write_file(w.home.path("K/TMP/IN.CSV"), QByteArray("K1,") + c.field + "\n");
+        const int result = w.run("DBO_INSERT_FILE{T_I16,IN.CSV,UTF-8,K,QTY}");
+        const QStringList inserts = driver.lines("exec INSERT");
+        if (!c.literal) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(s(w.z->error_text), s("not numeric (QTY) (" + w.home.path("K/TMP/IN.CSV") + " line 1)"));
+            EXPECT_TRUE(inserts.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(result, 0) << s(w.z->error_text);
+        ASSERT_EQ(inserts.size(), 1);
+        EXPECT_TRUE(inserts.at(0).contains(QString("\nSELECT 'K1',") + c.literal + " ")) << s(inserts.at(0));
+    }
+}
+
 TEST(insertfile_batches, refusals_before_any_row) {
     struct refusal_case {
         const char* text;

@@ -1,8 +1,6 @@
 // INSERT_FILE: a CSV or TAB text file loaded into a table, up to 63 rows an INSERT,
 // each row a SELECT of literals joined by UNION ALL.
 
-#include <QRegularExpression>
-
 #include "kk_section_l.h"
 #include "kk_section_l_run.h"
 
@@ -21,14 +19,30 @@ const int column_width = 7;
 
 struct load_column {
     QString name;  // empty: its field of the file is passed over
-    QString letter;
+    QChar letter;
     QString type;
     int length = 0;
 };
 
+// A sign, digits with at most one point, and at least one digit. Every field of a
+// numeric column passes here, so no pattern engine runs per field.
 bool plain_number(const QString& text) {
-    static const QRegularExpression number("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$");
-    return number.match(text).hasMatch();
+    const int n = text.size();
+    int i = 0;
+    if (i < n && (text.at(i) == QChar('+') || text.at(i) == QChar('-')))
+        ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0;
 }
 
 }  // namespace
@@ -101,7 +115,7 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
     for (const QString& listed : names.split(QChar(','))) {
         load_column column;
         column.name = z_p->dot_string_s(listed);
-        column.letter = " ";
+        column.letter = QChar(' ');
         if (!column.name.isEmpty()) {
             int at = -1;
             for (int i = 0; i + 1 < catalogue.size(); i += column_width) {
@@ -116,7 +130,9 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
                 return;
             }
             column.type = catalogue.at(at + 1);
-            column.letter = z_p->type_s(column.type);
+            const QString letter = z_p->type_s(column.type);
+            if (!letter.isEmpty())
+                column.letter = letter.at(0);
             column.length = catalogue.value(at + 2).toInt();
             name_text += (name_text.isEmpty() ? "" : ",") + column.name;
         }
@@ -166,6 +182,13 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
             z_p->error_text = message;
         result_i = 5;
     };
+    // What every row repeats is made once; the values go straight into the batch, which
+    // keeps its room from one batch to the next.
+    const QString first_prefix = QStringLiteral("SELECT ");
+    const QString next_prefix = z_p->new_line_s() + "UNION ALL SELECT ";
+    const QString row_tail = audit_text + " " + from;
+    const QString zero = QStringLiteral("0");
+    const QString missing;
     s_l fields;
     QString batch;
     int in_batch = 0;
@@ -181,51 +204,61 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
         if (read == 0)
             ++line_no;
         if (read != 0 || in_batch == most) {
-            if (!batch.isEmpty() && sql->sql_usr2(head + batch, owner_s) != 0) {
+            if (in_batch > 0 && sql->sql_usr2(head + batch, owner_s) != 0) {
                 fail(z_p->error_text + " (" + path + " lines " + QString::number(first_line) + "-" +
                      QString::number(line_no - (read == 0 ? 1 : 0)) + ")");
                 break;
             }
             if (read == 1)
                 break;
-            batch.clear();
+            batch.resize(0);
             in_batch = 0;
             first_line = line_no;
         }
         z_p->csv_in_v(&fields, read_n->line_s, path);
-        QString row;
+        batch += in_batch == 0 ? first_prefix : next_prefix;
         QString refused;
+        bool first_value = true;
         int field = 0;
         for (const load_column& column : columns) {
-            const QString value = fields.v.value(field++);
+            const QString& value = field < fields.v.size() ? fields.v.at(field) : missing;
+            ++field;
             if (column.name.isEmpty())
                 continue;
-            QString literal;
-            const QChar letter = column.letter.isEmpty() ? QChar(QLatin1Char(' ')) : column.letter.at(0);
+            if (!first_value)
+                batch += QChar(',');
+            first_value = false;
+            const QChar letter = column.letter;
             if (letter == QChar('-') || letter == QChar('F')) {
                 if (!value.isEmpty() && !plain_number(value)) {
                     refused = "not numeric (" + column.name + ")";
                     break;
                 }
-                literal = value.isEmpty() ? "0" : value;
+                batch += value.isEmpty() ? zero : value;
             } else if (letter == QChar('E')) {
-                literal = z_mt_p->sql_char_s(z_p->date_time_edit_s(value, 2));
-                if (casts_dates)
-                    literal = "CAST(" + literal + " AS " + column.type + ")";
+                const QString literal = z_mt_p->sql_char_s(z_p->date_time_edit_s(value, 2));
+                if (casts_dates) {
+                    batch += QStringLiteral("CAST(");
+                    batch += literal;
+                    batch += QStringLiteral(" AS ");
+                    batch += column.type;
+                    batch += QChar(')');
+                } else {
+                    batch += literal;
+                }
             } else {
                 if (column.length > 0 && value.size() > column.length) {
                     refused = "over length (" + column.name + ")";
                     break;
                 }
-                literal = letter == QChar('/') ? z_mt_p->sql_nchar_s(value) : z_mt_p->sql_char_s(value);
+                batch += letter == QChar('/') ? z_mt_p->sql_nchar_s(value) : z_mt_p->sql_char_s(value);
             }
-            row += (row.isEmpty() ? "" : ",") + literal;
         }
         if (!refused.isEmpty()) {
             fail(refused + " (" + path + " line " + QString::number(line_no) + ")");
             break;
         }
-        batch += (in_batch == 0 ? "SELECT " : z_p->new_line_s() + "UNION ALL SELECT ") + row + audit_text + " " + from;
+        batch += row_tail;
         ++in_batch;
     }
     read_n->read_close_v();
