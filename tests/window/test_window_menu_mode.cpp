@@ -1,0 +1,205 @@
+// A window in menu mode on the real PostgreSQL: its settings file, window slot and menu
+// file at start-up, the menu reading its entries from the menu table, a job chosen there
+// running and giving the window back to its menu, a window started on a job closing
+// when the job ends, and the four programs its function keys and context menu start.
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include "kk_data_l.h"
+#include "kk_form_window.h"
+#include "kk_password_l.h"
+#include "kk_program_list_l.h"
+#include "kk_test_connection.h"
+#include "kk_test_db.h"
+#include "kk_test_print.h"
+#include "kk_test_recorder.h"
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+// The menu code of these tests; its rows are removed before and after each test.
+const char* const menu_code = "QWMA";
+const char* const menu_path = "QWMA0101";
+const char* const job_path = "QWMA010101";
+
+// Menu rows and program lines of the test's menu code, written through a connection of
+// their own as the system's DBO.
+struct menu_table {
+    menu_table() {
+        {
+            QSqlDatabase db = kk_test_db::open(kk_test_db::postgresql, name,
+                                               kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"),
+                                               kk_test_db::password_s("REAL"));
+            EXPECT_TRUE(db.isOpen()) << s(db.lastError().text());
+        }
+        remove();
+    }
+    ~menu_table() {
+        remove();
+        QSqlDatabase::removeDatabase(name);
+    }
+    void exec(QString statement) {
+        QSqlQuery q(QSqlDatabase::database(name));
+        EXPECT_TRUE(q.exec(statement)) << s(q.lastError().text()) << "\n" << s(statement);
+    }
+    void remove() {
+        exec(QString("DELETE FROM ") + prefix + "_K_MENU_TABLE WHERE SYSTEM_MENU0='" + menu_code + "'");
+        exec(QString("DELETE FROM ") + prefix + "_K_PROGRAM_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
+    }
+    // A job row that needs no login, and its program lines in order.
+    void job(QString path, QString title, QStringList lines) {
+        exec(QString("INSERT INTO ") + prefix +
+             "_K_MENU_TABLE(SYSTEM_LANG,SYSTEM_MENU0,SYSTEM_MENU1,SYSTEM_MENU2,SYSTEM_MENU3,SYSTEM_MENU,"
+             "SYSTEM_SECURITY,SYSTEM_PERMISSION,SYSTEM_PART,SYSTEM_PROGRAM_KIND) VALUES('JA','" +
+             path.mid(0, 4) + "','" + path.mid(4, 2) + "','" + path.mid(6, 2) + "','" + path.mid(8, 2) + "','" +
+             title + "','X','ZZZZ','01','OUTPUT')");
+        for (int i = 0; i < lines.size(); ++i)
+            exec(QString("INSERT INTO ") + prefix + "_K_PROGRAM_TABLE(SYSTEM_JOB,SYSTEM_SEQ,SYSTEM_PROGRAM) VALUES('" +
+                 path + "'," + QString::number(i + 1) + ",'" + lines.at(i) + "')");
+    }
+    const QString name = "window_menu_mode_" + QString::number(QCoreApplication::applicationPid());
+    const char* prefix = "K_TST_R_M_ZZZZ.ZZZZZZ";
+};
+
+// A home with the settings file TST.K of the test system and the menu file in its bin
+// folder, the menu table holding one job of the test's menu.
+struct menu_home : kk_form_home {
+    menu_home() {
+        QDir().mkpath(z->get_bin_path_s());
+        QFile::copy(fixture("menu_window.txt"), z->get_bin_path_s() + z->version_name + "_MENU.TXT");
+        // The stored passwords as the test system's settings file holds them.
+        kk_test_db::settings_v(z);
+        const QStringList fields = {"JA", kk_test_db::host_s(), kk_test_db::system_code, "P15", z->setup_text, "",
+                                    "Test system", z->password_real, z->password_test, z->password_link, "-"};
+        QFile settings(z->get_bin_path_s() + "TST.K");
+        settings.open(QIODevice::WriteOnly);
+        settings.write((fields.join('\t') + "\n").toUtf8());
+        settings.close();
+        table.job(job_path, "Sales entry", {"PROGRAM=NOT", "DATA=D{2}", "FORM=@@"});
+    }
+    QString waiting() {
+        kk_program_l* p = top();
+        return p->kind_s + "=" + (p->current_item_n ? p->current_item_n->name_s : QString("?"));
+    }
+    int levels() { return z->count_pr_i(window->z_mt_n->program_list_n->pr_list_n); }
+    void key(int code) { window->main_v(code, false, 1); }
+    menu_table table;
+};
+
+}  // namespace
+
+TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it_back) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h;
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", menu_path, "REAL", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
+    EXPECT_EQ(s(h.z->job_code), "QWMA010100");
+    EXPECT_EQ(s(h.z->exe_option), "30/600 TST.K");
+    EXPECT_EQ(w->action_index, 17);
+    // The window holds a slot; the menu file is the first program and has read the
+    // menu's entries from the menu table.
+    ASSERT_FALSE(w->z_mt_n->lock_file_s.isEmpty());
+    const QString lock = w->z_mt_n->lock_file_s;
+    EXPECT_TRUE(QFile::exists(lock));
+    EXPECT_EQ(s(h.z->at_s(h.z->program_files, 0)), s(h.z->get_bin_path_s() + h.z->version_name + "_MENU.TXT"));
+    EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+    EXPECT_EQ(s(h.top()->get_data_s("ENTRY")), "Sales entry");
+
+    // The job chosen in the menu: its lines come from the program table.
+    h.top()->current_item_n->set_i(job_path);
+    h.key(Qt::Key_Enter);
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
+    EXPECT_EQ(s(h.z->job_code), job_path);
+    EXPECT_EQ(s(h.z->menu_name), "Sales entry");
+    EXPECT_EQ(h.levels(), 1);
+    EXPECT_EQ(s(h.waiting()), "DATA=D");
+
+    // The job's last level ends: the menu that holds it comes back in the same window.
+    h.key(Qt::Key_Escape);
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
+    EXPECT_EQ(s(h.z->job_code), "QWMA010100");
+    EXPECT_EQ(h.levels(), 1);
+    EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+    EXPECT_EQ(s(h.top()->get_data_s("ENTRY")), "Sales entry");
+    EXPECT_EQ(w->z_mt_n->status_code, 0);
+    EXPECT_EQ(w->z_mt_n->lock_file_s, lock);
+
+    // The menu's own end closes the window and frees its slot.
+    h.top()->current_item_n->set_i("");
+    h.key(Qt::Key_Enter);
+    EXPECT_TRUE(w->closed_b()) << s(h.waiting());
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_TRUE(h.abort_lines().isEmpty()) << s(h.abort_lines().join("\n"));
+}
+
+TEST(window_menu_mode, a_window_started_on_a_job_closes_when_the_job_ends) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h;
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", job_path, "REAL", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
+    EXPECT_EQ(h.z->job_mode, 9);
+    EXPECT_EQ(s(h.waiting()), "DATA=D");
+    const QString lock = w->z_mt_n->lock_file_s;
+    EXPECT_TRUE(QFile::exists(lock)) << s(lock);
+
+    h.key(Qt::Key_Escape);
+    EXPECT_TRUE(w->closed_b());
+    // No menu was loaded.
+    EXPECT_EQ(s(h.z->job_code), job_path);
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
+    EXPECT_EQ(h.levels(), 0);
+    EXPECT_FALSE(QFile::exists(lock));
+}
+
+TEST(window_menu_mode, function_keys_and_menu_entries_start_the_four_programs_as_children) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h;
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", menu_path, "REAL", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    const QStringList with_job = {"ZZZZZZ_ARG_BEGIN_ENTER=BEGIN_ENTER", "ZZZZZZ_ARG_JOB=QWMA010100"};
+    const struct {
+        int key;       // the function key, or 0 for the context-menu entry
+        int entry;     // the entry's index in the context menu
+        const char* path;
+        QStringList extra;
+    } cases[] = {
+        {Qt::Key_F1, 0, "ZZZZ010101", with_job}, {Qt::Key_F2, 1, "QWMA0101", {}},
+        {Qt::Key_F3, 2, "ZZZZ010201", with_job}, {Qt::Key_F4, 3, "ZZZZ010111", {}},
+        {0, 0, "ZZZZ010101", with_job},          {0, 1, "QWMA0101", {}},
+        {0, 2, "ZZZZ010201", with_job},          {0, 3, "ZZZZ010111", {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.key ? " key" : " entry"));
+        const QString folder = h.home.path("child" + QString::number(n++));
+        QDir().mkpath(folder);
+        kk_test_recorder record(folder);
+        h.z->exe_name = record.script;
+        if (c.key != 0) {
+            w->z_mt_n->sw_keyboard = 1;
+            QKeyEvent event(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(w, &event);
+        } else {
+            w->menu_actions[c.entry]->trigger();
+        }
+        // The window's start arguments, the child's path, and always the REAL side.
+        EXPECT_EQ(record.arguments(), QStringList({"JA", "30/600", "TST.K", c.path, "REAL"}) + c.extra);
+    }
+    // The window itself goes on waiting at its menu.
+    EXPECT_FALSE(w->closed_b());
+    EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+}
