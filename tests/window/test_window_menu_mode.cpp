@@ -26,15 +26,11 @@ namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-// The menu code of these tests; its rows are removed before and after each test.
-const char* const menu_code = "QWMA";
-const char* const menu_path = "QWMA0101";
-const char* const job_path = "QWMA010101";
-
-// Menu rows and program lines of the test's menu code, written through a connection of
-// their own as the system's DBO.
+// Menu rows and program lines of a menu code of the test's own (tests run side by side),
+// written through a connection of their own as the system's DBO and removed before and
+// after the test.
 struct menu_table {
-    menu_table() {
+    explicit menu_table(QString code) : menu_code(code) {
         {
             QSqlDatabase db = kk_test_db::open(kk_test_db::postgresql, name,
                                                kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"),
@@ -66,14 +62,16 @@ struct menu_table {
             exec(QString("INSERT INTO ") + prefix + "_K_PROGRAM_TABLE(SYSTEM_JOB,SYSTEM_SEQ,SYSTEM_PROGRAM) VALUES('" +
                  path + "'," + QString::number(i + 1) + ",'" + lines.at(i) + "')");
     }
+    const QString menu_code;
     const QString name = "window_menu_mode_" + QString::number(QCoreApplication::applicationPid());
     const char* prefix = "K_TST_R_M_ZZZZ.ZZZZZZ";
 };
 
 // A home with the settings file TST.K of the test system and the menu file in its bin
-// folder, the menu table holding one job of the test's menu.
+// folder, the menu table holding one job of the test's menu code: the menu path is the
+// code + "0101", the job that path + "01".
 struct menu_home : kk_form_home {
-    menu_home() {
+    explicit menu_home(QString code) : menu_path(code + "0101"), job_path(menu_path + "01"), table(code) {
         QDir().mkpath(z->get_bin_path_s());
         QFile::copy(fixture("menu_window.txt"), z->get_bin_path_s() + z->version_name + "_MENU.TXT");
         // The stored passwords as the test system's settings file holds them.
@@ -92,6 +90,8 @@ struct menu_home : kk_form_home {
     }
     int levels() { return z->count_pr_i(window->z_mt_n->program_list_n->pr_list_n); }
     void key(int code) { window->main_v(code, false, 1); }
+    const QString menu_path;
+    const QString job_path;
     menu_table table;
 };
 
@@ -99,12 +99,12 @@ struct menu_home : kk_form_home {
 
 TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it_back) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    menu_home h;
-    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", menu_path, "REAL", "ZZZZZZ_ABORT=NO"});
+    menu_home h("QWMA");
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path, "REAL", "ZZZZZZ_ABORT=NO"});
     ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
-    EXPECT_EQ(s(h.z->job_code), "QWMA010100");
+    EXPECT_EQ(s(h.z->job_code), s(h.menu_path + "00"));
     EXPECT_EQ(s(h.z->exe_option), "30/600 TST.K");
     EXPECT_EQ(w->action_index, 17);
     // The window holds a slot; the menu file is the first program and has read the
@@ -117,11 +117,11 @@ TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it
     EXPECT_EQ(s(h.top()->get_data_s("ENTRY")), "Sales entry");
 
     // The job chosen in the menu: its lines come from the program table.
-    h.top()->current_item_n->set_i(job_path);
+    h.top()->current_item_n->set_i(h.job_path);
     h.key(Qt::Key_Enter);
     ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
     EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
-    EXPECT_EQ(s(h.z->job_code), job_path);
+    EXPECT_EQ(s(h.z->job_code), s(h.job_path));
     EXPECT_EQ(s(h.z->menu_name), "Sales entry");
     EXPECT_EQ(h.levels(), 1);
     EXPECT_EQ(s(h.waiting()), "DATA=D");
@@ -130,7 +130,7 @@ TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it
     h.key(Qt::Key_Escape);
     ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
     EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
-    EXPECT_EQ(s(h.z->job_code), "QWMA010100");
+    EXPECT_EQ(s(h.z->job_code), s(h.menu_path + "00"));
     EXPECT_EQ(h.levels(), 1);
     EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
     EXPECT_EQ(s(h.top()->get_data_s("ENTRY")), "Sales entry");
@@ -147,8 +147,8 @@ TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it
 
 TEST(window_menu_mode, a_window_started_on_a_job_closes_when_the_job_ends) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    menu_home h;
-    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", job_path, "REAL", "ZZZZZZ_ABORT=NO"});
+    menu_home h("QWMB");
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.job_path, "REAL", "ZZZZZZ_ABORT=NO"});
     ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
     EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
     EXPECT_EQ(h.z->job_mode, 9);
@@ -159,7 +159,7 @@ TEST(window_menu_mode, a_window_started_on_a_job_closes_when_the_job_ends) {
     h.key(Qt::Key_Escape);
     EXPECT_TRUE(w->closed_b());
     // No menu was loaded.
-    EXPECT_EQ(s(h.z->job_code), job_path);
+    EXPECT_EQ(s(h.z->job_code), s(h.job_path));
     EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
     EXPECT_EQ(h.levels(), 0);
     EXPECT_FALSE(QFile::exists(lock));
@@ -167,24 +167,24 @@ TEST(window_menu_mode, a_window_started_on_a_job_closes_when_the_job_ends) {
 
 TEST(window_menu_mode, function_keys_and_menu_entries_start_the_four_programs_as_children) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    menu_home h;
-    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", menu_path, "REAL", "ZZZZZZ_ABORT=NO"});
+    menu_home h("QWMC");
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path, "REAL", "ZZZZZZ_ABORT=NO"});
     ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
-    const QStringList with_job = {"ZZZZZZ_ARG_BEGIN_ENTER=BEGIN_ENTER", "ZZZZZZ_ARG_JOB=QWMA010100"};
+    const QStringList with_job = {"ZZZZZZ_ARG_BEGIN_ENTER=BEGIN_ENTER", "ZZZZZZ_ARG_JOB=" + h.menu_path + "00"};
     const struct {
         int key;       // the function key, or 0 for the context-menu entry
         int entry;     // the entry's index in the context menu
-        const char* path;
+        QString path;
         QStringList extra;
     } cases[] = {
-        {Qt::Key_F1, 0, "ZZZZ010101", with_job}, {Qt::Key_F2, 1, "QWMA0101", {}},
+        {Qt::Key_F1, 0, "ZZZZ010101", with_job}, {Qt::Key_F2, 1, h.menu_path, {}},
         {Qt::Key_F3, 2, "ZZZZ010201", with_job}, {Qt::Key_F4, 3, "ZZZZ010111", {}},
-        {0, 0, "ZZZZ010101", with_job},          {0, 1, "QWMA0101", {}},
+        {0, 0, "ZZZZ010101", with_job},          {0, 1, h.menu_path, {}},
         {0, 2, "ZZZZ010201", with_job},          {0, 3, "ZZZZ010111", {}},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.path) + (c.key ? " key" : " entry"));
+        SCOPED_TRACE(s(c.path) + (c.key ? " key" : " entry"));
         const QString folder = h.home.path("child" + QString::number(n++));
         QDir().mkpath(folder);
         kk_test_recorder record(folder);
