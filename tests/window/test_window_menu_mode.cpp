@@ -15,7 +15,6 @@
 
 #include "kk_data_l.h"
 #include "kk_form_window.h"
-#include "kk_password_l.h"
 #include "kk_program_list_l.h"
 #include "kk_test_connection.h"
 #include "kk_test_db.h"
@@ -25,6 +24,14 @@
 namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
+
+// A loaded settings row of the list, or "(none)".
+std::string setting(kk_z_l* z, da_l* list, QString name) {
+    for (int i = 0; i < z->count_da_i(list); ++i)
+        if (z->at_da(list, i)->name_s == name)
+            return s(z->at_da(list, i)->value_s);
+    return "(none)";
+}
 
 // Menu rows and program lines of a menu code of the test's own (tests run side by side),
 // written through a connection of their own as the system's DBO and removed before and
@@ -50,6 +57,17 @@ struct menu_table {
     void remove() {
         exec(QString("DELETE FROM ") + prefix + "_K_MENU_TABLE WHERE SYSTEM_MENU0='" + menu_code + "'");
         exec(QString("DELETE FROM ") + prefix + "_K_PROGRAM_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
+        exec(QString("DELETE FROM ") + prefix + "_K_ERROR_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
+    }
+    // The error rows of a job, their texts.
+    QStringList errors(QString job) {
+        QSqlQuery q(QSqlDatabase::database(name));
+        QStringList texts;
+        if (!q.exec(QString("SELECT SYSTEM_ERROR FROM ") + prefix + "_K_ERROR_TABLE WHERE SYSTEM_JOB='" + job + "'"))
+            texts << "error " + q.lastError().text();
+        while (q.next())
+            texts << q.value(0).toString();
+        return texts;
     }
     // A job row that needs no login, and its program lines in order.
     void job(QString path, QString title, QStringList lines) {
@@ -71,7 +89,8 @@ struct menu_table {
 // folder, the menu table holding one job of the test's menu code: the menu path is the
 // code + "0101", the job that path + "01".
 struct menu_home : kk_form_home {
-    explicit menu_home(QString code) : menu_path(code + "0101"), job_path(menu_path + "01"), table(code) {
+    explicit menu_home(QString code, QStringList job_lines = {"PROGRAM=NOT", "DATA=D{2}", "FORM=@@"})
+        : menu_path(code + "0101"), job_path(menu_path + "01"), table(code) {
         QDir().mkpath(z->get_bin_path_s());
         QFile::copy(fixture("menu_window.txt"), z->get_bin_path_s() + z->version_name + "_MENU.TXT");
         // The stored passwords as the test system's settings file holds them.
@@ -82,7 +101,7 @@ struct menu_home : kk_form_home {
         settings.open(QIODevice::WriteOnly);
         settings.write((fields.join('\t') + "\n").toUtf8());
         settings.close();
-        table.job(job_path, "Sales entry", {"PROGRAM=NOT", "DATA=D{2}", "FORM=@@"});
+        table.job(job_path, "Sales entry", job_lines);
     }
     QString waiting() {
         kk_program_l* p = top();
@@ -115,6 +134,9 @@ TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it
     EXPECT_EQ(s(h.z->at_s(h.z->program_files, 0)), s(h.z->get_bin_path_s() + h.z->version_name + "_MENU.TXT"));
     EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
     EXPECT_EQ(s(h.top()->get_data_s("ENTRY")), "Sales entry");
+    // A menu loads the fixed settings rows only; a job loads the switch rows too.
+    EXPECT_EQ(setting(h.z, h.z->fixed_settings, "TST_SYSTEM"), "Test system REAL");
+    EXPECT_EQ(setting(h.z, h.z->switches, "TST_SWITCH_SIDE"), "(none)");
 
     // The job chosen in the menu: its lines come from the program table.
     h.top()->current_item_n->set_i(h.job_path);
@@ -125,6 +147,7 @@ TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it
     EXPECT_EQ(s(h.z->menu_name), "Sales entry");
     EXPECT_EQ(h.levels(), 1);
     EXPECT_EQ(s(h.waiting()), "DATA=D");
+    EXPECT_EQ(setting(h.z, h.z->switches, "TST_SWITCH_SIDE"), "REAL");
 
     // The job's last level ends: the menu that holds it comes back in the same window.
     h.key(Qt::Key_Escape);
@@ -145,6 +168,34 @@ TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it
     EXPECT_TRUE(h.abort_lines().isEmpty()) << s(h.abort_lines().join("\n"));
 }
 
+TEST(window_menu_mode, an_error_in_a_job_chosen_from_the_menu_is_logged_and_the_menu_comes_back) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h("QWMD", {"PROGRAM=NOT", "DATA=D{2}{{NO_SUCH_COMMAND{1};}}", "FORM=@@"});
+    // The error box says No once, then Yes; a box during the start-up would take them.
+    h.z->dialog_answers = {false, true};
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path});
+    ASSERT_FALSE(w->closed_b()) << s(h.z->error_text);
+    ASSERT_EQ(h.z->dialog_answers.size(), 2);
+    h.top()->current_item_n->set_i(h.job_path);
+    h.key(Qt::Key_Enter);
+    ASSERT_EQ(s(h.waiting()), "DATA=D");
+
+    h.top()->current_item_n->set_i("1");
+    h.key(Qt::Key_Enter);
+    EXPECT_TRUE(h.z->dialog_answers.isEmpty());
+    // The failed run's row names the job; then the job's levels end and its menu is back.
+    const QStringList errors = h.table.errors(h.job_path);
+    ASSERT_EQ(errors.size(), 1) << s(errors.join("\n"));
+    EXPECT_TRUE(errors.at(0).contains("NO_SUCH_COMMAND")) << s(errors.at(0));
+    ASSERT_FALSE(w->closed_b());
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
+    EXPECT_EQ(s(h.z->job_code), s(h.menu_path + "00"));
+    EXPECT_EQ(h.levels(), 1);
+    EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+    EXPECT_EQ(w->z_mt_n->status_code, 0);
+    EXPECT_EQ(s(h.z->error_text), "");
+}
+
 TEST(window_menu_mode, a_window_started_on_a_job_closes_when_the_job_ends) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     menu_home h("QWMB");
@@ -153,6 +204,8 @@ TEST(window_menu_mode, a_window_started_on_a_job_closes_when_the_job_ends) {
     EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
     EXPECT_EQ(h.z->job_mode, 9);
     EXPECT_EQ(s(h.waiting()), "DATA=D");
+    EXPECT_EQ(setting(h.z, h.z->fixed_settings, "TST_SYSTEM"), "Test system REAL");
+    EXPECT_EQ(setting(h.z, h.z->switches, "TST_SWITCH_SIDE"), "REAL");
     const QString lock = w->z_mt_n->lock_file_s;
     EXPECT_TRUE(QFile::exists(lock)) << s(lock);
 
