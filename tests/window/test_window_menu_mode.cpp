@@ -196,6 +196,42 @@ TEST(window_menu_mode, an_error_in_a_job_chosen_from_the_menu_is_logged_and_the_
     EXPECT_EQ(s(h.z->error_text), "");
 }
 
+TEST(window_menu_mode, a_start_up_that_fails_ends_with_one_abort_line_no_window_and_no_slot) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const struct {
+        const char* label;
+        const char* settings;
+        const char* path_tail;  // after the menu code
+        bool slots_full;
+        bool menu_file;
+        const char* message;  // the abort line starts with it
+    } cases[] = {
+        {"no settings file", "NONE.K", "0101", false, true, "open read error("},
+        {"no free window slot", "TST.K", "0101", true, true, "over (99) window"},
+        {"no menu file", "TST.K", "0101", false, false, "open read error("},
+        {"a job without a menu row", "TST.K", "010201", false, true, "not found menu (QWME010201)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        menu_home h("QWME");
+        const QString slot_folder = h.z->get_tmp_path_s(h.z->path_separator);
+        if (c.slots_full)
+            for (int n = 0; n < 100; ++n)
+                QFile(slot_folder + "$WINDOW" + QString::number(n).rightJustified(2, QChar('0')) + "$.$$$")
+                    .open(QIODevice::WriteOnly);
+        if (!c.menu_file)
+            QFile::remove(h.z->get_bin_path_s() + h.z->version_name + "_MENU.TXT");
+        kxmenu_l* w = h.open({"JA", "30/600", c.settings, QString("QWME") + c.path_tail, "REAL", "ZZZZZZ_ABORT=NO"});
+        EXPECT_TRUE(w->closed_b());
+        EXPECT_FALSE(w->isVisible());
+        const QStringList lines = h.abort_lines();
+        ASSERT_EQ(lines.size(), 1) << s(lines.join("\n"));
+        EXPECT_TRUE(lines.at(0).startsWith(c.message)) << s(lines.at(0));
+        // A slot the start-up claimed is free again.
+        EXPECT_EQ(QDir(slot_folder).entryList({"$WINDOW*"}, QDir::Files).size(), c.slots_full ? 100 : 0);
+    }
+}
+
 TEST(window_menu_mode, a_window_started_on_a_job_closes_when_the_job_ends) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     menu_home h("QWMB");
