@@ -1,10 +1,14 @@
 // Moving the window by cells with Control and the arrow keys: ten cells a step, one with
-// Shift, and the bounds that keep part of the window on the desktop.
+// Shift, the bounds that keep part of the window on the desktop, and the selection list
+// that opens beside the moved window.
 #include <QApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include "kk_data_l.h"
 #include "kk_form_window.h"
+#include "kk_listbox2_l.h"
+#include "kk_listbox_l.h"
 #include "kk_test_print.h"
 
 TEST(window_move, control_arrows_move_the_window_within_the_desktop) {
@@ -45,4 +49,25 @@ TEST(window_move, control_arrows_move_the_window_within_the_desktop) {
         QApplication::sendEvent(w, &event);
         EXPECT_EQ(w->pos(), c.to);
     }
+}
+
+TEST(window_move, a_selection_list_opens_beside_the_moved_window) {
+    kk_form_home h;
+    const QString program =
+        h.program("LIST.TXT", {"PROGRAM=NOT", "DATA=A{4}", "DATA=B{2}", "CHECK=1,one,2,two", "FORM=@@@@ @@"});
+    kxmenu_l* w = h.open({program});
+    ASSERT_FALSE(w->closed_b()) << h.z->error_text.toStdString();
+    const QPoint before = w->pos();
+    w->z_mt_n->sw_keyboard = 1;
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Right, Qt::ControlModifier);
+    QApplication::sendEvent(w, &event);
+    ASSERT_EQ(w->pos(), before + QPoint(10 * h.z->cell_size[0], 0));
+
+    // The next field has a list: it opens at the window's new place.
+    h.top()->current_item_n->set_i("1");
+    w->main_v(Qt::Key_Enter, false, 1);
+    ASSERT_EQ(h.top()->current_item_n->name_s.toStdString(), "B");
+    kk_listbox_l* list = w->z_mt_n->listbox_n;
+    ASSERT_NE(list->sw, 0);
+    EXPECT_EQ(list->list_n->pos(), w->pos() + QPoint(list->x_i, list->line_px_i));
 }
