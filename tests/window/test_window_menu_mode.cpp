@@ -168,6 +168,37 @@ TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it
     EXPECT_TRUE(h.abort_lines().isEmpty()) << s(h.abort_lines().join("\n"));
 }
 
+TEST(window_menu_mode, three_arguments_open_the_menu_of_no_path) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h("QWMG");
+    h.z->dialog_answers = {true};
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K"});
+    ASSERT_FALSE(w->closed_b()) << s(h.z->error_text);
+    EXPECT_EQ(h.z->dialog_answers.size(), 1);
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
+    EXPECT_EQ(s(h.z->job_code), "ZZZZ000000");
+    EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+}
+
+TEST(window_menu_mode, a_test_run_takes_its_settings_rows_from_the_test_side) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h("QWMF");
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path, "TESTTRACE", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(s(h.z->system_environment), "TEST");
+    EXPECT_EQ(setting(h.z, h.z->fixed_settings, "TST_SYSTEM"), "Test system TEST");
+    EXPECT_EQ(s(h.top()->get_data_s("ENTRY")), "Sales entry");
+    h.top()->current_item_n->set_i(h.job_path);
+    h.key(Qt::Key_Enter);
+    EXPECT_EQ(s(h.waiting()), "DATA=D");
+    EXPECT_EQ(setting(h.z, h.z->switches, "TST_SWITCH_SIDE"), "TEST");
+    // The trace word took effect too: the start-up's own lines are in the trace file.
+    QFile trace(h.home.path("K/TMP/") + h.z->trace_file);
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly)) << s(trace.fileName());
+    const QString traced = QString::fromUtf8(trace.readAll());
+    EXPECT_TRUE(traced.contains("E/KXMENU") && traced.contains("F/KXMENU"));
+}
+
 TEST(window_menu_mode, an_error_in_a_job_chosen_from_the_menu_is_logged_and_the_menu_comes_back) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     menu_home h("QWMD", {"PROGRAM=NOT", "DATA=D{2}{{NO_SUCH_COMMAND{1};}}", "FORM=@@"});
