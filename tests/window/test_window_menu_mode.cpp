@@ -58,6 +58,15 @@ struct menu_table {
         exec(QString("DELETE FROM ") + prefix + "_K_MENU_TABLE WHERE SYSTEM_MENU0='" + menu_code + "'");
         exec(QString("DELETE FROM ") + prefix + "_K_PROGRAM_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
         exec(QString("DELETE FROM ") + prefix + "_K_ERROR_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
+        exec(QString("DELETE FROM ") + prefix + "_K_USE_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
+    }
+    // How often the job was counted as used.
+    int uses(QString job) {
+        QSqlQuery q(QSqlDatabase::database(name));
+        if (!q.exec(QString("SELECT SUM(SYSTEM_USE) FROM ") + prefix + "_K_USE_TABLE WHERE SYSTEM_JOB='" + job + "'") ||
+            !q.next())
+            return -1;
+        return q.value(0).toInt();
     }
     // The error rows of a job, their texts.
     QStringList errors(QString job) {
@@ -148,6 +157,10 @@ TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it
     EXPECT_EQ(h.levels(), 1);
     EXPECT_EQ(s(h.waiting()), "DATA=D");
     EXPECT_EQ(setting(h.z, h.z->switches, "TST_SWITCH_SIDE"), "REAL");
+    // A record done counts the job as used once it ends.
+    h.top()->current_item_n->set_i("12");
+    h.key(Qt::Key_Enter);
+    EXPECT_EQ(s(h.waiting()), "DATA=D");
 
     // The job's last level ends: the menu that holds it comes back in the same window.
     h.key(Qt::Key_Escape);
@@ -159,6 +172,7 @@ TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it
     EXPECT_EQ(s(h.top()->get_data_s("ENTRY")), "Sales entry");
     EXPECT_EQ(w->z_mt_n->status_code, 0);
     EXPECT_EQ(w->z_mt_n->lock_file_s, lock);
+    EXPECT_EQ(h.table.uses(h.job_path), 1);
 
     // The menu's own end closes the window and frees its slot.
     h.top()->current_item_n->set_i("");
@@ -166,6 +180,7 @@ TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it
     EXPECT_TRUE(w->closed_b()) << s(h.waiting());
     EXPECT_FALSE(QFile::exists(lock));
     EXPECT_TRUE(h.abort_lines().isEmpty()) << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(h.table.uses(h.job_path), 1);
 }
 
 TEST(window_menu_mode, three_arguments_open_the_menu_of_no_path) {
