@@ -1,7 +1,9 @@
 // A window in menu mode on the real PostgreSQL: its settings file, window slot and menu
 // file at start-up, the menu reading its entries from the menu table, a job chosen there
-// running and giving the window back to its menu, a window started on a job closing
-// when the job ends, and the four programs its function keys and context menu start.
+// running (counted in the use table, its error logged in the error table) and giving the
+// window back to its menu, the start-ups that fail, a TEST run, a window started on a
+// job closing when the job ends, and the four programs its function keys and context
+// menu start.
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
