@@ -7,9 +7,8 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
-#include "kk_program_l.h"
-
 #include "kk_form_window.h"
+#include "kk_program_l.h"
 #include "kk_test_print.h"
 
 TEST(window_scroll_keys, vertical_scrolls_end_an_aborted_window) {
