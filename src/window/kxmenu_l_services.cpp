@@ -74,6 +74,9 @@ void kxmenu_l::form_move_v(int dx, int dy, bool fine) {
     if (dy != 0)
         point.setY(qBound(2 * h - height(), point.y() + dy * h * steps, z_mt_n->y_desktop_size() - 2 * h));
     move(point);
+    // The selection list opens beside the stored position: it must be where the window
+    // now is, not where it stood before the move.
+    z_mt_n->window_point_v();
 }
 
 void kxmenu_l::paintEvent(QPaintEvent*) {

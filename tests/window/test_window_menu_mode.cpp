@@ -1,0 +1,342 @@
+// A window in menu mode on the real PostgreSQL: its settings file, window slot and menu
+// file at start-up, the menu reading its entries from the menu table, a job chosen there
+// running (counted in the use table, its error logged in the error table) and giving the
+// window back to its menu, the start-ups that fail, a TEST run, a window started on a
+// job closing when the job ends, and the four programs its function keys and context
+// menu start.
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include "kk_data_l.h"
+#include "kk_form_window.h"
+#include "kk_program_list_l.h"
+#include "kk_test_connection.h"
+#include "kk_test_db.h"
+#include "kk_test_print.h"
+#include "kk_test_recorder.h"
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+// A loaded settings row of the list, or "(none)".
+std::string setting(kk_z_l* z, da_l* list, QString name) {
+    for (int i = 0; i < z->count_da_i(list); ++i)
+        if (z->at_da(list, i)->name_s == name)
+            return s(z->at_da(list, i)->value_s);
+    return "(none)";
+}
+
+// Menu rows and program lines of a menu code of the test's own (tests run side by side),
+// written through a connection of their own as the system's DBO and removed before and
+// after the test.
+struct menu_table {
+    explicit menu_table(QString code) : menu_code(code) {
+        {
+            QSqlDatabase db = kk_test_db::open(kk_test_db::postgresql, name,
+                                               kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"),
+                                               kk_test_db::password_s("REAL"));
+            EXPECT_TRUE(db.isOpen()) << s(db.lastError().text());
+        }
+        remove();
+    }
+    ~menu_table() {
+        remove();
+        QSqlDatabase::removeDatabase(name);
+    }
+    void exec(QString statement) {
+        QSqlQuery q(QSqlDatabase::database(name));
+        EXPECT_TRUE(q.exec(statement)) << s(q.lastError().text()) << "\n" << s(statement);
+    }
+    void remove() {
+        exec(QString("DELETE FROM ") + prefix + "_K_MENU_TABLE WHERE SYSTEM_MENU0='" + menu_code + "'");
+        exec(QString("DELETE FROM ") + prefix + "_K_PROGRAM_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
+        exec(QString("DELETE FROM ") + prefix + "_K_ERROR_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
+        exec(QString("DELETE FROM ") + prefix + "_K_USE_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
+    }
+    // How often the job was counted as used.
+    int uses(QString job) {
+        QSqlQuery q(QSqlDatabase::database(name));
+        if (!q.exec(QString("SELECT SUM(SYSTEM_USE) FROM ") + prefix + "_K_USE_TABLE WHERE SYSTEM_JOB='" + job + "'") ||
+            !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+    // The error rows of a job, their texts.
+    QStringList errors(QString job) {
+        QSqlQuery q(QSqlDatabase::database(name));
+        QStringList texts;
+        if (!q.exec(QString("SELECT SYSTEM_ERROR FROM ") + prefix + "_K_ERROR_TABLE WHERE SYSTEM_JOB='" + job + "'"))
+            texts << "error " + q.lastError().text();
+        while (q.next())
+            texts << q.value(0).toString();
+        return texts;
+    }
+    // A job row that needs no login, and its program lines in order.
+    void job(QString path, QString title, QStringList lines) {
+        exec(QString("INSERT INTO ") + prefix +
+             "_K_MENU_TABLE(SYSTEM_LANG,SYSTEM_MENU0,SYSTEM_MENU1,SYSTEM_MENU2,SYSTEM_MENU3,SYSTEM_MENU,"
+             "SYSTEM_SECURITY,SYSTEM_PERMISSION,SYSTEM_PART,SYSTEM_PROGRAM_KIND) VALUES('JA','" +
+             path.mid(0, 4) + "','" + path.mid(4, 2) + "','" + path.mid(6, 2) + "','" + path.mid(8, 2) + "','" +
+             title + "','X','ZZZZ','01','OUTPUT')");
+        for (int i = 0; i < lines.size(); ++i)
+            exec(QString("INSERT INTO ") + prefix + "_K_PROGRAM_TABLE(SYSTEM_JOB,SYSTEM_SEQ,SYSTEM_PROGRAM) VALUES('" +
+                 path + "'," + QString::number(i + 1) + ",'" + lines.at(i) + "')");
+    }
+    const QString menu_code;
+    const QString name = "window_menu_mode_" + QString::number(QCoreApplication::applicationPid());
+    const char* prefix = "K_TST_R_M_ZZZZ.ZZZZZZ";
+};
+
+// A home with the settings file TST.K of the test system and the menu file in its bin
+// folder, the menu table holding one job of the test's menu code: the menu path is the
+// code + "0101", the job that path + "01".
+struct menu_home : kk_form_home {
+    explicit menu_home(QString code, QStringList job_lines = {"PROGRAM=NOT", "DATA=D{2}", "FORM=@@"})
+        : menu_path(code + "0101"), job_path(menu_path + "01"), table(code) {
+        QDir().mkpath(z->get_bin_path_s());
+        QFile::copy(fixture("menu_window.txt"), z->get_bin_path_s() + z->version_name + "_MENU.TXT");
+        // The stored passwords as the test system's settings file holds them.
+        kk_test_db::settings_v(z);
+        const QStringList fields = {"JA", kk_test_db::host_s(), kk_test_db::system_code, "P15", z->setup_text, "",
+                                    "Test system", z->password_real, z->password_test, z->password_link, "-"};
+        QFile settings(z->get_bin_path_s() + "TST.K");
+        settings.open(QIODevice::WriteOnly);
+        settings.write((fields.join('\t') + "\n").toUtf8());
+        settings.close();
+        table.job(job_path, "Sales entry", job_lines);
+    }
+    QString waiting() {
+        kk_program_l* p = top();
+        return p->kind_s + "=" + (p->current_item_n ? p->current_item_n->name_s : QString("?"));
+    }
+    int levels() { return z->count_pr_i(window->z_mt_n->program_list_n->pr_list_n); }
+    void key(int code) { window->main_v(code, false, 1); }
+    const QString menu_path;
+    const QString job_path;
+    menu_table table;
+};
+
+}  // namespace
+
+TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it_back) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h("QWMA");
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path, "REAL", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
+    EXPECT_EQ(s(h.z->job_code), s(h.menu_path + "00"));
+    EXPECT_EQ(s(h.z->exe_option), "30/600 TST.K");
+    EXPECT_EQ(w->action_index, 17);
+    // The window holds a slot; the menu file is the first program and has read the
+    // menu's entries from the menu table.
+    ASSERT_FALSE(w->z_mt_n->lock_file_s.isEmpty());
+    const QString lock = w->z_mt_n->lock_file_s;
+    EXPECT_TRUE(QFile::exists(lock));
+    EXPECT_EQ(s(h.z->at_s(h.z->program_files, 0)), s(h.z->get_bin_path_s() + h.z->version_name + "_MENU.TXT"));
+    EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+    EXPECT_EQ(s(h.top()->get_data_s("ENTRY")), "Sales entry");
+    // A menu loads the fixed settings rows only; a job loads the switch rows too.
+    EXPECT_EQ(setting(h.z, h.z->fixed_settings, "TST_SYSTEM"), "Test system REAL");
+    EXPECT_EQ(setting(h.z, h.z->switches, "TST_SWITCH_SIDE"), "(none)");
+
+    // The job chosen in the menu: its lines come from the program table.
+    h.top()->current_item_n->set_i(h.job_path);
+    h.key(Qt::Key_Enter);
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
+    EXPECT_EQ(s(h.z->job_code), s(h.job_path));
+    EXPECT_EQ(s(h.z->menu_name), "Sales entry");
+    EXPECT_EQ(h.levels(), 1);
+    EXPECT_EQ(s(h.waiting()), "DATA=D");
+    EXPECT_EQ(setting(h.z, h.z->switches, "TST_SWITCH_SIDE"), "REAL");
+    // A record done counts the job as used once it ends.
+    h.top()->current_item_n->set_i("12");
+    h.key(Qt::Key_Enter);
+    EXPECT_EQ(s(h.waiting()), "DATA=D");
+
+    // The job's last level ends: the menu that holds it comes back in the same window.
+    h.key(Qt::Key_Escape);
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
+    EXPECT_EQ(s(h.z->job_code), s(h.menu_path + "00"));
+    EXPECT_EQ(h.levels(), 1);
+    EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+    EXPECT_EQ(s(h.top()->get_data_s("ENTRY")), "Sales entry");
+    EXPECT_EQ(w->z_mt_n->status_code, 0);
+    EXPECT_EQ(w->z_mt_n->lock_file_s, lock);
+    EXPECT_EQ(h.table.uses(h.job_path), 1);
+
+    // The menu's own end closes the window and frees its slot.
+    h.top()->current_item_n->set_i("");
+    h.key(Qt::Key_Enter);
+    EXPECT_TRUE(w->closed_b()) << s(h.waiting());
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_TRUE(h.abort_lines().isEmpty()) << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(h.table.uses(h.job_path), 1);
+}
+
+TEST(window_menu_mode, three_arguments_open_the_menu_of_no_path) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h("QWMG");
+    h.z->dialog_answers = {true};
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K"});
+    ASSERT_FALSE(w->closed_b()) << s(h.z->error_text);
+    EXPECT_EQ(h.z->dialog_answers.size(), 1);
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
+    EXPECT_EQ(s(h.z->job_code), "ZZZZ000000");
+    EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+}
+
+TEST(window_menu_mode, a_test_run_takes_its_settings_rows_from_the_test_side) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h("QWMF");
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path, "TESTTRACE", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(s(h.z->system_environment), "TEST");
+    EXPECT_EQ(setting(h.z, h.z->fixed_settings, "TST_SYSTEM"), "Test system TEST");
+    EXPECT_EQ(s(h.top()->get_data_s("ENTRY")), "Sales entry");
+    h.top()->current_item_n->set_i(h.job_path);
+    h.key(Qt::Key_Enter);
+    EXPECT_EQ(s(h.waiting()), "DATA=D");
+    EXPECT_EQ(setting(h.z, h.z->switches, "TST_SWITCH_SIDE"), "TEST");
+    // The trace word took effect too: the start-up's own lines are in the trace file.
+    QFile trace(h.home.path("K/TMP/") + h.z->trace_file);
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly)) << s(trace.fileName());
+    const QString traced = QString::fromUtf8(trace.readAll());
+    EXPECT_TRUE(traced.contains("E/KXMENU") && traced.contains("F/KXMENU"));
+}
+
+TEST(window_menu_mode, an_error_in_a_job_chosen_from_the_menu_is_logged_and_the_menu_comes_back) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h("QWMD", {"PROGRAM=NOT", "DATA=D{2}{{NO_SUCH_COMMAND{1};}}", "FORM=@@"});
+    // The error box says No once, then Yes; a box during the start-up would take them.
+    h.z->dialog_answers = {false, true};
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path});
+    ASSERT_FALSE(w->closed_b()) << s(h.z->error_text);
+    ASSERT_EQ(h.z->dialog_answers.size(), 2);
+    h.top()->current_item_n->set_i(h.job_path);
+    h.key(Qt::Key_Enter);
+    ASSERT_EQ(s(h.waiting()), "DATA=D");
+
+    h.top()->current_item_n->set_i("1");
+    h.key(Qt::Key_Enter);
+    EXPECT_TRUE(h.z->dialog_answers.isEmpty());
+    // The failed run's row names the job; then the job's levels end and its menu is back.
+    const QStringList errors = h.table.errors(h.job_path);
+    ASSERT_EQ(errors.size(), 1) << s(errors.join("\n"));
+    EXPECT_TRUE(errors.at(0).contains("NO_SUCH_COMMAND")) << s(errors.at(0));
+    ASSERT_FALSE(w->closed_b());
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
+    EXPECT_EQ(s(h.z->job_code), s(h.menu_path + "00"));
+    EXPECT_EQ(h.levels(), 1);
+    EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+    EXPECT_EQ(w->z_mt_n->status_code, 0);
+    EXPECT_EQ(s(h.z->error_text), "");
+}
+
+TEST(window_menu_mode, a_start_up_that_fails_ends_with_one_abort_line_no_window_and_no_slot) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const struct {
+        const char* label;
+        const char* settings;
+        const char* path_tail;  // after the menu code
+        bool slots_full;
+        bool menu_file;
+        const char* message;  // the abort line starts with it
+    } cases[] = {
+        {"no settings file", "NONE.K", "0101", false, true, "open read error("},
+        {"no free window slot", "TST.K", "0101", true, true, "over (99) window"},
+        {"no menu file", "TST.K", "0101", false, false, "open read error("},
+        {"a job without a menu row", "TST.K", "010201", false, true, "not found menu (QWME010201)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        menu_home h("QWME");
+        const QString slot_folder = h.z->get_tmp_path_s(h.z->path_separator);
+        if (c.slots_full)
+            for (int n = 0; n < 100; ++n)
+                QFile(slot_folder + "$WINDOW" + QString::number(n).rightJustified(2, QChar('0')) + "$.$$$")
+                    .open(QIODevice::WriteOnly);
+        if (!c.menu_file)
+            QFile::remove(h.z->get_bin_path_s() + h.z->version_name + "_MENU.TXT");
+        kxmenu_l* w = h.open({"JA", "30/600", c.settings, QString("QWME") + c.path_tail, "REAL", "ZZZZZZ_ABORT=NO"});
+        EXPECT_TRUE(w->closed_b());
+        EXPECT_FALSE(w->isVisible());
+        const QStringList lines = h.abort_lines();
+        ASSERT_EQ(lines.size(), 1) << s(lines.join("\n"));
+        EXPECT_TRUE(lines.at(0).startsWith(c.message)) << s(lines.at(0));
+        // A slot the start-up claimed is free again.
+        EXPECT_EQ(QDir(slot_folder).entryList({"$WINDOW*"}, QDir::Files).size(), c.slots_full ? 100 : 0);
+    }
+}
+
+TEST(window_menu_mode, a_window_started_on_a_job_closes_when_the_job_ends) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h("QWMB");
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.job_path, "REAL", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
+    EXPECT_EQ(h.z->job_mode, 9);
+    EXPECT_EQ(s(h.waiting()), "DATA=D");
+    EXPECT_EQ(setting(h.z, h.z->fixed_settings, "TST_SYSTEM"), "Test system REAL");
+    EXPECT_EQ(setting(h.z, h.z->switches, "TST_SWITCH_SIDE"), "REAL");
+    const QString lock = w->z_mt_n->lock_file_s;
+    EXPECT_TRUE(QFile::exists(lock)) << s(lock);
+
+    h.key(Qt::Key_Escape);
+    EXPECT_TRUE(w->closed_b());
+    // No menu was loaded.
+    EXPECT_EQ(s(h.z->job_code), s(h.job_path));
+    EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
+    EXPECT_EQ(h.levels(), 0);
+    EXPECT_FALSE(QFile::exists(lock));
+}
+
+TEST(window_menu_mode, function_keys_and_menu_entries_start_the_four_programs_as_children) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h("QWMC");
+    kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path, "REAL", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    const QStringList with_job = {"ZZZZZZ_ARG_BEGIN_ENTER=BEGIN_ENTER", "ZZZZZZ_ARG_JOB=" + h.menu_path + "00"};
+    const struct {
+        int key;       // the function key, or 0 for the context-menu entry
+        int entry;     // the entry's index in the context menu
+        QString path;
+        QStringList extra;
+    } cases[] = {
+        {Qt::Key_F1, 0, "ZZZZ010101", with_job}, {Qt::Key_F2, 1, h.menu_path, {}},
+        {Qt::Key_F3, 2, "ZZZZ010201", with_job}, {Qt::Key_F4, 3, "ZZZZ010111", {}},
+        {0, 0, "ZZZZ010101", with_job},          {0, 1, h.menu_path, {}},
+        {0, 2, "ZZZZ010201", with_job},          {0, 3, "ZZZZ010111", {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(s(c.path) + (c.key ? " key" : " entry"));
+        const QString folder = h.home.path("child" + QString::number(n++));
+        QDir().mkpath(folder);
+        kk_test_recorder record(folder);
+        h.z->exe_name = record.script;
+        if (c.key != 0) {
+            w->z_mt_n->sw_keyboard = 1;
+            QKeyEvent event(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(w, &event);
+        } else {
+            w->menu_actions[c.entry]->trigger();
+        }
+        // The window's start arguments, the child's path, and always the REAL side.
+        EXPECT_EQ(record.arguments(), QStringList({"JA", "30/600", "TST.K", c.path, "REAL"}) + c.extra);
+    }
+    // The window itself goes on waiting at its menu.
+    EXPECT_FALSE(w->closed_b());
+    EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+}
