@@ -90,6 +90,8 @@ TEST(sqlfile_statements, limit_refusals_and_counters_after_a_failure) {
         {"lower-case mode in the operand form", "SQL_FILE{R.CSV}{add}{,}{SELECT 1}", "\"add\" not in('OT','ADD','')"},
         {"a folder in the name", "SQL_FILE{../R.CSV}{SELECT 1}", "bad file QChar \"/\""},
         {"a folder in the operand form", "SQL_FILE{A/R.CSV}{OT}{,}{SELECT 1}", "bad file QChar \"/\""},
+        {"no query", "SQL_FILE{R.CSV,OT}{}", "sql is null"},
+        {"no query in the operand form", "SQL_FILE{R.CSV}{OT}{,}{}", "sql is null"},
     };
     for (const refusal_case& c : refusals) {
         SCOPED_TRACE(c.label);
@@ -97,6 +99,10 @@ TEST(sqlfile_statements, limit_refusals_and_counters_after_a_failure) {
         EXPECT_EQ(s(w.z->error_text), c.message);
         EXPECT_FALSE(QFile::exists(w.tmp("ABCD010203R.CSV")));
     }
+
+    // No query is no run-time failure: an error handler does not take it.
+    EXPECT_EQ(w.run("IF_ERROR_SQL_FILE{R.CSV}{}NOP{};"), 1);
+    EXPECT_EQ(s(w.z->error_text), "sql is null");
 
     // A failed query still sets the counters to what the entry reported.
     w.top()->sql_file_count_i = -7;

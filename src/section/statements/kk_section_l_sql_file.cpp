@@ -45,8 +45,15 @@ void kk_section_l::sql_file_run_v(run_l& run, QString name, QString mode, QStrin
     if (program)
         program->sql_limit_i = 0;
     kk_sql_l* sql = z_mt_p->sql_n;
-    result_i = sql->sql(sql->s_result_n, command_s.mid(4), z_p->environment, owner_s, "", text, path, mode, options,
-                        "");
+    // The entry would open the file first, and OT would empty a file that no query
+    // then fills.
+    if (text.isEmpty()) {
+        z_p->error_text = "sql is null";
+        result_i = z_p->result_codes[4];
+    } else {
+        result_i = sql->sql(sql->s_result_n, command_s.mid(4), z_p->environment, owner_s, "", text, path, mode,
+                            options, "");
+    }
     // The limit belongs to this one query.
     z_p->sql_row_limit = 0;
     if (program) {
