@@ -82,6 +82,11 @@ bool kk_run_loop_l::act_b() {
             // Inside a running section the removal waits for its end.
             if (levels_i() == before)
                 return false;
+            // The ended level's TIMER must not press Enter in the level below, and
+            // the title counts the levels left.
+            if (z_mt_p->window_n)
+                z_mt_p->window_n->timer_v(0);
+            z_mt_p->title_bar_v();
         }
         if (levels_i() == 0) {
             ended = true;
