@@ -24,7 +24,11 @@ bool kk_run_loop_l::fetch_b() {
         return false;
     // The window status decides, not the result: a compile that fails sets it.
     top->fetch_b();
-    return z_mt_p->status_code == z_p->result_codes[1];
+    if (z_mt_p->status_code != z_p->result_codes[1])
+        return false;
+    if (z_p->program_return != -2)
+        sw_refit = true;
+    return true;
 }
 
 bool kk_run_loop_l::main_v(int key, bool shift, int mode) {
@@ -92,6 +96,7 @@ bool kk_run_loop_l::act_b() {
             ended = true;
             return false;
         }
+        sw_refit = true;
         if (z_p->return_sql == 1)
             z_p->return_sql = 2;
         z_p->program_return = -1;
