@@ -37,7 +37,8 @@ void kxmenu_l::main_v(int key, bool shift, int mode) {
         if (sw_closed || sw_close_pending)
             break;
         if (waiting) {
-            resize_v(1);
+            if (run_loop_n->refit_b())
+                resize_v(1);
             break;
         }
         if (!status_ok_b()) {

@@ -2,6 +2,7 @@
 // the window closing when the last level ends, and the error ending with its abort
 // file, its cuts, the retry child and the error box answered through the dialog seam.
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "kk_data_l.h"
@@ -47,10 +48,16 @@ TEST(window_run_loop, calls_and_returns_between_levels_and_closes_after_the_last
     r.key(Qt::Key_Enter);
     ASSERT_EQ(r.levels(), 2) << s(r.waiting());
     EXPECT_EQ(s(r.waiting()), "DATA=D");
-    // Escape leaves the called level; the first resumes.
+    // A TIMER of the called level, as its statement starts it.
+    r.w->timer_v(60000);
+    // Escape leaves the called level; the first resumes, without the called level's
+    // timer and with the title counting one level.
     r.key(Qt::Key_Escape);
     ASSERT_EQ(r.levels(), 1);
     EXPECT_FALSE(r.w->closed_b());
+    EXPECT_FALSE(r.w->input_timer->isActive());
+    EXPECT_TRUE(r.w->z_mt_n->window_title_s.startsWith(r.w->z_mt_n->window_number + " 1/"))
+        << s(r.w->z_mt_n->window_title_s);
     // Escape on the last level of a program file ends the window.
     r.key(Qt::Key_Escape);
     EXPECT_TRUE(r.w->closed_b());

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include "kk_keyboard_l.h"
 #include "kk_form_window.h"
 #include "kk_program_l.h"
 #include "kk_test_print.h"
@@ -93,4 +94,45 @@ TEST(window_scroll_keys, f5_and_f6_and_their_entries_scroll_a_page_or_a_line) {
         EXPECT_EQ(w->y_scroll_value_i(), c.position - 1);
     }
     EXPECT_FALSE(w->closed_b());
+}
+
+TEST(window_scroll_keys, a_key_in_the_field_scrolls_only_when_the_field_is_off_screen) {
+    kk_form_home h;
+    QStringList lines = {"PROGRAM=NOT", "DATA=A{4}"};
+    for (int i = 0; i < 40; ++i)
+        lines << QString("FORM=line %1").arg(i);
+    lines << "FORM=@@@@";
+    for (int i = 0; i < 30; ++i)
+        lines << QString("FORM=more %1").arg(i);
+    kxmenu_l* w = h.open({h.program("FIELD41.TXT", lines)});
+    ASSERT_FALSE(w->closed_b()) << h.z->error_text.toStdString();
+    kk_program_l* p = h.top();
+    ASSERT_EQ(p->sw_y_scroll, 1);
+    // The field stands below the first page.
+    const int line = p->keyboard_n->caret_line();
+    ASSERT_GT(line, p->form_high_i + 2);
+    const int upper = line - p->y_fixed_line_i;  // the field on the first line below the fixed ones
+    const int lower = line - p->form_high_i;     // the field on the last line
+    const struct {
+        const char* label;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int offset;  // the vertical offset after the key
+    } steps[] = {
+        {"Shift+F6 scrolls a line", Qt::Key_F6, Qt::ShiftModifier, 1},
+        {"Enter with the field below the page", Qt::Key_Enter, Qt::NoModifier, lower},
+        {"Shift+F6 with the field still on the page", Qt::Key_F6, Qt::ShiftModifier, lower + 1},
+        {"Enter keeps the page", Qt::Key_Enter, Qt::NoModifier, lower + 1},
+        {"a typed digit keeps the page", Qt::Key_1, Qt::NoModifier, lower + 1},
+        {"F6 past the field", Qt::Key_F6, Qt::NoModifier, lower + 1 + p->y_page_i},
+        {"Enter with the field above the page", Qt::Key_Enter, Qt::NoModifier, upper},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.label);
+        w->caret_set_v();
+        QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(w, &event);
+        EXPECT_EQ(p->y_offset_i, c.offset);
+        EXPECT_EQ(w->y_scroll_value_i(), c.offset);
+    }
 }

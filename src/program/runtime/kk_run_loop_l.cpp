@@ -24,7 +24,11 @@ bool kk_run_loop_l::fetch_b() {
         return false;
     // The window status decides, not the result: a compile that fails sets it.
     top->fetch_b();
-    return z_mt_p->status_code == z_p->result_codes[1];
+    if (z_mt_p->status_code != z_p->result_codes[1])
+        return false;
+    if (z_p->program_return != -2)
+        sw_refit = true;
+    return true;
 }
 
 bool kk_run_loop_l::main_v(int key, bool shift, int mode) {
@@ -82,11 +86,17 @@ bool kk_run_loop_l::act_b() {
             // Inside a running section the removal waits for its end.
             if (levels_i() == before)
                 return false;
+            // The ended level's TIMER must not press Enter in the level below, and
+            // the title counts the levels left.
+            if (z_mt_p->window_n)
+                z_mt_p->window_n->timer_v(0);
+            z_mt_p->title_bar_v();
         }
         if (levels_i() == 0) {
             ended = true;
             return false;
         }
+        sw_refit = true;
         if (z_p->return_sql == 1)
             z_p->return_sql = 2;
         z_p->program_return = -1;

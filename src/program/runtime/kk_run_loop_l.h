@@ -25,6 +25,13 @@ public:
     void close_v();
     // True once the last level has gone: the window closes or loads the next job.
     bool ended_b() const { return ended; }
+    // True once after a level was compiled or resumed after a return: only then does
+    // the window fit itself to the form, so that a plain key keeps the scrolled view.
+    bool refit_b() {
+        const bool refit = sw_refit;
+        sw_refit = false;
+        return refit;
+    }
 
     kk_z_l* z_p = nullptr;
     kk_z_mt_l* z_mt_p = nullptr;
@@ -37,6 +44,7 @@ private:
     // The new top level's compile; false unless the window status is then ok.
     bool fetch_b();
     bool ended = false;
+    bool sw_refit = false;
 };
 
 #endif
