@@ -22,6 +22,8 @@ QString field(kk_section_window& w, const QString& what) {
         return QString(item->mark2_c);
     if (property == "@MARK3")
         return item->mark3_s;
+    if (property == "@MARK4")
+        return item->mark4_s;
     if (property == "@TYPE1")
         return item->type1_s;
     if (property == "@TYPE2")
@@ -32,6 +34,8 @@ QString field(kk_section_window& w, const QString& what) {
         return QString::number(item->length2);
     if (property == "@WHERE")
         return item->where_s;
+    if (property == "@SELECT")
+        return item->select_s;
     return "(unknown)";
 }
 
@@ -82,6 +86,9 @@ TEST(section_set, statements_give_state_values_and_message_in_the_table) {
         {"DATA", "", "SET{F1@MARK3='<>'}", 0, 0, "", "F1@MARK3", "<>"},
         {"DATA", "", "SET{F1@MARK3='=<'}", 1, 9,
          "\"=<\" not in('',' ','=','<','>','<=','>=','<>') (SET{..@MARK3=..})", "F1@MARK3", ""},
+        {"DATA", "", "SET{F1@MARK4='G'}", 0, 0, "", "F1@MARK4", "G"},
+        {"DATA", "", "SET{F1@MARK4=' '}", 0, 0, "", "F1@MARK4", ""},
+        {"DATA", "", "SET{F1@MARK4='g'}", 1, 9, "\"g\" not in('',' ','G') (SET{..@MARK4=..})", "F1@MARK4", ""},
         {"DATA", "", "SET{F1@MARK2='/'}", 0, 0, "", "F1@MARK2", "/"},
         {"DATA", "", "SET{F1@MARK2=''}", 0, 0, "", "F1@MARK2", " "},
         {"DATA", "", "SET{F1@MARK2='Q'}", 1, 9,
@@ -100,6 +107,7 @@ TEST(section_set, statements_give_state_values_and_message_in_the_table) {
         {"DATA", "", "SET{F1@LENGTH2='3'}", 1, 9, "not use (type1!='+','-') (F1@LENGTH2)", "F1@LENGTH2", "0"},
         {"DATA", "", "SET{F1@COLOR='R'}", 0, 0, "", "A", "ab"},
         {"DATA", "", "SET{F1@Where='a=1'}", 0, 0, "", "F1@WHERE", "a=1"},
+        {"DATA", "", "SET{F1@SELECT='S1'}", 0, 0, "", "F1@SELECT", "S1"},
         {"DATA", "", "SET{F1@SIZE='1'}", 1, 9, "bad (propaty) \"@SIZE\"", "A", "ab"},
     };
     for (const set_case& c : cases) {

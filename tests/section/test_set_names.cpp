@@ -168,6 +168,21 @@ TEST(section_set_names, texts_codes_and_program_settings) {
         {'F', nullptr, "SET{_SETUP='k1'}", 0, 0, "", "_SETUP", "k1"},
     };
     run_cases(cases, sizeof cases / sizeof cases[0]);
+
+    // _EDIT expands the markers of its value; its failure replaces one recorded before
+    // and lets the list go on, _EDIT_ERROR ignores it.
+    const name_case edits[] = {
+        {'J', nullptr, "SET{_EDIT=B}", 0, 0, "", "_EDIT", "xqy"},
+        {'J', nullptr, "SET{W2N='bad',_EDIT=C,A='z'}", 1, 5, "not found (data name) (ZZ) ", "A", "z"},
+        {'J', nullptr, "SET{_EDIT=C,W2N='bad'}", 1, 5, "not found (data name) (ZZ) ", "_EDIT", "x?ZZ?y"},
+        {'J', nullptr, "SET{_EDIT_ERROR=C}", 0, 0, "", "_EDIT_ERROR", "x?ZZ?y"},
+    };
+    run_cases(edits, sizeof edits / sizeof edits[0], [](kk_section_window& w) {
+        w.run("SET{W2N=''}");  // a numeric work item
+        w.set("A", "q");
+        w.set("B", "x?A?y");
+        w.set("C", "x?ZZ?y");
+    });
 }
 
 TEST(section_set_names, environment_switch_obeys_its_jobs_and_trace_only_turns) {
