@@ -433,6 +433,7 @@ private:
     kk_program_l* file_program_n();
     kk_read_l* named_reader_n(const QString& name, int* index);
     kk_write_l* named_writer_n(const QString& name, int* index);
+    bool named_open_checked_b(bool reader);
     void output_statement_v(run_l& run);
     void output_clear_statement_v(run_l& run);
     void read12_open_v(run_l& run);

@@ -163,24 +163,33 @@ void kk_section_l::write12_close_v(run_l& run) {
 
 // ---- named readers and writers ----
 
-void kk_section_l::named_read_open_v(run_l& run) {
-    if (skipped_b(run))
-        return;
+// The checks both named opens make before opening: the result stays the failure code
+// until the file is open.
+bool kk_section_l::named_open_checked_b(bool reader) {
     sw = sw_done_command;
     result_i = z_p->result_codes[3];
     if (parameter_sx.size() < 2) {
         z_p->error_text = "file name not found";
-        return;
+        return false;
     }
-    const QString name = parameter_sx[0];
+    const QString& name = parameter_sx[0];
     if (parameter_sx[1].isEmpty()) {
         z_p->error_text = "file name is space";
-        return;
+        return false;
     }
-    if (named_reader_n(name, nullptr)) {
+    if (reader ? named_reader_n(name, nullptr) != nullptr : named_writer_n(name, nullptr) != nullptr) {
         z_p->error_text = "name(" + name + ") found";
-        return;
+        return false;
     }
+    return true;
+}
+
+void kk_section_l::named_read_open_v(run_l& run) {
+    if (skipped_b(run))
+        return;
+    if (!named_open_checked_b(true))
+        return;
+    const QString name = parameter_sx[0];
     re_l* list = z_mt_p->read_list_n;
     kk_read_l* reader = z_p->add_re(list, new kk_read_l(z_p));
     reader->spare_s = name;
@@ -228,21 +237,9 @@ void kk_section_l::named_read_close_v(run_l& run) {
 void kk_section_l::named_write_open_v(run_l& run) {
     if (skipped_b(run))
         return;
-    sw = sw_done_command;
-    result_i = z_p->result_codes[3];
-    if (parameter_sx.size() < 2) {
-        z_p->error_text = "file name not found";
+    if (!named_open_checked_b(false))
         return;
-    }
     const QString name = parameter_sx[0];
-    if (parameter_sx[1].isEmpty()) {
-        z_p->error_text = "file name is space";
-        return;
-    }
-    if (named_writer_n(name, nullptr)) {
-        z_p->error_text = "name(" + name + ") found";
-        return;
-    }
     add_ot_s = "";
     w_u_s = "";
     encode_s = "";
