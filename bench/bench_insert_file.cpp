@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "kk_bench_reporter.h"
 #include "kk_section_window.h"
 
 namespace {
@@ -204,23 +205,6 @@ const struct {
     const char* name;
 } ways[] = {{insert_file, "insert_file"}, {multi_row, "multi_row_insert"}, {bulk, "bulk_load"}};
 
-// Keeps the seconds per run of each benchmark for the ratios: the mean over the
-// repetitions when there are several, else the one run.
-class collecting_reporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations <= 0)
-                continue;
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (run.run_type == Run::RT_Iteration || mean)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,7 +227,7 @@ int main(int argc, char** argv) {
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
 
-    collecting_reporter reporter;
+    kk_bench_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     current.reset();
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "kk_bench_reporter.h"
 #include "kk_password_l.h"
 #include "kk_sql_l.h"
 #include "kk_test_db.h"
@@ -104,23 +105,6 @@ BENCHMARK(bare_one_row)->UseRealTime();
 BENCHMARK(entry_100000_rows)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(bare_100000_rows)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Keeps the seconds per statement of each benchmark for the ratios: the mean over the
-// repetitions when there are several, else the one run.
-class collecting_reporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations <= 0)
-                continue;
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (run.run_type == Run::RT_Iteration || mean)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-    }
-};
-
 long status_kb(const char* key) {
     QFile file("/proc/self/status");
     if (!file.open(QIODevice::ReadOnly))
@@ -204,7 +188,7 @@ int main(int argc, char** argv) {
     one_row_sql = "SELECT N, CODE, NAME FROM " + table + " WHERE N = 4711";
     all_rows_sql = "SELECT N, CODE, NAME FROM " + table;
 
-    collecting_reporter reporter;
+    kk_bench_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n");
