@@ -6,6 +6,7 @@
 -- and adds the program lines of the job after it. A second load under the same code
 -- starts again from the demo's own rows.
 SET client_encoding = 'UTF8';
+SET client_min_messages = warning;
 \set ON_ERROR_STOP 1
 
 DELETE FROM K_TST_R_M_ZZZZ.ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU0 = :'menu';

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
