@@ -205,8 +205,18 @@ bool kk_listbox_l::key_down_b(int key) {
         list_n->setCurrentRow(index_i);
         return set_b(0);
     }
-    if (key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Down)
+    if (key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Down) {
+        // Nothing to choose: a list with no entries (the record choice of an input form
+        // has no CHECK2= text), or an empty field that names no entry (the JUDGE field,
+        // whose empty value confirms). The field editor finishes the field; otherwise
+        // the key would be lost and the form could never leave the field.
+        bool named = false;
+        for (int r = 0; r < rows && !named; ++r)
+            named = value_s(r, 0).isEmpty();
+        if (rows == 0 || (list_n->currentRow() < 0 && !named && field_text_s().isEmpty()))
+            return true;
         return set_b(key);
+    }
     list_n->setCurrentRow(0);
     return set_b(0);
 }

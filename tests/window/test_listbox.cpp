@@ -256,6 +256,39 @@ TEST(listbox_keys, typing_follows_the_entries_and_key_down_builds_a_hidden_list)
     EXPECT_TRUE(w.window.keys.isEmpty());
 }
 
+TEST(listbox_keys, with_nothing_to_choose_the_finishing_keys_go_on_to_the_field_editor) {
+    // The record choice of an input form builds its list from an empty CHECK2= text; the
+    // JUDGE field's empty value confirms. An empty field that an entry names is chosen.
+    const struct {
+        const char* phase;
+        const char* check;   // CHECK= text
+        const char* check2;  // CHECK2= text
+        const char* field;
+        bool to_editor;
+        int form_keys;  // keys the list ran the form with
+    } rows[] = {
+        {"START", "1,Cancel,2,Add", "", "1", true, 0},
+        {"JUDGE", "1,Stop cancel", "", "", true, 0},
+        {"JUDGE", "1,Stop cancel", "", "2", false, 0},
+        {"DATA", "", ",None,A,Alpha", "", false, 1},
+    };
+    for (const auto& r : rows) {
+        for (int key : {Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Down}) {
+            SCOPED_TRACE(std::string(r.phase) + " [" + r.field + "] " + std::to_string(key));
+            list_window w;
+            w.program.kind_s = r.phase;
+            w.item.check_s = r.check;
+            w.item.check2_s = r.check2;
+            ASSERT_EQ(w.list.listbox(0, 0, 0), 0);
+            w.list.list_n->setCurrentRow(-1);
+            w.list.field = r.field;
+            EXPECT_EQ(w.list.key_down_b(key), r.to_editor || (key == Qt::Key_Down && r.form_keys > 0));
+            EXPECT_EQ(w.window.keys.size(), key == Qt::Key_Down ? 0 : r.form_keys);
+            EXPECT_EQ(q(w.list.field), r.field);
+        }
+    }
+}
+
 TEST(listbox_keys, a_click_on_a_row_chooses_it_finishing_the_field_in_start_and_judge) {
     for (const char* phase : {"START", "DATA"}) {
         list_window w;
