@@ -16,8 +16,9 @@ const QStringList menu_lines = {"DATA=A{4}", "FORM=@@@@"};
 struct start_window : kk_compile_window {
     explicit start_window(QChar mode) : kk_compile_window(mode) {
         z->clear_s_v(z->lang_values);
-        z->add_s(z->lang_values, "NPerson");
-        z->add_s(z->lang_values, "NPassword");
+        // As the language file writes them: the labels carry no code character.
+        z->add_s(z->lang_values, "Person");
+        z->add_s(z->lang_values, "Password");
         mt.person_index = 0;
         mt.password_index = 1;
         mt.person_width = 8;

@@ -179,6 +179,33 @@ TEST(display_runtime_color, the_color_section_runs_in_its_phases_under_its_own_w
     }
 }
 
+TEST(display_runtime_color, the_color_section_runs_in_the_interpreter_as_no_item_section) {
+    const struct {
+        const char* text;
+        int result;
+        const char* error;
+        const char* name;  // the value of NAME afterwards
+    } cases[] = {
+        {"EXIT{+1}", 1, "not use (COLOR) \"EXIT{+1}\"", ""},
+        {"SET{NAME='red'}", 0, "", "red"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        kk_runtime_window w;
+        w.record_form("INPUT");
+        kk_program_l* p = w.top();
+        p->section_runner = nullptr;
+        p->kind_s = "DATA";
+        p->current_list_n = p->da_data_n;
+        w.z->program_return = -1;
+        w.section_text(p->section_color_i, c.text);
+        EXPECT_EQ(p->section_color(), c.result);
+        EXPECT_EQ(w.z->error_text, c.error);
+        EXPECT_EQ(w.z->program_return, -1);
+        EXPECT_EQ(w.name->value_s, c.name);
+    }
+}
+
 TEST(display_runtime_sections, a_program_section_keeps_the_position_and_its_text_runs_in_the_interpreter) {
     kk_runtime_window w;
     kk_program_l* p = w.top();

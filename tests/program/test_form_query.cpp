@@ -129,6 +129,27 @@ TEST(form_query_pages, output_rows_are_paged_without_a_query) {
     EXPECT_EQ(w.cell(1, 62), "(none)");
 }
 
+TEST(form_query_pages, the_operation_code_cell_stands_by_program_kind) {
+    const struct {
+        const char* kind;
+        int zero;
+        int column;  // where the one-cell box of the operation code stands, 0 none
+    } cases[] = {
+        {"INPUT", 0, 12},
+        {"OUTPUT", 1, 1},
+        {"OUTPUT", 0, 0},
+        {"NOT", 1, 0},  // a single record calls no next level from a list
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.zero));
+        query_window w(c.kind);
+        w.option("0", c.zero);
+        ASSERT_TRUE(w.top()->form_data_b(0));
+        for (int column : {1, 12})
+            EXPECT_EQ(w.cell(6, column) == " ", column == c.column) << column;
+    }
+}
+
 TEST(form_query_failures, a_refused_query_ends_or_reports_by_option) {
     for (int option : {0, 1}) {
         SCOPED_TRACE(option);

@@ -236,6 +236,44 @@ TEST(update_step_sections, a_call_from_stop_before_suspends_and_resumes) {
     EXPECT_EQ(w.top()->transaction_open_i, 0);
 }
 
+TEST(update_step_sections, a_call_from_stop_after_resumes_to_the_end_the_step_had) {
+    const struct {
+        bool refuse_write;
+        int result;
+        const char* outcome;
+        const char* end;
+    } cases[] = {
+        {false, 0, "Change OK", "commit"},
+        {true, 1, "Error", "rollback"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        update_window w;
+        w.section_text(w.top()->section_stop_after_i, "CALL");
+        int calls = 0;
+        w.on_section = [&](QString kind) {
+            if (kind == "STOP_AFTER" && calls++ == 0) {
+                w.z->program_return = -2;
+                w.top()->section_n->stop_position_i = 42;
+            }
+        };
+        kk_recording_driver driver(w.z);
+        driver.exec_answers = {reread({{" ", "a"}}, true)};
+        if (c.refuse_write)
+            driver.exec_answers << kk_recording_driver::refusal("23505", "refused write");
+        w.record("3", "7", "a", "b");
+        EXPECT_EQ(w.top()->program_i(0, "REAL"), 0);
+        EXPECT_EQ(w.top()->resume_kind_s, "STOP_AFTER");
+        EXPECT_EQ(w.top()->transaction_open_i, 1);
+        // The called level has returned.
+        w.z->program_return = 1;
+        EXPECT_EQ(w.top()->program_i(0, "REAL"), c.result);
+        EXPECT_EQ(w.outcome(), c.outcome);
+        EXPECT_EQ(steps(driver), (QStringList{"begin", "SELECT", "UPDATE", c.end}));
+        EXPECT_EQ(w.top()->transaction_open_i, 0);
+    }
+}
+
 TEST(update_step_phases, stored_values_go_back_into_the_rows_only_where_they_are_held) {
     update_window w;
     kk_program_l* p = w.top();

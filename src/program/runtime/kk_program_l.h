@@ -373,6 +373,9 @@ public:
     // ---- record update step ----
     QString data_separator_s;  // "," once data_columns_s has an entry
     int transaction_open_i = 0;
+    // How the step stood when its STOP_AFTER section called another level: the
+    // resumed step ends as it would have, a failure still rolled back.
+    int suspended_level_i = 0;
     const int update_step_i[7] = {1, 2, 3, 4, 5, 6, 7};
     // The update step of the record: 0 committed (or suspended in a called level), 1
     // rolled back. lenient 0 is the strict mode.

@@ -209,9 +209,10 @@ void kk_program_l::paint_banner_v() {
 void kk_program_l::login_form_v() {
     record_x_i = 0;
     record_y_i = 0;
-    display_v(language_text_s(z_mt_p->person_index), 2, 4, z_mt_p->person_width, QChar('N'));
-    display_v(language_text_s(z_mt_p->password_index), 2, z_mt_p->person_width + 14, z_mt_p->password_width,
-              QChar('N'));
+    // The two labels are plain texts: unlike the record outcomes they carry no code.
+    display_v(z_p->at_s(z_p->lang_values, z_mt_p->person_index), 2, 4, z_mt_p->person_width, QChar('N'));
+    display_v(z_p->at_s(z_p->lang_values, z_mt_p->password_index), 2, z_mt_p->person_width + 14,
+              z_mt_p->password_width, QChar('N'));
     current_list_n = z_p->login_items;
     kind_s = "PASSWORD";
     current_item_n = z_p->at_da(z_p->login_items, password_item_i);

@@ -155,7 +155,7 @@ bool kk_program_l::form_data_b(int fill) {
                 display_v(mark < 0 ? QString() : language_text_s(mark), record_y_i + start->line, record_x_i + 1, 10,
                           QChar('L'));
                 display_v(" ", record_y_i + start->line, record_x_i + 12, 1, QChar('W'));
-            } else if (option_value_i("0") != 0) {
+            } else if (program_kind_s == "OUTPUT" && option_value_i("0") != 0) {
                 display_v(" ", record_y_i + start->line, record_x_i + 1, 1, QChar('W'));
             }
             for (int i = 1; i < data_count; ++i) {

@@ -12,8 +12,10 @@ int kk_program_l::run_section_i(QString kind, kk_data_l* item, int position) {
         return section_runner(kind, item, position);
     // The interpreter's phase word "?" is that of a level's own sections; the level's
     // phase word stays in kind_s. An item's INPUT and CLICK hooks keep their word, by
-    // which the interpreter takes the hook's text and not the item's section.
-    const QString word = kind == "INPUT" || kind == "CLICK" ? kind : QString("?");
+    // which the interpreter takes the hook's text and not the item's section; the COLOR
+    // section keeps its own, so that it may set the DATA values it colours but never
+    // call another program, which nothing would resume.
+    const QString word = kind == "INPUT" || kind == "CLICK" || kind == "COLOR" ? kind : QString("?");
     return section_n ? section_n->section(word, item, position) : 0;
 }
 

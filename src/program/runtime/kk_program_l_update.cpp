@@ -99,6 +99,8 @@ int kk_program_l::program_i(int lenient, QString environment) {
     int level = 0;
     if (resume_position_i > 0) {
         stage = resume_kind_s.startsWith("STOP_BEFORE") ? stage_before : stage_after;
+        if (stage == stage_after)
+            level = suspended_level_i;
     } else if (section_text_b(section_stop_before_i)) {
         if (begin_b()) {
             stage = stage_before;
@@ -208,8 +210,10 @@ int kk_program_l::program_i(int lenient, QString environment) {
         record_message_i = z_mt_p->ng_xxxx_index;
         level = level_failed;
     } else {
-        if (z_p->program_return == -2)
+        if (z_p->program_return == -2) {
+            suspended_level_i = level;
             return 0;
+        }
         z_p->environment = environment;
     }
 
