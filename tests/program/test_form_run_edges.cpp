@@ -57,7 +57,8 @@ answer code_rows(int count) {
     return kk_recording_driver::rows({"CODE", "NAME"}, rows);
 }
 
-// The data dictionary's columns of a table of text columns, the first one the key.
+// The data dictionary's columns of a table of text columns, the first one the key: the
+// column query of this product kind reads 23 values a column.
 answer table_columns(QStringList names) {
     QStringList fields{"NAME", "TYPE", "LENGTH1", "LENGTH2", "DEFAULT", "NULL", "KEY_NO"};
     for (int i = fields.size(); i < 23; ++i)
@@ -144,29 +145,30 @@ TEST(form_run_record_grid, keys_move_across_and_down_three_columns_of_ten) {
         int key;
         bool shift;
         int no, row, column;
+        bool read;  // the key reads the record into the form
     } cases[] = {
-        {"grid_output.txt", 22, 2, Qt::Key_Tab, true, 22, 2, 3},
-        {"grid_output.txt", 22, 22, Qt::Key_Tab, false, 2, 2, 1},
-        {"grid_output.txt", 22, 12, Qt::Key_Right, false, 22, 2, 3},
+        {"grid_output.txt", 22, 2, Qt::Key_Tab, true, 22, 2, 3, false},
+        {"grid_output.txt", 22, 22, Qt::Key_Tab, false, 2, 2, 1, false},
+        {"grid_output.txt", 22, 12, Qt::Key_Right, false, 22, 2, 3, false},
         // Column three has no record in row three: back to column two, and forward
         // from there wraps to column one.
-        {"grid_output.txt", 22, 3, Qt::Key_Tab, true, 13, 3, 2},
-        {"grid_output.txt", 22, 13, Qt::Key_Tab, false, 3, 3, 1},
-        {"grid_output.txt", 22, 12, Qt::Key_Tab, true, 2, 2, 1},
+        {"grid_output.txt", 22, 3, Qt::Key_Tab, true, 13, 3, 2, false},
+        {"grid_output.txt", 22, 13, Qt::Key_Tab, false, 3, 3, 1, false},
+        {"grid_output.txt", 22, 12, Qt::Key_Tab, true, 2, 2, 1, false},
         // Only column one holds a record in this row: the key acts on the record.
-        {"grid_output.txt", 12, 3, Qt::Key_Tab, true, 3, 3, 1},
-        {"grid_output.txt", 22, 10, Qt::Key_Down, false, 11, 1, 2},
-        {"grid_output.txt", 22, 11, Qt::Key_Up, false, 10, 10, 1},
-        {"grid_output.txt", 22, 1, Qt::Key_Up, false, 1, 1, 1},
+        {"grid_output.txt", 12, 3, Qt::Key_Tab, true, 3, 3, 1, true},
+        {"grid_output.txt", 22, 10, Qt::Key_Down, false, 11, 1, 2, false},
+        {"grid_output.txt", 22, 11, Qt::Key_Up, false, 10, 10, 1, false},
+        {"grid_output.txt", 22, 1, Qt::Key_Up, false, 1, 1, 1, false},
         // End past the last record stops at the last record; Down there stays.
-        {"grid_output.txt", 22, 1, Qt::Key_End, false, 22, 2, 3},
-        {"grid_output.txt", 22, 22, Qt::Key_Down, false, 22, 2, 3},
+        {"grid_output.txt", 22, 1, Qt::Key_End, false, 22, 2, 3, false},
+        {"grid_output.txt", 22, 22, Qt::Key_Down, false, 22, 2, 3, false},
         // An input form reaches the empty slots for new records.
-        {"grid_input.txt", 22, 13, Qt::Key_Tab, false, 23, 3, 3},
-        {"grid_input.txt", 22, 3, Qt::Key_Tab, true, 23, 3, 3},
-        {"grid_input.txt", 22, 23, Qt::Key_Tab, false, 3, 3, 1},
-        {"grid_input.txt", 22, 1, Qt::Key_End, false, 30, 10, 3},
-        {"grid_input.txt", 22, 22, Qt::Key_Down, false, 23, 3, 3},
+        {"grid_input.txt", 22, 13, Qt::Key_Tab, false, 23, 3, 3, false},
+        {"grid_input.txt", 22, 3, Qt::Key_Tab, true, 23, 3, 3, false},
+        {"grid_input.txt", 22, 23, Qt::Key_Tab, false, 3, 3, 1, false},
+        {"grid_input.txt", 22, 1, Qt::Key_End, false, 30, 10, 3, false},
+        {"grid_input.txt", 22, 22, Qt::Key_Down, false, 23, 3, 3, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " from " + std::to_string(c.from) + " key " + std::to_string(c.key) +
@@ -192,14 +194,17 @@ TEST(form_run_record_grid, keys_move_across_and_down_three_columns_of_ten) {
         EXPECT_EQ(p->record_column_i, c.column);
         EXPECT_EQ(p->record_x_i, (c.column - 1) * p->record_width_i);
         EXPECT_EQ(kk_q(w.waiting()), "START=_START");
-        // Enter reads that record into the form; an empty slot reads nothing.
+        // Enter reads the record into the form; an empty slot reads nothing. The items
+        // hold the page's last slot, empty, until then.
+        const std::string record = c.no <= c.records ? kk_q(QString("%1,n%1").arg(c.no)) : ",";
+        EXPECT_EQ(w.values(), c.read ? record : ",");
         ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
-        EXPECT_EQ(w.values(), c.no <= c.records ? kk_q(QString("%1,n%1").arg(c.no)) : ",");
+        EXPECT_EQ(w.values(), record);
     }
 }
 
 TEST(form_run_fields, a_jump_accepts_the_fields_before_it_and_the_first_enter_is_handed_on) {
-    // A jump from the current field to four fields on: the fields before the target
+    // A jump from the current field to a later one: the fields before the target
     // are accepted in turn, their sections run, and the form waits at the target. The
     // keys the level hands the editor are Tab, except for the very first acceptance
     // of a form with no record list, which is the Enter that started it.
