@@ -4,91 +4,17 @@
 // from the operation code and from the check before an update.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextStream>
 #include <Qt>
 
-#include "kk_form_run_window.h"
+#include "kk_form_run_servers.h"
 #include "kk_sql_l.h"
 #include "kk_test_connection.h"
-#include "kk_test_db.h"
 
 namespace {
 
 class form_run_servers : public ::testing::TestWithParam<kk_test_db::product> {};
-
-std::string product_label(const ::testing::TestParamInfo<kk_test_db::product>& info) {
-    return info.param == kk_test_db::postgresql ? "postgresql" : "mariadb";
-}
-
-// MariaDB's database names are case-sensitive.
-QString schema_s(kk_test_db::product p) { return p == kk_test_db::postgresql ? "K_TST_R_M_ZZZZ" : "k_tst_r_m_zzzz"; }
-
-struct server_run_window : kk_form_run_window {
-    explicit server_run_window(kk_test_db::product p) {
-        kk_test_db::settings_v(z);
-        z->language_system = "JA";
-        mt.set_db_soft_v(kk_test_db::product_text_s(p));
-        z->machine_code = "TST_PC";
-        z->job_code = "TST19E2E01";
-        // The language texts the record states show; the first character is the
-        // state code.
-        const struct {
-            const char* text;
-            int kk_z_mt_l::*index;
-        } texts[] = {
-            {"Running", &kk_z_mt_l::run_index},    {"XCancelled", &kk_z_mt_l::xx_1_index},
-            {"1Cancel OK", &kk_z_mt_l::ok_1_index}, {"2Add OK", &kk_z_mt_l::ok_2_index},
-            {"3Change OK", &kk_z_mt_l::ok_3_index}, {"9Error", &kk_z_mt_l::ng_xxxx_index},
-            {"9Exists", &kk_z_mt_l::ng_find_index},  {"9Changed", &kk_z_mt_l::ng_data_index},
-        };
-        z->clear_s_v(z->lang_values);
-        for (const auto& t : texts) {
-            mt.*(t.index) = z->count_s_i(z->lang_values);
-            z->add_s(z->lang_values, t.text);
-        }
-    }
-    // The fixture with the test's table put in.
-    bool load_for(QString table, QString fixture) {
-        QFile file(fixture_s(fixture));
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        QTextStream in(&file);
-        in.setCodec("UTF-8");
-        QStringList lines = in.readAll().split('\n');
-        lines.replaceInStrings("@TABLE@", table);
-        return !load_lines(lines, "RUN_INPUT.TXT").isEmpty();
-    }
-    // A statement of the DBO of REAL on this window's connection.
-    int dbo(QString text) {
-        return mt.sql_n->sql(mt.sql_n->s_result_n, "SQL", "REAL", "DBO", "ZZZZ", text, "", "", "", "");
-    }
-    // The application table of the test, made again empty; false when the server
-    // refuses it.
-    bool make_table(QString table) {
-        if (dbo("DROP TABLE IF EXISTS " + table) != 0)
-            return false;
-        const int made = dbo("CREATE TABLE " + table +
-                             " (E2E_CODE CHAR(6) NOT NULL, E2E_NAME VARCHAR(10) DEFAULT ' ' NOT NULL,"
-                             " E2E_NOTE VARCHAR(10) DEFAULT ' ' NOT NULL," +
-                             mt.z_create_s() + ", PRIMARY KEY (E2E_CODE))");
-        mt.sql_n->sql_close_v(z->commit_code, 1);
-        return made == 0;
-    }
-};
-
-// Drops the table, pass or fail.
-struct table_dropper {
-    server_run_window& w;
-    QString table;
-    ~table_dropper() {
-        w.mt.sql_n->sql_close_v(w.z->rollback_code, 1);
-        w.dbo("DROP TABLE IF EXISTS " + table);
-        w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
-    }
-};
 
 // The codes the choice list of the operation code offers.
 std::string choice_codes(kk_data_l* start) {
@@ -104,14 +30,14 @@ std::string choice_codes(kk_data_l* start) {
 TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records) {
     KK_REQUIRE_TEST_DB(GetParam());
     const kk_test_db::product p = GetParam();
-    server_run_window w(p);
-    const QString table = schema_s(p) + ".TST_RT19_E2E";
+    kk_server_run_window w(p);
+    const QString table = kk_server_schema_s(p) + ".TST_RT19_E2E";
     ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
-    table_dropper drop{w, table};
+    kk_table_dropper drop{w, table};
 
     // The rows as a second connection reads them: key, name, note and which audit
     // stamps are set (A added, U changed, C cancelled).
-    const QString name = QString("form_run_other_") + product_label({GetParam(), 0}).c_str();
+    const QString name = QString("form_run_other_") + kk_server_label({GetParam(), 0}).c_str();
     const auto rows = [&]() {
         QStringList out;
         {
@@ -220,10 +146,10 @@ TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records)
 TEST_P(form_run_servers, the_record_list_keys_and_choice_lists) {
     KK_REQUIRE_TEST_DB(GetParam());
     const kk_test_db::product p = GetParam();
-    server_run_window w(p);
-    const QString table = schema_s(p) + ".TST_RT19_LIST";
+    kk_server_run_window w(p);
+    const QString table = kk_server_schema_s(p) + ".TST_RT19_LIST";
     ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
-    table_dropper drop{w, table};
+    kk_table_dropper drop{w, table};
     ASSERT_EQ(w.dbo("INSERT INTO " + table + " (E2E_CODE,E2E_NAME,E2E_NOTE," + w.mt.z_all_name_s("") +
                     ") SELECT 'A1','a','x',' ',' ',' ',' ',' ',' ',' ',' '"),
               0)
@@ -260,10 +186,10 @@ TEST_P(form_run_servers, the_record_list_keys_and_choice_lists) {
 TEST_P(form_run_servers, operation_code_0_and_the_check_before_an_update_call_the_next_program) {
     KK_REQUIRE_TEST_DB(GetParam());
     const kk_test_db::product p = GetParam();
-    server_run_window w(p);
-    const QString table = schema_s(p) + ".TST_RT19_NEXT";
+    kk_server_run_window w(p);
+    const QString table = kk_server_schema_s(p) + ".TST_RT19_NEXT";
     ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
-    table_dropper drop{w, table};
+    kk_table_dropper drop{w, table};
 
     ASSERT_TRUE(w.load_for(table, "run_input_next.txt"));
     ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
@@ -299,4 +225,4 @@ TEST_P(form_run_servers, operation_code_0_and_the_check_before_an_update_call_th
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, form_run_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
-                         product_label);
+                         kk_server_label);

@@ -361,9 +361,13 @@ void kk_program_l::main_v(int key, bool shift, int mode) {
                 sw = 12;
                 continue;
             }
-            if (program_block_i != 0) {
+            // A record that was not stored stays for correction: its message shows at
+            // the next wait instead of the next program running as if it had been.
+            if (program_block_i != 0 && section_result_i == 0) {
                 z_p->program_return = -2;
-                data_index_i = program_index_i;
+                // The confirmation step left the section list current; the level
+                // takes the next record in the DATA list when it is top again.
+                begin_data_v();
                 return main_exit_v(19);
             }
             if (last_data_input_i == -1) {
@@ -711,8 +715,13 @@ int kk_program_l::main_wait_i(int state, int* key, int mode, int* walked) {
         }
     }
 
+    // The record list waits at the same item after a code that changes nothing: only a
+    // shown selection list can take the key there, handing it to the field editor
+    // would run the same record again and again.
+    const bool list_shown = list && list->sw != 0;
     const bool go_on = (*key == Qt::Key_Down && (kind_s == "SET" || kind_s == "DATA")) ||
-                       ((kind_s == "START" || kind_s == "SET") && (*key == enter || data_index_i < jump_index_i)) ||
+                       ((kind_s == "SET" || (kind_s == "START" && list_shown)) &&
+                        (*key == enter || data_index_i < jump_index_i)) ||
                        (kind_s != "START" && kind_s != "SET" &&
                         (data_index_i < jump_index_i ||
                          (kind_s == "DATA" && program_kind_s == "NOT" && sw_first_enter && *key == enter))) ||
