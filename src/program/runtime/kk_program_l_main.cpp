@@ -706,7 +706,7 @@ int kk_program_l::main_wait_i(int state, int* key, int mode, int* walked) {
         !z_p->at_s(list->values_n, 0).isEmpty() && (kind_s == "SET" || kind_s == "DATA")) {
         const QString value = z_p->at_s(list->values_n, 0);
         const QString type = current_item_n->type1_s;
-        const bool fits = value.length() <= current_item_n->length0 &&
+        const bool fits = value.length() <= current_item_n->length1 &&
                           (current_item_n->length2 == 0 || value.length() >= current_item_n->length2 ||
                            type == "+" || type == "-" || type == "F");
         if (fits && keyboard_n) {
