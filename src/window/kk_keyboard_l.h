@@ -105,6 +105,7 @@ private:
     bool commit_deletion_b();
     void delete_v(int from, int to);
     void overwrite_v(QChar c, int position);
+    bool number_ends_here_b(int position);
     QString clock_s(bool date);
 };
 

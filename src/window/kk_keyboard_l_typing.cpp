@@ -342,7 +342,7 @@ int kk_keyboard_l::key_press_v(QChar c) {
         } else {
             overwrite_v(c, position);
         }
-        if (!check_length_b())
+        if (!check_length_b() && !number_ends_here_b(position))
             return refuse_i();
         if (cells + c_cells < data_n->length0) {
             position += pair ? 2 : 1;
@@ -361,6 +361,19 @@ int kk_keyboard_l::key_press_v(QChar c) {
     if (result == 0)
         keyboard_ok_v();
     return result;
+}
+
+// A number typed over an older one in overwrite mode meets the old characters still
+// behind the caret: a point typed over a digit finds the old point, a digit typed over
+// the old point joins the old decimals to the whole part. Refusing the key would let
+// the next keys mix with the old text into a number nobody typed (12.75 over 144.00
+// finished as 127), so when the text fits without the old rest, the typed character
+// ends the number and the rest goes.
+bool kk_keyboard_l::number_ends_here_b(int position) {
+    if ((types_s != "+" && types_s != "-") || position + 1 >= c_w_n->v.size())
+        return false;
+    c_w_n->v.resize(position + 1);
+    return check_length_b();
 }
 
 bool kk_keyboard_l::check_length_b() {

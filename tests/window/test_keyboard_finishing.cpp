@@ -47,6 +47,11 @@ TEST(keyboard_finishing, numbers_texts_and_floats_on_enter) {
         {"a float that is no number", "F", 6, 6, 0, "", "1e", false, ""},
         {"a text below its minimum", "S", 5, 5, 3, "", "ab", false, ""},
         {"a text at its minimum", "S", 5, 5, 3, "", "abc", true, "ABC"},
+        // Over a record's value as the server sends it: the old rest never joins in.
+        {"a point typed over the old digits", "+", 9, 7, 2, "144.00", "12.75", true, "12.75"},
+        {"a point typed before the old point", "+", 9, 7, 2, "12.5", "3.25", true, "3.25"},
+        {"a digit typed over the old point", "+", 9, 7, 2, "144.00", "1234.5", true, "1234.5"},
+        {"a number too long over an old one", "+", 9, 7, 2, "144.00", "123456", false, "144.00"},
     };
     for (const finish_case& c : cases) {
         SCOPED_TRACE(c.label);
