@@ -450,6 +450,7 @@ private:
     void named_write_close_v(run_l& run);
     void read_next_state_v(int status);
     bool split_store_b(const QString& base, const QString& part);
+    bool split_operands_b(QString& base, QString& text);
     void split_char_v(run_l& run);
     void split_form_v(run_l& run);
 };

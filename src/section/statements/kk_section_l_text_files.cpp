@@ -312,6 +312,26 @@ bool kk_section_l::split_store_b(const QString& base, const QString& part) {
     return true;
 }
 
+// The base name and the text both split statements read; false when the statement
+// has ended.
+bool kk_section_l::split_operands_b(QString& base, QString& text) {
+    base = z_p->trim_s(operand1_s);
+    if (base.isEmpty()) {
+        sw = sw_operand_null;
+        return false;
+    }
+    kk_zz_l value;
+    operand_s = operand2_s;
+    operand_cursor_i = 0;
+    if (!edit_opt_b(&value)) {
+        result_i = z_p->result_codes[3];
+        sw = sw_done_command;
+        return false;
+    }
+    text = value.word_s;
+    return true;
+}
+
 void kk_section_l::split_char_v(run_l& run) {
     if (skipped_b(run))
         return;
@@ -333,20 +353,10 @@ void kk_section_l::split_char_v(run_l& run) {
         if (!set.word_s.isEmpty())
             separators = set.word_s;
     }
-    const QString base = z_p->trim_s(operand1_s);
-    if (base.isEmpty()) {
-        sw = sw_operand_null;
+    QString base;
+    QString text;
+    if (!split_operands_b(base, text))
         return;
-    }
-    kk_zz_l text_value;
-    operand_s = operand2_s;
-    operand_cursor_i = 0;
-    if (!edit_opt_b(&text_value)) {
-        result_i = z_p->result_codes[3];
-        sw = sw_done_command;
-        return;
-    }
-    const QString text = text_value.word_s;
     // One blank as the set separates like a run of blanks; a blank that ends the text
     // leaves no empty part behind it either.
     const bool one_blank = separators == " ";
@@ -397,20 +407,10 @@ void kk_section_l::split_form_v(run_l& run) {
         sw = sw_done_command;
         return;
     }
-    const QString base = z_p->trim_s(operand1_s);
-    if (base.isEmpty()) {
-        sw = sw_operand_null;
+    QString base;
+    QString text;
+    if (!split_operands_b(base, text))
         return;
-    }
-    kk_zz_l text_value;
-    operand_s = operand2_s;
-    operand_cursor_i = 0;
-    if (!edit_opt_b(&text_value)) {
-        result_i = z_p->result_codes[3];
-        sw = sw_done_command;
-        return;
-    }
-    const QString text = text_value.word_s;
     int at = 0;
     do {
         int end = at;
