@@ -125,8 +125,14 @@ TEST(dictionary_items, types_and_lengths_are_normalised_into_the_row) {
 TEST(dictionary_items, a_lone_blank_becomes_an_empty_value_in_item_and_row) {
     kk_dictionary_window w;
     kk_sql_l* s = w.sql;
-    const built_row b(w, kk_dictionary_row({{s->pos_no_i, " "}, {s->pos_type2_i, " "}, {s->pos_message_i, "  "}}));
+    const built_row b(w, kk_dictionary_row({{s->pos_no_i, " "},
+                                            {s->pos_type2_i, " "},
+                                            {s->pos_message_i, "  "},
+                                            {s->pos_check_i, " "}}));
     EXPECT_EQ(kk_std(b.item("NO")), "");
+    // The declaration reads the row as it is afterwards: a blank directive is empty there too.
+    EXPECT_EQ(kk_std(b.item("CHECK")), "");
+    EXPECT_EQ(kk_std(b.item("DATA2")), "{10,0,X,}{}{}{  }{}{}{}{{}}T");
     EXPECT_EQ(kk_std(b.after.at(s->pos_no_i)), "");
     EXPECT_EQ(kk_std(b.item("TYPE2")), "");
     // Two blanks are no lone blank.
