@@ -330,7 +330,7 @@ int kk_program_l::switch_prefix_i() {
     if (z_p->prog_left_b(QStringLiteral("%"))) {
         const int from = cursor_i();
         const int sign_at = z_p->index3sc_i(line, "+-", from);
-        // Switch names are kept upper-cased, as MINUS= and PLUS= store them.
+        // The switch list holds its names upper-cased, as every item list does.
         const QString name = sign_at < 0 ? QString() : z_p->upper_s(z_p->trim_s(line.mid(from, sign_at - from)));
         if (name.isEmpty())
             return fail_i("bad (switch) (" + line + ")");
