@@ -38,6 +38,7 @@ TEST(compile_lines, each_line_is_appended_to_the_open_section_or_skipped) {
         {"switch missing counts as plus", {"%DEBUG+ =A", "%DEBUG- =B"}, lf({"A"})},
         {"switch set to minus", {"MINUS=%DEBUG", "%DEBUG+ =A", "%DEBUG- =B", "PLUS=%DEBUG", "%DEBUG+ =C"},
          lf({"B", "C"})},
+        {"switch names in any case", {"MINUS=%debug", "%Debug- =A", "%DEBUG+ =B"}, lf({"A"})},
         {"switch then statement after blanks", {"%X+    =A"}, lf({"A"})},
         {"line outside a switch column", {"JAPAN=1"}, "(error)"},
         {"empty line", {""}, ""},

@@ -330,7 +330,8 @@ int kk_program_l::switch_prefix_i() {
     if (z_p->prog_left_b(QStringLiteral("%"))) {
         const int from = cursor_i();
         const int sign_at = z_p->index3sc_i(line, "+-", from);
-        const QString name = sign_at < 0 ? QString() : z_p->trim_s(line.mid(from, sign_at - from));
+        // The switch list holds its names upper-cased, as every item list does.
+        const QString name = sign_at < 0 ? QString() : z_p->upper_s(z_p->trim_s(line.mid(from, sign_at - from)));
         if (name.isEmpty())
             return fail_i("bad (switch) (" + line + ")");
         const QChar value = z_mt_p && z_mt_p->get_name_b(z_p->switches, name) &&
