@@ -131,16 +131,25 @@ bool finite_number_b(kk_z_l* z, QString value, QChar sign, double* number) {
     return true;
 }
 
+QString plain_number_s(QString value) {
+    QString plain = value.trimmed();
+    if (plain.startsWith(QChar('+')))
+        plain.remove(0, 1);
+    return plain;
+}
+
 }  // namespace
 
 int kk_data_l::set_number_i(QString value) {
     double number = 0.0;
     if (!finite_number_b(z_p, value, z_p->at_s_c(type1_s, 0), &number))
         return 9;
-    // The digit count below reads the text, so an exponent form is written out in
-    // plain digits first; its mantissa would otherwise be taken for the value.
-    QString plain = value;
-    if (value.contains(QChar('e'), Qt::CaseInsensitive))
+    // The digit count below reads the text, so the value is brought to its plain form
+    // first: the conversion accepts blanks around the number and a leading '+', which
+    // would count as digits and stay in the value; an exponent form is written out in
+    // plain digits, as its mantissa would otherwise be taken for the value.
+    QString plain = plain_number_s(value);
+    if (plain.contains(QChar('e'), Qt::CaseInsensitive))
         plain = QString::number(number, 'f', QLocale::FloatingPointShortest);
     value_s = z_p->numeric_revision_s(plain);
     const int point = z_p->index2c_i(value_s, QChar('.'));
@@ -171,7 +180,7 @@ int kk_data_l::set_float_i(QString value) {
 }
 
 int kk_data_l::length_test_i(QString value, int digits, int result) {
-    if (z_p->starts_with_b(value, "-"))
+    if (z_p->starts_with_b(plain_number_s(value), "-"))
         --digits;
     if (length1 != 0 && digits > length1) {
         z_p->error_text = "over flow (" + name_s + "{" + z_p->to_i_s(length1) + "}) \"" + value + "\"";

@@ -110,13 +110,20 @@ bool kk_z_mt_l::program_file_b(QString file_name, kk_read_l* reader) {
         status_code = z_p->result_codes[4];
         return false;
     }
-    for (int line = 0; reader->read() == 0; ++line) {
+    int result = 0;
+    for (int line = 0; (result = reader->read()) == 0; ++line) {
         z_p->add_s(z_p->program_lines, index);
         z_p->add_s(z_p->program_lines, QString::number(line));
         z_p->add_s(z_p->program_lines, reader->line_s);
     }
-    z_p->program_line_count = z_p->count_s_i(z_p->program_lines);
     reader->read_close_v();
+    // A file the reader could not read to its end would run as a shorter program, its
+    // later lines silently missing; it fails like a file that does not open.
+    if (result != 1) {
+        status_code = z_p->result_codes[4];
+        return false;
+    }
+    z_p->program_line_count = z_p->count_s_i(z_p->program_lines);
     return true;
 }
 

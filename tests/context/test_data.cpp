@@ -65,6 +65,11 @@ TEST(DataItemAssignment, StoresTheTypedValueAndExplainsEveryRefusal) {
         {" ", 4, 0, aiu, 5, hiragana_a + hiragana_i, "over length (QTY{4}<6) \"" + aiu + "\""},
         {" ", 2, 0, "A" + hiragana_a + "B", 5, "A", "over length (QTY{2}<4) \"A" + hiragana_a + "B\""},
         {"X", 0, 0, QString(200, QChar('w')), 0, QString(200, QChar('w')), "-"},
+        // blanks around a number and a leading plus are no digits and do not stay
+        {"+", 2, 0, " 12 ", 0, "12", "-"},
+        {"+", 2, 0, "+0012", 0, "12", "-"},
+        {"-", 2, 1, " -1.50", 0, "-1.5", "-"},
+        {"+", 2, 0, " 123", 5, "123", "over flow (QTY{2}) \" 123\""},
     };
     kk_test_home home;
     for (const Case& c : cases) {

@@ -270,6 +270,18 @@ TEST(read_program, program_files_append_in_order_and_number_their_lines) {
     EXPECT_EQ(w.mt.status_code, 9);
     EXPECT_EQ(w.z->count_s_i(w.z->program_files), 4);
     EXPECT_EQ(w.z->program_line_count, 15);
+
+    // A file that breaks off in bytes of no character is no whole program.
+    w.mt.status_code = 0;
+    const QString broken = w.home.path("src/broken.txt");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("one\n\xFF\xFEtwo\nthree\n");
+    f.close();
+    EXPECT_FALSE(w.mt.program_file_b(broken, &reader));
+    EXPECT_EQ(w.mt.status_code, 9);
+    EXPECT_EQ(w.z->error_text, "read error(" + broken + ")");
+    EXPECT_EQ(w.z->program_line_count, 15);
 }
 
 // ---- the real servers ----
