@@ -206,6 +206,21 @@ TEST(evaluator_frame, every_evaluation_starts_from_an_empty_value_and_keeps_olde
     EXPECT_EQ(w.z->error_text, not_found("ABSENT"));
 }
 
+TEST(evaluator_frame, a_value_that_names_itself_again_stops_with_a_message) {
+    one_level w;
+    kk_program_l* p = w.top();
+    // The value comes from the form: each expansion would evaluate the same name again.
+    w.add(p->da_data_n, "LOOP", "A?LOOP@EDIT_ERROR?");
+    const QString stop = "over (data name nesting>100) (LOOP@EDIT_ERROR)";
+    const kk_evaluation r = kk_evaluate(p, "LOOP@EDIT_ERROR", 0);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.value.startsWith("AAA")) << r.value.left(20).toStdString();
+    EXPECT_TRUE(r.value.endsWith("A?LOOP@EDIT_ERROR?"));
+    EXPECT_EQ(r.error, stop);
+    // The count is given back: ordinary names evaluate afterwards.
+    expect_cases(p, {{"NAME[2;3]", true, "BCD", 'X', ""}});
+}
+
 namespace {
 
 // Three levels: the outermost (0), the middle one (1) whose form query returned two

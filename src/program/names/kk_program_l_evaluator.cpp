@@ -28,6 +28,18 @@ bool condition_shape_b(const QString& name) { return name.indexOf('&', 1) >= 1; 
 // The prefix names that stand among the SQL fragments: neither calls nor conditions.
 bool prefix_shape_b(const QString& name) { return !name.endsWith(')') && !condition_shape_b(name); }
 
+// Evaluations that are running at once, in every level. A value may hold a marker that
+// names the value again (an item holding ?ITEM@EDIT_ERROR?); without a bound such a
+// name would nest until the stack runs out. Only the GUI thread evaluates.
+const int most_nested = 100;
+int nested = 0;
+struct nesting_l {
+    nesting_l() { ++nested; }
+    ~nesting_l() { --nested; }
+    nesting_l(const nesting_l&) = delete;
+    nesting_l& operator=(const nesting_l&) = delete;
+};
+
 }  // namespace
 
 // The chain of the "_" names after "_", "_$" and "_#", in the order they are tried; the
@@ -87,6 +99,11 @@ bool kk_program_l::evaluate_b(kk_name_l* e) {
     z_p->t_v(5, "get_data_b(");
     e->value_n->word_s = "";
     e->kind_n->char_c = QChar(' ');
+    const nesting_l nesting;
+    if (nested > most_nested) {
+        z_p->error_text = "over (data name nesting>" + QString::number(most_nested) + ") (" + e->name_s + ")";
+        return leave_b(52, false);
+    }
     const QString full = e->full_s;
     if (full.isEmpty())
         return leave_b(1, true);
