@@ -41,6 +41,8 @@ struct one_level : kk_program_window {
         add(p->da_set_n, "TWIN", "in set", "S");
         add(p->da_set_n, "S1", "set value", "9X");
         add(p->da_work_n, "LEN", " 2 ");
+        add(p->da_work_n, "INF", "infinite");
+        add(p->da_work_n, "NAN", "not a number");
         add(p->da_table_n, "&X2.CODE", "T2", "C");
         add(p->da_table_n, "&X1.CODE", "T1");
         add(z->fixed_settings, "TAX", "8", "-");
@@ -67,6 +69,9 @@ TEST(evaluator_frame, literals_suffixes_prefixes_and_plain_names) {
         {"-3.5", true, "-3.5", '-', ""},
         {"1E3", true, "1E3", '-', ""},
         {"12[1;1]", false, "", blank, not_found("12[1;1]")},
+        {"INF", true, "infinite", blank, ""},
+        {"nan", true, "not a number", blank, ""},
+        {"-INF", false, "", blank, not_found("-INF")},
         {"0X41", true, "A", blank, ""},
         {"0x41", true, "A", blank, ""},
         {"0X0041", true, "A", blank, ""},

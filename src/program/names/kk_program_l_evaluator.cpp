@@ -2,6 +2,8 @@
 // prefixes and the plain lookup, walked as numbered stages. The families of "_" names
 // hang off one chain (family_rows) and hand their results back into the stages.
 
+#include <QtNumeric>
+
 #include "kk_data_l.h"
 #include "kk_name_l.h"
 #include "kk_program_l.h"
@@ -125,8 +127,10 @@ bool kk_program_l::evaluate_b(kk_name_l* e) {
 
     if (e->sw_i == 0) {
         z_p->t_v(11, "get_data_b(/for(sw=0");
-        z_p->to_double_o(full, QChar('-'), 0.0, 0);
-        if (z_p->conversion_ok) {
+        const double number = z_p->to_double_o(full, QChar('-'), 0.0, 0);
+        // The conversion also reads INF and NAN, which are names a program may give its
+        // items; a literal number is a finite one.
+        if (z_p->conversion_ok && qIsFinite(number)) {
             e->value_n->word_s = full;
             e->kind_n->char_c = QChar('-');
             e->sw_i = literal;
