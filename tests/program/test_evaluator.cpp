@@ -41,6 +41,8 @@ struct one_level : kk_program_window {
         add(p->da_set_n, "TWIN", "in set", "S");
         add(p->da_set_n, "S1", "set value", "9X");
         add(p->da_work_n, "LEN", " 2 ");
+        add(p->da_work_n, "INF", "infinite");
+        add(p->da_work_n, "NAN", "not a number");
         add(p->da_table_n, "&X2.CODE", "T2", "C");
         add(p->da_table_n, "&X1.CODE", "T1");
         add(z->fixed_settings, "TAX", "8", "-");
@@ -67,6 +69,9 @@ TEST(evaluator_frame, literals_suffixes_prefixes_and_plain_names) {
         {"-3.5", true, "-3.5", '-', ""},
         {"1E3", true, "1E3", '-', ""},
         {"12[1;1]", false, "", blank, not_found("12[1;1]")},
+        {"INF", true, "infinite", blank, ""},
+        {"nan", true, "not a number", blank, ""},
+        {"-INF", false, "", blank, not_found("-INF")},
         {"0X41", true, "A", blank, ""},
         {"0x41", true, "A", blank, ""},
         {"0X0041", true, "A", blank, ""},
@@ -204,6 +209,21 @@ TEST(evaluator_frame, every_evaluation_starts_from_an_empty_value_and_keeps_olde
     EXPECT_EQ(w.top()->get_data_s("NAME[2;2]"), "BC");
     EXPECT_EQ(w.top()->get_data_s("ABSENT"), "");
     EXPECT_EQ(w.z->error_text, not_found("ABSENT"));
+}
+
+TEST(evaluator_frame, a_value_that_names_itself_again_stops_with_a_message) {
+    one_level w;
+    kk_program_l* p = w.top();
+    // The value comes from the form: each expansion would evaluate the same name again.
+    w.add(p->da_data_n, "LOOP", "A?LOOP@EDIT_ERROR?");
+    const QString stop = "over (data name nesting>100) (LOOP@EDIT_ERROR)";
+    const kk_evaluation r = kk_evaluate(p, "LOOP@EDIT_ERROR", 0);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.value.startsWith("AAA")) << r.value.left(20).toStdString();
+    EXPECT_TRUE(r.value.endsWith("A?LOOP@EDIT_ERROR?"));
+    EXPECT_EQ(r.error, stop);
+    // The count is given back: ordinary names evaluate afterwards.
+    expect_cases(p, {{"NAME[2;3]", true, "BCD", 'X', ""}});
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // prefixes and the plain lookup, walked as numbered stages. The families of "_" names
 // hang off one chain (family_rows) and hand their results back into the stages.
 
+#include <QtNumeric>
+
 #include "kk_data_l.h"
 #include "kk_name_l.h"
 #include "kk_program_l.h"
@@ -27,6 +29,18 @@ bool call_shape_b(const QString& name) { return name.endsWith(')') && name.conta
 bool condition_shape_b(const QString& name) { return name.indexOf('&', 1) >= 1; }
 // The prefix names that stand among the SQL fragments: neither calls nor conditions.
 bool prefix_shape_b(const QString& name) { return !name.endsWith(')') && !condition_shape_b(name); }
+
+// Evaluations that are running at once, in every level. A value may hold a marker that
+// names the value again (an item holding ?ITEM@EDIT_ERROR?); without a bound such a
+// name would nest until the stack runs out. Only the GUI thread evaluates.
+const int most_nested = 100;
+int nested = 0;
+struct nesting_l {
+    nesting_l() { ++nested; }
+    ~nesting_l() { --nested; }
+    nesting_l(const nesting_l&) = delete;
+    nesting_l& operator=(const nesting_l&) = delete;
+};
 
 }  // namespace
 
@@ -87,6 +101,11 @@ bool kk_program_l::evaluate_b(kk_name_l* e) {
     z_p->t_v(5, "get_data_b(");
     e->value_n->word_s = "";
     e->kind_n->char_c = QChar(' ');
+    const nesting_l nesting;
+    if (nested > most_nested) {
+        z_p->error_text = "over (data name nesting>" + QString::number(most_nested) + ") (" + e->name_s + ")";
+        return leave_b(52, false);
+    }
     const QString full = e->full_s;
     if (full.isEmpty())
         return leave_b(1, true);
@@ -108,8 +127,10 @@ bool kk_program_l::evaluate_b(kk_name_l* e) {
 
     if (e->sw_i == 0) {
         z_p->t_v(11, "get_data_b(/for(sw=0");
-        z_p->to_double_o(full, QChar('-'), 0.0, 0);
-        if (z_p->conversion_ok) {
+        const double number = z_p->to_double_o(full, QChar('-'), 0.0, 0);
+        // The conversion also reads INF and NAN, which are names a program may give its
+        // items; a literal number is a finite one.
+        if (z_p->conversion_ok && qIsFinite(number)) {
             e->value_n->word_s = full;
             e->kind_n->char_c = QChar('-');
             e->sw_i = literal;
