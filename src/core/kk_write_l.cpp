@@ -55,6 +55,12 @@ bool kk_write_l::write_b(QString line) {
         return false;
     }
     *stream_n << line << line_end_s;
+    // The stream hands its buffer to the file whenever it fills: a full disk shows up
+    // here, and every line after it would be lost without a word.
+    if (stream_n->status() != QTextStream::Ok) {
+        z_p->error_text = "write error(" + file_name_s + ")";
+        return false;
+    }
     return true;
 }
 

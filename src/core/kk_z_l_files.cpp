@@ -1,6 +1,7 @@
 #include "kk_z_l.h"
 
 #include <QTextCodec>
+#include <QTextStream>
 
 #include "kk_zz_l.h"
 #ifndef KK_ROOT_BUILD
@@ -42,7 +43,16 @@ bool kk_z_l::write_b(QString file, QString mode, QString options, QString line) 
     kk_write_l writer(this);
     if (!writer.open_b(file, mode, options))
         return false;
-    const bool written = writer.write_b(line);
+    bool written = writer.write_b(line);
+    // One short line stays in the stream's buffer until the close; it is handed to the
+    // file first, so that a write the disk refuses is not reported as done.
+    if (written) {
+        writer.stream_n->flush();
+        if (writer.stream_n->status() != QTextStream::Ok) {
+            error_text = "write error(" + file + ")";
+            written = false;
+        }
+    }
     writer.write_close_v();
     return written;
 }

@@ -88,7 +88,12 @@ QString kk_z_l::trim_end_s(QString text) {
     return text;
 }
 
+// A width the text already reaches is answered here: Qt's fill forms the missing
+// length as width minus length, which a width near the smallest int turns into a huge
+// positive count and a write past the text.
 QString kk_z_l::pad_start_s(QString text, int n, QChar fill) {
+    if (n <= text.size())
+        return text;
     return text.rightJustified(n, fill, false);
 }
 
@@ -97,6 +102,8 @@ QString kk_z_l::pad_start_s(QString text, int n) {
 }
 
 QString kk_z_l::pad_end_s(QString text, int n, QChar fill) {
+    if (n <= text.size())
+        return text;
     return text.leftJustified(n, fill, false);
 }
 
@@ -228,7 +235,7 @@ QString kk_z_l::to_i_s(int n) {
 }
 
 QString kk_z_l::to2_i_s(int n, int width) {
-    return QString::number(n).rightJustified(width, QChar('0'), false);
+    return pad_start_s(QString::number(n), width, QChar('0'));
 }
 
 QString kk_z_l::to_o_s(double d) {

@@ -151,6 +151,27 @@ TEST(TextWriter, RefusesAndReportsFailures) {
     EXPECT_EQ(file_bytes(h.path("again.txt")), "reopened\n");
 }
 
+// A device that takes no byte: the failure must reach the caller, not vanish in the
+// stream's buffer.
+TEST(TextWriter, ReportsAWriteTheDiskRefuses) {
+    const QString full = "/dev/full";
+    if (!QFileInfo(full).isWritable())
+        GTEST_SKIP() << "no " << full.toStdString();
+    kk_test_home h;
+    kk_write_l writer(h.z);
+    ASSERT_TRUE(writer.open_b(full, "OT", "UTF-8,U"));
+    bool written = true;
+    for (int i = 0; i < 1000 && written; ++i)
+        written = writer.write_b(QString(100, QChar('x')));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(h.z->error_text, "write error(" + full + ")");
+    writer.write_close_v();
+
+    h.z->error_text.clear();
+    EXPECT_FALSE(h.z->write_b(full, "OT", "UTF-8,W", "one short line"));
+    EXPECT_EQ(h.z->error_text, "write error(" + full + ")");
+}
+
 TEST(TextWriter, FreedWithoutCloseKeepsEveryLine) {
     kk_test_home h;
     const QString path = h.path("unclosed.txt");

@@ -1,3 +1,4 @@
+#include <climits>
 #include <gtest/gtest.h>
 
 #include "kk_z_l.h"
@@ -105,7 +106,7 @@ TEST(StringsPad, FillsToTheWidthAndNeverShortens) {
     const Case cases[] = {
         {"ABC", 2, ' ', "ABC", "ABC"},     {"ABC", 5, '0', "00ABC", "ABC00"},
         {"", 3, ' ', "   ", "   "},        {"AB", -1, '*', "AB", "AB"},
-        {"AB", 2, '*', "AB", "AB"},
+        {"AB", 2, '*', "AB", "AB"},        {"AB", INT_MIN, '*', "AB", "AB"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(z().pad_start_s(c.text, c.n, c.fill), c.start) << s(c.text) << c.n;
@@ -203,7 +204,8 @@ TEST(StringsNumbers, DecimalTexts) {
         int n, width;
         QString zero_filled;
     };
-    const Case cases[] = {{7, 3, "007"}, {-5, 4, "00-5"}, {12345, 3, "12345"}, {0, 0, "0"}, {-1, 2, "-1"}};
+    const Case cases[] = {{7, 3, "007"}, {-5, 4, "00-5"}, {12345, 3, "12345"}, {0, 0, "0"}, {-1, 2, "-1"},
+                         {42, INT_MIN, "42"}};
     for (const Case& c : cases) {
         EXPECT_EQ(z().to2_i_s(c.n, c.width), c.zero_filled) << c.n;
         EXPECT_EQ(z().to1_i_s(c.n), QString::number(c.n));
