@@ -4,7 +4,6 @@
 
 #include "kk_data_l.h"
 #include "kk_program_l.h"
-#include "kk_write_l.h"
 #include "kk_z_l.h"
 #include "kk_zz_l.h"
 
@@ -114,12 +113,7 @@ QString kk_z_mt_l::get_tmp_file_s(QString name) {
 }
 
 bool kk_z_mt_l::write_b(QString file, QString mode, QString options, QString line) {
-    kk_write_l writer(z_p);
-    if (!writer.open_b(file, mode, options))
-        return false;
-    const bool written = writer.write_b(line);
-    writer.write_close_v();
-    return written;
+    return z_p->write_b(file, mode, options, line);
 }
 
 QString kk_z_mt_l::random_s(int n) {
