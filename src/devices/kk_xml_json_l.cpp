@@ -185,7 +185,10 @@ int kk_xml_json_l::xml_i(QChar c) {
 }
 
 int kk_xml_json_l::json_i(QChar c) {
-    if (c == QChar(' ') && !sw_quote)
+    // Line breaks between the parts of a document are white space like the blank:
+    // kept, they would run into the next key and no key of a laid-out document
+    // would match.
+    if ((c == QChar(' ') || c == QChar('\n') || c == QChar('\r')) && !sw_quote)
         return go_on;
     // JSON texts keep their quotes and backslashes until value_b strips and decodes them.
     if (sw_escape)

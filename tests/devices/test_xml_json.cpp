@@ -103,6 +103,8 @@ const std::vector<reader_case>& reader_cases() {
          {{"W.B={\"c\":\"\\/\"}|W.D=2"}, "W.B={\"c\":\"\\/\"}|W.D=2", {}}},
         {"a key of another name", json, "{\"a\":1,\"b\":\"x y\"}", {"W.B"}, {{"W.B=x y"}, "W.B=x y", {}}},
         {"a TAB inside a string is dropped", json, "{\"b\":\"a\tb\"}", {"W.B"}, {{"W.B=ab"}, "W.B=ab", {}}},
+        {"line breaks between the parts of an object", json, "{\r\n  \"a\": 1,\n  \"b\":\n\"x\"\n}\n", {"W.A", "W.B"},
+         {{"W.A=1|W.B=x"}, "W.A=1|W.B=x", {}}},
     };
     return cases;
 }
