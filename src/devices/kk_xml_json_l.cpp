@@ -130,6 +130,7 @@ int kk_xml_json_l::xml_i(QChar c) {
                 state_i = state_attribute;
                 depth_i = 1;
                 capture_depth_i = 1;
+                attribute_s.clear();
             } else {
                 capture_depth_i = -1;
                 state_i = state_outside;
@@ -153,17 +154,39 @@ int kk_xml_json_l::xml_i(QChar c) {
     }
     if (c == QChar('>')) {
         if (state_i == state_name) {
-            if (key_b()) {
+            // An empty element ("<B/>") is the target's value, empty: skipped, the
+            // record would take the next element of that name from the record after.
+            const bool empty_element = name_s.endsWith(QChar('/'));
+            if (empty_element)
+                name_s.chop(1);
+            if (!key_b()) {
+                state_i = state_outside;
+            } else if (empty_element) {
+                state_i = state_outside;
+                if (value_b(name_index_i))
+                    return record_done;
+            } else {
                 depth_i = 1;
                 capture_depth_i = 1;
                 state_i = state_tag_end;
-            } else {
-                state_i = state_outside;
             }
         } else if (state_i == state_attribute || state_i == state_attr_value) {
-            if (state_i == state_attr_value)
+            const bool empty_element = state_i == state_attribute ? attribute_s.endsWith(QChar('/'))
+                                                                  : value_s.endsWith(QChar('/'));
+            if (state_i == state_attr_value) {
+                if (empty_element)
+                    value_s.chop(1);
                 value_b(attribute_index_i);
-            state_i = state_value;
+            }
+            attribute_s.clear();
+            if (empty_element) {
+                capture_depth_i = -1;
+                state_i = state_outside;
+                if (value_b(name_index_i))
+                    return record_done;
+            } else {
+                state_i = state_value;
+            }
         } else if (state_i == state_end_tag) {
             capture_depth_i = -1;
             state_i = state_outside;
