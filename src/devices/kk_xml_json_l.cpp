@@ -89,6 +89,11 @@ int kk_xml_json_l::xml_i(QChar c) {
         append_v(c);
         return go_on;
     }
+    // Inside a start tag a line break parts the name and the attributes as a blank
+    // does; kept, it would become part of the name and the element would be missed.
+    if ((c == QChar('\n') || c == QChar('\r')) &&
+        (state_i == state_name || state_i == state_attribute || state_i == state_attr_value))
+        c = QChar(' ');
     if (state_i == state_tag_end) {
         if (c == QChar(' '))
             return go_on;

@@ -86,6 +86,8 @@ const std::vector<reader_case>& reader_cases() {
         {"names compare in upper case", xml, "<b>x</B>", {"w.b"}, {{"w.b=x"}, "w.b=x", {}}},
         {"a TAB inside a value is dropped", xml, "<B>a\tb</B>", {"W.B"}, {{"W.B=ab"}, "W.B=ab", {}}},
         {"a line break before a start tag", xml, "<A>\n<B>x</B></A>", {"W.B"}, {{"W.B=x"}, "W.B=x", {}}},
+        {"line breaks inside a start tag", xml, "<B\r\n  id=\"7\"\n  c=1\n>x</B><B\n>y</B><C>z</C>", {"W.B", "W.C"},
+         {{"W.B=x,y|W.C=z"}, "W.B=x,y|W.C=z", {}}},
         {"a blank before the end of a start tag", xml, "<B >x</B>", {"W.B"}, {{"W.B=x"}, "W.B=x", {}}},
         {"attributes go only to an empty match key", xml, "<B id=7>x</B>", {"W.", "W.B"},
          {{"W.==7|W.B=x"}, "W.==7|W.B=x", {}}},
