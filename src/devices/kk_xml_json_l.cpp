@@ -185,6 +185,7 @@ int kk_xml_json_l::xml_i(QChar c) {
             }
             attribute_s.clear();
             if (empty_element) {
+                depth_i = 0;
                 capture_depth_i = -1;
                 state_i = state_outside;
                 if (value_b(name_index_i))
