@@ -89,10 +89,11 @@ int kk_xml_json_l::xml_i(QChar c) {
         append_v(c);
         return go_on;
     }
-    // Inside a start tag a line break parts the name and the attributes as a blank
-    // does; kept, it would become part of the name and the element would be missed.
+    // Inside a tag a line break is white space as a blank is; kept, it would become
+    // part of the name and the element would be missed.
     if ((c == QChar('\n') || c == QChar('\r')) &&
-        (state_i == state_name || state_i == state_attribute || state_i == state_attr_value))
+        (state_i == state_name || state_i == state_attribute || state_i == state_attr_value ||
+         state_i == state_end_tag))
         c = QChar(' ');
     if (state_i == state_tag_end) {
         if (c == QChar(' '))
@@ -143,6 +144,9 @@ int kk_xml_json_l::xml_i(QChar c) {
         } else if (state_i == state_attr_value) {
             value_b(attribute_index_i);
             state_i = state_attribute;
+        } else if (state_i == state_end_tag) {
+            // "</B >" closes B: a name holds no blank.
+            return go_on;
         }
         append_v(c);
         return go_on;

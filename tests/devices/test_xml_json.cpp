@@ -83,6 +83,8 @@ const std::vector<reader_case>& reader_cases() {
          {{"W.B=<D>q &amp;</D>"}, "W.B=<D>q &amp;</D>", {}}},
         {"an end tag of another element", xml, "<B>x</Q><B>y</B>", {"W.B"},
          {{"W.B=y"}, "W.B=y", {"not e <B>!=</Q>"}}},
+        {"white space before the end of an end tag", xml, "<B>x</B ><B>y</B\r\n>", {"W.B"},
+         {{"W.B=x", "W.B=y"}, "W.B=y", {}}},
         {"names compare in upper case", xml, "<b>x</B>", {"w.b"}, {{"w.b=x"}, "w.b=x", {}}},
         {"a TAB inside a value is dropped", xml, "<B>a\tb</B>", {"W.B"}, {{"W.B=ab"}, "W.B=ab", {}}},
         {"a line break before a start tag", xml, "<A>\n<B>x</B></A>", {"W.B"}, {{"W.B=x"}, "W.B=x", {}}},
