@@ -127,6 +127,10 @@ int kk_xml_json_l::xml_i(QChar c) {
         return go_on;
     }
     if (capture_depth_i != -1 && capture_depth_i < depth_i) {
+        // An empty element inside the content ("<br/>") has no end tag to lower the
+        // depth: left raised, the captured element would never end.
+        if (c == QChar('>') && value_s.endsWith(QChar('/')))
+            --depth_i;
         append_v(c);
         return go_on;
     }
