@@ -83,9 +83,13 @@ void kk_xml_json_l::append_v(QChar c) {
 }
 
 int kk_xml_json_l::xml_i(QChar c) {
-    if (c == QChar('"'))
+    // Quotes delimit attribute values inside tags. In the content of the captured
+    // element a double quote is text: toggling there would drop a leading quoted
+    // word, and a lone one would run the element into the rest of the document.
+    const bool content = state_i == state_tag_end || state_i == state_value || state_i == state_inner_tag;
+    if (c == QChar('"') && !content)
         sw_quote ^= 1;
-    if (sw_quote) {
+    if (sw_quote && !content) {
         append_v(c);
         return go_on;
     }

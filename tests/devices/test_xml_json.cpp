@@ -99,6 +99,8 @@ const std::vector<reader_case>& reader_cases() {
          {"W.A", "W.B"}, {{"W.A=1|W.B=", "W.A=2|W.B=", "W.A=3|W.B=", "W.A=4|W.B=x"}, "W.A=4|W.B=x", {}}},
         {"an empty element inside the content", xml, "<B>1<br/>2<i a=\"x\" /></B><B>3</B>", {"W.B"},
          {{"W.B=1<br/>2<i a=\"x\" />", "W.B=3"}, "W.B=3", {}}},
+        {"double quotes in the content are text", xml, "<B>\"a\" b</B><C>5\" <D>6</D></C><B>\"x\"</B><C>7</C>",
+         {"W.B", "W.C"}, {{"W.B=\"a\" b|W.C=5\" <D>6</D>", "W.B=x|W.C=7"}, "W.B=x|W.C=7", {}}},
         {"two records in a row", xml, "<B>1</B><C>2</C><B>3</B><C>4</C>", {"W.B", "W.C"},
          {{"W.B=1|W.C=2", "W.B=3|W.C=4"}, "W.B=3|W.C=4", {}}},
         {"a string with an escaped quote", json, "{\"b\":\"a\\\"c\"}", {"W.B"},
