@@ -83,13 +83,16 @@ void kk_xml_json_l::append_v(QChar c) {
 }
 
 int kk_xml_json_l::xml_i(QChar c) {
-    // Quotes delimit attribute values inside tags. In the content of the captured
-    // element a double quote is text: toggling there would drop a leading quoted
-    // word, and a lone one would run the element into the rest of the document.
-    const bool content = state_i == state_tag_end || state_i == state_value || state_i == state_inner_tag;
-    if (c == QChar('"') && !content)
+    // Quotes delimit attribute values inside tags. In text a double quote is text:
+    // toggling there would drop a leading quoted word of a captured element, and a
+    // lone one would hide every tag after it. Outside the elements of interest only
+    // '<' changes the state, and an attribute value holds no '<', so nothing there
+    // needs the quotes.
+    const bool text = state_i == state_outside || state_i == state_tag_end || state_i == state_value ||
+                         state_i == state_inner_tag;
+    if (c == QChar('"') && !text)
         sw_quote ^= 1;
-    if (sw_quote && !content) {
+    if (sw_quote && !text) {
         append_v(c);
         return go_on;
     }

@@ -101,6 +101,8 @@ const std::vector<reader_case>& reader_cases() {
          {{"W.B=1<br/>2<i a=\"x\" />", "W.B=3"}, "W.B=3", {}}},
         {"double quotes in the content are text", xml, "<B>\"a\" b</B><C>5\" <D>6</D></C><B>\"x\"</B><C>7</C>",
          {"W.B", "W.C"}, {{"W.B=\"a\" b|W.C=5\" <D>6</D>", "W.B=x|W.C=7"}, "W.B=x|W.C=7", {}}},
+        {"double quotes outside the elements of interest", xml,
+         "<A>5\"</A><B>y</B><A t=\"a>b\">\"<B>z</B></A>", {"W.B"}, {{"W.B=y", "W.B=z"}, "W.B=z", {}}},
         {"two records in a row", xml, "<B>1</B><C>2</C><B>3</B><C>4</C>", {"W.B", "W.C"},
          {{"W.B=1|W.C=2", "W.B=3|W.C=4"}, "W.B=3|W.C=4", {}}},
         {"a string with an escaped quote", json, "{\"b\":\"a\\\"c\"}", {"W.B"},
