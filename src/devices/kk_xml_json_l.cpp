@@ -83,12 +83,25 @@ void kk_xml_json_l::append_v(QChar c) {
 }
 
 int kk_xml_json_l::xml_i(QChar c) {
-    if (c == QChar('"'))
+    // Quotes delimit attribute values inside tags. In text a double quote is text:
+    // toggling there would drop a leading quoted word of a captured element, and a
+    // lone one would hide every tag after it. Outside the elements of interest only
+    // '<' changes the state, and an attribute value holds no '<', so nothing there
+    // needs the quotes.
+    const bool text = state_i == state_outside || state_i == state_tag_end || state_i == state_value ||
+                         state_i == state_inner_tag;
+    if (c == QChar('"') && !text)
         sw_quote ^= 1;
-    if (sw_quote) {
+    if (sw_quote && !text) {
         append_v(c);
         return go_on;
     }
+    // Inside a tag a line break is white space as a blank is; kept, it would become
+    // part of the name and the element would be missed.
+    if ((c == QChar('\n') || c == QChar('\r')) &&
+        (state_i == state_name || state_i == state_attribute || state_i == state_attr_value ||
+         state_i == state_end_tag))
+        c = QChar(' ');
     if (state_i == state_tag_end) {
         if (c == QChar(' '))
             return go_on;
@@ -121,6 +134,10 @@ int kk_xml_json_l::xml_i(QChar c) {
         return go_on;
     }
     if (capture_depth_i != -1 && capture_depth_i < depth_i) {
+        // An empty element inside the content ("<br/>") has no end tag to lower the
+        // depth: left raised, the captured element would never end.
+        if (c == QChar('>') && value_s.endsWith(QChar('/')))
+            --depth_i;
         append_v(c);
         return go_on;
     }
@@ -130,6 +147,7 @@ int kk_xml_json_l::xml_i(QChar c) {
                 state_i = state_attribute;
                 depth_i = 1;
                 capture_depth_i = 1;
+                attribute_s.clear();
             } else {
                 capture_depth_i = -1;
                 state_i = state_outside;
@@ -137,6 +155,9 @@ int kk_xml_json_l::xml_i(QChar c) {
         } else if (state_i == state_attr_value) {
             value_b(attribute_index_i);
             state_i = state_attribute;
+        } else if (state_i == state_end_tag) {
+            // "</B >" closes B: a name holds no blank.
+            return go_on;
         }
         append_v(c);
         return go_on;
@@ -153,17 +174,40 @@ int kk_xml_json_l::xml_i(QChar c) {
     }
     if (c == QChar('>')) {
         if (state_i == state_name) {
-            if (key_b()) {
+            // An empty element ("<B/>") is the target's value, empty: skipped, the
+            // record would take the next element of that name from the record after.
+            const bool empty_element = name_s.endsWith(QChar('/'));
+            if (empty_element)
+                name_s.chop(1);
+            if (!key_b()) {
+                state_i = state_outside;
+            } else if (empty_element) {
+                state_i = state_outside;
+                if (value_b(name_index_i))
+                    return record_done;
+            } else {
                 depth_i = 1;
                 capture_depth_i = 1;
                 state_i = state_tag_end;
-            } else {
-                state_i = state_outside;
             }
         } else if (state_i == state_attribute || state_i == state_attr_value) {
-            if (state_i == state_attr_value)
+            const bool empty_element = state_i == state_attribute ? attribute_s.endsWith(QChar('/'))
+                                                                  : value_s.endsWith(QChar('/'));
+            if (state_i == state_attr_value) {
+                if (empty_element)
+                    value_s.chop(1);
                 value_b(attribute_index_i);
-            state_i = state_value;
+            }
+            attribute_s.clear();
+            if (empty_element) {
+                depth_i = 0;
+                capture_depth_i = -1;
+                state_i = state_outside;
+                if (value_b(name_index_i))
+                    return record_done;
+            } else {
+                state_i = state_value;
+            }
         } else if (state_i == state_end_tag) {
             capture_depth_i = -1;
             state_i = state_outside;
@@ -185,7 +229,10 @@ int kk_xml_json_l::xml_i(QChar c) {
 }
 
 int kk_xml_json_l::json_i(QChar c) {
-    if (c == QChar(' ') && !sw_quote)
+    // Line breaks between the parts of a document are white space like the blank:
+    // kept, they would run into the next key and no key of a laid-out document
+    // would match.
+    if ((c == QChar(' ') || c == QChar('\n') || c == QChar('\r')) && !sw_quote)
         return go_on;
     // JSON texts keep their quotes and backslashes until value_b strips and decodes them.
     if (sw_escape)
