@@ -195,6 +195,9 @@ TEST(section_flow, conditions_jumps_and_exits) {
         {"JUMP{}EXIT{1};EXIT{1};EXIT{_END}", "0", "0", 3, "?", "DATA", 0, 2, ""},
         {"EXIT{3}", "0", "0", 2, "?", "DATA", 1, -1, "orver \"EXIT[3]\">2"},
         {"EXIT{-5}", "0", "0", 2, "?", "DATA", 0, 0, ""},
+        // Numbers too long for an int still lie beyond the stack.
+        {"EXIT{99999999999}", "0", "0", 2, "?", "DATA", 1, -1, "orver \"EXIT[99999999999]\">2"},
+        {"EXIT{-99999999999}", "0", "0", 2, "?", "DATA", 0, 0, ""},
         {"EXIT{-1}", "0", "0", 3, "?", "DATA", 0, 2, ""},
         {"EXIT{2}", "0", "0", 3, "?", "DATA", 0, 2, ""},
         {"EXIT{+2}", "0", "0", 1, "?", "DATA", 1, -1, "bad number \"EXIT{+2}\""},
