@@ -347,6 +347,21 @@ TEST(program_events, begin_calls_another_level_and_resumes_after_the_call) {
     EXPECT_EQ(w.mt.status_code, 9);
 }
 
+// The resume point lies in the text as the call left it; a counter raised before the
+// call gives markers of another length there.
+TEST(program_events, a_call_resumes_after_its_statement_whatever_the_counter) {
+    kk_section_window w(2);
+    kk_program_l* p = w.top();
+    w.z->at_da(p->da_section_n, p->section_begin_i)->section1_s = "SET{_COUNTER=10}NOP{$$}EXIT{+1}EXIT{$$}";
+    p->kind_s = "DATA";
+    p->begin2_v();
+    ASSERT_EQ(w.z->program_return, -2) << s(w.z->error_text);
+    w.z->program_return = -1;
+    p->begin2_v();
+    EXPECT_EQ(w.mt.status_code, 0) << s(w.z->error_text);
+    EXPECT_EQ(w.z->program_return, 1);
+}
+
 TEST(program_events, the_record_counter_counts_pages_and_grid_positions) {
     kk_section_window w;
     kk_program_l* p = w.top();

@@ -186,6 +186,7 @@ int kk_section_l::section(int position) {
 int kk_section_l::section(QString kind, kk_data_l* item, int start) {
     frame_l frame;
     save_v(frame);
+    const bool nested = z_mt_p && z_mt_p->running_sections_i > 0;
     if (z_mt_p)
         ++z_mt_p->running_sections_i;
     z_p->t_v(6, "section(");
@@ -228,8 +229,17 @@ int kk_section_l::section(QString kind, kk_data_l* item, int start) {
     run_v(run);
     exit_steps_v(run);
     const int result = result_i;
+    // The resume point of a call is a position in the text as last replaced; the next
+    // start maps it to the new replacement by these lengths, so a run that is not nested
+    // leaves them as its text had them.
+    const int lengths[3] = {prev_counter_len_i, prev_counter_minus_len_i, prev_counter_plus_len_i};
 
     restore_v(frame);
+    if (!nested) {
+        prev_counter_len_i = lengths[0];
+        prev_counter_minus_len_i = lengths[1];
+        prev_counter_plus_len_i = lengths[2];
+    }
     kk_z_mt_l* mt = z_mt_p;
     if (mt && --mt->running_sections_i == 0) {
         // Levels whose removal came while statements ran go now that none runs; this
