@@ -293,11 +293,17 @@ TEST(section_run, a_nested_run_leaves_the_outer_run_as_it_was) {
     EXPECT_EQ(sec->statement_start_i, 1);
     EXPECT_EQ(s(w.top()->raw_operands_sx[1]), "r1");
     EXPECT_EQ(s(w.top()->last_operands_sx[1]), "l1");
-    // A run inside a running one gives the outer run its repeat counter back.
+    // A run inside a running one gives the outer run its repeat counter, environment and
+    // job permission back.
     w.mt.running_sections_i = 1;
     w.z->at_da(w.z->common_data, 0)->value_s = "3";
+    w.z->system_environment = "REAL";
+    w.z->environment = "TEST";
+    w.top()->permission_code_s = "WXYZ";
     EXPECT_EQ(w.run("NOP{}"), 0);
     EXPECT_EQ(s(w.z->at_da(w.z->common_data, 0)->value_s), "3");
+    EXPECT_EQ(s(w.z->environment), "TEST");
+    EXPECT_EQ(s(w.top()->permission_code_s), "WXYZ");
     w.mt.running_sections_i = 0;
     kk_section_l::in_data_n = nullptr;
 }
