@@ -195,6 +195,9 @@ TEST(section_flow, conditions_jumps_and_exits) {
         {"JUMP{}EXIT{1};EXIT{1};EXIT{_END}", "0", "0", 3, "?", "DATA", 0, 2, ""},
         {"EXIT{3}", "0", "0", 2, "?", "DATA", 1, -1, "orver \"EXIT[3]\">2"},
         {"EXIT{-5}", "0", "0", 2, "?", "DATA", 0, 0, ""},
+        // Numbers too long for an int still lie beyond the stack.
+        {"EXIT{99999999999}", "0", "0", 2, "?", "DATA", 1, -1, "orver \"EXIT[99999999999]\">2"},
+        {"EXIT{-99999999999}", "0", "0", 2, "?", "DATA", 0, 0, ""},
         {"EXIT{-1}", "0", "0", 3, "?", "DATA", 0, 2, ""},
         {"EXIT{2}", "0", "0", 3, "?", "DATA", 0, 2, ""},
         {"EXIT{+2}", "0", "0", 1, "?", "DATA", 1, -1, "bad number \"EXIT{+2}\""},
@@ -290,6 +293,18 @@ TEST(section_run, a_nested_run_leaves_the_outer_run_as_it_was) {
     EXPECT_EQ(sec->statement_start_i, 1);
     EXPECT_EQ(s(w.top()->raw_operands_sx[1]), "r1");
     EXPECT_EQ(s(w.top()->last_operands_sx[1]), "l1");
+    // A run inside a running one gives the outer run its repeat counter, environment and
+    // job permission back.
+    w.mt.running_sections_i = 1;
+    w.z->at_da(w.z->common_data, 0)->value_s = "3";
+    w.z->system_environment = "REAL";
+    w.z->environment = "TEST";
+    w.top()->permission_code_s = "WXYZ";
+    EXPECT_EQ(w.run("NOP{}"), 0);
+    EXPECT_EQ(s(w.z->at_da(w.z->common_data, 0)->value_s), "3");
+    EXPECT_EQ(s(w.z->environment), "TEST");
+    EXPECT_EQ(s(w.top()->permission_code_s), "WXYZ");
+    w.mt.running_sections_i = 0;
     kk_section_l::in_data_n = nullptr;
 }
 
@@ -342,6 +357,21 @@ TEST(program_events, begin_calls_another_level_and_resumes_after_the_call) {
     w.z->at_da(p->da_section_n, p->section_begin_i)->section1_s = "X;";
     p->begin2_v();
     EXPECT_EQ(w.mt.status_code, 9);
+}
+
+// The resume point lies in the text as the call left it; a counter raised before the
+// call gives markers of another length there.
+TEST(program_events, a_call_resumes_after_its_statement_whatever_the_counter) {
+    kk_section_window w(2);
+    kk_program_l* p = w.top();
+    w.z->at_da(p->da_section_n, p->section_begin_i)->section1_s = "SET{_COUNTER=10}NOP{$$}EXIT{+1}EXIT{$$}";
+    p->kind_s = "DATA";
+    p->begin2_v();
+    ASSERT_EQ(w.z->program_return, -2) << s(w.z->error_text);
+    w.z->program_return = -1;
+    p->begin2_v();
+    EXPECT_EQ(w.mt.status_code, 0) << s(w.z->error_text);
+    EXPECT_EQ(w.z->program_return, 1);
 }
 
 TEST(program_events, the_record_counter_counts_pages_and_grid_positions) {

@@ -175,6 +175,9 @@ TEST(section_sql_menu, the_query_per_level_and_kind) {
         EXPECT_EQ(query.contains("SECURITY_J_TABLE"), !QString(c.security).isEmpty());
     }
     kk_section_window w;
+    // A one-digit limit is the two-digit entry number.
+    w.z->job_code = "ABCD000000";
+    EXPECT_TRUE(w.top()->section_n->menu_query_s("5").contains("SYSTEM_MENU1<='05' AND"));
     for (const char* bad : {"", "123", "4x", "1 OR 1"}) {
         EXPECT_EQ(w.run(QString("SQL1_MENU{") + bad + "}"), 1);
         EXPECT_EQ(s(w.z->error_text), "bad number \"SQL1_MENU{" + std::string(bad) + "}\"");

@@ -1,6 +1,8 @@
 // The statement words and their chains, and the flow-control statements: the IF
 // family, JUMP, BACK, EXIT, EXIT2, EXIT3, ERROR, NOP and FIND_REPEAT.
 
+#include <climits>
+
 #include <QRegularExpression>
 
 #include "kk_section_l.h"
@@ -454,7 +456,12 @@ void kk_section_l::exit_v(run_l& run) {
         z_p->program_return = count - 1;
         sw = sw_end;
     } else if (whole_number(target)) {
-        const int n = target.toInt();
+        // A number too long for an int lies beyond every stack: it must not read as 0,
+        // which would close every level.
+        bool fits = false;
+        int n = target.toInt(&fits);
+        if (!fits)
+            n = target.startsWith(QChar('-')) ? -INT_MAX : INT_MAX;
         if (target.startsWith(QChar('+'))) {
             if (n != 1) {
                 z_p->error_text = "bad number \"EXIT{" + target + "}\"";
@@ -473,7 +480,7 @@ void kk_section_l::exit_v(run_l& run) {
             z_p->program_return = qMax(0, count + n);
             sw = sw_end;
         } else if (n > count) {
-            z_p->error_text = "orver \"EXIT[" + QString::number(n) + "]\">" + QString::number(count);
+            z_p->error_text = "orver \"EXIT[" + (fits ? QString::number(n) : target) + "]\">" + QString::number(count);
             sw = sw_error;
         } else {
             z_p->program_return = n;

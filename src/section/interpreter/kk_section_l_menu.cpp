@@ -18,6 +18,10 @@ QString kk_section_l::menu_query_s(QString highest) {
         z_p->error_text = "bad number \"SQL1_MENU{" + highest + "}\"";
         return QString();
     }
+    // Entry numbers are two-digit texts: a lone digit compared as text would let "40"
+    // pass a limit of 5.
+    if (highest.size() == 1)
+        highest.prepend(QChar('0'));
     kk_z_mt_l* mt = z_mt_p;
     kk_db_l* db = mt->db_n;
     const auto q = [mt](const QString& text) { return mt->sql_char_s(text); };

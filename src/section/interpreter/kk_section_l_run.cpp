@@ -186,6 +186,12 @@ int kk_section_l::section(int position) {
 int kk_section_l::section(QString kind, kk_data_l* item, int start) {
     frame_l frame;
     save_v(frame);
+    const bool nested = z_mt_p && z_mt_p->running_sections_i > 0;
+    const QString counter_value =
+        z_p->count_da_i(z_p->common_data) > 0 ? z_p->at_da(z_p->common_data, 0)->value_s : QString();
+    const QString environment = z_p->environment;
+    kk_program_l* entry_program = program_n();
+    const QString permission = entry_program ? entry_program->permission_code_s : QString();
     if (z_mt_p)
         ++z_mt_p->running_sections_i;
     z_p->t_v(6, "section(");
@@ -228,8 +234,28 @@ int kk_section_l::section(QString kind, kk_data_l* item, int start) {
     run_v(run);
     exit_steps_v(run);
     const int result = result_i;
+    // The resume point of a call is a position in the text as last replaced; the next
+    // start maps it to the new replacement by these lengths, so a run that is not nested
+    // leaves them as its text had them.
+    const int lengths[3] = {prev_counter_len_i, prev_counter_minus_len_i, prev_counter_plus_len_i};
 
     restore_v(frame);
+    if (!nested) {
+        prev_counter_len_i = lengths[0];
+        prev_counter_minus_len_i = lengths[1];
+        prev_counter_plus_len_i = lengths[2];
+    } else {
+        // The nested start set the repeat counter to 1; a loop around it that counts on
+        // the counter would otherwise start over, and never end.
+        if (z_p->count_da_i(z_p->common_data) > 0)
+            z_p->at_da(z_p->common_data, 0)->value_s = counter_value;
+        // The nested end put back the run's environment and job permission; what the
+        // outer section set lasts until it ends, or its next statement would reach the
+        // other environment's data.
+        z_p->environment = environment;
+        if (entry_program && entry_program == program_n())
+            entry_program->permission_code_s = permission;
+    }
     kk_z_mt_l* mt = z_mt_p;
     if (mt && --mt->running_sections_i == 0) {
         // Levels whose removal came while statements ran go now that none runs; this
