@@ -19,6 +19,20 @@ int file_number(const QString& word) {
     return word.startsWith("READ2") || word.startsWith("WRITE2") ? 1 : 0;
 }
 
+// The newest entry of a window list of named files that bears the name.
+template <typename T, typename At>
+T* last_named_n(int count, At at, const QString& name, int* index) {
+    for (int i = count - 1; i >= 0; --i) {
+        T* entry = at(i);
+        if (entry->spare_s == name) {
+            if (index)
+                *index = i;
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // The numbered files and the split counts belong to the level: with no current program
@@ -34,26 +48,12 @@ kk_program_l* kk_section_l::file_program_n() {
 
 kk_read_l* kk_section_l::named_reader_n(const QString& name, int* index) {
     re_l* list = z_mt_p->read_list_n;
-    for (int i = z_p->count_re_i(list) - 1; i >= 0; --i) {
-        if (z_p->at_re(list, i)->spare_s == name) {
-            if (index)
-                *index = i;
-            return z_p->at_re(list, i);
-        }
-    }
-    return nullptr;
+    return last_named_n<kk_read_l>(z_p->count_re_i(list), [&](int i) { return z_p->at_re(list, i); }, name, index);
 }
 
 kk_write_l* kk_section_l::named_writer_n(const QString& name, int* index) {
     wr_l* list = z_mt_p->write_list_n;
-    for (int i = z_p->count_wr_i(list) - 1; i >= 0; --i) {
-        if (z_p->at_wr(list, i)->spare_s == name) {
-            if (index)
-                *index = i;
-            return z_p->at_wr(list, i);
-        }
-    }
-    return nullptr;
+    return last_named_n<kk_write_l>(z_p->count_wr_i(list), [&](int i) { return z_p->at_wr(list, i); }, name, index);
 }
 
 // ---- result rows ----
