@@ -303,3 +303,33 @@ TEST(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_re
     ASSERT_TRUE(wait_for([&] { return form->record_count_i == 9 && !w->busy_b(); })) << s(d.z->error_text);
     EXPECT_TRUE(QVector<QString>(form->s_rows_n->v).contains("K900")) << s(d.z->error_text);
 }
+
+TEST(demo, a_code_the_record_list_does_not_know_leaves_it_waiting_at_the_record) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    demo_home d;
+    ASSERT_EQ(s(d.load()), "");
+    kxmenu_l* w = d.open({"EN", "/", "DEMO.K", d.code + "0101"});
+    ASSERT_FALSE(w->closed_b()) << s(d.z->error_text);
+    w->activateWindow();
+    ASSERT_TRUE(wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
+    QTest::keyClicks(w, "01");
+    QTest::keyClick(w, Qt::Key_Return);
+    ASSERT_TRUE(d.wait_at("SET=_DUMMY")) << s(d.waiting());
+    kk_program_l* form = d.top();
+    QTest::keyClick(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return form->record_count_i == 8 && !w->busy_b(); }));
+    QTest::keyClick(w, Qt::Key_Left);
+    ASSERT_TRUE(d.wait_at("START=_START"));
+
+    // Each key returns, and the form still takes a code it knows afterwards.
+    for (const char* code : {"C", "9", ""}) {
+        QTest::keyClicks(w, code);
+        QTest::keyClick(w, Qt::Key_Return);
+        ASSERT_TRUE(d.wait_at("START=_START")) << code << " " << s(d.waiting());
+        EXPECT_EQ(form->record_no_i, 1) << code;
+        QTest::keyClick(w, Qt::Key_Backspace);
+    }
+    QTest::keyClicks(w, "3");
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_TRUE(d.wait_at("DATA=ITEM_NAME")) << s(d.waiting());
+}

@@ -250,6 +250,10 @@ void kk_program_l::main_v(int key, bool shift, int mode) {
                     current_item_n->value_s.clear();
                     if (program_kind_s == "NOT" || sw_input_set)
                         display_v("", 2, 1, 1, QChar('W'));
+                } else {
+                    // A code that changes nothing leaves the record list where it is:
+                    // handing the key on would pick the same code again, for ever.
+                    key = 0;
                 }
                 z_mt_p->sw_exit = 0;
                 sw = 5;
