@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QTimer>
+#include <QWidget>
 
 #include "kk_data_l.h"
 #include "kk_listbox_l.h"
@@ -195,12 +196,20 @@ void kxmenu_l::geometry_v() {
     resize(z_mt_n->window_size);
 }
 
+// The zoom comes from the command line and may be any integer: each value is scaled in
+// 64 bits and held to the largest size a widget can have, so that neither the scaling
+// nor the window and form sizes built from these values overflow.
+static int zoomed_i(int value, int percent) {
+    const qint64 scaled = static_cast<qint64>(value) * percent / 100;
+    return static_cast<int>(qBound<qint64>(-QWIDGETSIZE_MAX, scaled, QWIDGETSIZE_MAX));
+}
+
 void kxmenu_l::zoom_v(int percent) {
-    z_n->font_size = z_n->font_size * percent / 100;
-    z_n->cell_size[0] = z_n->cell_size[0] * percent / 100;
-    z_n->cell_size[1] = z_n->cell_size[1] * percent / 100;
+    z_n->font_size = zoomed_i(z_n->font_size, percent);
+    z_n->cell_size[0] = zoomed_i(z_n->cell_size[0], percent);
+    z_n->cell_size[1] = zoomed_i(z_n->cell_size[1], percent);
     for (int i = 1; i < 8; ++i)
-        z_n->form_offsets[i] = z_n->form_offsets[i] * percent / 100;
+        z_n->form_offsets[i] = zoomed_i(z_n->form_offsets[i], percent);
     geometry_v();
 }
 

@@ -1,10 +1,13 @@
 // Start-up of the form window: the command line read into the context and the window
 // context, the identity pairs that need a parent's token, and the built kxmenu started
 // with no display, a missing language file and a program that ends in its BEGIN.
+#include <algorithm>
+
 #include <QDateTime>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "kk_data_l.h"
@@ -117,6 +120,8 @@ TEST(window_start_command_line, option_sets_paths_and_environment_words) {
         {"x/y", 30, 600, 0, ""},
         {"/", 0, 0, 0, ""},
         {"-5/7/150", -5, 7, 150, ""},
+        // A zoom this large would overflow the sizes: each is held to the largest widget size.
+        {"1/1/2147483647", 1, 1, 2147483647, ""},
     };
     for (const auto& c : options) {
         home.z->trace_switch.clear();
@@ -132,11 +137,12 @@ TEST(window_start_command_line, option_sets_paths_and_environment_words) {
         EXPECT_EQ(home.z->timeout_sql, c.sql);
         EXPECT_EQ(home.z->zoom_percent, c.zoom);
         EXPECT_EQ(s(home.z->trace_switch), c.trace);
-        const int scale = c.zoom == 0 ? 100 : c.zoom;
-        EXPECT_EQ(home.z->font_size, 12 * scale / 100);
-        EXPECT_EQ(home.z->cell_size[1], 16 * scale / 100);
+        const qint64 scale = c.zoom == 0 ? 100 : c.zoom;
+        const auto zoomed = [&](qint64 value) { return std::min<qint64>(value * scale / 100, QWIDGETSIZE_MAX); };
+        EXPECT_EQ(home.z->font_size, zoomed(12));
+        EXPECT_EQ(home.z->cell_size[1], zoomed(16));
         EXPECT_EQ(home.z->form_offsets[0], 10);
-        EXPECT_EQ(home.z->form_offsets[7], 10 * scale / 100);
+        EXPECT_EQ(home.z->form_offsets[7], zoomed(10));
     }
 
     const struct {
