@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kk_recording_driver.h"
+#include "kk_refusal_cases.h"
 #include "kk_section_window.h"
 
 namespace {
@@ -50,12 +51,7 @@ TEST(section_insert_text, audit_columns_first_then_the_named_columns) {
 }
 
 TEST(section_insert_text, operand_checks_send_nothing) {
-    const struct {
-        const char* text;
-        char mode;
-        int status;
-        const char* message;
-    } cases[] = {
+    const kk_refusal_case cases[] = {
         {"INSERT{ORDERS}", 'J', 5, "under (parameter count)<2"},
         {"INSERT{OR DERS,A='1'}", 'J', 5, "find (parameter1) (' ')"},
         {"INSERT{,A='1'}", 'J', 5, "(parameter1) is null"},
@@ -66,17 +62,7 @@ TEST(section_insert_text, operand_checks_send_nothing) {
         {"INSERT{ORDERS}{}", 'J', 9, "data name () not found"},
         {"INSERT{ORDERS,A='1'}", 'M', 9, "menu not use(INSERT{})"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        kk_section_window w;
-        kk_recording_driver driver(w.z);
-        w.mt.run_mode = QChar(c.mode);
-        w.top()->option_values[5] = 1;  // a run-time failure ends with status 5
-        EXPECT_EQ(w.run(c.text), 1);
-        EXPECT_EQ(w.mt.status_code, c.status);
-        EXPECT_EQ(s(w.z->error_text), c.message);
-        EXPECT_EQ(driver.lines("exec "), QStringList());
-    }
+    expect_refusals(cases);
     // A skipped INSERT assigns nothing.
     kk_section_window w;
     kk_recording_driver driver(w.z);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kk_recording_driver.h"
+#include "kk_refusal_cases.h"
 #include "kk_section_window.h"
 
 namespace {
@@ -46,12 +47,7 @@ TEST(section_update_text, the_statement_per_kind) {
 }
 
 TEST(section_update_text, operand_checks_send_nothing) {
-    const struct {
-        const char* text;
-        char mode;
-        int status;
-        const char* message;
-    } cases[] = {
+    const kk_refusal_case cases[] = {
         {"UPDATE{T}{X.A}{X}", 'J', 5, "under patameter count < 2"},
         {"UPDATE{T T,A}{X.A}{X}", 'J', 5, "patameter1 is null"},
         {"UPDATE{,A}{X.A}{X}", 'J', 5, "patameter1 is null"},
@@ -68,17 +64,7 @@ TEST(section_update_text, operand_checks_send_nothing) {
         {"UPDATE{T}{A,B}{X.A}{X}", 'J', 5, "name_count=2,values_count=1"},
         {"UPDATE{T,A}{X.A}{X}", 'M', 9, "menu not use(UPDATE{})"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        kk_section_window w;
-        kk_recording_driver driver(w.z);
-        w.mt.run_mode = QChar(c.mode);
-        w.top()->option_values[5] = 1;  // a run-time failure ends with status 5
-        EXPECT_EQ(w.run(c.text), 1);
-        EXPECT_EQ(w.mt.status_code, c.status);
-        EXPECT_EQ(s(w.z->error_text), c.message);
-        EXPECT_EQ(driver.lines("exec "), QStringList());
-    }
+    expect_refusals(cases);
     // A skipped statement of either form reads all its operands and sends nothing.
     for (const char* text : {"IF{A=2}UPDATE{T}{A}{X.A}{X};NOP{}", "IF{A=2}UPDATE{T,A}{X.A}{X};NOP{}"}) {
         SCOPED_TRACE(text);

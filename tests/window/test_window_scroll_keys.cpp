@@ -12,6 +12,21 @@
 #include "kk_program_l.h"
 #include "kk_test_print.h"
 
+namespace {
+
+// A key (key >= 0) or a context-menu entry (key = -1 - its index), with input open.
+void press_or_choose(kxmenu_l* w, int key, Qt::KeyboardModifiers modifiers) {
+    w->z_mt_n->sw_keyboard = 1;
+    if (key >= 0) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(w, &event);
+    } else {
+        w->menu_actions[-1 - key]->trigger();
+    }
+}
+
+}  // namespace
+
 TEST(window_scroll_keys, vertical_scrolls_end_an_aborted_window) {
     const struct {
         const char* label;
@@ -39,13 +54,7 @@ TEST(window_scroll_keys, vertical_scrolls_end_an_aborted_window) {
         w->z_mt_n->run_mode = QChar(c.mode);
         w->z_mt_n->status_code = c.status;
         h.z->error_text = "aborted";
-        w->z_mt_n->sw_keyboard = 1;
-        if (c.key >= 0) {
-            QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
-            QApplication::sendEvent(w, &event);
-        } else {
-            w->menu_actions[-1 - c.key]->trigger();
-        }
+        press_or_choose(w, c.key, c.modifiers);
         EXPECT_EQ(w->closed_b(), c.closed);
         const QStringList lines = h.abort_lines();
         EXPECT_EQ(lines.size(), c.lines);
@@ -83,13 +92,7 @@ TEST(window_scroll_keys, f5_and_f6_and_their_entries_scroll_a_page_or_a_line) {
     };
     for (const auto& c : steps) {
         SCOPED_TRACE(c.label);
-        w->z_mt_n->sw_keyboard = 1;
-        if (c.key >= 0) {
-            QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
-            QApplication::sendEvent(w, &event);
-        } else {
-            w->menu_actions[-1 - c.key]->trigger();
-        }
+        press_or_choose(w, c.key, c.modifiers);
         EXPECT_EQ(p->y_position_i, c.position);
         EXPECT_EQ(w->y_scroll_value_i(), c.position - 1);
     }

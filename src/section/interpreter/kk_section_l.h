@@ -430,7 +430,7 @@ public:
     int output_clear_v();
 
 private:
-    kk_program_l* file_program_n();
+    kk_program_l* file_program_n(run_l& run);
     kk_read_l* named_reader_n(const QString& name, int* index);
     kk_write_l* named_writer_n(const QString& name, int* index);
     bool named_open_checked_b(bool reader);

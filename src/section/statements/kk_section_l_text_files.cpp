@@ -35,9 +35,11 @@ T* last_named_n(int count, At at, const QString& name, int* index) {
 
 }  // namespace
 
-// The numbered files and the split counts belong to the level: with no current program
-// the statement ends the section.
-kk_program_l* kk_section_l::file_program_n() {
+// The numbered files and the split counts belong to the level: a statement that runs
+// gets it, and with no current program ends the section; a skipped one gets none.
+kk_program_l* kk_section_l::file_program_n(run_l& run) {
+    if (skipped_b(run))
+        return nullptr;
     kk_program_l* program = program_n();
     if (!program) {
         z_p->error_text = "no current program";
@@ -78,9 +80,7 @@ void kk_section_l::output_statement_v(run_l& run) {
 // ---- numbered readers and writers ----
 
 void kk_section_l::read12_open_v(run_l& run) {
-    if (skipped_b(run))
-        return;
-    kk_program_l* program = file_program_n();
+    kk_program_l* program = file_program_n(run);
     if (!program)
         return;
     kk_read_l* reader = program->read_n[file_number(command_s)];
@@ -97,9 +97,7 @@ void kk_section_l::read_next_state_v(int status) {
 
 void kk_section_l::read12_next_v(run_l& run) {
     keep_no_operands_v();
-    if (skipped_b(run))
-        return;
-    kk_program_l* program = file_program_n();
+    kk_program_l* program = file_program_n(run);
     if (!program)
         return;
     operand_s = operand1_s;
@@ -109,9 +107,7 @@ void kk_section_l::read12_next_v(run_l& run) {
 
 void kk_section_l::read12_close_v(run_l& run) {
     keep_no_operands_v();
-    if (skipped_b(run))
-        return;
-    kk_program_l* program = file_program_n();
+    kk_program_l* program = file_program_n(run);
     if (!program)
         return;
     program->read_n[file_number(command_s)]->read_close_v();
@@ -120,9 +116,7 @@ void kk_section_l::read12_close_v(run_l& run) {
 }
 
 void kk_section_l::write12_open_v(run_l& run) {
-    if (skipped_b(run))
-        return;
-    kk_program_l* program = file_program_n();
+    kk_program_l* program = file_program_n(run);
     if (!program)
         return;
     sw = sw_done_command;
@@ -138,9 +132,7 @@ void kk_section_l::write12_open_v(run_l& run) {
 
 void kk_section_l::write12_v(run_l& run) {
     keep_no_operands_v();
-    if (skipped_b(run))
-        return;
-    kk_program_l* program = file_program_n();
+    kk_program_l* program = file_program_n(run);
     if (!program)
         return;
     operand_s = operand1_s;
@@ -151,9 +143,7 @@ void kk_section_l::write12_v(run_l& run) {
 
 void kk_section_l::write12_close_v(run_l& run) {
     keep_no_operands_v();
-    if (skipped_b(run))
-        return;
-    kk_program_l* program = file_program_n();
+    kk_program_l* program = file_program_n(run);
     if (!program)
         return;
     program->write_n[file_number(command_s)]->write_close_v();
@@ -333,9 +323,7 @@ bool kk_section_l::split_operands_b(QString& base, QString& text) {
 }
 
 void kk_section_l::split_char_v(run_l& run) {
-    if (skipped_b(run))
-        return;
-    kk_program_l* program = file_program_n();
+    kk_program_l* program = file_program_n(run);
     if (!program)
         return;
     z_p->split_count = 0;
@@ -387,9 +375,7 @@ void kk_section_l::split_char_v(run_l& run) {
 }
 
 void kk_section_l::split_form_v(run_l& run) {
-    if (skipped_b(run))
-        return;
-    kk_program_l* program = file_program_n();
+    kk_program_l* program = file_program_n(run);
     if (!program)
         return;
     z_p->split_count = 0;
