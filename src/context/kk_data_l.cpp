@@ -175,7 +175,7 @@ int kk_data_l::set_float_i(QString value) {
     double number = 0.0;
     if (!finite_number_b(z_p, value, QChar('-'), &number))
         return 9;
-    value_s = z_p->to_o_s(number);
+    value_s = z_p->value_o_s(number);
     return length_test_i(value, length2, 0);
 }
 

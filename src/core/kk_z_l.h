@@ -404,6 +404,9 @@ public:
     QString to_i_s(int n);
     QString to2_i_s(int n, int width);
     QString to_o_s(double d);
+    // The text of a computed value that an item keeps: up to 15 significant digits, in
+    // plain digits below 10^15, so that no digit of a count or an amount is lost.
+    QString value_o_s(double d);
     int to_int1s_i(QString text);
     int to_int2s_i(QString text, int base);
     int to_int_c_i(QChar c);

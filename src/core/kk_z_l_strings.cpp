@@ -1,6 +1,7 @@
 #include <QByteArray>
 #include <QUrl>
 #include <climits>
+#include <cmath>
 
 #include "kk_z_l.h"
 
@@ -240,6 +241,36 @@ QString kk_z_l::to2_i_s(int n, int width) {
 
 QString kk_z_l::to_o_s(double d) {
     return QString::asprintf("%g", d);
+}
+
+QString kk_z_l::value_o_s(double d) {
+    // The sign bit of a NaN is no value's: 0/0 would otherwise read "-nan".
+    if (std::isnan(d))
+        return QStringLiteral("nan");
+    if (d == 0.0)
+        return QStringLiteral("0");
+    if (std::isinf(d))
+        return to_o_s(d);
+    // The exponent after rounding to 15 digits places the point, so 999999999999999.9
+    // and 0.0999999999999999999 round over into the next power as they should.
+    const QString e = QString::asprintf("%.14e", std::fabs(d));
+    const int at = e.indexOf(QChar('e'));
+    const int exponent = e.mid(at + 1).toInt();
+    if (exponent >= 15)
+        return QString::asprintf("%.15g", d);
+    const QString digits = e.left(1) + e.mid(2, at - 2);
+    QString text;
+    if (exponent < 0)
+        text = "0." + QString(-exponent - 1, QChar('0')) + digits;
+    else
+        text = digits.left(exponent + 1) + "." + digits.mid(exponent + 1);
+    int end = text.size();
+    while (text.at(end - 1) == QChar('0'))
+        --end;
+    if (text.at(end - 1) == QChar('.'))
+        --end;
+    text.truncate(end);
+    return d < 0 ? "-" + text : text;
 }
 
 int kk_z_l::to_int1s_i(QString text) {

@@ -52,9 +52,10 @@ TEST(DataItemAssignment, StoresTheTypedValueAndExplainsEveryRefusal) {
         {"+", 0, 0, "1.5e3", 0, "1500", "-"},
         {"-", 5, 2, "-2.5E-1", 0, "-0.25", "-"},
         {"+", 3, 0, "1e5", 5, "100000", "over flow (QTY{3}) \"1e5\""},
-        // floating point: general form, the decimals length counts as the digits
+        // floating point: up to 15 digits, the decimals length counts as the digits
         {"F", 0, 0, "0.50", 0, "0.5", "-"},
-        {"F", 0, 0, "1234567", 0, "1.23457e+06", "-"},
+        {"F", 0, 0, "1234567", 0, "1234567", "-"},
+        {"F", 0, 0, "12345.67", 0, "12345.67", "-"},
         {"F", 0, 0, "-1.5", 0, "-1.5", "-"},
         {"F", 3, 5, "0.5", 5, "0.5", "over flow (QTY{3}) \"0.5\""},
         {"F", 0, 0, "abc", 9, "old", "not numeric \"abc\""},

@@ -1,4 +1,5 @@
 #include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "kk_z_l.h"
@@ -224,6 +225,37 @@ TEST(StringsNumbers, GeneralFormatWithSixDigits) {
                           {-2.5, "-2.5"}, {0.00001, "1e-05"},   {0.0, "0"},    {123456, "123456"}};
     for (const Case& c : cases)
         EXPECT_EQ(z().to_o_s(c.d), c.text) << c.d;
+}
+
+TEST(StringsNumbers, ItemValuesKeepFifteenDigitsWithoutExponent) {
+    struct Case {
+        double d;
+        QString text;
+    };
+    const Case cases[] = {
+        {999999.0 + 1, "1000000"},
+        {1000000.0 + 1, "1000001"},
+        {12345679.0 * 10, "123456790"},
+        {12345.67 * 1, "12345.67"},
+        {0.25, "0.25"},
+        {1.0 / 3, "0.333333333333333"},
+        {-2.0 / 3, "-0.666666666666667"},
+        {0.1 + 0.2, "0.3"},
+        {0.00001, "0.00001"},
+        {-2.5, "-2.5"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {999999999999999.0, "999999999999999"},
+        {999999999999999.9, "1e+15"},  // rounds over into the exponent form
+        {1e15, "1e+15"},
+        {-1.5e20, "-1.5e+20"},
+        {HUGE_VAL, "inf"},
+        {-HUGE_VAL, "-inf"},
+        {std::nan(""), "nan"},
+        {-std::nan(""), "nan"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(z().value_o_s(c.d), c.text) << c.d;
 }
 
 TEST(StringsNumbers, TextToIntGivesZeroWhenNotANumber) {

@@ -83,7 +83,7 @@ int kk_section_l::compute(int) {
         case '/': result = a / b; break;
         default: result = std::fmod(a, b); break;
         }
-        if (w_set_data(z_p->to_o_s(result)) != 0)
+        if (w_set_data(z_p->value_o_s(result)) != 0)
             return 5;
         if (after != QChar(','))
             break;
