@@ -259,14 +259,17 @@ public:
     // numeric item is written unquoted.
     QString sql_data_s(kk_data_l* item, QString mode);
     // Expands the ?name? markers of a statement text into the cursor's word through the
-    // current program's evaluator; a value inside a quoted literal is escaped. False
-    // when a marker could not be expanded: it stays as written, and the first message
-    // is left in the error text.
-    bool edit_b(kk_zz_l* out, QString text);
+    // current program's evaluator; a value inside a quoted literal is escaped: for the
+    // server as sql_string_s does, or, for a text the runtime evaluates itself
+    // (evaluated), by doubling its apostrophes alone. False when a marker could not be
+    // expanded: it stays as written, and the first message is left in the error text.
+    bool edit_b(kk_zz_l* out, QString text, bool evaluated = false);
     // The expanded text, whatever the outcome.
     QString edit_s(QString text);
     // The current program's job permission, "ZZZZ" while no program runs.
     QString sql_permission_s();
+    // A text expression without its trailing blanks, in the product's SQL.
+    QString sql_trim_end_s(QString expression);
 
     // The audit columns: definitions for CREATE TABLE, the names and values that an
     // INSERT puts first, name lists, and the audit part of an UPDATE by audit mode

@@ -6,7 +6,7 @@
 #include "kk_z_mt_l.h"
 #include "kk_zz_l.h"
 
-bool kk_z_mt_l::edit_b(kk_zz_l* out, QString text) {
+bool kk_z_mt_l::edit_b(kk_zz_l* out, QString text, bool evaluated) {
     out->word_s = "";
     QString& output = out->word_s;
     QString first_error;
@@ -59,7 +59,10 @@ bool kk_z_mt_l::edit_b(kk_zz_l* out, QString text) {
             // '?name?' with nothing in it still makes a literal the server takes.
             if (v.isEmpty() && output.endsWith(QChar('\'')) && j + 1 < n && text.at(j + 1) == QChar('\''))
                 v = " ";
-            output += quoted ? sql_string_s(v) : v;
+            // The literal reader of the runtime knows no backslash escapes.
+            if (quoted)
+                v = evaluated ? v.replace(QChar('\''), QStringLiteral("''")) : sql_string_s(v);
+            output += v;
         } else {
             output += text.midRef(i, j - i + 1);
         }

@@ -78,19 +78,19 @@ bool kk_section_l::next_operand_b() {
     return z_p->e_left_b(&probe, "{", z_p->program_line->word_s);
 }
 
-bool kk_section_l::prog_edit1_b(bool lower) {
+bool kk_section_l::prog_edit1_b(bool lower, bool evaluated) {
     operand_cursor_i = 0;
     operand_expanded_n->word_s = "";
     bool result = z_p->prog_word_b(operand_raw_n, "}");
     if (lower)
         operand_raw_n->word_s = z_p->lower_s(operand_raw_n->word_s);
-    if (result && !z_mt_p->edit_b(operand_expanded_n, operand_raw_n->word_s))
+    if (result && !z_mt_p->edit_b(operand_expanded_n, operand_raw_n->word_s, evaluated))
         result = false;
     operand_s = operand_expanded_n->word_s;
     return result;
 }
 
-bool kk_section_l::prog_edit2_b() {
+bool kk_section_l::prog_edit2_b(bool evaluated) {
     operand_cursor_i = 0;
     operand_expanded_n->word_s = "";
     if (!z_p->prog_left_b("{")) {
@@ -98,7 +98,38 @@ bool kk_section_l::prog_edit2_b() {
         operand_s = operand_expanded_n->word_s;
         return false;
     }
-    return prog_edit1_b(false);
+    return prog_edit1_b(false, evaluated);
+}
+
+bool kk_section_l::evaluated_operand_b(const QString& word, int n) {
+    // The other operands of these words are table names, or conditions for the server.
+    static const struct {
+        const char* word;
+        unsigned operands;  // bit n stands for operand n
+    } rows[] = {
+        {"SET", 1u << 1},           {"IF", 1u << 1},
+        {"IF_NOT", 1u << 1},        {"INSERT", 1u << 1 | 1u << 2},
+        {"PROGRAM", 1u << 1 | 1u << 2 | 1u << 4}, {"PROGRAM2", 1u << 1 | 1u << 2 | 1u << 4},
+    };
+    for (const auto& row : rows)
+        if (word == row.word)
+            return n >= 1 && n <= 7 && (row.operands >> n & 1u) != 0;
+    return false;
+}
+
+QString kk_section_l::bare_word_s(QString word) {
+    if (word.size() >= 12 && word.startsWith("RESTORE_DB_"))
+        word = word.mid(11);
+    if (word.size() >= 10 &&
+        ((word.startsWith("IF_ERROR_") && !word.startsWith("IF_ERROR_IF") && !word.endsWith("_NEXT")) ||
+         word.startsWith("CONTINUE_")))
+        word = word.mid(9);
+    for (const char* owner : {"DBO_", "LOGIN_", "OUT_"}) {
+        const QString prefix(owner);
+        if (word.size() > prefix.size() && word.startsWith(prefix))
+            return word.mid(prefix.size());
+    }
+    return word;
 }
 
 bool kk_section_l::edit_e_left_b(QString word, QString text) {

@@ -41,8 +41,16 @@ public:
 
     // ---- operand readers ----
     bool next_operand_b();
-    bool prog_edit1_b(bool lower);
-    bool prog_edit2_b();
+    // evaluated: the operand is one the runtime evaluates itself, not a text for the
+    // server (see evaluated_operand_b).
+    bool prog_edit1_b(bool lower, bool evaluated = false);
+    bool prog_edit2_b(bool evaluated = false);
+    // Whether operand n of the bare statement word is evaluated by the runtime: the
+    // assignments of SET, the comparisons of IF and the name=value lists of INSERT,
+    // PROGRAM and PROGRAM2.
+    static bool evaluated_operand_b(const QString& word, int n);
+    // The statement word without the prefixes that the reader takes off it.
+    static QString bare_word_s(QString word);
     bool edit_e_left_b(QString word, QString text);
     bool edit_left_b(QString word);
     bool edit_word_b(kk_zz_l* out, QString delimiters);

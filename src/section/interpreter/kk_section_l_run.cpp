@@ -538,7 +538,8 @@ void kk_section_l::statement_v(run_l& run) {
         for (int n = 1; n <= 7 && n < program->raw_operands_sx.size() && n < program->last_operands_sx.size(); ++n)
             program->last_operands_sx[n] = program->raw_operands_sx[n];
     }
-    const bool read = prog_edit1_b(word == "BODY_FORM" || word == "BODY" || word == "HEAD");
+    const bool read = prog_edit1_b(word == "BODY_FORM" || word == "BODY" || word == "HEAD",
+                                   evaluated_operand_b(bare_word_s(word), 1));
     operand1_s = operand_s;
     if (program && program->raw_operands_sx.size() > 1)
         program->raw_operands_sx[1] = operand_raw_n->word_s;

@@ -45,7 +45,7 @@ bool kk_section_l::read_operand_b(run_l& run, int n) {
 // be read while running.
 bool kk_section_l::operand_read_b(run_l& run, int n) {
     kk_program_l* program = program_n();
-    const bool read = prog_edit2_b();
+    const bool read = prog_edit2_b(evaluated_operand_b(command_s, n));
     set_operand_v(n, operand_s);
     if (program && n < program->raw_operands_sx.size())
         program->raw_operands_sx[n] = operand_raw_n->word_s;

@@ -1,0 +1,111 @@
+// A value that a '?name?' marker brings into an operand the runtime evaluates itself
+// (SET, IF, the name=value lists of INSERT and PROGRAM) keeps its backslashes on every
+// product; texts for the server still get the product's escapes. On both servers the
+// stored rows are read back through a connection of their own.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include "kk_recording_driver.h"
+#include "kk_section_window.h"
+#include "kk_test_connection.h"
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+const QString backslash = QStringLiteral("a\\b");
+
+}  // namespace
+
+TEST(marker_values, evaluated_operands_keep_backslashes_and_server_texts_escape_them) {
+    const struct {
+        const char* product;
+        const char* select;  // the literal that SQL{SELECT '?T?'} sends
+    } cases[] = {
+        {"MRDB10", "'a\\\\b'"},
+        {"P90", "'a\\\\b'"},
+        {"P84", "'a\\\\b'"},
+        {"P15", "'a\\b'"},
+        {"M2019", "'a\\b'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        kk_section_window w(1, c.product);
+        kk_recording_driver driver(w.z);
+        w.set("T", backslash);
+        w.set("Q", "it's");
+        ASSERT_EQ(w.run("SET{A='?T?',B='?Q?'}"), 0) << s(w.z->error_text);
+        EXPECT_EQ(s(w.value("A")), s(backslash));
+        EXPECT_EQ(s(w.value("B")), "it's");
+        ASSERT_EQ(w.run("SET{C='no'}IF{'?T?'=T}SET{C='same'};IF{'?Q?'=Q}SET{B='same'};"), 0) << s(w.z->error_text);
+        EXPECT_EQ(s(w.value("C")), "same");
+        EXPECT_EQ(s(w.value("B")), "same");
+        // The prefixed word reads its operand the same way.
+        ASSERT_EQ(w.run("CONTINUE_SET{A='?Q?'}"), 0) << s(w.z->error_text);
+        EXPECT_EQ(s(w.value("A")), "it's");
+
+        ASSERT_EQ(w.run("SQL{SELECT ?T?,'?T?'}"), 0) << s(w.z->error_text);
+        EXPECT_EQ(driver.lines("exec SELECT"), QStringList{"exec SELECT " + backslash + "," + c.select});
+        // The condition of PROGRAM goes to the server.
+        driver.log.clear();
+        w.run("PROGRAM2{1,TB,}{A='x'}{N='?T?'}");
+        const QStringList selects = driver.lines("exec SELECT");
+        ASSERT_FALSE(selects.isEmpty()) << s(driver.log.join('\n'));
+        EXPECT_TRUE(selects.at(0).contains(QString("(N=") + c.select + ")")) << s(selects.at(0));
+    }
+}
+
+namespace {
+
+class marker_values_db : public ::testing::TestWithParam<kk_test_db::product> {};
+
+// The first column of a statement's rows, on a connection of its own.
+QStringList other_connection_rows(kk_test_db::product p, const QString& statement) {
+    const QString name = "marker_values_other";
+    QStringList rows;
+    {
+        QSqlDatabase db = kk_test_db::open(p, name, kk_test_connection::login_s(p, "REAL", "DBO"),
+                                           kk_test_db::password_s("REAL"));
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            rows << "(failed)";
+        while (q.next())
+            rows << q.value(0).toString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+}  // namespace
+
+TEST_P(marker_values_db, insert_and_program_store_the_value_as_it_is) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    kk_section_window w(1, kk_test_db::product_text_s(GetParam()));
+    const QString table = w.mt.sql_n->m_real_dbo_zzzzzz_s().chopped(6) + "TST_MARKER_VALUES";
+    const auto dbo = [&](const QString& text) {
+        return w.mt.sql_n->sql(w.mt.sql_n->s_result_n, "SQL", "REAL", "DBO", "ZZZZ", text, "", "", "", "");
+    };
+    dbo("DROP TABLE IF EXISTS " + table);
+    ASSERT_EQ(dbo("CREATE TABLE " + table + " (N VARCHAR(5) NOT NULL PRIMARY KEY, V VARCHAR(20) NOT NULL," +
+                  w.mt.z_create_s() + ")"),
+              0)
+        << s(w.z->error_text);
+    w.set("T", backslash);
+    w.set("N", "");
+    w.set("V", "");
+    const QString text = "DBO_INSERT{" + table + ",N='1',V='?T?'}" +
+                         "DBO_PROGRAM2{2," + table + ",V='?T?'}{N='2'}{}" +
+                         "DBO_PROGRAM2{2}{V='?T?'}{" + table + "}{N='3'}{}" +
+                         "DBO_INSERT{" + table + "}{N='4',V='?T?'}";
+    ASSERT_EQ(w.run(text), 0) << s(w.z->error_text);
+    EXPECT_EQ(other_connection_rows(GetParam(), "SELECT V FROM " + table + " ORDER BY N"),
+              (QStringList{backslash, backslash, backslash, backslash}));
+    dbo("DROP TABLE IF EXISTS " + table);
+}
+
+INSTANTIATE_TEST_SUITE_P(servers, marker_values_db, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
+                         [](const ::testing::TestParamInfo<kk_test_db::product>& info) {
+                             return kk_test_db::product_name_s(info.param).toStdString();
+                         });
