@@ -32,28 +32,42 @@ kk_recording_driver::answer catalogue(const QStringList& pairs) {
 }  // namespace
 
 TEST(insertfile_batches, sixty_three_rows_a_statement_in_one_transaction) {
-    kk_section_window w;
-    kk_recording_driver driver(w.z);
-    driver.exec_answers = {catalogue({"K", "VARCHAR", "QTY", "DECIMAL", "Z_ADD", "CHAR", "Z_CHANGE", "CHAR"})};
-    QByteArray lines;
-    for (int i = 1; i <= 130; ++i)
-        lines += "K" + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
-    write_file(w.home.path("K/TMP/IN.CSV"), lines);
-    ASSERT_EQ(w.run("DBO_INSERT_FILE{T_I16,IN.CSV,UTF-8,K,QTY}"), 0) << s(w.z->error_text);
-    const QStringList inserts = driver.lines("exec INSERT");
-    ASSERT_EQ(inserts.size(), 3);
-    const int rows[] = {63, 63, 4};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(inserts.at(i).count("SELECT "), rows[i]) << i;
-    const QString now = w.mt.db_n->now17_s;
-    EXPECT_TRUE(inserts.at(2).startsWith("exec INSERT INTO T_I16(K,QTY,Z_ADD)\nSELECT 'K127',127," + now + " \n"
-                                         "UNION ALL SELECT 'K128',128,"))
-        << s(inserts.at(2));
-    // The transaction opens before the first batch and commits after the last.
-    const int begin = driver.log.indexOf("begin");
-    ASSERT_GE(begin, 0) << s(driver.log.join('\n'));
-    EXPECT_LT(begin, driver.log.indexOf(QRegExp("exec INSERT.*")));
-    EXPECT_EQ(driver.log.last(), "commit");
+    // PostgreSQL and MariaDB take each batch as one VALUES list; the other products as a
+    // chain of single-row SELECTs over the dummy table.
+    const struct {
+        const char* product;
+        const char* row;  // what begins every row but the first
+        const char* third;  // the third statement up to its second row, "@" the time
+    } cases[] = {
+        {"P15", ",\n(", "INSERT INTO T_I16(K,QTY,Z_ADD)\nVALUES('K127',127,@),\n('K128',128,"},
+        {"MRDB10", ",\n(", "INSERT INTO T_I16(K,QTY,Z_ADD)\nVALUES('K127',127,@),\n('K128',128,"},
+        {"M2019", "\nUNION ALL SELECT ", "INSERT INTO T_I16(K,QTY,Z_ADD)\nSELECT 'K127',127,@ \nUNION ALL SELECT 'K128',128,"},
+        {"O12", "\nUNION ALL SELECT ",
+         "INSERT INTO T_I16(K,QTY,Z_ADD)\nSELECT 'K127',127,@ FROM DUAL\nUNION ALL SELECT 'K128',128,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        kk_section_window w(1, c.product);
+        kk_recording_driver driver(w.z);
+        driver.exec_answers = {catalogue({"K", "VARCHAR", "QTY", "DECIMAL", "Z_ADD", "CHAR", "Z_CHANGE", "CHAR"})};
+        QByteArray lines;
+        for (int i = 1; i <= 130; ++i)
+            lines += "K" + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
+        write_file(w.home.path("K/TMP/IN.CSV"), lines);
+        ASSERT_EQ(w.run("DBO_INSERT_FILE{T_I16,IN.CSV,UTF-8,K,QTY}"), 0) << s(w.z->error_text);
+        const QStringList inserts = driver.lines("exec INSERT");
+        ASSERT_EQ(inserts.size(), 3);
+        const int rows[] = {63, 63, 4};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(inserts.at(i).count(c.row) + 1, rows[i]) << i;
+        const QString third = QString(c.third).replace("@", w.mt.db_n->now17_s);
+        EXPECT_TRUE(inserts.at(2).startsWith("exec " + third)) << s(inserts.at(2));
+        // The transaction opens before the first batch and commits after the last.
+        const int begin = driver.log.indexOf("begin");
+        ASSERT_GE(begin, 0) << s(driver.log.join('\n'));
+        EXPECT_LT(begin, driver.log.indexOf(QRegExp("exec INSERT.*")));
+        EXPECT_EQ(driver.log.last(), "commit");
+    }
 
     // An empty file sends nothing and succeeds.
     kk_section_window e;
@@ -64,7 +78,8 @@ TEST(insertfile_batches, sixty_three_rows_a_statement_in_one_transaction) {
     EXPECT_TRUE(empty.lines("exec INSERT").isEmpty());
 }
 
-// A numeric field goes into the statement unquoted, so only a plain decimal passes.
+// A numeric field goes into the statement unquoted, so only a plain decimal passes,
+// perhaps with an exponent and blanks around it.
 TEST(insertfile_batches, numeric_fields_are_plain_decimals) {
     struct number_case {
         const char* field;
@@ -72,25 +87,28 @@ TEST(insertfile_batches, numeric_fields_are_plain_decimals) {
     };
     const number_case cases[] = {
         {"12.5", "12.5"}, {"+1", "+1"}, {"-2.", "-2."}, {".5", ".5"}, {"", "0"},
-        {"1.2.3", nullptr}, {"1e5", nullptr}, {"+", nullptr}, {".", nullptr}, {"1;DROP", nullptr},
+        {" 3", "3"}, {"  4", "4"}, {"1e5", "1e5"}, {"1.5E-3", "1.5E-3"}, {"-2e+2", "-2e+2"},
+        {"1.2.3", nullptr}, {"+", nullptr}, {".", nullptr}, {"1;DROP", nullptr}, {"1e", nullptr},
+        {"e5", nullptr}, {"1e5.5", nullptr}, {"1 2", nullptr}, {"0x10", nullptr}, {"1e+", nullptr},
     };
     for (const number_case& c : cases) {
         SCOPED_TRACE(c.field);
         kk_section_window w;
         kk_recording_driver driver(w.z);
         driver.exec_answers = {catalogue({"K", "VARCHAR", "QTY", "DECIMAL"})};
-        write_file(w.home.path("K/TMP/IN.CSV"), QByteArray("K1,") + c.field + "\n");
-        const int result = w.run("DBO_INSERT_FILE{T_I16,IN.CSV,UTF-8,K,QTY}");
+        // A TAB field keeps its leading blanks.
+        write_file(w.home.path("K/TMP/IN.TXT"), QByteArray("K1\t") + c.field + "\n");
+        const int result = w.run("DBO_INSERT_FILE{T_I16,IN.TXT,UTF-8,K,QTY}");
         const QStringList inserts = driver.lines("exec INSERT");
         if (!c.literal) {
             EXPECT_EQ(result, 1);
-            EXPECT_EQ(s(w.z->error_text), s("not numeric (QTY) (" + w.home.path("K/TMP/IN.CSV") + " line 1)"));
+            EXPECT_EQ(s(w.z->error_text), s("not numeric (QTY) (" + w.home.path("K/TMP/IN.TXT") + " line 1)"));
             EXPECT_TRUE(inserts.isEmpty());
             continue;
         }
         ASSERT_EQ(result, 0) << s(w.z->error_text);
         ASSERT_EQ(inserts.size(), 1);
-        EXPECT_TRUE(inserts.at(0).contains(QString("\nSELECT 'K1',") + c.literal + " ")) << s(inserts.at(0));
+        EXPECT_TRUE(inserts.at(0).contains(QString("\nVALUES('K1',") + c.literal + ")")) << s(inserts.at(0));
     }
 }
 
@@ -228,6 +246,23 @@ TEST_P(insertfile_servers, inside_an_open_transaction_the_program_ends_it) {
     EXPECT_EQ(s(w.count()), "0");
     ASSERT_EQ(w.run("DBO_SQL{BEGIN TRAN}" + w.load("T.TXT") + "DBO_SQL{COMMIT TRAN}"), 0) << s(w.z->error_text);
     EXPECT_EQ(s(w.count()), "3");
+}
+
+TEST_P(insertfile_servers, numbers_with_blanks_or_exponents_and_empty_dates_load) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    load_window w(GetParam(), "TST_I16_LOAD4");
+    w.dbo("DROP TABLE " + w.table);
+    ASSERT_EQ(w.dbo("CREATE TABLE " + w.table +
+                    " (K VARCHAR(6) NOT NULL PRIMARY KEY, N INT NOT NULL, QTY DECIMAL(9,4) NOT NULL,"
+                    " F DOUBLE PRECISION NOT NULL, D DATE NULL, T TIMESTAMP NULL)"),
+              0)
+        << s(w.z->error_text);
+    write_file(w.home.path("K/TMP/IN.TXT"), "A1\t 3\t1.5E-3\t1e5\t\t\nA2\t1e2\t -2.5\t-1.25e-1\t20261215\t\n");
+    ASSERT_EQ(w.run("DBO_INSERT_FILE{" + w.table + "}{K,N,QTY,F,D,T}{IN.TXT}{UTF-8}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.rows_of("SELECT K,N,QTY FROM " + w.table + " ORDER BY K")), "A1|3|0.0015|A2|100|-2.5000");
+    EXPECT_EQ(s(w.rows_of("SELECT K FROM " + w.table + " WHERE F=100000 OR F=-0.125 ORDER BY K")), "A1|A2");
+    EXPECT_EQ(s(w.rows_of("SELECT K FROM " + w.table + " WHERE D IS NULL AND T IS NULL")), "A1");
+    EXPECT_EQ(s(w.rows_of("SELECT K FROM " + w.table + " WHERE D IS NOT NULL AND T IS NULL")), "A2");
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, insertfile_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),

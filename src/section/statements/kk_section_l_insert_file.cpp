@@ -1,5 +1,6 @@
-// INSERT_FILE: a CSV or TAB text file loaded into a table, up to 63 rows an INSERT,
-// each row a SELECT of literals joined by UNION ALL.
+// INSERT_FILE: a CSV or TAB text file loaded into a table, up to 63 rows an INSERT:
+// a VALUES list where the server plans one fast (PostgreSQL, MariaDB), elsewhere each
+// row a SELECT of literals joined by UNION ALL.
 
 #include "kk_section_l.h"
 #include "kk_section_l_run.h"
@@ -24,25 +25,37 @@ struct load_column {
     int length = 0;
 };
 
-// A sign, digits with at most one point, and at least one digit. Every field of a
-// numeric column passes here, so no pattern engine runs per field.
+// A sign, digits with at most one point and at least one digit, then perhaps an
+// exponent: 'e' or 'E', a sign and digits. Every field of a numeric column passes
+// here, so no pattern engine runs per field.
 bool plain_number(const QString& text) {
     const int n = text.size();
     int i = 0;
-    if (i < n && (text.at(i) == QChar('+') || text.at(i) == QChar('-')))
+    const auto sign = [&] {
+        if (i < n && (text.at(i) == QChar('+') || text.at(i) == QChar('-')))
+            ++i;
+    };
+    const auto digits = [&] {
+        const int from = i;
+        while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9')
+            ++i;
+        return i - from;
+    };
+    sign();
+    int count = digits();
+    if (i < n && text.at(i) == QChar('.')) {
         ++i;
-    int digits = 0;
-    bool point = false;
-    for (; i < n; ++i) {
-        const ushort c = text.at(i).unicode();
-        if (c >= '0' && c <= '9')
-            ++digits;
-        else if (c == '.' && !point)
-            point = true;
-        else
+        count += digits();
+    }
+    if (count == 0)
+        return false;
+    if (i < n && (text.at(i) == QChar('e') || text.at(i) == QChar('E'))) {
+        ++i;
+        sign();
+        if (digits() == 0)
             return false;
     }
-    return digits > 0;
+    return i == n;
 }
 
 }  // namespace
@@ -165,6 +178,9 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
     const QString head = "INSERT INTO " + table + "(" + name_text + ")" + z_p->new_line_s();
     const int most = z_p->db_kind == QChar('F') ? 1 : batch_rows;
     const bool casts_dates = z_p->db_kind == QChar('P');
+    // PostgreSQL plans a chain of SELECTs many times slower than the same rows as one
+    // VALUES list, which it resolves against the target columns; MariaDB reads both.
+    const bool values_list = z_p->db_kind == QChar('P') || z_p->db_kind == QChar('L');
 
     const QString path = z_mt_p->get_tmp_file_s(file);
     if (!read_n->open_b(path, code_page)) {
@@ -184,10 +200,11 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
     };
     // What every row repeats is made once; the values go straight into the batch, which
     // keeps its room from one batch to the next.
-    const QString first_prefix = QStringLiteral("SELECT ");
-    const QString next_prefix = z_p->new_line_s() + "UNION ALL SELECT ";
-    const QString row_tail = audit_text + " " + from;
+    const QString first_prefix = values_list ? QStringLiteral("VALUES(") : QStringLiteral("SELECT ");
+    const QString next_prefix = values_list ? "," + z_p->new_line_s() + "(" : z_p->new_line_s() + "UNION ALL SELECT ";
+    const QString row_tail = values_list ? audit_text + ")" : audit_text + " " + from;
     const QString zero = QStringLiteral("0");
+    const QString null = QStringLiteral("NULL");
     const QString missing;
     s_l fields;
     QString batch;
@@ -230,13 +247,16 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
             first_value = false;
             const QChar letter = column.letter;
             if (letter == QChar('-') || letter == QChar('F')) {
-                if (!value.isEmpty() && !plain_number(value)) {
+                const QString number = z_p->trim_s(value);
+                if (!number.isEmpty() && !plain_number(number)) {
                     refused = "not numeric (" + column.name + ")";
                     break;
                 }
-                batch += value.isEmpty() ? zero : value;
+                batch += number.isEmpty() ? zero : number;
             } else if (letter == QChar('E')) {
-                const QString literal = z_mt_p->sql_char_s(z_p->date_time_edit_s(value, 2));
+                // No server takes a blank for a date: an empty field is no date at all.
+                const QString literal =
+                    value.isEmpty() ? null : z_mt_p->sql_char_s(z_p->date_time_edit_s(value, 2));
                 if (casts_dates) {
                     batch += QStringLiteral("CAST(");
                     batch += literal;
