@@ -244,6 +244,9 @@ int kk_sql_l::table_1(QString names, QString table) {
 
     kk_program_l* program = z_mt_p->kk_program_n;
     const QString key = program ? program->sql_data_all_s(" AND ", QChar('K'), 1, "") : QString();
+    // Without a key item there is no record to look for, as without names.
+    if (z_p->trim_s(key).isEmpty())
+        return 0;
     for (const QString& candidate : candidates.v) {
         result = sql_usr2("SELECT COUNT(*) FROM " + qualifier + candidate + " WHERE Z_CANCEL=' ' AND " + key, owner);
         if (result != 0)

@@ -107,7 +107,7 @@ QString kk_z_mt_l::set_where_s(kk_data_l* item) {
         left = set_alias_column_name_s(item->name_s);
         // A value that ends the column must not be hidden by the column's padding.
         if (mark3 == "E")
-            left = "RTRIM(" + left + ")";
+            left = sql_trim_end_s(left);
     }
     return left + op + sql_data_s(item, mode);
 }

@@ -90,3 +90,10 @@ QString kk_z_mt_l::sql_data_s(kk_data_l* item, QString mode) {
 QString kk_z_mt_l::sql_permission_s() {
     return kk_program_n ? kk_program_n->permission_code_s : QString("ZZZZ");
 }
+
+QString kk_z_mt_l::sql_trim_end_s(QString expression) {
+    // Firebird knows the standard form only.
+    if (z_p->db_kind == QChar('D'))
+        return "TRIM(TRAILING FROM " + expression + ")";
+    return "RTRIM(" + expression + ")";
+}

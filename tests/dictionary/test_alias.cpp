@@ -2,6 +2,7 @@
 // column names and the first word of a declaration field.
 #include <gtest/gtest.h>
 
+#include "../sql/kk_engine_window.h"
 #include "kk_data_l.h"
 #include "kk_dictionary_window.h"
 #include "kk_zz_l.h"
@@ -166,6 +167,21 @@ TEST(alias_text, search_condition_of_an_item_by_type_and_marks) {
         EXPECT_EQ(kk_std(w.mt.set_where_s(&national)),
                   w.z->db_kind == QChar('M') ? "X1.NAME LIKE N'AB%'" : "X1.NAME LIKE 'AB%'");
     }
+}
+
+// Firebird has no RTRIM: a value that ends the column is sought after the standard trim,
+// and the engine takes it.
+TEST(alias_text, an_ends_with_search_on_firebird_trims_the_standard_way) {
+    kk_dictionary_window w("D3");
+    kk_data_l item("NAME", "AB", "X", w.z);
+    item.mark3_s = "E";
+    const QString condition = w.mt.set_where_s(&item);
+    EXPECT_EQ(kk_std(condition), "TRIM(TRAILING FROM X1.NAME) LIKE '%AB'");
+
+    kk_engine_window engine(kk_engine::firebird);
+    KK_REQUIRE_ENGINE(engine);
+    const QString padded = "(SELECT CAST('xAB' AS CHAR(8)) NAME FROM RDB$DATABASE) X1";
+    EXPECT_EQ(engine.rows("SELECT COUNT(*) FROM " + padded + " WHERE " + condition), QStringList{"1"});
 }
 
 TEST(alias_text, column_names_from_an_element_and_the_first_word) {

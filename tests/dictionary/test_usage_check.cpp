@@ -127,6 +127,15 @@ TEST(usage_check, no_use_a_work_table_or_no_names_let_the_record_go) {
     EXPECT_EQ(n.sql->table_1("", "K_TST_R_M_ZZZZ.M_TABLE"), 0);
     EXPECT_TRUE(n.driver.log.isEmpty()) << kk_std(n.driver.log.join('\n'));
 
+    // No key item: the candidates are found, but no count can name the record.
+    kk_dictionary_recorded k("P15");
+    add_item(k, k.program.da_data_n, "A", "1", "+", ' ');
+    k.driver.exec_answers = {single_column({"U1", "U2"})};
+    EXPECT_EQ(k.sql->table_1("A", "K_TST_R_M_ZZZZ.M_TABLE"), 0);
+    ASSERT_EQ(k.statements().size(), 1);
+    EXPECT_TRUE(k.statements().at(0).startsWith("SELECT SYSTEM_NAME FROM ")) << kk_std(k.statements().at(0));
+    EXPECT_EQ(k.mt.status_code, 0);
+
     // MariaDB names its databases in lower case, in the views and in the count alike.
     kk_dictionary_recorded l("MRDB10");
     add_item(l, l.program.da_data_n, "A", "1", "+", 'K');
@@ -147,6 +156,7 @@ TEST(usage_check, a_failed_read_or_table_name_stops_the_cancel) {
     EXPECT_EQ(w.mt.status_code, 5);
 
     kk_dictionary_recorded c("P15");
+    add_item(c, c.program.da_data_n, "A", "1", "+", 'K');
     c.driver.exec_answers = {single_column({"U1"}), kk_recording_driver::refusal("42703", "no such column")};
     EXPECT_EQ(c.sql->table_1("A", "K_TST_R_M_ZZZZ.M_TABLE"), 5);
     EXPECT_EQ(kk_std(c.z->error_text), "no such column");

@@ -4,6 +4,7 @@
 // line of a source names the source.
 #include <gtest/gtest.h>
 
+#include "../sql/kk_engine_window.h"
 #include "kk_compile_window.h"
 #include "kk_recording_driver.h"
 #include "kk_test_db.h"
@@ -55,6 +56,30 @@ TEST(compile_copy, a_source_is_read_once_for_every_include_and_level) {
         EXPECT_EQ(w.z->at_i(w.z->include_starts, 0), w.z->program_line_count);
         EXPECT_EQ(w.z->at_i(w.z->include_ends, 0), w.z->program_line_count + 6);
     }
+}
+
+// Firebird has no RTRIM: the read of a source trims the standard way, and the engine
+// finds the source's lines with it.
+TEST(compile_copy, the_source_read_of_firebird_runs_on_the_engine) {
+    kk_compile_window w;
+    kk_test_db::settings_v(w.z);
+    w.mt.set_db_soft_v("D3");
+    kk_recording_driver driver(w.z);
+    w.load_lines({"PROGRAM=NOT", "FORM=@", "BEGIN", "COPY=@LIB"});
+    w.fetch();
+    const QStringList sent = driver.lines("exec ");
+    ASSERT_EQ(sent.size(), 1);
+    const QString statement = sent.at(0).mid(5);
+    EXPECT_TRUE(statement.contains("TRIM(TRAILING FROM SUBSTRING(SYSTEM_KEY2 FROM 1 FOR 25))='LIB'"))
+        << kk_q(statement);
+
+    kk_engine_window engine(kk_engine::firebird);
+    KK_REQUIRE_ENGINE(engine);
+    ASSERT_EQ(engine.run("INSERT INTO RDZZZZZZ_ETC_TABLE (SYSTEM_KEY1, SYSTEM_KEY2, SYSTEM_ETC) VALUES "
+                         "('ZZZZZZ_COPY', 'LIB                      00001', '=L1')"),
+              0)
+        << kk_q(engine.z->error_text);
+    EXPECT_EQ(engine.rows(statement), (QStringList{"9", "00001", "=L1"}));
 }
 
 TEST(compile_copy, a_missing_or_unreadable_source_fails_the_compile) {

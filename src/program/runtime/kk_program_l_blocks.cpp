@@ -202,13 +202,13 @@ bool kk_program_l::copy_fetch_b(QString name, int* start, int* end) {
         return false;
     }
     const QString& s = db->substr_s;
-    const QString trim = z_p->db_kind == QChar('F') ? "TRIM(" : "RTRIM(";
+    const QString name_part = s + "(SYSTEM_KEY2" + db->from_s + "1" + db->for_s + "25)";
+    const QString trimmed = z_p->db_kind == QChar('F') ? "TRIM(" + name_part + ")" : z_mt_p->sql_trim_end_s(name_part);
     // The source name reaches the statement only as a literal.
     const QString statement = "SELECT '9'," + s + "(SYSTEM_KEY2" + db->from_s + "26" + db->for_s +
                               "5),SYSTEM_ETC FROM " + sql->m_real_dbo_zzzzzz_s() +
-                              "_ETC_TABLE WHERE SYSTEM_KEY1='ZZZZZZ_COPY' AND " + trim + s + "(SYSTEM_KEY2" +
-                              db->from_s + "1" + db->for_s + "25))=" + z_mt_p->sql_char_s(bare) +
-                              " AND Z_CANCEL=' ' ORDER BY 2";
+                              "_ETC_TABLE WHERE SYSTEM_KEY1='ZZZZZZ_COPY' AND " + trimmed + "=" +
+                              z_mt_p->sql_char_s(bare) + " AND Z_CANCEL=' ' ORDER BY 2";
     if (sql->sql_dbo_zzzz1(statement) != 0) {
         z_p->error_text = "bad (program) ZZZZZZ_ETC_TABLE/ZZZZZZ_COPY(" + bare + ")";
         return false;
