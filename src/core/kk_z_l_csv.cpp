@@ -9,9 +9,12 @@ bool is_csv_kind(const QString& kind) { return kind.toUpper().endsWith("CSV"); }
 // One CSV field as it stands between two separators.
 QString csv_field(kk_z_l* z, const QString& raw) {
     QString field = z->trim_s(raw);
-    if (field.size() > 1 && field.startsWith('"') && field.endsWith('"'))
-        field = field.mid(1, field.size() - 2);
-    field.replace("\"\"", "\"");
+    // Loads pass every field through here; most hold no quote at all.
+    if (field.contains(QChar('"'))) {
+        if (field.size() > 1 && field.startsWith('"') && field.endsWith('"'))
+            field = field.mid(1, field.size() - 2);
+        field.replace("\"\"", "\"");
+    }
     return z->trim_end_s(field);
 }
 

@@ -65,6 +65,10 @@ struct kk_section_window {
         return top()->section_n->section(kind, item(), start);
     }
     QString value(QString name) { return top()->get_data_s(name); }
+    // A statement of the REAL owner through the SQL entry, its rows in the entry's result.
+    int dbo(QString text) {
+        return mt.sql_n->sql(mt.sql_n->s_result_n, "SQL", "REAL", "DBO", "ZZZZ", text, "", "", "", "");
+    }
     void set(QString name, QString value) {
         kk_data_l* found = top()->find_name_b(name) ? top()->found_item_n : nullptr;
         if (!found)

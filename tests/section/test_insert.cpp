@@ -107,11 +107,8 @@ TEST_P(section_insert_db, one_row_with_its_audit_columns) {
     KK_REQUIRE_TEST_DB(GetParam());
     kk_section_window w(1, kk_test_db::product_text_s(GetParam()));
     const QString table = w.mt.sql_n->m_real_dbo_zzzzzz_s() + "_I20_INSERT";
-    const auto dbo = [&](const QString& text) {
-        return w.mt.sql_n->sql(w.mt.sql_n->s_result_n, "SQL", "REAL", "DBO", "ZZZZ", text, "", "", "", "");
-    };
-    dbo("DROP TABLE IF EXISTS " + table);
-    ASSERT_EQ(dbo("CREATE TABLE " + table + " (N VARCHAR(5) NOT NULL PRIMARY KEY, T VARCHAR(20) NOT NULL," +
+    w.dbo("DROP TABLE IF EXISTS " + table);
+    ASSERT_EQ(w.dbo("CREATE TABLE " + table + " (N VARCHAR(5) NOT NULL PRIMARY KEY, T VARCHAR(20) NOT NULL," +
                   w.mt.z_create_s() + ")"),
               0)
         << s(w.z->error_text);
@@ -128,7 +125,7 @@ TEST_P(section_insert_db, one_row_with_its_audit_columns) {
     w.top()->option_values[5] = 1;
     EXPECT_EQ(w.run("DBO_INSERT{" + table + ",N='7',T='x'}"), 1);
     EXPECT_NE(w.mt.status_code, 0);
-    dbo("DROP TABLE IF EXISTS " + table);
+    w.dbo("DROP TABLE IF EXISTS " + table);
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, section_insert_db, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),

@@ -112,6 +112,28 @@ TEST(insertfile_batches, numeric_fields_are_plain_decimals) {
     }
 }
 
+TEST(insertfile_batches, character_fields_are_literals_as_the_product_reads_them) {
+    const struct {
+        const char* product;
+        const char* row;  // the first row as sent
+    } cases[] = {
+        {"MRDB10", "VALUES('it''s a\\\\b',' ','x')"},
+        {"P15", "VALUES('it''s a\\b',' ','x')"},
+        {"M2019", "SELECT 'it''s a\\b',' ',N'x' "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        kk_section_window w(1, c.product);
+        kk_recording_driver driver(w.z);
+        driver.exec_answers = {catalogue({"A", "VARCHAR", "B", "CHAR", "C", "NVARCHAR"})};
+        write_file(w.home.path("K/TMP/IN.TXT"), "it's a\\b\t\tx\n");
+        ASSERT_EQ(w.run("DBO_INSERT_FILE{T_I16,IN.TXT,UTF-8,A,B,C}"), 0) << s(w.z->error_text);
+        const QStringList inserts = driver.lines("exec INSERT");
+        ASSERT_EQ(inserts.size(), 1);
+        EXPECT_EQ(s(inserts.at(0)), s(QString("exec INSERT INTO T_I16(A,B,C)\n") + c.row)) << s(inserts.at(0));
+    }
+}
+
 TEST(insertfile_batches, refusals_before_any_row) {
     struct refusal_case {
         const char* text;
@@ -161,9 +183,6 @@ struct load_window : kk_section_window {
             " Z_LAST_COMPUTER CHAR(15) NOT NULL, Z_LAST_JOB CHAR(10) NOT NULL)");
     }
     ~load_window() { dbo("DROP TABLE IF EXISTS " + table); }
-    int dbo(QString text) {
-        return mt.sql_n->sql(mt.sql_n->s_result_n, "SQL", "REAL", "DBO", "ZZZZ", text, "", "", "", "");
-    }
     QString rows_of(QString query) {
         dbo(query);
         return QStringList(QVector<QString>(mt.sql_n->s_result_n->v).toList()).join("|");

@@ -84,11 +84,8 @@ TEST_P(marker_values_db, insert_and_program_store_the_value_as_it_is) {
     KK_REQUIRE_TEST_DB(GetParam());
     kk_section_window w(1, kk_test_db::product_text_s(GetParam()));
     const QString table = w.mt.sql_n->m_real_dbo_zzzzzz_s().chopped(6) + "TST_MARKER_VALUES";
-    const auto dbo = [&](const QString& text) {
-        return w.mt.sql_n->sql(w.mt.sql_n->s_result_n, "SQL", "REAL", "DBO", "ZZZZ", text, "", "", "", "");
-    };
-    dbo("DROP TABLE IF EXISTS " + table);
-    ASSERT_EQ(dbo("CREATE TABLE " + table + " (N VARCHAR(5) NOT NULL PRIMARY KEY, V VARCHAR(20) NOT NULL," +
+    w.dbo("DROP TABLE IF EXISTS " + table);
+    ASSERT_EQ(w.dbo("CREATE TABLE " + table + " (N VARCHAR(5) NOT NULL PRIMARY KEY, V VARCHAR(20) NOT NULL," +
                   w.mt.z_create_s() + ")"),
               0)
         << s(w.z->error_text);
@@ -102,7 +99,7 @@ TEST_P(marker_values_db, insert_and_program_store_the_value_as_it_is) {
     ASSERT_EQ(w.run(text), 0) << s(w.z->error_text);
     EXPECT_EQ(other_connection_rows(GetParam(), "SELECT V FROM " + table + " ORDER BY N"),
               (QStringList{backslash, backslash, backslash, backslash}));
-    dbo("DROP TABLE IF EXISTS " + table);
+    w.dbo("DROP TABLE IF EXISTS " + table);
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, marker_values_db, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),

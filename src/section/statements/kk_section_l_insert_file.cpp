@@ -58,6 +58,20 @@ bool plain_number(const QString& text) {
     return i == n;
 }
 
+// The character literal of sql_char_s written straight into the batch: a field costs
+// no texts of its own. backslashes: whether the product's escape doubles them.
+void append_literal(QString& batch, const QString& value, bool backslashes) {
+    batch += QChar('\'');
+    if (value.isEmpty())
+        batch += QChar(' ');
+    for (const QChar c : value) {
+        if (c == QChar('\'') || (backslashes && c == QChar('\\')))
+            batch += c;
+        batch += c;
+    }
+    batch += QChar('\'');
+}
+
 }  // namespace
 
 void kk_section_l::insert_file_v(run_l& run) {
@@ -181,6 +195,8 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
     // PostgreSQL plans a chain of SELECTs many times slower than the same rows as one
     // VALUES list, which it resolves against the target columns; MariaDB reads both.
     const bool values_list = z_p->db_kind == QChar('P') || z_p->db_kind == QChar('L');
+    const bool backslashes = z_mt_p->sql_string_s(QStringLiteral("\\")).size() == 2;
+    const QString national = z_mt_p->db_n->n_s;
 
     const QString path = z_mt_p->get_tmp_file_s(file);
     if (!read_n->open_b(path, code_page)) {
@@ -254,24 +270,26 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
                 }
                 batch += number.isEmpty() ? zero : number;
             } else if (letter == QChar('E')) {
-                // No server takes a blank for a date: an empty field is no date at all.
-                const QString literal =
-                    value.isEmpty() ? null : z_mt_p->sql_char_s(z_p->date_time_edit_s(value, 2));
-                if (casts_dates) {
+                if (casts_dates)
                     batch += QStringLiteral("CAST(");
-                    batch += literal;
+                // No server takes a blank for a date: an empty field is no date at all.
+                if (value.isEmpty())
+                    batch += null;
+                else
+                    append_literal(batch, z_p->date_time_edit_s(value, 2), backslashes);
+                if (casts_dates) {
                     batch += QStringLiteral(" AS ");
                     batch += column.type;
                     batch += QChar(')');
-                } else {
-                    batch += literal;
                 }
             } else {
                 if (column.length > 0 && value.size() > column.length) {
                     refused = "over length (" + column.name + ")";
                     break;
                 }
-                batch += letter == QChar('/') ? z_mt_p->sql_nchar_s(value) : z_mt_p->sql_char_s(value);
+                if (letter == QChar('/'))
+                    batch += national;
+                append_literal(batch, value, backslashes);
             }
         }
         if (!refused.isEmpty()) {
