@@ -112,15 +112,16 @@ struct demo_home : kk_form_home {
 
 }  // namespace
 
-TEST(demo, the_settings_file_reaches_the_fixture_logins) {
-    kk_form_home h;
-    kk_test_db::settings_v(h.z);
-    h.z->server_name = "127.0.0.1";
-    QFile file(demo_dir + "/DEMO.K");
+TEST(demo, the_loader_writes_a_settings_file_that_reaches_the_fixture_logins) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    demo_home d;
+    ASSERT_EQ(s(d.load()), "");
+    kk_test_db::settings_v(d.z);
+    QFile file(d.home.path("K/BINK32/DEMO.K"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList fields = QString::fromUtf8(file.readAll()).remove('\n').split('\t');
-    const QStringList expected = {"EN", "127.0.0.1", "TST", "P15", "TST-SETUP", "", "Demo",
-                                  h.z->password_real, h.z->password_test, h.z->password_link, ""};
+    const QStringList expected = {"EN", kk_test_db::host_s(), "TST", "P15", "TST-SETUP", "", "Demo",
+                                  d.z->password_real, d.z->password_test, d.z->password_link, ""};
     EXPECT_EQ(fields, expected);
 }
 
