@@ -101,7 +101,7 @@ for key in ADMIN REAL TEST LINK; do
   [[ ${pw[$key]} =~ ^[\ -~]+$ ]] || die "the $key password holds a character outside printable ASCII"
 done
 
-kxpassword=${KK_PASSWORD_PROGRAM:-$("$here/build-dir.sh")/kxpassword}
+kxpassword=${KK_PASSWORD_PROGRAM:-$(cd "$here/.." && cd "$(scripts/build-dir.sh)" 2>/dev/null && pwd)/kxpassword}
 [ -x "$kxpassword" ] || die "no password program $kxpassword: build it with scripts/build.sh kxpassword"
 
 lower=${code,,}
