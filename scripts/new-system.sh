@@ -3,7 +3,8 @@
 # for it, from nothing or over an earlier set-up (a second run changes nothing more):
 #   - the logins of the system (DBO, INP and OUT of REAL, TEST and LINK), its database
 #     and schemas (PostgreSQL) or databases (MariaDB), and their rights;
-#   - the system tables of both sides (share/system_tables_<product>.sql);
+#   - the system tables and views of both sides (share/system_tables_<product>.sql,
+#     share/views_<product>.sql);
 #   - the product home: its bin folder HOME/K/BINK32 with the language files of share/
 #     and the settings file, with the database passwords in their stored form, and the
 #     temporary folder HOME/K/TMP;
@@ -183,6 +184,15 @@ if [ "$kind" = P ]; then
     done
     "$here/sides.sh" "$share/system_tables_postgresql.sql" "$code"
   } | as_admin "$db" || die "the schemas and system tables could not be made in $db"
+  # The system views are made once: replacing a view waits for every open transaction
+  # that has read it.
+  views=$(PGPASSWORD=${pw[ADMIN]} psql -X -q -t -A -h "$server" -U "$admin" -d "$db" -c \
+    "SELECT to_regclass('${db}_r_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL AND to_regclass('${db}_t_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL") ||
+    die "the system views of $db could not be looked up"
+  if [ "$views" != t ]; then
+    { echo "$lock"; "$here/sides.sh" "$share/views_postgresql.sql" "$code"; } | as_admin "$db" ||
+      die "the system views could not be made in $db"
+  fi
   text() { pg_text "$1"; }
   prefix_of() { echo "K_${code}_${1}_M_ZZZZ"; }
   run_rows() { { echo "$lock"; echo "SET client_encoding = 'UTF8';"; echo "BEGIN;"; cat; echo "COMMIT;"; } | as_admin "$db"; }
@@ -224,6 +234,12 @@ else
     done
     "$here/sides.sh" "$share/system_tables_mariadb.sql" "$code"
   } | as_admin || die "the databases, logins and system tables could not be made on $server as $admin"
+  views=$(MYSQL_PWD=${pw[ADMIN]} mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$admin" -N -B -e \
+    "SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA IN ('k_${lower}_r_m_zzzz', 'k_${lower}_t_m_zzzz') AND TABLE_NAME = 'ZZZZZZ_M_ZZZZ_OBJECT_VIEW'") ||
+    die "the system views could not be looked up"
+  if [ "$views" != 2 ]; then
+    "$here/sides.sh" "$share/views_mariadb.sql" "$code" "$server" | as_admin || die "the system views could not be made"
+  fi
   text() { my_text "$1"; }
   prefix_of() { echo "k_${lower}_${1,,}_m_zzzz"; }
   run_rows() { { echo "SET NAMES utf8mb4;"; echo "START TRANSACTION;"; cat; echo "COMMIT;"; } | as_admin; }

@@ -98,7 +98,7 @@ as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
   < <("$here/sides.sh" "$system_tables") >&2 || failed "the system tables $system_tables did not load"
 as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
   < <("$here/sides.sh" "$system_fixture") >&2 || failed "the fixture $system_fixture did not load"
-as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/sides.sh" "$here/../tests/fixtures/views_postgresql.sql") >&2 || failed "the fixture views_postgresql.sql did not load"
+as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/sides.sh" "$here/../share/views_postgresql.sql") >&2 || failed "the system views views_postgresql.sql did not load"
 as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/sides.sh" "$here/../tests/fixtures/compiler_postgresql.sql") >&2 || failed "the fixture compiler_postgresql.sql did not load"
 
 echo "export PGPORT=$port KK_TEST_DB_HOST=127.0.0.1 KK_TEST_PG_UP=1 KK_TEST_PG_DIR=$dir"

@@ -174,8 +174,9 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
     ASSERT_EQ(made.code, 0) << s(made.out) << s(made.err);
 
     // The menu, its one job, the query and a customer added on an empty line.
-    kxmenu_l* w = h.open({"EN", "/", "SHP.K", "SHOP0100"});
-    ASSERT_FALSE(w->closed_b()) << s(h.z->error_text) << " " << s(h.z->error_location);
+    // An error goes to the abort file, not to a box that waits for a click.
+    kxmenu_l* w = h.open({"EN", "/", "SHP.K", "SHOP0100", "REAL", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
     w->activateWindow();
     ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
     ASSERT_EQ(s(h.waiting()), "DATA=CHOICE");
@@ -184,11 +185,12 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
         QTest::keyClick(w, Qt::Key_Return);
     };
     enter("01");
-    ASSERT_TRUE(h.wait_at("SET=_DUMMY")) << s(h.waiting()) << " " << s(h.z->error_text);
+    ASSERT_TRUE(h.wait_at("SET=_DUMMY")) << s(h.waiting()) << " " << s(h.abort_lines().join("\n"));
     EXPECT_EQ(s(h.z->job_code), "SHOP010101");
     kk_program_l* form = h.top();
     QTest::keyClick(w, Qt::Key_Return);
-    ASSERT_TRUE(kk_wait_for([&] { return form->record_count_i == 2 && !w->busy_b(); })) << s(h.z->error_text);
+    ASSERT_TRUE(kk_wait_for([&] { return form->record_count_i == 2 && !w->busy_b(); }))
+        << s(h.abort_lines().join("\n"));
     QTest::keyClick(w, Qt::Key_Left);
     ASSERT_TRUE(h.wait_at("START=_START")) << s(h.waiting());
     for (int record = 2; record <= 3; ++record) {
