@@ -8,9 +8,12 @@ packages=(
   postgresql mariadb-server odbc-mariadb socat openssl xvfb xauth
   libpq-dev firebird3.0-server-core firebird3.0-utils libqt5sql5-ibase
 )
+# One query for all: a dpkg run per package costs seconds on a busy machine.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "installed" { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
