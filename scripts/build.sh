@@ -1,8 +1,9 @@
 #!/bin/bash
 # Configures and builds the project into the folder that scripts/build-dir.sh names
 # (build/, build-sanitize/ with KK_SANITIZE=ON, or $KK_BUILD_DIR): every target, or only
-# the targets named (scripts/build.sh kxmenu kxroot). CMAKE_BUILD_PARALLEL_LEVEL sets the
-# number of compiler jobs (default: one per processor). Two builds of one folder at the
+# the targets named (scripts/build.sh programs builds kxmenu, kxroot and kxpassword).
+# CMAKE_BUILD_PARALLEL_LEVEL sets the number of compiler jobs (default: one per
+# processor). Two builds of one folder at the
 # same time would spoil each other: the second waits for the first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,11 @@ if ! flock -n "$build_lock"; then
   flock "$build_lock"
 fi
 cached=$(sed -n 's/^KK_SANITIZE:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-if [ ! -f "$build/CMakeCache.txt" ] || [ "$cached" != "$sanitize" ]; then
+# A changed CMakeLists.txt is read again first, so that a target it has just added can
+# be named.
+stamp=$build/CMakeFiles/Makefile.cmake
+changed=$(find . -path ./build -prune -o -path "./build-*" -prune -o -name CMakeLists.txt -newer "$stamp" -print 2>/dev/null | head -n1)
+if [ ! -f "$build/CMakeCache.txt" ] || [ "$cached" != "$sanitize" ] || [ ! -f "$stamp" ] || [ -n "$changed" ]; then
   echo "build.sh: configuring $build (KK_SANITIZE=$sanitize)" >&2
   cmake -S . -B "$build" -DKK_SANITIZE="$sanitize" >/dev/null
 fi
