@@ -15,7 +15,10 @@ if [ "$(uname)" = Linux ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}
   exit 1
 fi
 scripts/setup.sh
-scripts/build.sh
+# Only what runs here (the target "programs"): the form runner, the launcher and the
+# password program that the demo's set-up writes the settings file with; the tests are
+# ./test.sh's.
+scripts/build.sh programs
 kxmenu="$(scripts/build-dir.sh)/kxmenu"
 [ $# -gt 0 ] && exec "$kxmenu" "$@"
 

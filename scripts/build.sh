@@ -1,12 +1,18 @@
 #!/bin/bash
 # Configures and builds the project into the folder that scripts/build-dir.sh names
-# (build/, build-sanitize/ with KK_SANITIZE=ON, or $KK_BUILD_DIR). Two builds of one
-# folder at the same time would spoil each other: the second waits for the first.
+# (build/, build-sanitize/ with KK_SANITIZE=ON, or $KK_BUILD_DIR): every target, or only
+# the targets named (scripts/build.sh programs builds kxmenu, kxroot and kxpassword).
+# CMAKE_BUILD_PARALLEL_LEVEL sets the number of compiler jobs (default: one per
+# processor). Two builds of one folder at the
+# same time would spoil each other: the second waits for the first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(scripts/build-dir.sh)
 sanitize=$(scripts/build-dir.sh --sanitize)
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "build.sh: CMAKE_BUILD_PARALLEL_LEVEL is a number of jobs, not '$jobs'" >&2; exit 1; }
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
 mkdir -p "$build"
 exec {build_lock}>"$build/.kk-build.lock"
 if ! flock -n "$build_lock"; then
@@ -14,9 +20,24 @@ if ! flock -n "$build_lock"; then
   flock "$build_lock"
 fi
 cached=$(sed -n 's/^KK_SANITIZE:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-if [ ! -f "$build/CMakeCache.txt" ] || [ "$cached" != "$sanitize" ]; then
+# A changed CMakeLists.txt is read again first, so that a target it has just added can
+# be named.
+stamp=$build/CMakeFiles/Makefile.cmake
+changed=$(find . -path ./build -prune -o -path "./build-*" -prune -o -name CMakeLists.txt -newer "$stamp" -print 2>/dev/null | head -n1)
+if [ ! -f "$build/CMakeCache.txt" ] || [ "$cached" != "$sanitize" ] || [ ! -f "$stamp" ] || [ -n "$changed" ]; then
+  echo "build.sh: configuring $build (KK_SANITIZE=$sanitize)" >&2
   cmake -S . -B "$build" -DKK_SANITIZE="$sanitize" >/dev/null
 fi
-cmake --build "$build" -j"$jobs" -- --no-print-directory | grep -Ev '^\[ *[0-9]+%\]|^Scanning|^Consolidate' || true
-# grep above swallows the build's status: check it again (cheap when up to date).
-cmake --build "$build" -j"$jobs" >/dev/null
+echo "build.sh: building ${*:-every target} in $build with $jobs jobs" >&2
+# The compiler's progress stays: a line per file with the share done. Only make's own
+# bookkeeping lines go.
+set +e
+cmake --build "$build" -j"$jobs" "${targets[@]}" -- --no-print-directory |
+  grep --line-buffered -Ev '^Scanning dependencies|^Consolidate compiler'
+status=${PIPESTATUS[0]}
+set -e
+if [ "$status" -ne 0 ]; then
+  echo "build.sh: the build failed" >&2
+  exit "$status"
+fi
+echo "build.sh: built ${*:-every target}" >&2

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Starts a throwaway MariaDB for the tests on 127.0.0.1:3306 and a socket of its own, with
-# a data folder of its own, loads tests/fixtures/mariadb.sql and system_tables_mariadb.sql,
+# a data folder of its own, loads tests/fixtures/mariadb.sql, the system tables of share/
+# and the fixture's rows in them (tests/fixtures/system_tables_mariadb.sql),
 # registers the ODBC driver under the name the runtime's connection text asks for in a
 # private odbcinst.ini, and prints what the tests need as shell exports:
 #   eval "$(scripts/mariadb-start.sh)"   ...   scripts/mariadb-stop.sh
@@ -15,7 +16,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 fixture="$here/../tests/fixtures/mariadb.sql"
-# The runtime's own system tables, loaded once the fixture has made their databases.
+# The runtime's own system tables, loaded once the fixture has made their databases,
+# then the test system's rows in them.
+system_tables="$here/../share/system_tables_mariadb.sql"
 system_fixture="$here/../tests/fixtures/system_tables_mariadb.sql"
 port=3306
 driver_name="MariaDB ODBC 3.1 Driver"
@@ -92,10 +95,12 @@ until mariadb-admin --no-defaults --socket="$dir/sock" ping >/dev/null 2>&1; do
 done
 
 mariadb --no-defaults --socket="$dir/sock" <"$fixture" >&2 || failed "the fixture $fixture did not load"
-mariadb --no-defaults --socket="$dir/sock" < <("$here/fixture-sides.sh" "$system_fixture") >&2 ||
+mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$system_tables") >&2 ||
+  failed "the system tables $system_tables did not load"
+mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$system_fixture") >&2 ||
   failed "the fixture $system_fixture did not load"
-mariadb --no-defaults --socket="$dir/sock" < <("$here/fixture-sides.sh" "$here/../tests/fixtures/views_mariadb.sql") >&2 || failed "the fixture views_mariadb.sql did not load"
-mariadb --no-defaults --socket="$dir/sock" < <("$here/fixture-sides.sh" "$here/../tests/fixtures/compiler_mariadb.sql") >&2 || failed "the fixture compiler_mariadb.sql did not load"
+mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$here/../share/views_mariadb.sql") >&2 || failed "the system views views_mariadb.sql did not load"
+mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$here/../tests/fixtures/compiler_mariadb.sql") >&2 || failed "the fixture compiler_mariadb.sql did not load"
 
 # Debian's odbc-mariadb registers the driver only as "MariaDB Unicode".
 printf '[%s]\nDescription=MariaDB Connector/ODBC\nDriver=%s\n' "$driver_name" "$driver_lib" \

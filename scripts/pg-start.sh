@@ -1,6 +1,7 @@
 #!/bin/bash
 # Starts a throwaway PostgreSQL for the tests on 127.0.0.1 with a cluster of its own,
-# loads tests/fixtures/postgresql.sql and system_tables_postgresql.sql, and prints what
+# loads tests/fixtures/postgresql.sql, the system tables of share/ and the fixture's rows
+# in them (tests/fixtures/system_tables_postgresql.sql), and prints what
 # the tests need as shell exports:
 #   eval "$(scripts/pg-start.sh)"   ...   scripts/pg-stop.sh
 # The server folder is $KK_TEST_PG_DIR when that is set (it must not exist yet, or be
@@ -13,7 +14,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 fixture="$here/../tests/fixtures/postgresql.sql"
-# The runtime's own system tables, loaded into k_tst once the fixture has made it.
+# The runtime's own system tables, loaded into k_tst once the fixture has made it, then
+# the test system's rows in them.
+system_tables="$here/../share/system_tables_postgresql.sql"
 system_fixture="$here/../tests/fixtures/system_tables_postgresql.sql"
 fixed_port=${KK_TEST_PG_PORT:-}
 
@@ -92,8 +95,10 @@ head -n1 "$dir/data/postmaster.pid" >"$dir/server.pid"
 as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
   <"$fixture" >&2 || failed "the fixture $fixture did not load"
 as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
-  < <("$here/fixture-sides.sh" "$system_fixture") >&2 || failed "the fixture $system_fixture did not load"
-as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/fixture-sides.sh" "$here/../tests/fixtures/views_postgresql.sql") >&2 || failed "the fixture views_postgresql.sql did not load"
-as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/fixture-sides.sh" "$here/../tests/fixtures/compiler_postgresql.sql") >&2 || failed "the fixture compiler_postgresql.sql did not load"
+  < <("$here/sides.sh" "$system_tables") >&2 || failed "the system tables $system_tables did not load"
+as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
+  < <("$here/sides.sh" "$system_fixture") >&2 || failed "the fixture $system_fixture did not load"
+as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/sides.sh" "$here/../share/views_postgresql.sql") >&2 || failed "the system views views_postgresql.sql did not load"
+as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/sides.sh" "$here/../tests/fixtures/compiler_postgresql.sql") >&2 || failed "the fixture compiler_postgresql.sql did not load"
 
 echo "export PGPORT=$port KK_TEST_DB_HOST=127.0.0.1 KK_TEST_PG_UP=1 KK_TEST_PG_DIR=$dir"

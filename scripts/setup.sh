@@ -1,5 +1,6 @@
 #!/bin/bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need, when any is missing, and
+# registers the MariaDB ODBC driver under the name the runtime asks for.
 set -euo pipefail
 packages=(
   cmake g++ make libgtest-dev libbenchmark-dev
@@ -7,14 +8,31 @@ packages=(
   postgresql mariadb-server odbc-mariadb socat openssl xvfb xauth
   libpq-dev firebird3.0-server-core firebird3.0-utils libqt5sql5-ibase
 )
+# One query for all: a dpkg run per package costs seconds on a busy machine.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "installed" { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The runtime's connection text names the driver "MariaDB ODBC 3.1 Driver"; Debian's
+# odbc-mariadb registers it only as "MariaDB Unicode". The system's driver list gets the
+# name too, pointing at Debian's library (never a private list that ODBCSYSINI names).
+driver_name="MariaDB ODBC 3.1 Driver"
+if ! env -u ODBCSYSINI -u ODBCINSTINI odbcinst -q -d -n "$driver_name" >/dev/null 2>&1; then
+  driver_lib=$(dpkg -L odbc-mariadb | grep '/libmaodbc\.so$' | head -n1)
+  entry=$(mktemp)
+  printf '[%s]\nDescription=MariaDB Connector/ODBC\nDriver=%s\n' "$driver_name" "$driver_lib" >"$entry"
+  echo "registering the ODBC driver \"$driver_name\" ($driver_lib)"
+  $sudo env -u ODBCSYSINI -u ODBCINSTINI odbcinst -i -d -f "$entry" >/dev/null
+  rm -f "$entry"
+fi

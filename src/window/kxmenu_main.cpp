@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "kk_version_l.h"
@@ -22,6 +23,44 @@ bool display_b() {
 #endif
 }
 
+const char* const usage =
+    "usage: kxmenu LANG OPTIONS SETTINGS.K [MENU_PATH [ENVIRONMENT [NAME=VALUE ...]]]\n"
+    "       kxmenu [PROGRAM_FILE ...] [NAME=VALUE ...]\n"
+    "       kxmenu VERSION VERSION\n"
+    "\n"
+    "Menu mode (at least two arguments, the first of exactly two characters):\n"
+    "  LANG         language code, e.g. EN or JA: the language file K32LANG<LANG>U.TXT\n"
+    "  OPTIONS      CONNECT/SQL[/TRACE|ZOOM[/TRACE|ZOOM]]: connect and SQL time-outs in\n"
+    "               seconds (not a number: 30 and 600; empty: 0), TRACE writes the\n"
+    "               trace file, a number zooms the window (percent), e.g. 30/600/120\n"
+    "  SETTINGS.K   the per-system settings file in the bin folder; a name of three or\n"
+    "               more characters not ending in .K is a program file (file mode)\n"
+    "  MENU_PATH    menu code of four letters and three levels 00 to 40, e.g. DEMO0100;\n"
+    "               a last level other than 00 starts that job alone; none: ZZZZ000000\n"
+    "  ENVIRONMENT  TEST... runs in the TEST environment, ...TRACE writes the trace\n"
+    "               file (TESTTRACE both); anything else: REAL\n"
+    "File mode (any other first argument; none: K.TXT): program files read in the\n"
+    "  order given, no database connection at start; a name like DAILY_EN.TXT gives\n"
+    "  the language EN, a name beginning TRACE_ writes the trace file.\n"
+    "NAME=VALUE     a common data item #NAME (#S blank, #D $, #Y \\, #A `, #E !, #P %,\n"
+    "               #Q \", #C #); ZZZZZZ_ABORT=NO writes errors to the abort file\n"
+    "               ZZZZZZ_ABORT.TXT in the temporary folder instead of showing a box;\n"
+    "               ZZZZZZ_ARG_RETRY=N and ZZZZZZ_ARG_SLEEP=S restart a failed run\n"
+    "VERSION VERSION  writes the version file into the temporary folder and ends\n"
+    "\n"
+    "Environment:\n"
+    "  KK_HOME_ROOT     folder that holds the product home K/ (default /home): the bin\n"
+    "                   folder K/BINK32 and the temporary folder K/TMP\n"
+    "  QT_QPA_PLATFORM  offscreen runs with no display (programs that end by themselves)\n"
+    "  DISPLAY, WAYLAND_DISPLAY  the display of the window\n"
+    "  PGPORT           port of the PostgreSQL server (default 5432)\n"
+    "  ODBCSYSINI, ODBCINI  the ODBC driver list used for MariaDB (default /etc)\n"
+    "  USER             the name of _USER\n";
+
+bool help_b(int argc, char** argv) {
+    return argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
+}
+
 // Two arguments that both read VERSION: the version query needs no window.
 bool version_query_b(int argc, char** argv) {
     return argc == 3 && QByteArray(argv[1]).toUpper() == "VERSION" && QByteArray(argv[2]).toUpper() == "VERSION";
@@ -30,6 +69,10 @@ bool version_query_b(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (help_b(argc, argv)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     const bool version_query = version_query_b(argc, argv);
     if (!version_query && !display_b()) {
         std::fputs("kxmenu: no display. Run it on a display or under xvfb-run; "

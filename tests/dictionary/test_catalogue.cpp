@@ -318,7 +318,7 @@ TEST(catalogue_reads, symfoware_reads_its_own_catalogue) {
     }
 }
 
-// On the real servers, over tests/fixtures/views_*.sql: a table of plain DDL with a
+// On the real servers, over share/views_*.sql: a table of plain DDL with a
 // two-column primary key, a unique index and a plain index, one column with a
 // dictionary row of a character type and one with a dictionary row of DECIMAL(9,2).
 class catalogue_server : public ::testing::TestWithParam<kk_test_db::product> {};

@@ -1,16 +1,33 @@
 #ifndef KK_FORM_WINDOW_H
 #define KK_FORM_WINDOW_H
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+#include "kk_data_l.h"
 #include "kk_program_l.h"
+#include "kk_program_list_l.h"
 #include "kk_test_home.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 #include "kxmenu_l.h"
+
+// Processes events until the condition holds or the bound passes; the condition's last
+// answer.
+inline bool kk_wait_for(const std::function<bool()>& condition) {
+    QDeadlineTimer bound(30000);
+    while (!condition()) {
+        if (bound.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
 
 // A home of its own with the English language file in its bin folder (as the Japanese
 // one, the default language) and a temporary folder, for the real form window made in
@@ -49,6 +66,18 @@ struct kk_form_home {
         return window.get();
     }
     kk_program_l* top() { return window->z_mt_n->kk_program_n; }
+    // Where the window waits: the top level's kind and current item, "(none)" without a
+    // level.
+    QString waiting() {
+        if (!window || window->closed_b() || !window->z_mt_n->program_list_n ||
+            z->count_pr_i(window->z_mt_n->program_list_n->pr_list_n) == 0)
+            return "(none)";
+        kk_data_l* item = top()->current_item_n;
+        return top()->kind_s + "=" + (item ? item->name_s : QString("?"));
+    }
+    bool wait_at(QString where) {
+        return kk_wait_for([&] { return waiting() == where && !window->busy_b(); });
+    }
 
     kk_test_home home;
     kk_z_l* z = home.z;

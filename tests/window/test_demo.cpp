@@ -37,18 +37,6 @@ QString own_code() {
     return code;
 }
 
-// Processes events until the condition holds or the bound passes; the condition's last
-// answer.
-bool wait_for(const std::function<bool()>& condition) {
-    QDeadlineTimer bound(30000);
-    while (!condition()) {
-        if (bound.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
 struct demo_home : kk_form_home {
     demo_home() : code(own_code()), table("K_TST_R_M_ZZZZ." + code + "_ITEM") {}
     ~demo_home() {
@@ -96,31 +84,22 @@ struct demo_home : kk_form_home {
         QSqlDatabase::removeDatabase(name);
         return out;
     }
-    QString waiting() {
-        if (!window || window->closed_b() || !window->z_mt_n->program_list_n ||
-            z->count_pr_i(window->z_mt_n->program_list_n->pr_list_n) == 0)
-            return "(none)";
-        kk_data_l* item = top()->current_item_n;
-        return top()->kind_s + "=" + (item ? item->name_s : QString("?"));
-    }
-    bool wait_at(QString where) {
-        return wait_for([&] { return waiting() == where && !window->busy_b(); });
-    }
     QString code;
     QString table;
 };
 
 }  // namespace
 
-TEST(demo, the_settings_file_reaches_the_fixture_logins) {
-    kk_form_home h;
-    kk_test_db::settings_v(h.z);
-    h.z->server_name = "127.0.0.1";
-    QFile file(demo_dir + "/DEMO.K");
+TEST(demo, the_loader_writes_a_settings_file_that_reaches_the_fixture_logins) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    demo_home d;
+    ASSERT_EQ(s(d.load()), "");
+    kk_test_db::settings_v(d.z);
+    QFile file(d.home.path("K/BINK32/DEMO.K"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList fields = QString::fromUtf8(file.readAll()).remove('\n').split('\t');
-    const QStringList expected = {"EN", "127.0.0.1", "TST", "P15", "TST-SETUP", "", "Demo",
-                                  h.z->password_real, h.z->password_test, h.z->password_link, ""};
+    const QStringList expected = {"EN", kk_test_db::host_s(), "TST", "P15", "TST-SETUP", "", "Demo",
+                                  d.z->password_real, d.z->password_test, d.z->password_link, ""};
     EXPECT_EQ(fields, expected);
 }
 
@@ -197,7 +176,7 @@ TEST(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_re
     ASSERT_FALSE(w->closed_b()) << s(d.z->error_text) << " " << s(d.z->error_location);
     // Input opens when the window gets the focus.
     w->activateWindow();
-    ASSERT_TRUE(wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
+    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
     ASSERT_EQ(s(d.waiting()), "DATA=CHOICE");
     EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
     const auto enter = [&](QString text) {
@@ -218,18 +197,18 @@ TEST(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_re
 
     // The query reads every row, the cancelled one too; into the record list.
     QTest::keyClick(w, Qt::Key_Return);
-    ASSERT_TRUE(wait_for([&] { return form->record_count_i == 8 && !w->busy_b(); })) << s(d.z->error_text);
+    ASSERT_TRUE(kk_wait_for([&] { return form->record_count_i == 8 && !w->busy_b(); })) << s(d.z->error_text);
     // F6 and F5 page the record list: the second page is the empty one for new records.
     QTest::keyClick(w, Qt::Key_F6);
-    ASSERT_TRUE(wait_for([&] { return form->page_no_i == 2 && !w->busy_b(); })) << form->page_no_i;
+    ASSERT_TRUE(kk_wait_for([&] { return form->page_no_i == 2 && !w->busy_b(); })) << form->page_no_i;
     QTest::keyClick(w, Qt::Key_F5);
-    ASSERT_TRUE(wait_for([&] { return form->page_no_i == 1 && !w->busy_b(); })) << form->page_no_i;
+    ASSERT_TRUE(kk_wait_for([&] { return form->page_no_i == 1 && !w->busy_b(); })) << form->page_no_i;
     QTest::keyClick(w, Qt::Key_Left);
     ASSERT_TRUE(d.wait_at("START=_START"));
 
     // Cancel B200: the record choice 1, then Enter on the confirmation.
     QTest::keyClick(w, Qt::Key_Down);
-    ASSERT_TRUE(wait_for([&] { return form->record_no_i == 2; }));
+    ASSERT_TRUE(kk_wait_for([&] { return form->record_no_i == 2; }));
     enter("1");
     ASSERT_TRUE(d.wait_at("JUDGE= JUDGE")) << s(d.waiting()) << " " << s(d.z->error_text);
     QTest::keyClick(w, Qt::Key_Return);
@@ -274,7 +253,7 @@ TEST(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_re
     // its own case, a number with decimals and a date of this year from month and day.
     for (int record = 3; record <= 9; ++record) {
         QTest::keyClick(w, Qt::Key_Down);
-        ASSERT_TRUE(wait_for([&] { return form->record_no_i == record; })) << record;
+        ASSERT_TRUE(kk_wait_for([&] { return form->record_no_i == record; })) << record;
     }
     enter("2");
     ASSERT_TRUE(d.wait_at("DATA=ITEM_CODE")) << s(d.waiting()) << " " << s(d.z->error_text);
@@ -300,7 +279,7 @@ TEST(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_re
     QTest::keyClick(w, Qt::Key_Left);
     ASSERT_TRUE(d.wait_at("SET=_DUMMY"));
     QTest::keyClick(w, Qt::Key_Return);
-    ASSERT_TRUE(wait_for([&] { return form->record_count_i == 9 && !w->busy_b(); })) << s(d.z->error_text);
+    ASSERT_TRUE(kk_wait_for([&] { return form->record_count_i == 9 && !w->busy_b(); })) << s(d.z->error_text);
     EXPECT_TRUE(QVector<QString>(form->s_rows_n->v).contains("K900")) << s(d.z->error_text);
 }
 
@@ -311,13 +290,13 @@ TEST(demo, a_code_the_record_list_does_not_know_leaves_it_waiting_at_the_record)
     kxmenu_l* w = d.open({"EN", "/", "DEMO.K", d.code + "0101"});
     ASSERT_FALSE(w->closed_b()) << s(d.z->error_text);
     w->activateWindow();
-    ASSERT_TRUE(wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
+    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
     QTest::keyClicks(w, "01");
     QTest::keyClick(w, Qt::Key_Return);
     ASSERT_TRUE(d.wait_at("SET=_DUMMY")) << s(d.waiting());
     kk_program_l* form = d.top();
     QTest::keyClick(w, Qt::Key_Return);
-    ASSERT_TRUE(wait_for([&] { return form->record_count_i == 8 && !w->busy_b(); }));
+    ASSERT_TRUE(kk_wait_for([&] { return form->record_count_i == 8 && !w->busy_b(); }));
     QTest::keyClick(w, Qt::Key_Left);
     ASSERT_TRUE(d.wait_at("START=_START"));
 

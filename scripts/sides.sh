@@ -1,8 +1,13 @@
 #!/bin/bash
-# Prints a system-table fixture once for each environment, REAL then TEST: @ENV@ becomes
-# the environment, @E@ and @e@ its first letter in upper and lower case, and
+# Prints a system-table text once for each environment, REAL then TEST: @ENV@ becomes
+# the environment, @E@ and @e@ its first letter in upper and lower case, @SYS@ and @sys@
+# the system code (TST when not given) in upper and lower case, @HOST@ the server name
+# that logins are made for besides any host (127.0.0.1 when not given), and
 # @AUDIT_COLUMNS@ the eight audit columns that every table of the system carries.
+#   scripts/sides.sh FILE [SYSTEM_CODE [HOST]]
 set -euo pipefail
+code=${2:-TST}
+host=${3:-127.0.0.1}
 audit="Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL,
   Z_CANCEL_PERSON CHAR(8) DEFAULT ' ' NOT NULL,
   Z_CHANGE CHAR(17) DEFAULT ' ' NOT NULL,
@@ -14,5 +19,6 @@ audit="Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL,
 for env in REAL TEST; do
   letter=${env:0:1}
   sed -e "s/@ENV@/$env/g" -e "s/@E@/$letter/g" -e "s/@e@/${letter,,}/g" \
+      -e "s/@SYS@/${code^^}/g" -e "s/@sys@/${code,,}/g" -e "s/@HOST@/${host//\//\\/}/g" \
       -e "s/@AUDIT_COLUMNS@/${audit//$'\n'/\\n}/" "$1"
 done
