@@ -12,6 +12,16 @@
 #include "kk_z_mt_l.h"
 #include "kk_zz_l.h"
 
+namespace {
+
+// Whether the window context's trace writes a statement line: every line is written
+// with the switch "1", and nothing during a timed job.
+bool statement_traced_b(kk_z_l* z, kk_z_mt_l* z_mt) {
+    return z_mt && z->time_job_flag == 0 && z->trace_switch == QLatin1String("1");
+}
+
+}  // namespace
+
 // What a nested run must give back to the run around it.
 struct kk_section_l::frame_l {
     QString program_line;
@@ -272,7 +282,6 @@ int kk_section_l::section(QString kind, kk_data_l* item, int start) {
 void kk_section_l::run_v(run_l& run) {
     while (sw != sw_return) {
         sw_handled = false;
-        z_p->t_v(12, "section(for(sw=" + QString::number(sw));
         if (sw == sw_skip_next) {
             if (z_mt_p)
                 z_mt_p->trace_v(0, ":(skip)");
@@ -538,19 +547,24 @@ void kk_section_l::statement_v(run_l& run) {
         for (int n = 1; n <= 7 && n < program->raw_operands_sx.size() && n < program->last_operands_sx.size(); ++n)
             program->last_operands_sx[n] = program->raw_operands_sx[n];
     }
-    const bool read = prog_edit1_b(word == "BODY_FORM" || word == "BODY" || word == "HEAD");
+    const bool read = prog_edit1_b(word == QLatin1String("BODY_FORM") || word == QLatin1String("BODY") ||
+                                   word == QLatin1String("HEAD"));
     operand1_s = operand_s;
     if (program && program->raw_operands_sx.size() > 1)
         program->raw_operands_sx[1] = operand_raw_n->word_s;
     run.detail = word + "{" + (operand1_s.isEmpty() ? operand_raw_n->word_s : operand1_s) + "}";
     z_p->error_detail = mask_s(run.detail);
-    if (word != "JUMP" && word != "BACK" && word != "ERROR" && !word.endsWith("_CLOSE"))
+    if (word != QLatin1String("JUMP") && word != QLatin1String("BACK") && word != QLatin1String("ERROR") &&
+        !word.endsWith(QLatin1String("_CLOSE")))
         z_p->command_text = mask_s(word + "{" + operand_raw_n->word_s + "}");
     if (!read && run.mode == mode_run) {
         sw = sw_error;
         return;
     }
-    run.trace = word + "{" + QString(operand1_s).replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' ')) + "}";
+    // The trace line is only made for a trace that writes it.
+    run.trace.clear();
+    if (statement_traced_b(z_p, z_mt_p))
+        run.trace = word + "{" + QString(operand1_s).replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' ')) + "}";
     command_s = word;
     if (!prefixes_b(run))
         return;
@@ -624,7 +638,7 @@ const kk_section_l::word_row_l* kk_section_l::find_word(int chain, int operands)
 }
 
 void kk_section_l::trace_statement_v(run_l& run) {
-    if (run.mode == mode_run && z_mt_p)
+    if (run.mode == mode_run && statement_traced_b(z_p, z_mt_p))
         z_mt_p->trace_v(0, "=" + mask_s(run.trace));
 }
 
