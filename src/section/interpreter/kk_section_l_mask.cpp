@@ -26,6 +26,9 @@ int find_outside_quotes(const QString& text, int from, const QString& set) {
 // Whether the text can hold a secret target or the login word at all. Letters outside
 // ASCII can upper-case into ASCII ones, so a text with any of them is taken apart.
 bool may_name_secret_b(const QString& text) {
+    // All three names hold an underscore.
+    if (!text.contains(QLatin1Char('_')))
+        return false;
     for (const QChar c : text)
         if (c.unicode() > 127)
             return true;
