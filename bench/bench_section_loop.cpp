@@ -80,9 +80,7 @@ void python_loop(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kk_bench_start(&argc, argv);
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("section_loop", section_loop)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("python_loop", python_loop)->UseManualTime()->Iterations(3)->Unit(

@@ -145,9 +145,7 @@ void key_to_repaint(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kk_bench_start(&argc, argv);
     // The platform waits 5 ms by default before it delivers an asked-for paint, to
     // gather more asks; the figures are of the work alone.
     if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))

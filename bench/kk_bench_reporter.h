@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -46,4 +47,12 @@ inline void kk_bench_row(const std::string& key, const std::string& figure, doub
     std::printf("kk-bench-row\t%s\t%s\t%.2f\t%s\t%s\n", key.c_str(), figure.c_str(), ratio, aim.c_str(),
                 met ? "yes" : "no");
     std::fflush(stdout);
+}
+
+// A program's start before its Qt application: Google Benchmark takes its options, and
+// Qt's offscreen platform stands in for a display unless one is named.
+inline void kk_bench_start(int* argc, char** argv) {
+    benchmark::Initialize(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }

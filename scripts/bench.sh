@@ -1,6 +1,7 @@
 #!/bin/bash
-# Builds the benchmarks under bench/ in Release into build-bench (or $KK_BENCH_BUILD_DIR),
-# runs them with the given Google Benchmark options (default: five repetitions) and ends
+# Builds the benchmarks under bench/ in Release (or $KK_BENCH_BUILD_TYPE) into build-bench
+# (or $KK_BENCH_BUILD_DIR), with $CMAKE_BUILD_PARALLEL_LEVEL jobs when set, and
+# runs them with the given Google Benchmark options (default: five repetitions), ending
 # with one table of the speed rows: each row's figure, its ratio against its reference,
 # the aim and whether the ratio meets it. The programs that load data (bench_sql,
 # bench_insert_file) run against throwaway test servers: a PostgreSQL of its own
@@ -60,10 +61,11 @@ if [ -n "$only" ]; then
   done
 fi
 
-cmake -S . -B "$build" -DKK_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build" -DKK_BENCH=ON -DCMAKE_BUILD_TYPE="${KK_BENCH_BUILD_TYPE:-Release}" >/dev/null
 built=()
 for program in "${programs[@]}"; do
-  if cmake --build "$build" --target "$program" -j"$(nproc)" >"$build/$program.build.log" 2>&1; then
+  if cmake --build "$build" --target "$program" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
+    >"$build/$program.build.log" 2>&1; then
     built+=("$program")
   else
     echo "bench: $program is not built (see $build/$program.build.log)" >&2
