@@ -251,9 +251,14 @@ int main(int argc, char** argv) {
         else if (!missing.isEmpty())
             std::printf(" %s not available: %s", bulk_word(server.product), missing.toUtf8().constData());
         std::printf("\n");
-        if (file > 0.0 && multi > 0.0)
+        if (file > 0.0 && multi > 0.0) {
             std::printf("%-10s INSERT_FILE at %.2f times the multi-row rate (aim: at least 0.50)\n", server.name,
                         file / multi);
+            char figure[96];
+            std::snprintf(figure, sizeof figure, "%.0f rows/s (multi-row %.0f rows/s)", file, multi);
+            kk_bench_row(std::string("insert_file/") + server.name, figure, file / multi, "at least 0.50",
+                         file / multi >= 0.5);
+        }
         if (bulk_rate > 0.0 && multi > 0.0)
             std::printf("%-10s the bulk load at %.2f times the multi-row rate\n", server.name, bulk_rate / multi);
         if (bulk_rate > 0.0 && file > 0.0)

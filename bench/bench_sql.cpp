@@ -166,9 +166,7 @@ bool run_b(const QString& statement) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kk_bench_start(&argc, argv);
     QApplication app(argc, argv);
     const QString why = kk_test_db::unavailable_s(kk_test_db::postgresql);
     if (!why.isEmpty()) {

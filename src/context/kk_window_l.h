@@ -27,6 +27,9 @@ public:
     virtual void resize_v(int force) { (void)force; }
     // Repaints the window at once.
     virtual void repaint_v() {}
+    // Paints what changed since the last paint, once, when the events at hand are done;
+    // a window that cannot wait repaints at once.
+    virtual void update_changed_v() { repaint_v(); }
     // Scrolls the form so that the caret stays visible.
     virtual void keyboard_scroll_v() {}
     // The two scroll bars: maximum, page step and value. Without a window they are

@@ -18,7 +18,7 @@ void kk_keyboard_l::display_v() {
         program_p->paint_list_n->add_v(text, line_i, column_i, data_n->length0, data_n->font.family(), data_n->font,
                                        data_n->brush);
     if (z_p->screen_painting != 1 && z_mt_p->widget_n)
-        z_mt_p->widget_n->repaint_v();
+        z_mt_p->widget_n->update_changed_v();
 }
 
 void kk_keyboard_l::display_err() {
@@ -62,7 +62,7 @@ void kk_keyboard_l::caret_v(int state) {
         z_mt_p->text_renderer_b(z_p->screen_painter_arg, text, column.position_i, line.position_i, data_n->font,
                                 QColor(Qt::black), data_n->brush, 0.0f, 0.0f, 0);
     if (z_p->screen_painting != 1 && z_mt_p->widget_n)
-        z_mt_p->widget_n->repaint_v();
+        z_mt_p->widget_n->update_changed_v();
 }
 
 void kk_keyboard_l::caret_v() {

@@ -7,7 +7,10 @@
 // the error report. The window's operations are split by topic into
 // kxmenu_l_<topic>.cpp files.
 
+#include <QBrush>
+#include <QRect>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 
@@ -80,6 +83,7 @@ public:
     void resize_v(int width, int height) override;
     void resize_v(int force) override;
     void repaint_v() override;
+    void update_changed_v() override;
     void timer_udp_v() override;
     // Starts the input timer with the interval in milliseconds; 0 stops it.
     void timer_v(int milliseconds) override;
@@ -131,6 +135,27 @@ public:
     int click_record_column = 0;
     int click_record_number = 0;
     // ---- end of mouse routing ----
+
+    // ---- a key's repaint (kxmenu_l_update.cpp) ----
+    // What the window last painted of the form: the items, the caret's field, the
+    // scroll offsets and form size. A paint of the whole window takes it anew.
+    struct painted_item_l {
+        int row;
+        int column;
+        int width;
+        QString text;
+        QBrush brush;
+    };
+    void update_flush_v();
+    void painted_v();
+    QRect caret_rect_n(kk_program_l* program);
+    QVector<painted_item_l> painted_items;
+    kk_program_l* painted_program = nullptr;
+    int painted_view[4] = {};
+    QRect painted_caret;
+    bool sw_painted = false;
+    bool sw_update_pending = false;
+    // ---- end of a key's repaint ----
 
     kk_z_l* z_n = nullptr;
     kk_z_mt_l* z_mt_n = nullptr;

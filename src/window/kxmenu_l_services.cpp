@@ -7,6 +7,7 @@
 #include <QException>
 #include <QListWidget>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -79,7 +80,7 @@ void kxmenu_l::form_move_v(int dx, int dy, bool fine) {
     z_mt_n->window_point_v();
 }
 
-void kxmenu_l::paintEvent(QPaintEvent*) {
+void kxmenu_l::paintEvent(QPaintEvent* event) {
     if (z_n->printing == 1)
         return;
     QPainter painter(this);
@@ -94,6 +95,8 @@ void kxmenu_l::paintEvent(QPaintEvent*) {
     }
     z_n->screen_painting = 0;
     z_n->current_painter = nullptr;
+    if (event->rect().contains(rect()))
+        painted_v();
 }
 
 void kxmenu_l::resizeEvent(QResizeEvent*) {

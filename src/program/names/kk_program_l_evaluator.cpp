@@ -93,7 +93,9 @@ QString kk_program_l::get_data_s(QString name) {
 }
 
 bool kk_program_l::leave_b(int mark, bool result) {
-    z_p->t_v(5, "get_data_b)" + QString::number(mark));
+    // Every evaluation leaves through here, and the console trace prints levels 0 to 2
+    // only: the numbered mark of level 5 is made for no one.
+    Q_UNUSED(mark);
     return result;
 }
 

@@ -75,13 +75,13 @@ kk_program_l* kk_section_l::program_n() {
 bool kk_section_l::next_operand_b() {
     kk_zz_l probe;
     probe.position_i = z_p->program_cursor->position_i;
-    return z_p->e_left_b(&probe, "{", z_p->program_line->word_s);
+    return z_p->e_left_b(&probe, QStringLiteral("{"), z_p->program_line->word_s);
 }
 
 bool kk_section_l::prog_edit1_b(bool lower, bool evaluated) {
     operand_cursor_i = 0;
     operand_expanded_n->word_s = "";
-    bool result = z_p->prog_word_b(operand_raw_n, "}");
+    bool result = z_p->prog_word_b(operand_raw_n, QStringLiteral("}"));
     if (lower)
         operand_raw_n->word_s = z_p->lower_s(operand_raw_n->word_s);
     if (result && !z_mt_p->edit_b(operand_expanded_n, operand_raw_n->word_s, evaluated))
@@ -93,7 +93,7 @@ bool kk_section_l::prog_edit1_b(bool lower, bool evaluated) {
 bool kk_section_l::prog_edit2_b(bool evaluated) {
     operand_cursor_i = 0;
     operand_expanded_n->word_s = "";
-    if (!z_p->prog_left_b("{")) {
+    if (!z_p->prog_left_b(QStringLiteral("{"))) {
         z_p->error_text = "not found \"{\" or bad command \"" + command_word_n->word_s + "\"";
         operand_s = operand_expanded_n->word_s;
         return false;
@@ -163,7 +163,7 @@ bool kk_section_l::edit_opt_b(kk_zz_l* out) {
     kk_zz_l value;
     kk_zz_l kind;
     for (;;) {
-        if (!edit_word_b(&name, ",}"))
+        if (!edit_word_b(&name, QStringLiteral(",}")))
             return false;
         if (name.word_s.isEmpty()) {
             z_p->error_text = "data name is null";

@@ -245,7 +245,7 @@ void kk_section_l::if_v(run_l& run) {
                 ++operand_cursor_i;
             }
         }
-        if (!edit_word_b(&left, "=><!/%")) {
+        if (!edit_word_b(&left, QStringLiteral("=><!/%"))) {
             sw = sw_error;
             return;
         }
@@ -262,9 +262,9 @@ void kk_section_l::if_v(run_l& run) {
         if (d == QChar('=')) {
             op = "=";
         } else if (d == QChar('<')) {
-            op = edit_left_b("=") ? "<=" : edit_left_b(">") ? "<>" : "<";
+            op = edit_left_b(QStringLiteral("=")) ? "<=" : edit_left_b(QStringLiteral(">")) ? "<>" : "<";
         } else if (d == QChar('>')) {
-            op = edit_left_b("=") ? ">=" : edit_left_b("<") ? "><" : ">";
+            op = edit_left_b(QStringLiteral("=")) ? ">=" : edit_left_b(QStringLiteral("<")) ? "><" : ">";
         } else if (d == QChar('!')) {
             for (const char* second : {"<", ">", "=", "/", "%"}) {
                 if (edit_left_b(second)) {
@@ -281,7 +281,7 @@ void kk_section_l::if_v(run_l& run) {
             op = QString(d);
         }
         if_work_n->word_s = op;
-        if (!edit_word_b(&right, ",}")) {
+        if (!edit_word_b(&right, QStringLiteral(",}"))) {
             sw = sw_error;
             return;
         }

@@ -23,6 +23,21 @@ int find_outside_quotes(const QString& text, int from, const QString& set) {
     return -1;
 }
 
+// Whether the text can hold a secret target or the login word at all. Letters outside
+// ASCII can upper-case into ASCII ones, so a text with any of them is taken apart.
+bool may_name_secret_b(const QString& text) {
+    // All three names hold an underscore.
+    if (!text.contains(QLatin1Char('_')))
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() > 127)
+            return true;
+    for (const char* word : {"_PASSWORD", "_SETUP", "ZZ_ADDLOGIN"})
+        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString bare_word(QString word) {
     word = word.mid(word.lastIndexOf(QChar('\n')) + 1).trimmed().toUpper();
     for (const char* prefix : {"RESTORE_DB_", "IF_ERROR_", "CONTINUE_", "DBO_", "LOGIN_", "OUT_"})
@@ -68,6 +83,10 @@ bool kk_section_l::secret_target_b(QString name) {
 }
 
 QString kk_section_l::mask_s(QString text) {
+    // Every statement's detail passes here; a text that names no secret comes back as it
+    // is, so it is given back without being taken apart.
+    if (!may_name_secret_b(text))
+        return text;
     QString out;
     int i = 0;
     const int n = text.size();

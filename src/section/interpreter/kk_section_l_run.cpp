@@ -12,6 +12,16 @@
 #include "kk_z_mt_l.h"
 #include "kk_zz_l.h"
 
+namespace {
+
+// Whether the window context's trace writes a statement line: every line is written
+// with the switch "1", and nothing during a timed job.
+bool statement_traced_b(kk_z_l* z, kk_z_mt_l* z_mt) {
+    return z_mt && z->time_job_flag == 0 && z->trace_switch == QLatin1String("1");
+}
+
+}  // namespace
+
 // What a nested run must give back to the run around it.
 struct kk_section_l::frame_l {
     QString program_line;
@@ -272,7 +282,6 @@ int kk_section_l::section(QString kind, kk_data_l* item, int start) {
 void kk_section_l::run_v(run_l& run) {
     while (sw != sw_return) {
         sw_handled = false;
-        z_p->t_v(12, "section(for(sw=" + QString::number(sw));
         if (sw == sw_skip_next) {
             if (z_mt_p)
                 z_mt_p->trace_v(0, ":(skip)");
@@ -446,7 +455,7 @@ bool kk_section_l::label_scan_b(run_l& run) {
     run.label_positions.clear();
     z_p->program_cursor->position_i = 0;
     kk_zz_l word;
-    while (z_p->prog_word_b(&word, "{}:;*")) {
+    while (z_p->prog_word_b(&word, QStringLiteral("{}:;*"))) {
         const QChar found = z_p->program_delimiter->char_c;
         if (found == QChar(':')) {
             const int at = z_p->program_cursor->position_i;
@@ -462,7 +471,7 @@ bool kk_section_l::label_scan_b(run_l& run) {
             run.label_names.append(z_p->upper_s(expanded.word_s));
             run.label_positions.append(at);
         } else if (found == QChar('{')) {
-            z_p->prog_skip_b("}");
+            z_p->prog_skip_b(QStringLiteral("}"));
         }
     }
     z_p->error_text = "";
@@ -476,7 +485,7 @@ void kk_section_l::statement_v(run_l& run) {
         return;
     kk_program_l* program = program_n();
     statement_start_i = z_p->program_cursor->position_i;
-    if (!z_p->prog_word_b(command_word_n, "{:;*")) {
+    if (!z_p->prog_word_b(command_word_n, QStringLiteral("{:;*"))) {
         const QString rest = command_word_n->word_s;
         if (rest.isEmpty() || rest == z_p->new_line_s()) {
             sw = sw_end;
@@ -489,7 +498,7 @@ void kk_section_l::statement_v(run_l& run) {
     const QString word = z_p->upper_s(command_word_n->word_s);
     command_word_n->word_s = word;
     continue_flag_i = 0;
-    error_handler_flag_i = program ? program->option_value_i("IF_ERROR") : 0;
+    error_handler_flag_i = program ? program->option_value_i(QStringLiteral("IF_ERROR")) : 0;
     const QChar found = z_p->program_delimiter->char_c;
     if (found == QChar(':') || found == QChar('*')) {
         sw = sw_next;
@@ -508,7 +517,7 @@ void kk_section_l::statement_v(run_l& run) {
             return;
         }
         if (run.mode == mode_error_handler) {
-            sw = program && program->option_value_i("ERROR") != 0 ? sw_error_b : sw_error;
+            sw = program && program->option_value_i(QStringLiteral("ERROR")) != 0 ? sw_error_b : sw_error;
             return;
         }
         run.mode = mode_run;
@@ -538,20 +547,25 @@ void kk_section_l::statement_v(run_l& run) {
         for (int n = 1; n <= 7 && n < program->raw_operands_sx.size() && n < program->last_operands_sx.size(); ++n)
             program->last_operands_sx[n] = program->raw_operands_sx[n];
     }
-    const bool read = prog_edit1_b(word == "BODY_FORM" || word == "BODY" || word == "HEAD",
+    const bool read = prog_edit1_b(word == QLatin1String("BODY_FORM") || word == QLatin1String("BODY") ||
+                                       word == QLatin1String("HEAD"),
                                    evaluated_operand_b(bare_word_s(word), 1));
     operand1_s = operand_s;
     if (program && program->raw_operands_sx.size() > 1)
         program->raw_operands_sx[1] = operand_raw_n->word_s;
     run.detail = word + "{" + (operand1_s.isEmpty() ? operand_raw_n->word_s : operand1_s) + "}";
     z_p->error_detail = mask_s(run.detail);
-    if (word != "JUMP" && word != "BACK" && word != "ERROR" && !word.endsWith("_CLOSE"))
+    if (word != QLatin1String("JUMP") && word != QLatin1String("BACK") && word != QLatin1String("ERROR") &&
+        !word.endsWith(QLatin1String("_CLOSE")))
         z_p->command_text = mask_s(word + "{" + operand_raw_n->word_s + "}");
     if (!read && run.mode == mode_run) {
         sw = sw_error;
         return;
     }
-    run.trace = word + "{" + QString(operand1_s).replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' ')) + "}";
+    // The trace line is only made for a trace that writes it.
+    run.trace.clear();
+    if (statement_traced_b(z_p, z_mt_p))
+        run.trace = word + "{" + QString(operand1_s).replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' ')) + "}";
     command_s = word;
     if (!prefixes_b(run))
         return;
@@ -570,16 +584,17 @@ bool kk_section_l::prefixes_b(run_l& run) {
     Q_UNUSED(run);
     kk_program_l* program = program_n();
     const QString word = command_word_n->word_s;
-    if (command_s.size() >= 12 && command_s.startsWith("RESTORE_DB_")) {
+    if (command_s.size() >= 12 && command_s.startsWith(QLatin1String("RESTORE_DB_"))) {
         if (z_mt_p && program)
             z_mt_p->restore_db_s = program->system_value_s.value("_RESTORE_DB");
         command_s = command_s.mid(11);
     }
     if (command_s.size() >= 10) {
-        if (command_s.startsWith("IF_ERROR_") && !command_s.startsWith("IF_ERROR_IF") && !command_s.endsWith("_NEXT")) {
+        if (command_s.startsWith(QLatin1String("IF_ERROR_")) && !command_s.startsWith(QLatin1String("IF_ERROR_IF")) &&
+            !command_s.endsWith(QLatin1String("_NEXT"))) {
             error_handler_flag_i = 1;
             command_s = command_s.mid(9);
-        } else if (command_s.startsWith("CONTINUE_")) {
+        } else if (command_s.startsWith(QLatin1String("CONTINUE_"))) {
             continue_flag_i = 1;
             command_s = command_s.mid(9);
         }
@@ -590,9 +605,9 @@ bool kk_section_l::prefixes_b(run_l& run) {
         const char* owner;
     } owners[] = {{"DBO_", 5, "DBO"}, {"LOGIN_", 7, "LOGIN"}, {"OUT_", 5, "OUT"}};
     for (const auto& o : owners) {
-        if (command_s.size() < o.shortest || !command_s.startsWith(o.prefix))
+        if (command_s.size() < o.shortest || !command_s.startsWith(QLatin1String(o.prefix)))
             continue;
-        if (QString(o.owner) == "DBO") {
+        if (qstrcmp(o.owner, "DBO") == 0) {
             if (z_p->menu_kind == "OUTPUT") {
                 z_p->error_text = "BAD DBO_...(MENU_KIND='OUTPUT')";
                 sw = sw_error;
@@ -605,7 +620,7 @@ bool kk_section_l::prefixes_b(run_l& run) {
             }
         }
         owner_s = o.owner;
-        command_s = command_s.mid(QString(o.prefix).size());
+        command_s = command_s.mid(int(qstrlen(o.prefix)));
         if (z_mt_p && !z_mt_p->menu_check_b(word + "{")) {
             sw = sw_error;
             return false;
@@ -618,14 +633,14 @@ bool kk_section_l::prefixes_b(run_l& run) {
 
 const kk_section_l::word_row_l* kk_section_l::find_word(int chain, int operands) {
     for (const word_row_l* row = word_rows; row->word; ++row) {
-        if (row->chain == chain && (chain != 3 || row->operands == operands) && command_s == row->word)
+        if (row->chain == chain && (chain != 3 || row->operands == operands) && command_s == QLatin1String(row->word))
             return row;
     }
     return nullptr;
 }
 
 void kk_section_l::trace_statement_v(run_l& run) {
-    if (run.mode == mode_run && z_mt_p)
+    if (run.mode == mode_run && statement_traced_b(z_p, z_mt_p))
         z_mt_p->trace_v(0, "=" + mask_s(run.trace));
 }
 
@@ -637,7 +652,7 @@ bool kk_section_l::reads_on_b(const word_row_l* row, int operands) {
     if (row->chain != 3 || !next_operand_b())
         return false;
     for (const word_row_l* longer = word_rows; longer->word; ++longer) {
-        if (longer->chain == 3 && longer->operands > operands && command_s == longer->word)
+        if (longer->chain == 3 && longer->operands > operands && command_s == QLatin1String(longer->word))
             return true;
     }
     return false;
@@ -693,12 +708,12 @@ void kk_section_l::done_command_v(run_l& run) {
         sw = sw_next;
     } else {
         kk_program_l* program = program_n();
-        sw = program && program->option_value_i("ERROR") != 0 ? sw_error_b : sw_error_a;
+        sw = program && program->option_value_i(QStringLiteral("ERROR")) != 0 ? sw_error_b : sw_error_a;
     }
 }
 
 void kk_section_l::after_if_v(run_l& run) {
-    if (command_s.endsWith("_NOT"))
+    if (command_s.endsWith(QLatin1String("_NOT")))
         run.mode = run.mode == mode_else ? mode_none : mode_else;
     if (run.mode == mode_else && z_mt_p)
         z_mt_p->trace_v(0, ":(skip)");

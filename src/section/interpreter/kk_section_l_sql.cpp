@@ -163,7 +163,7 @@ void kk_section_l::rows_v(run_l& run) {
             end_of_rows_v(run);
             return;
         }
-        if (!edit_word_b(row_work_n, ",}")) {
+        if (!edit_word_b(row_work_n, QStringLiteral(",}"))) {
             sw = sw_error;
             return;
         }
@@ -207,7 +207,7 @@ void kk_section_l::end_of_rows_v(run_l& run) {
     if (z_mt_p)
         z_p->error_text = z_p->at_s(z_p->lang_values, z_mt_p->not_found_index);
     kk_program_l* program = program_n();
-    if (program && program->option_value_i("IF_ERROR") != 0)
+    if (program && program->option_value_i(QStringLiteral("IF_ERROR")) != 0)
         sw = sw_next;
     else
         sw = run.slot == 1 || run.slot == 2 ? sw_next : sw_done_command;

@@ -25,15 +25,15 @@ kk_data_l* common_item(kk_z_l* z, kk_z_mt_l* z_mt, int index) {
 bool kk_section_l::w_set_name_b(QString name) {
     z_p->t_v(6, "w_set_name_b(");
     target_prefix_s = "";
-    const auto fail = [&](QString message, int mark) {
+    // The numbered exits are marks of level 6, which the console trace never prints;
+    // they are not made.
+    const auto fail = [&](QString message, int) {
         z_p->error_text = message;
-        z_p->t_v(6, "w_set_name_b)" + QString::number(mark));
         return false;
     };
-    const auto take = [&](kk_data_l* item, QString kind, int mark) {
+    const auto take = [&](kk_data_l* item, QString kind, int) {
         target_item_n = item;
         target_kind_s = kind;
-        z_p->t_v(6, "w_set_name_b)" + QString::number(mark));
         return item != nullptr;
     };
     if (name.isEmpty())
