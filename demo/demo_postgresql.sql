@@ -46,4 +46,4 @@ INSERT INTO K_TST_R_M_ZZZZ.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTE
   ('EN', :'menu', '00', '00', '00', 'Demo system', 'X', 'ZZZZ', 'OUTPUT'),
   ('EN', :'menu', '01', '00', '00', 'Stock', 'X', 'ZZZZ', 'OUTPUT'),
   ('EN', :'menu', '01', '01', '00', 'Items', 'X', 'ZZZZ', 'OUTPUT'),
-  ('EN', :'menu', '01', '01', '01', 'Items: query, add, change, cancel', 'X', 'ZZZZ', 'INPUT');
+  ('EN', :'menu', '01', '01', '01', 'Items: query/add/change/cancel', 'X', 'ZZZZ', 'INPUT');
