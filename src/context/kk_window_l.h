@@ -61,6 +61,8 @@ public:
     }
     // Gives the keyboard focus back to the form.
     virtual void set_focus_v() {}
+    // Switches the window's input method on (true) or off.
+    virtual void input_method_v(bool on) { (void)on; }
     // A key pressed in another window of the form (the selection list), handled as if
     // pressed in the form.
     virtual void key_event_v(QKeyEvent* event) { (void)event; }

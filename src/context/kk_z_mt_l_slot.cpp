@@ -66,6 +66,12 @@ void kk_z_mt_l::title_bar_v() {
         widget_n->set_title_v(title);
 }
 
-void kk_z_mt_l::on_ime_v() {}
+void kk_z_mt_l::on_ime_v() {
+    if (widget_n)
+        widget_n->input_method_v(true);
+}
 
-void kk_z_mt_l::off_ime_v() {}
+void kk_z_mt_l::off_ime_v() {
+    if (widget_n)
+        widget_n->input_method_v(false);
+}

@@ -2,6 +2,9 @@
 #define KK_KEYBOARD_L_H
 
 #include <QChar>
+#include <QBrush>
+#include <QColor>
+#include <QRect>
 #include <QString>
 
 struct c_l;
@@ -51,6 +54,9 @@ public:
     virtual void caret_v(int state);
     void caret_v();
     virtual void caret_set_v();
+    // The caret's box in window pixels, for the input method's candidate list; an
+    // empty rectangle while no field is open or scrolling hides the caret.
+    QRect caret_rect_n();
     // The caret as an index into the key buffer, in UTF-16 units (0 before the first
     // character).
     int get_unicode() const { return caret_i; }
@@ -87,6 +93,8 @@ public:
     QString types_s;
     QChar surrogate_c = QChar(' ');
     int sw_surrogate = 0;
+    // The input method's text being composed: shown at the caret, never stored.
+    QString preedit_s;
 
 private:
     // Units and cells of the character that starts at index of the list (a pair is
@@ -97,6 +105,10 @@ private:
     int units_before(c_l* list, int index) const;
     QString text_of(c_l* list, int from, int to) const;
     bool masked_b() const;
+    // The caret's cell as the screen shows it; false when scrolling hides it.
+    bool caret_cell_b(int* column, int* line);
+    // Text at a cell on a box that covers its cells, as high as a field's box.
+    void caret_box_v(QString text, int column, int line, QColor colour, QBrush brush);
     bool date_type_b() const;
     bool stays_open_b() const;
     int refuse_i();

@@ -35,17 +35,52 @@ void kk_keyboard_l::display_err() {
     }
 }
 
+bool kk_keyboard_l::caret_cell_b(int* column, int* line) {
+    kk_zz_l at_column;
+    kk_zz_l at_line;
+    at_column.position_i = column_i + caret_cell_i;
+    at_line.position_i = line_i;
+    if (program_p && !program_p->scroll_set_b(&at_column, &at_line))
+        return false;
+    *column = at_column.position_i;
+    *line = at_line.position_i;
+    return true;
+}
+
+// The box starts at the character's own cell, where its glyph is drawn, and is a field
+// box high: the font entry's offsets make that box hold the glyph.
+void kk_keyboard_l::caret_box_v(QString text, int column, int line, QColor colour, QBrush brush) {
+    const int cell_width = z_p->cell_size[0];
+    const int cell_height = z_p->cell_size[1];
+    const int cells = text.isEmpty() ? 1 : z_p->form_length(text);
+    z_mt_p->fill_rect_geta_v(z_p->screen_painter_arg, brush, (column - 1) * cell_width, (line - 1) * cell_height,
+                             cells * cell_width, cell_height - 1);
+    z_mt_p->text_renderer_b(z_p->screen_painter_arg, text, column, line, data_n->font, colour, QBrush(Qt::NoBrush),
+                            0.0f, 0.0f, 0);
+}
+
+QRect kk_keyboard_l::caret_rect_n() {
+    int column = 0;
+    int line = 0;
+    if (!data_n || !caret_cell_b(&column, &line))
+        return QRect();
+    const int cell_width = z_p->cell_size[0];
+    const int cell_height = z_p->cell_size[1];
+    const int cells = caret_i < c_key_n->v.size() ? cells_at(c_key_n, caret_i) : 1;
+    return QRect(static_cast<int>((column - 1) * cell_width + z_p->form_offsets[0] + z_p->get_x_offset2_f()),
+                 static_cast<int>((line - 1) * cell_height + z_p->form_offsets[1] + z_p->get_y_offset2_f()),
+                 cells * cell_width, cell_height - 1);
+}
+
 void kk_keyboard_l::caret_v(int state) {
     if (z_mt_p->sw_keyboard == 0 && z_mt_p->sw_on_keyboard == 0)
         return;
     // No field has been opened yet: there is no caret to draw.
     if (!data_n)
         return;
-    kk_zz_l column;
-    kk_zz_l line;
-    column.position_i = column_i + caret_cell_i;
-    line.position_i = line_i;
-    if (program_p && !program_p->scroll_set_b(&column, &line))
+    int column = 0;
+    int line = 0;
+    if (!caret_cell_b(&column, &line))
         return;
     QString text = " ";
     caret_width_i = 0;
@@ -55,12 +90,12 @@ void kk_keyboard_l::caret_v(int state) {
     }
     if (masked_b() && caret_width_i != 0)
         text = z_p->set_display_s(data_n->type2_c, text);
-    if (state == 1)
-        z_mt_p->text_renderer_b(z_p->screen_painter_arg, text, column.position_i, line.position_i, data_n->font,
-                                QColor(Qt::white), z_p->Brush_n(sw_insert ? QChar('D') : QChar('X')), 0.0f, 0.0f, 0);
+    if (state == 1 && !preedit_s.isEmpty())
+        caret_box_v(preedit_s, column, line, QColor(Qt::black), z_p->Brush_n(QChar('Y')));
+    else if (state == 1)
+        caret_box_v(text, column, line, QColor(Qt::white), z_p->Brush_n(sw_insert ? QChar('D') : QChar('X')));
     else
-        z_mt_p->text_renderer_b(z_p->screen_painter_arg, text, column.position_i, line.position_i, data_n->font,
-                                QColor(Qt::black), data_n->brush, 0.0f, 0.0f, 0);
+        caret_box_v(text, column, line, QColor(Qt::black), data_n->brush);
     if (z_p->screen_painting != 1 && z_mt_p->widget_n)
         z_mt_p->widget_n->update_changed_v();
 }

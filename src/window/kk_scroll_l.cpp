@@ -31,7 +31,20 @@ void kk_scroll_l::show_v() {
     show();
 }
 
+namespace {
+
+// Marks the runtime's own changes of a bar for the time of one call.
+struct own_change {
+    explicit own_change(bool& flag) : flag_p(flag), was(flag) { flag = true; }
+    ~own_change() { flag_p = was; }
+    bool& flag_p;
+    const bool was;
+};
+
+}  // namespace
+
 void kk_scroll_l::hide_v() {
+    own_change own(sw_own);
     try {
         hide();
         setPageStep(0);
@@ -41,17 +54,24 @@ void kk_scroll_l::hide_v() {
 }
 
 void kk_scroll_l::set_value_v(int value) {
+    own_change own(sw_own);
     setValue(value);
     repaint();
 }
 
 void kk_scroll_l::set_max_large_v(int maximum, int page) {
+    own_change own(sw_own);
     setMaximum(maximum);
     setPageStep(page);
 }
 
 void kk_scroll_l::sliderChange(QAbstractSlider::SliderChange) {
-    // Every notification scrolls; the program clamps to the bar's range.
+    // Only the user's moves scroll. A range the runtime sets while the state machine is
+    // at work (DATA takes the range away, its end gives it back) would otherwise scroll
+    // and inject keys in the middle of that machine's own turn.
+    if (sw_own)
+        return;
+    // The program clamps to the bar's range.
     if (!z_mt_p->program_list_n || z_p->count_pr_i(z_mt_p->program_list_n->pr_list_n) == 0 ||
         !z_mt_p->kk_program_n)
         return;

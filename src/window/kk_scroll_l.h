@@ -7,8 +7,9 @@
 class kk_z_l;
 class kk_z_mt_l;
 
-// One of the form window's two scroll bars: 'X' across, any other kind down. Every
-// change of the slider (value, range or page step) scrolls the current program.
+// One of the form window's two scroll bars: 'X' across, any other kind down. A change
+// of the slider that the user makes (dragging, clicking the bar) scrolls the current
+// program; the changes the runtime makes through the calls below do not.
 class kk_scroll_l : public QScrollBar {
 public:
     kk_scroll_l(QChar kind, kk_z_mt_l* z_mt, kk_z_l* z);
@@ -29,6 +30,8 @@ public:
     QChar kind_c;
 
 protected:
+    // Set while the runtime itself changes the slider.
+    bool sw_own = false;
     void sliderChange(QAbstractSlider::SliderChange change) override;
 };
 

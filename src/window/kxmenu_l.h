@@ -18,6 +18,7 @@
 
 class QAction;
 class QCloseEvent;
+class QInputMethodEvent;
 class QListWidget;
 class QMenu;
 class QMouseEvent;
@@ -88,12 +89,18 @@ public:
     // Starts the input timer with the interval in milliseconds; 0 stops it.
     void timer_v(int milliseconds) override;
     void set_focus_v() override;
+    void input_method_v(bool on) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void key_event_v(QKeyEvent* event) override;
     void context_menu_v();
     // The window moves by ten cells, by one when fine.
     void form_move_v(int dx, int dy, bool fine);
     // The whole screen text, line by line.
     QString screen_text_s();
+    // The lines a print puts on its page and the size of a printed cell on a page of
+    // that viewport.
+    static int print_rows_i(kk_program_l* program);
+    static double print_cell_o(kk_program_l* program, QRect view);
     int x_scroll_max_i() override;
     int x_scroll_large_i() override;
     int x_scroll_value_i() override;
@@ -211,6 +218,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

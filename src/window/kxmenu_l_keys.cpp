@@ -324,7 +324,7 @@ void kxmenu_l::keyboard_scroll_v() {
             offset = lower;
         if (offset != program->y_offset_i) {
             program->y_offset_i = offset;
-            program->y_position_i = offset;
+            program->y_position_i = offset + 1;
             scroll_y_n->set_value_v(offset);
             changed = true;
         }

@@ -42,20 +42,22 @@ void kxmenu_l::resize_v(int) {
         z_mt_n->window_size_v(width, height);
         resize(z_mt_n->window_size);
     }
+    // Setting a bar scrolls nothing, so the bars take the form's own place: a refit
+    // after the caret's field was scrolled into view keeps it there.
     if (program->sw_x_scroll == 0) {
         scroll_x_n->hide_v();
     } else {
         const int page = program->form_width_i + 1;
         const int pages = (program->form_width_all_i + page - 1) / page;
-        scroll_x_n->set_value_v(0);
         scroll_x_n->set_max_large_v((pages > 0 ? pages : 1) * page - 1, page);
+        scroll_x_n->set_value_v(program->x_offset_i);
         scroll_x_n->show_v();
     }
     if (program->sw_y_scroll == 0) {
         scroll_y_n->hide_v();
     } else {
-        scroll_y_n->set_value_v(0);
         scroll_y_n->set_max_large_v(program->y_max_i, program->y_page_i);
+        scroll_y_n->set_value_v(program->y_position_i - 1);
         scroll_y_n->show_v();
     }
     z_n->saved_geometry[0] = program->sw_x_scroll;
@@ -309,6 +311,19 @@ void kxmenu_l::copy_v() {
         z_n->set_clipboard_v(screen_text_s());
 }
 
+// A program without a table prints all its lines; the others what the window shows.
+int kxmenu_l::print_rows_i(kk_program_l* program) {
+    const int rows = program->program_kind_s == "NOT" ? program->form_high_all_i : program->form_high_i;
+    return rows > 0 ? rows : 1;
+}
+
+double kxmenu_l::print_cell_o(kk_program_l* program, QRect view) {
+    const int columns = program->form_width_i > 0 ? program->form_width_i : 1;
+    const double by_width = static_cast<double>(view.width()) / columns;
+    const double by_height = static_cast<double>(view.height()) / (2.0 * print_rows_i(program));
+    return by_width < by_height ? by_width : by_height;
+}
+
 void kxmenu_l::print_v() {
     kk_program_l* program = program_n();
     if (!program || z_n->screen_painting == 1)
@@ -334,12 +349,8 @@ void kxmenu_l::print_v() {
     z_n->printing = 1;
     const QRect view = painter.viewport();
     const int columns = program->form_width_i > 0 ? program->form_width_i : 1;
-    int rows = program->form_high_i;
-    if (rows <= 0)
-        rows = 1;
-    const double by_width = static_cast<double>(view.width()) / columns;
-    const double by_height = static_cast<double>(view.height()) / (2.0 * rows);
-    const double s = by_width < by_height ? by_width : by_height;
+    const int rows = print_rows_i(program);
+    const double s = print_cell_o(program, view);
     const int cell = static_cast<int>(s);
     const QFont font = z_n->font_n(z_n->font_family, cell);
     z_mt_n->fill_rect_geta_v(&painter, z_n->Brush_n(QChar('N')), view.x(), view.y(),

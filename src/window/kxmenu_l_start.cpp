@@ -71,7 +71,8 @@ kxmenu_l::kxmenu_l(kk_z_l* z) : QWidget(nullptr), z_n(z) {
     setPalette(colours);
     setAutoFillBackground(true);
     setAttribute(Qt::WA_InputMethodEnabled);
-    // Composition is not used: committed text arrives as key text or by paste.
+    // Each field switches the input method on or off; its text arrives through
+    // inputMethodEvent.
     connect(this, &kxmenu_l::imCommitChanged, this, [](QString) {});
 
     z_mt_n = new kk_z_mt_l(this, this, z_n);

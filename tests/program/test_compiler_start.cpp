@@ -57,26 +57,31 @@ TEST(compile_start, the_banner_names_the_person_or_the_test_system_and_the_menu)
     const struct {
         const char* environment;
         char mode;
+        const char* menu;
         const char* left;
         char colour;
         const char* right;
     } cases[] = {
-        {"REAL", 'F', "Hanako", 'N', "(STOCK)"},
-        {"TEST", 'F', "****[ TEST ]****", 'R', "(STOCK)"},
-        {"REAL", 'M', "Hanako", 'N', "[extra]"},
-        {"TEST", 'M', "****[ TEST ]****", 'R', "[extra]"},
+        {"REAL", 'F', "STOCK", "Hanako", 'N', "(STOCK)"},
+        {"TEST", 'F', "STOCK", "****[ TEST ]****", 'R', "(STOCK)"},
+        {"REAL", 'M', "STOCK", "Hanako", 'N', "[extra]"},
+        {"TEST", 'M', "STOCK", "****[ TEST ]****", 'R', "[extra]"},
+        // A title longer than its 32 cells is cut there, before the clock at column
+        // 62; a wide character that would pass the last cell goes whole.
+        {"REAL", 'F', "Items: query, add, change, cancel", "Hanako", 'N', "(Items: query, add, change, canc"},
+        {"REAL", 'F', "在庫在庫在庫在庫在庫在庫在庫在庫在庫", "Hanako", 'N', "(在庫在庫在庫在庫在庫在庫在庫在"},
     };
     for (const auto& c : cases) {
         start_window w{QChar(c.mode)};
         w.z->system_environment = c.environment;
         w.z->person_name = "Hanako";
-        w.z->menu_name = "STOCK";
+        w.z->menu_name = QString::fromUtf8(c.menu);
         w.z->title_extra = "extra";
         ASSERT_TRUE(w.load_for_mode());
         ASSERT_TRUE(w.fetch()) << kk_q(w.z->error_text);
         EXPECT_EQ(kk_q(w.cell(1, 1)), c.left) << c.environment << c.mode;
         EXPECT_EQ(w.cell_width(1, 1), 16);
-        EXPECT_EQ(kk_q(w.cell(1, 28)), c.right) << c.environment << c.mode;
+        EXPECT_EQ(kk_q(w.cell(1, 28)), c.right) << c.environment << c.mode << c.menu;
         EXPECT_EQ(w.cell_width(1, 28), 32);
         EXPECT_EQ(w.z->program_state_letter, QChar(c.colour));
     }

@@ -10,11 +10,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QWheelEvent>
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
 
 #include "kk_data_l.h"
+#include "kk_keyboard_l.h"
+#include "kk_paint_l.h"
+#include "kk_paint_list_l.h"
 #include "kk_form_window.h"
 #include "kk_program_list_l.h"
 #include "kk_test_connection.h"
@@ -84,6 +88,37 @@ struct demo_home : kk_form_home {
         QSqlDatabase::removeDatabase(name);
         return out;
     }
+    // The demo loaded and its menu window waiting for an entry; null (with the reason
+    // in failure) when it does not get there.
+    kxmenu_l* start_menu() {
+        failure = load();
+        if (!failure.isEmpty())
+            return nullptr;
+        kxmenu_l* w = open({"EN", "/", "DEMO.K", code + "0101"});
+        // Input opens when the window gets the focus.
+        w->activateWindow();
+        if (w->closed_b() || !kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }) || waiting() != "DATA=CHOICE") {
+            failure = "menu: " + waiting() + " " + z->error_text + " " + z->error_location;
+            return nullptr;
+        }
+        return w;
+    }
+    void enter(QString text) {
+        QTest::keyClicks(window.get(), text);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+    }
+    // The menu's one job, which reads every record (the cancelled one too) into its list
+    // at once and waits on its search line.
+    kk_program_l* start_job() {
+        enter("01");
+        if (!wait_at("SET=_DUMMY") ||
+            !kk_wait_for([&] { return top()->record_count_i == 8 && !window->busy_b(); })) {
+            failure = "job: " + waiting() + " " + z->error_text;
+            return nullptr;
+        }
+        return top();
+    }
+    QString failure;
     QString code;
     QString table;
 };
@@ -112,31 +147,42 @@ struct cells_row {
     QColor box;
 };
 
-// Whether the cell at x, y of the screen shows what the reference shows. Ink and
-// paper must be the same pixels; the edge shades of a glyph may differ by a few
-// levels, as the window's backing store blends them a little differently.
-bool same_cell_b(const QImage& screen, int x, int y, const QImage& alone) {
+// Whether the cell at x, y of the screen shows what the reference shows: the
+// reference is the cell with a cell of room on every side. Wherever the glyph alone has
+// ink the screen must have ink too, however far the glyph reaches out of its cell; on
+// the cell's own box (the cell moved down by the drawing-area offset, less the last
+// pixel row and column, where the next boxes start) paper and ink must be the same
+// pixels. The edge shades of a glyph may differ by a few levels, as the window's backing
+// store blends them a little differently.
+bool same_cell_b(const QImage& screen, int x, int y, const QImage& alone, int cw, int ch, int box_y) {
     const int most_shade = 12;
-    for (int py = 0; py < alone.height() - 1; ++py)
-        for (int px = 0; px < alone.width() - 1; ++px) {
-            const QColor a = screen.pixelColor(x + px, y + py);
+    for (int py = 0; py < alone.height(); ++py)
+        for (int px = 0; px < alone.width(); ++px) {
+            const int sx = x + px - cw;
+            const int sy = y + py - ch;
+            if (!screen.rect().contains(sx, sy))
+                continue;
+            const QColor a = screen.pixelColor(sx, sy);
             const QColor b = alone.pixelColor(px, py);
-            if (qAbs(a.red() - b.red()) > most_shade || qAbs(a.green() - b.green()) > most_shade ||
-                qAbs(a.blue() - b.blue()) > most_shade)
+            if (qGray(b.rgb()) < 128 && qGray(a.rgb()) >= 128)
+                return false;
+            const bool on_box = px >= cw && px < 2 * cw - 1 && py >= ch + box_y && py < 2 * ch + box_y - 1;
+            if (on_box && (qAbs(a.red() - b.red()) > most_shade || qAbs(a.green() - b.green()) > most_shade ||
+                           qAbs(a.blue() - b.blue()) > most_shade))
                 return false;
         }
     return true;
 }
 
 // The cells of the grabbed window against what they should hold: the box colour
-// exactly at each cell's top pixel row, and each character's cell against that
-// character drawn alone in the window's font on the same colour. The last pixel row
-// and column of a cell are left out: the next cells' boxes start one pixel early.
+// exactly at each box's top pixel row, and each character's cell against that
+// character drawn alone, with room around it, in the window's font on the same colour.
 // A blank cell is checked as well: it must hold no ink.
 QStringList cell_mismatches(kxmenu_l* w, const QImage& screen, const std::vector<cells_row>& rows) {
     kk_z_l* z = w->z_n;
     const int cw = z->cell_size[0];
     const int ch = z->cell_size[1];
+    const int box_y = z->form_offsets[1] + z->form_offsets[3];
     QStringList out;
     for (const cells_row& r : rows) {
         const QString text = QString::fromUtf8(r.text);
@@ -144,21 +190,21 @@ QStringList cell_mismatches(kxmenu_l* w, const QImage& screen, const std::vector
             const int x = (r.column + i - 1) * cw;
             const int y = (r.row - 1) * ch;
             const QString where = QString("row %1 column %2 '%3'").arg(r.row).arg(r.column + i).arg(text.at(i));
-            if (screen.pixelColor(x + cw / 2, y) != r.box) {
-                out << where + " box " + screen.pixelColor(x + cw / 2, y).name();
+            if (screen.pixelColor(x + cw / 2, y + box_y) != r.box) {
+                out << where + " box " + screen.pixelColor(x + cw / 2, y + box_y).name();
                 continue;
             }
-            QPixmap drawn(cw, ch);
+            QPixmap drawn(3 * cw, 3 * ch);
             drawn.fill(r.box);
             if (text.at(i) != QChar(' ')) {
                 QPainter painter(&drawn);
                 painter.setFont(z->main_font);
                 painter.setPen(QColor(Qt::black));
                 const int shift = qMax(0, (cw - w->z_mt_n->font_width(text.at(i))) / 2);
-                painter.drawText(QPoint(shift, ch), text.at(i));
+                painter.drawText(QPoint(cw + shift, 2 * ch + z->form_offsets[1]), text.at(i));
             }
             const QImage alone = drawn.toImage().convertToFormat(screen.format());
-            if (!same_cell_b(screen, x, y, alone))
+            if (!same_cell_b(screen, x, y, alone, cw, ch, box_y))
                 out << where;
         }
     }
@@ -170,34 +216,22 @@ QStringList cell_mismatches(kxmenu_l* w, const QImage& screen, const std::vector
 TEST(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_records) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     demo_home d;
-    ASSERT_EQ(s(d.load()), "");
     const QString job = d.code + "010101";
-    kxmenu_l* w = d.open({"EN", "/", "DEMO.K", d.code + "0101"});
-    ASSERT_FALSE(w->closed_b()) << s(d.z->error_text) << " " << s(d.z->error_location);
-    // Input opens when the window gets the focus.
-    w->activateWindow();
-    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
-    ASSERT_EQ(s(d.waiting()), "DATA=CHOICE");
+    kxmenu_l* w = d.start_menu();
+    ASSERT_TRUE(w) << s(d.failure);
     EXPECT_EQ(w->z_mt_n->run_mode, QChar('M'));
-    const auto enter = [&](QString text) {
-        QTest::keyClicks(w, text);
-        QTest::keyClick(w, Qt::Key_Return);
-    };
+    const auto enter = [&](QString text) { d.enter(text); };
     const auto rows = [&](QString where) {
         return d.sql({"SELECT ITEM_CODE,ITEM_NAME,ITEM_QTY,ITEM_DAY,Z_CANCEL<>' ',Z_CANCEL_PERSON,Z_LAST_JOB FROM " +
                       d.table + " WHERE " + where + " ORDER BY ITEM_CODE"});
     };
 
-    // The menu's one job; the form waits on its search line.
-    enter("01");
-    ASSERT_TRUE(d.wait_at("SET=_DUMMY")) << s(d.waiting()) << " " << s(d.z->error_text);
+    kk_program_l* form = d.start_job();
+    ASSERT_TRUE(form) << s(d.failure);
     EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
     EXPECT_EQ(s(d.z->job_code), s(job));
-    kk_program_l* form = d.top();
-
-    // The query reads every row, the cancelled one too; into the record list.
-    QTest::keyClick(w, Qt::Key_Return);
-    ASSERT_TRUE(kk_wait_for([&] { return form->record_count_i == 8 && !w->busy_b(); })) << s(d.z->error_text);
+    // The job's menu text stands whole before the clock.
+    EXPECT_EQ(s(form->paint_list_n->find_n(1, 28)->text_s), "(Items: query/add/change/cancel)");
     // F6 and F5 page the record list: the second page is the empty one for new records.
     QTest::keyClick(w, Qt::Key_F6);
     ASSERT_TRUE(kk_wait_for([&] { return form->page_no_i == 2 && !w->busy_b(); })) << form->page_no_i;
@@ -286,17 +320,10 @@ TEST(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_re
 TEST(demo, a_code_the_record_list_does_not_know_leaves_it_waiting_at_the_record) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     demo_home d;
-    ASSERT_EQ(s(d.load()), "");
-    kxmenu_l* w = d.open({"EN", "/", "DEMO.K", d.code + "0101"});
-    ASSERT_FALSE(w->closed_b()) << s(d.z->error_text);
-    w->activateWindow();
-    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
-    QTest::keyClicks(w, "01");
-    QTest::keyClick(w, Qt::Key_Return);
-    ASSERT_TRUE(d.wait_at("SET=_DUMMY")) << s(d.waiting());
-    kk_program_l* form = d.top();
-    QTest::keyClick(w, Qt::Key_Return);
-    ASSERT_TRUE(kk_wait_for([&] { return form->record_count_i == 8 && !w->busy_b(); }));
+    kxmenu_l* w = d.start_menu();
+    ASSERT_TRUE(w) << s(d.failure);
+    kk_program_l* form = d.start_job();
+    ASSERT_TRUE(form) << s(d.failure);
     QTest::keyClick(w, Qt::Key_Left);
     ASSERT_TRUE(d.wait_at("START=_START"));
 
@@ -311,4 +338,54 @@ TEST(demo, a_code_the_record_list_does_not_know_leaves_it_waiting_at_the_record)
     QTest::keyClicks(w, "3");
     QTest::keyClick(w, Qt::Key_Return);
     EXPECT_TRUE(d.wait_at("DATA=ITEM_NAME")) << s(d.waiting());
+}
+
+TEST(demo, escape_ends_the_menu) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    demo_home d;
+    kxmenu_l* w = d.start_menu();
+    ASSERT_TRUE(w) << s(d.failure);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(d.waiting()) << " " << s(d.z->error_text);
+}
+
+TEST(demo, escape_from_a_change_after_a_scroll_returns_to_the_record_on_the_list) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    // The list scrolled by the user, by a key or by the wheel, then a change dropped.
+    const struct {
+        const char* how;
+        std::function<void(kxmenu_l*)> scroll;
+    } cases[] = {
+        {"Shift+F6", [](kxmenu_l* w) { QTest::keyClick(w, Qt::Key_F6, Qt::ShiftModifier); }},
+        {"wheel",
+         [](kxmenu_l* w) {
+             QWheelEvent turn(QPointF(50, 150), QPointF(w->mapToGlobal(QPoint(50, 150))), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(w, &turn);
+         }},
+    };
+    for (const auto& c : cases) {
+        demo_home d;
+        kxmenu_l* w = d.start_menu();
+        ASSERT_TRUE(w) << s(d.failure);
+        kk_program_l* form = d.start_job();
+        ASSERT_TRUE(form) << s(d.failure);
+        c.scroll(w);
+        ASSERT_TRUE(kk_wait_for([&] { return form->y_position_i == 2 && !w->busy_b(); })) << c.how;
+        QTest::keyClick(w, Qt::Key_Left);
+        ASSERT_TRUE(d.wait_at("START=_START")) << c.how << " " << s(d.waiting());
+        const int record = form->record_no_i;
+        d.enter("3");
+        ASSERT_TRUE(d.wait_at("DATA=ITEM_NAME")) << c.how << " " << s(d.waiting());
+        const int record_line = form->keyboard_n->caret_line();
+        QTest::keyClick(w, Qt::Key_Escape);
+        ASSERT_TRUE(d.wait_at("START=_START")) << c.how << " " << s(d.waiting()) << " " << s(d.z->error_text);
+        EXPECT_EQ(form->record_no_i, record) << c.how;
+        EXPECT_EQ(form->keyboard_n->caret_line(), record_line) << c.how;
+        // The column titles are still there: nothing typed over them.
+        QTest::keyClicks(w, "9");
+        EXPECT_TRUE(w->screen_text_s().split('\n').value(7).contains("CODE   NAME                  QUANTITY  DATE"))
+            << c.how << " " << s(w->screen_text_s());
+        EXPECT_EQ(d.waiting(), "START=_START") << c.how;
+    }
 }

@@ -15,9 +15,11 @@ namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-// The middle of the cell's top pixel row: inside a box, above any glyph.
+// The middle of the bottom pixel row of the cell's box (the cell moved down by the font
+// entry's offsets): inside a box, below the glyphs of letters without descent.
 QColor cell_pixel(const QImage& image, kk_z_l* z, int row, int column) {
-    return image.pixelColor((column - 1) * z->cell_size[0] + z->cell_size[0] / 2, (row - 1) * z->cell_size[1]);
+    return image.pixelColor((column - 1) * z->cell_size[0] + z->cell_size[0] / 2,
+                            row * z->cell_size[1] - 2 + z->form_offsets[1] + z->form_offsets[3]);
 }
 
 }  // namespace
@@ -40,7 +42,8 @@ TEST(window_paint_list, boxes_and_background_on_the_window_boxes_alone_on_a_page
         EXPECT_EQ(cell_pixel(screen, h.z, 3, column), red) << column;
     EXPECT_EQ(cell_pixel(screen, h.z, 3, 12), yellow);
     EXPECT_EQ(cell_pixel(screen, h.z, 3, 2), grey);
-    EXPECT_EQ(cell_pixel(screen, h.z, 2, 5), grey);
+    // A line without items (the fixture's glyphs reach above their line's box).
+    EXPECT_EQ(cell_pixel(screen, h.z, 1, 5), grey);
 
     // A page: the boxes are drawn, nothing else is filled.
     QImage page(screen.size(), QImage::Format_RGB32);
@@ -55,7 +58,7 @@ TEST(window_paint_list, boxes_and_background_on_the_window_boxes_alone_on_a_page
     }
     EXPECT_EQ(cell_pixel(page, h.z, 3, 6), red);
     EXPECT_EQ(cell_pixel(page, h.z, 3, 2), QColor(Qt::white));
-    EXPECT_EQ(cell_pixel(page, h.z, 2, 5), QColor(Qt::white));
+    EXPECT_EQ(cell_pixel(page, h.z, 1, 5), QColor(Qt::white));
 }
 
 TEST(window_scroll_bars, bars_sit_on_the_edges_and_the_vertical_bar_moves_the_form) {
@@ -70,17 +73,27 @@ TEST(window_scroll_bars, bars_sit_on_the_edges_and_the_vertical_bar_moves_the_fo
     EXPECT_EQ(w->scroll_x_n->geometry(), QRect(QPoint(0, 401), QPoint(641, 416)));
     EXPECT_EQ(w->scroll_y_n->geometry(), QRect(QPoint(642, 0), QPoint(657, 416)));
 
+    // The user's moves of the bar (a drag, a click on it) scroll the form.
     kk_program_l* p = h.top();
     p->sw_y_scroll = 1;
     w->scroll_y_n->set_max_large_v(40, 10);
-    w->scroll_y_n->set_value_v(7);
+    w->scroll_y_n->setValue(7);
     EXPECT_EQ(p->y_position_i, 8);
-    w->scroll_y_n->set_value_v(0);
+    w->scroll_y_n->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(p->y_position_i, 9);
+    w->scroll_y_n->setValue(0);
     EXPECT_EQ(p->y_position_i, 1);
-    // Hiding a bar that stands at 5 brings the form back to its first line.
-    w->scroll_y_n->set_value_v(5);
+    // The runtime's own changes of the bar do not: neither a value it sets, nor a range
+    // it takes away from a bar that stands at 5, nor the range it gives back.
+    w->scroll_y_n->setValue(5);
+    EXPECT_EQ(p->y_position_i, 6);
+    w->scroll_y_n->set_value_v(2);
+    EXPECT_EQ(w->scroll_y_n->get_value(), 2);
     EXPECT_EQ(p->y_position_i, 6);
     w->scroll_y_n->hide_v();
     EXPECT_EQ(w->scroll_y_n->get_max(), 0);
     EXPECT_EQ(w->scroll_y_n->get_value(), 0);
+    EXPECT_EQ(p->y_position_i, 6);
+    w->scroll_y_n->set_max_large_v(40, 10);
+    EXPECT_EQ(p->y_position_i, 6);
 }

@@ -10,6 +10,7 @@
 #include "kk_keyboard_l.h"
 #include "kk_form_window.h"
 #include "kk_program_l.h"
+#include "kk_scroll_l.h"
 #include "kk_test_print.h"
 
 namespace {
@@ -116,6 +117,12 @@ TEST(window_scroll_keys, a_key_in_the_field_scrolls_only_when_the_field_is_off_s
     ASSERT_GT(line, p->form_high_i + 2);
     const int upper = line - p->y_fixed_line_i;  // the field on the first line below the fixed ones
     const int lower = line - p->form_high_i;     // the field on the last line
+    // The start scrolls the field into view, and the window's refit keeps the form and
+    // its bar there. The user drags the bar back to the top.
+    EXPECT_EQ(p->y_offset_i, lower);
+    EXPECT_EQ(w->y_scroll_value_i(), lower);
+    w->scroll_y_n->setValue(0);
+    ASSERT_EQ(p->y_offset_i, 0);
     const struct {
         const char* label;
         int key;

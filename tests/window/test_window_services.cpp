@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "kk_data_l.h"
 #include "kk_form_window.h"
 #include "kk_keyboard_l.h"
 #include "kk_scroll_l.h"
@@ -119,4 +120,26 @@ TEST(window_services, the_context_menu_has_thirteen_entries_on_files_and_sevente
     EXPECT_EQ(s(on_menu.at(3)), "Menu List (F4)");
     EXPECT_EQ(s(on_menu.at(15)), "On  IME");
     EXPECT_EQ(w->action_index, 17);
+}
+
+TEST(window_services, a_print_sizes_its_cells_for_all_lines_of_a_program_without_a_table) {
+    // Sixty lines, more than the window shows.
+    QStringList lines = {"PROGRAM=NOT", "DATA=A{4}"};
+    for (int i = 1; i < 60; ++i)
+        lines << "FORM=";
+    lines << "FORM=@@@@";
+    kk_form_home h;
+    kxmenu_l* w = h.open({h.program("LONG.TXT", lines)});
+    ASSERT_FALSE(w->closed_b()) << s(h.z->error_text);
+    kk_program_l* p = h.top();
+    const int last_line = p->keyboard_n->caret_line();
+    ASSERT_GT(last_line, p->form_high_i);
+    // A program without a table puts them all on the page: a page 4800 wide and 6000
+    // high is as high as they need.
+    const int rows = kxmenu_l::print_rows_i(p);
+    EXPECT_GE(rows, last_line);
+    EXPECT_DOUBLE_EQ(kxmenu_l::print_cell_o(p, QRect(0, 0, 4800, 6000)), 6000.0 / (2.0 * rows));
+    // A list program prints the lines the window shows.
+    p->program_kind_s = "OUTPUT";
+    EXPECT_EQ(kxmenu_l::print_rows_i(p), p->form_high_i);
 }

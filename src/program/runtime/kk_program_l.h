@@ -312,6 +312,7 @@ public:
     int form_width_i = 0;
     int form_width_all_i = 0;
     int form_high_i = 0;
+    int form_high_all_i = 0;       // all laid-out lines, the visible ones and the rest
     int form_lines_i = 0;
     int sw_x_scroll = 0;           // 1 the form scrolls across
     int sw_y_scroll = 0;           // 0 no, 1 line scrolling, 2 record list

@@ -146,6 +146,8 @@ int kk_program_l::end_of_source_i() {
         layout_record_list_v();
     else
         layout_one_record_v();
+    // A form that scrolls shows form_high_i of its lines; all of them count on paper.
+    form_high_all_i = qMax(form_high_i, form_lines_i);
 
     // The first page, empty: a failing COLOR section leaves its own message.
     if (!form_data_b(0))
@@ -203,7 +205,8 @@ void kk_program_l::paint_banner_v() {
     z_p->program_state_letter = colour;
     display_v(who, 1, 1, 16, colour);
     const QString where = z_mt_p->run_mode == QChar('M') ? "[" + z_p->title_extra + "]" : "(" + z_p->menu_name + ")";
-    display_v(where, 1, 28, 32, colour);
+    // The clock follows at column 62: a longer title would run under it.
+    display_v(z_p->set_form_length_s(where, 32), 1, 28, 32, colour);
 }
 
 void kk_program_l::login_form_v() {

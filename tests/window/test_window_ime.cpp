@@ -1,0 +1,98 @@
+// The input method on the window: switched on for the fields that take Japanese, its
+// candidate list asked to open at the caret, its committed text typed into the field,
+// its composition shown and never stored.
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "c_l.h"
+#include "kk_data_l.h"
+#include "kk_form_window.h"
+#include "kk_keyboard_l.h"
+#include "kk_test_print.h"
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+const QStringList ime_program = {"PROGRAM=NOT", "DATA=J{10,0,*}", "DATA=N{4,0,9}", "FORM=@@@@@@@@@@ @@@@"};
+
+void commit(kxmenu_l* w, QString text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void compose(kxmenu_l* w, QString text) {
+    QInputMethodEvent event(text, {});
+    QCoreApplication::sendEvent(w, &event);
+}
+
+QString buffer(kk_program_l* p) { return p->keyboard_n->get_key_s(); }
+
+// The level's DATA item of that name.
+kk_data_l* data_item(kk_program_l* p, QString name) {
+    p->find_index_i = 0;
+    return p->find_name_b(name, p->da_data_n) ? p->found_item_n : nullptr;
+}
+
+bool ime_on(kxmenu_l* w) {
+    return w->testAttribute(Qt::WA_InputMethodEnabled) && w->inputMethodQuery(Qt::ImEnabled).toBool();
+}
+
+}  // namespace
+
+TEST(window_ime, committed_text_is_typed_into_the_field_and_composition_is_only_shown) {
+    kk_form_home h;
+    // One argument: a program file, in the default language JA.
+    kxmenu_l* w = h.open({h.program("IME.TXT", ime_program)});
+    ASSERT_FALSE(w->closed_b()) << s(h.z->error_text);
+    kk_program_l* p = h.top();
+    ASSERT_EQ(s(p->current_item_n->name_s), "J");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; }));
+    EXPECT_TRUE(ime_on(w));
+    // The candidate list opens on the caret's box.
+    const int cw = h.z->cell_size[0];
+    const int ch = h.z->cell_size[1];
+    const QRect caret = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_EQ(caret, QRect((p->keyboard_n->caret_column() - 1) * cw + h.z->form_offsets[0] + h.z->form_offsets[2],
+                           (p->keyboard_n->caret_line() - 1) * ch + h.z->form_offsets[1] + h.z->form_offsets[3], cw,
+                           ch - 1));
+
+    // Composing shows the text on the caret in the pre-edit colour; the field keeps none.
+    compose(w, QString::fromUtf8("にほんご"));
+    EXPECT_EQ(s(buffer(p)), "");
+    const QImage screen = w->grab().toImage();
+    EXPECT_EQ(screen.pixelColor(caret.bottomLeft() + QPoint(1, 0)), h.z->Brush_n(QChar('Y')).color());
+    EXPECT_EQ(screen.pixelColor(caret.bottomLeft() + QPoint(6 * cw + 1, 0)), h.z->Brush_n(QChar('Y')).color());
+
+    // The committed text is the field's value; the caret stands behind it.
+    commit(w, QString::fromUtf8("日本語"));
+    EXPECT_EQ(s(buffer(p)), "日本語");
+    EXPECT_EQ(p->keyboard_n->caret_cell_i, 6);
+    EXPECT_EQ(w->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), caret.x() + 6 * cw);
+    QTest::keyClick(w, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->current_item_n->name_s == "N" && w->z_mt_n->sw_keyboard == 1; }));
+    EXPECT_EQ(s(data_item(p, "J")->value_s), "日本語");
+
+    // A digits-only field takes no input method and refuses the text, each character
+    // with its message, as typed keys are.
+    EXPECT_FALSE(ime_on(w));
+    commit(w, QString::fromUtf8("日本語"));
+    EXPECT_EQ(s(buffer(p)), "");
+    EXPECT_EQ(s(p->message_item->value_s), "語 *(input)*");
+    commit(w, "12");
+    EXPECT_EQ(s(buffer(p)), "12");
+}
+
+TEST(window_ime, in_english_the_input_method_stays_off) {
+    kk_form_home h;
+    kxmenu_l* w = h.open({"EN", "/", h.program("IME.TXT", ime_program)});
+    ASSERT_FALSE(w->closed_b()) << s(h.z->error_text);
+    ASSERT_EQ(s(h.top()->current_item_n->name_s), "J");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; }));
+    EXPECT_FALSE(ime_on(w));
+}
