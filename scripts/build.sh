@@ -23,7 +23,7 @@ cached=$(sed -n 's/^KK_SANITIZE:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null ||
 # A changed CMakeLists.txt is read again first, so that a target it has just added can
 # be named.
 stamp=$build/CMakeFiles/Makefile.cmake
-changed=$(find . -path ./build -prune -o -path "./build-*" -prune -o -name CMakeLists.txt -newer "$stamp" -print 2>/dev/null | head -n1)
+changed=$(find . -path ./build -prune -o -path "./build-*" -prune -o -name CMakeLists.txt -newer "$stamp" -print 2>/dev/null | head -n1 || true)
 if [ ! -f "$build/CMakeCache.txt" ] || [ "$cached" != "$sanitize" ] || [ ! -f "$stamp" ] || [ -n "$changed" ]; then
   echo "build.sh: configuring $build (KK_SANITIZE=$sanitize)" >&2
   cmake -S . -B "$build" -DKK_SANITIZE="$sanitize" >/dev/null
