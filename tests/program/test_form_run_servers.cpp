@@ -224,5 +224,48 @@ TEST_P(form_run_servers, operation_code_0_and_the_check_before_an_update_call_th
     EXPECT_EQ(kk_q(w.z->at_s(w.mt.sql_n->s_result_n, 0)), "CALL");
 }
 
+// The check before the update writes as another login, which commits the update's
+// transaction: the work stays stored, and the refusal after it says so in place of
+// its own text.
+TEST_P(form_run_servers, a_refused_record_whose_work_a_change_of_login_committed_says_so) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const kk_test_db::product p = GetParam();
+    kk_server_run_window w(p);
+    const QString table = kk_server_schema_s(p) + ".TST_RT19_LOGIN";
+    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
+    kk_table_dropper drop{w, table};
+    ASSERT_EQ(w.dbo("DROP TABLE IF EXISTS " + table + "L"), 0) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.dbo("CREATE TABLE " + table + "L (N INT NOT NULL)"), 0) << kk_q(w.z->error_text);
+    kk_table_dropper drop_log{w, table + "L"};
+    w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+
+    ASSERT_TRUE(w.load_for(table, "run_login_change.txt"));
+    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.key(Qt::Key_Left));
+    for (const char* value : {"2", "A1", "first"}) {
+        w.type(value);
+        ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text) << value;
+    }
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+    EXPECT_EQ(kk_q(w.cell(6, 1)), "Error");
+    EXPECT_EQ(kk_q(w.cell(2, 4).trimmed()), kk_q("committed by login change (" +
+                                                   kk_test_connection::login_s(p, "REAL", "INP") + "/" +
+                                                   kk_test_connection::login_s(p, "REAL", "DBO") + ")"));
+    // As a second connection reads them: the log row and the refused record.
+    const QString name = QString("form_run_login_") + kk_server_label({GetParam(), 0}).c_str();
+    QStringList held;
+    {
+        QSqlDatabase db = kk_test_db::open(p, name, kk_test_connection::login_s(p, "REAL", "DBO"),
+                                           kk_test_db::password_s("REAL"));
+        QSqlQuery q(db);
+        for (const QString& query : {"SELECT COUNT(*) FROM " + table + "L", "SELECT E2E_CODE FROM " + table})
+            held << (q.exec(query) && q.next() ? q.value(0).toString().trimmed() : "error " + q.lastError().text());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_EQ(kk_q(held.join("|")), "1|A1");
+}
+
 INSTANTIATE_TEST_SUITE_P(servers, form_run_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
                          kk_server_label);
