@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <Qt>
 
 #include "kk_form_run_servers.h"
@@ -25,6 +26,29 @@ std::string choice_codes(kk_data_l* start) {
     return codes.join(",").toStdString();
 }
 
+// The rows of a query as a second connection reads them, each value trimmed; a failed
+// query gives the one row "error " + the reason.
+QVector<QStringList> rows_apart(kk_test_db::product p, const QString& query) {
+    const QString name = QString("form_run_other_") + kk_server_label({p, 0}).c_str();
+    QVector<QStringList> rows;
+    {
+        QSqlDatabase db = kk_test_db::open(p, name, kk_test_connection::login_s(p, "REAL", "DBO"),
+                                           kk_test_db::password_s("REAL"));
+        QSqlQuery q(db);
+        if (!q.exec(query))
+            rows.append({"error " + q.lastError().text()});
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString().trimmed();
+            rows.append(row);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
 }  // namespace
 
 TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records) {
@@ -37,28 +61,16 @@ TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records)
 
     // The rows as a second connection reads them: key, name, note and which audit
     // stamps are set (A added, U changed, C cancelled).
-    const QString name = QString("form_run_other_") + kk_server_label({GetParam(), 0}).c_str();
     const auto rows = [&]() {
         QStringList out;
-        {
-            QSqlDatabase db = kk_test_db::open(p, name, kk_test_connection::login_s(p, "REAL", "DBO"),
-                                               kk_test_db::password_s("REAL"));
-            QSqlQuery q(db);
-            if (!q.exec("SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_ADD,Z_CHANGE,Z_CANCEL FROM " + table +
-                        " ORDER BY E2E_CODE"))
-                out << "error " + q.lastError().text();
-            while (q.next()) {
-                QString stamps;
-                for (int i = 3; i < 6; ++i)
-                    if (!q.value(i).toString().trimmed().isEmpty())
-                        stamps += QString("AUC").at(i - 3);
-                out << QString("%1 %2 %3 %4")
-                           .arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                                q.value(2).toString().trimmed(), stamps);
-            }
-            db.close();
+        for (const QStringList& row : rows_apart(p, "SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_ADD,Z_CHANGE,Z_CANCEL FROM " +
+                                                        table + " ORDER BY E2E_CODE")) {
+            QString stamps;
+            for (int i = 3; i < row.size(); ++i)
+                if (!row.at(i).isEmpty())
+                    stamps += QString("AUC").at(i - 3);
+            out << (row.size() < 6 ? row.value(0) : QString("%1 %2 %3 %4").arg(row.at(0), row.at(1), row.at(2), stamps));
         }
-        QSqlDatabase::removeDatabase(name);
         return out.join("; ").toStdString();
     };
     // Types each value into the field the form waits at and ends it with Enter.
@@ -253,17 +265,8 @@ TEST_P(form_run_servers, a_refused_record_whose_work_a_change_of_login_committed
                                                    kk_test_connection::login_s(p, "REAL", "INP") + "/" +
                                                    kk_test_connection::login_s(p, "REAL", "DBO") + ")"));
     // As a second connection reads them: the log row and the refused record.
-    const QString name = QString("form_run_login_") + kk_server_label({GetParam(), 0}).c_str();
-    QStringList held;
-    {
-        QSqlDatabase db = kk_test_db::open(p, name, kk_test_connection::login_s(p, "REAL", "DBO"),
-                                           kk_test_db::password_s("REAL"));
-        QSqlQuery q(db);
-        for (const QString& query : {"SELECT COUNT(*) FROM " + table + "L", "SELECT E2E_CODE FROM " + table})
-            held << (q.exec(query) && q.next() ? q.value(0).toString().trimmed() : "error " + q.lastError().text());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const QStringList held{rows_apart(p, "SELECT COUNT(*) FROM " + table + "L").value(0).value(0),
+                           rows_apart(p, "SELECT E2E_CODE FROM " + table).value(0).value(0)};
     EXPECT_EQ(kk_q(held.join("|")), "1|A1");
 }
 
