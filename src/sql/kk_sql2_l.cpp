@@ -48,16 +48,26 @@ QString mariadb_text_s(kk_z_l* z) {
 
 // The connection texts by kind letter. PostgreSQL takes its values one by one, and
 // Firebird, Symfoware and kind H name only the login; those and unknown kinds have none.
+// A driver whose login time-out ends with the TCP connect names the key of its own
+// bound on the whole opening: the server's first answer and the login included.
 struct connect_text_row {
     char kind;
     QString (*text)(kk_z_l*);
+    const char* bound_key;
 };
 const connect_text_row connect_texts[] = {
-    {'M', sql_server_text_s},
-    {'O', oracle_text_s},
-    {'I', db2_text_s},
-    {'L', mariadb_text_s},
+    {'M', sql_server_text_s, nullptr},
+    {'O', oracle_text_s, nullptr},
+    {'I', db2_text_s, nullptr},
+    {'L', mariadb_text_s, "CONN_TIMEOUT"},
 };
+
+const connect_text_row* connect_row_n(QChar kind) {
+    for (const connect_text_row& row : connect_texts)
+        if (kind == QChar(row.kind))
+            return &row;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -78,10 +88,8 @@ kk_sql2_l::~kk_sql2_l() {
 }
 
 QString kk_sql2_l::connect_text_s() {
-    for (const connect_text_row& row : connect_texts)
-        if (z_p->db_kind == QChar(row.kind))
-            return row.text(z_p);
-    return QString();
+    const connect_text_row* row = connect_row_n(z_p->db_kind);
+    return row ? row->text(z_p) : QString();
 }
 
 bool kk_sql2_l::open_b(QString password) {
@@ -97,9 +105,13 @@ bool kk_sql2_l::open_b(QString password) {
         opened = driver_n->open_b(z_p->server_name, "k_" + z_p->system_code.toLower(), login_s, password, wait_s);
     } else {
         const QString user = login_s == "SA" ? QStringLiteral("sa") : login_s;
+        const connect_text_row* row = connect_row_n(z_p->db_kind);
+        const QString bound = row && row->bound_key
+                                  ? QString::fromLatin1(row->bound_key) + "=" + QString::number(wait_s) + ";"
+                                  : QString();
         opened = driver_n->open_b(QString(),
                                   connect_s + connect_restore_s + "Uid=" + odbc_value_s(user) +
-                                      ";Pwd=" + connect_password_text_s + ";",
+                                      ";Pwd=" + connect_password_text_s + ";" + bound,
                                   QString(), QString(), wait_s);
     }
     // A connection that did not open is tried again by the next statement.
@@ -124,9 +136,7 @@ int kk_sql2_l::transaction(int mode, QString note) {
         z_mt_p->trace_v(0, ":#####(LOST TRANSACTION)" + note + "#####:");
         if (mode != z_p->commit_code)
             return 0;
-        z_p->error_text = lost_transaction_text_s();
-        z_p->db_error_code = QString(z_p->db_kind) + "?";
-        z_p->status_word = "ERROR";
+        refusal_v(lost_transaction_text_s());
         result_i = z_p->result_codes[3];
         return result_i;
     }

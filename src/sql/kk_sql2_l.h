@@ -82,6 +82,10 @@ public:
     // Set when the connection went while a transaction was open, until the
     // transaction's COMMIT or ROLLBACK.
     int sw_lost = 0;
+    // Old and new login ("old/new") of a change of login that committed the open
+    // transaction, until the next BEGIN TRAN or successful COMMIT; a ROLLBACK meanwhile
+    // fails, for the work was stored.
+    QString committed_logins_s;
 
 private:
     enum transaction_word { no_word, begin_word, commit_word, rollback_word };
@@ -95,6 +99,7 @@ private:
     bool transaction_statement_b(QString statement);
     int lost_transaction_i(QString statement);
     QString lost_transaction_text_s();
+    void refusal_v(QString text);
     int run_i(s_l* out, QString sent, QString file_name);
     void undo_file_v();
     // True when the error says that the connection to the server is gone.

@@ -48,8 +48,15 @@ int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QStr
         else if (restore_kind_b(z_p->db_kind) && z_mt_p->restore_db_s != connect_restore_s)
             reconnect = true;
     }
-    if (reconnect && close_v(z_p->commit_code, "(CHANGE USER)") != 0)
-        return fin();
+    if (reconnect) {
+        const bool open_work = sw_transaction == 1 && login != login_s;
+        if (close_v(z_p->commit_code, "(CHANGE USER)") != 0)
+            return fin();
+        // The program still believes its work can be undone: its ROLLBACK must learn
+        // otherwise.
+        if (open_work)
+            committed_logins_s = login_s + "/" + login;
+    }
 
     trace_s = statement;
     if (!password_key.isEmpty())
@@ -128,6 +135,7 @@ kk_sql2_l::transaction_word kk_sql2_l::transaction_word_n(const QString& stateme
 bool kk_sql2_l::transaction_statement_b(QString statement) {
     switch (transaction_word_n(statement)) {
     case begin_word:
+        committed_logins_s.clear();
         if (sw_transaction == 0) {
             z_mt_p->trace_v(0, ":#####(BEGIN TRANSACTION)#####:");
             if (driver_n->begin_b())
@@ -137,9 +145,15 @@ bool kk_sql2_l::transaction_statement_b(QString statement) {
         }
         return true;
     case commit_word:
-        transaction(z_p->commit_code, QString());
+        if (transaction(z_p->commit_code, QString()) == 0)
+            committed_logins_s.clear();
         return true;
     case rollback_word:
+        if (!committed_logins_s.isEmpty()) {
+            refusal_v("committed by login change (" + committed_logins_s + ")");
+            error(statement);
+            return true;
+        }
         transaction(z_p->rollback_code, QString());
         return true;
     case no_word:
@@ -157,10 +171,15 @@ int kk_sql2_l::lost_transaction_i(QString statement) {
         transaction(word == commit_word ? z_p->commit_code : z_p->rollback_code, QString());
         return fin();
     }
-    z_p->error_text = lost_transaction_text_s();
+    refusal_v(lost_transaction_text_s());
+    return error(statement);
+}
+
+// A failure of the connection's own making, with no error of the driver.
+void kk_sql2_l::refusal_v(QString text) {
+    z_p->error_text = text;
     z_p->db_error_code = QString(z_p->db_kind) + "?";
     z_p->status_word = "ERROR";
-    return error(statement);
 }
 
 int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {

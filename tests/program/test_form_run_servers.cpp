@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <Qt>
 
 #include "kk_form_run_servers.h"
@@ -25,6 +26,29 @@ std::string choice_codes(kk_data_l* start) {
     return codes.join(",").toStdString();
 }
 
+// The rows of a query as a second connection reads them, each value trimmed; a failed
+// query gives the one row "error " + the reason.
+QVector<QStringList> rows_apart(kk_test_db::product p, const QString& query) {
+    const QString name = QString("form_run_other_") + kk_server_label({p, 0}).c_str();
+    QVector<QStringList> rows;
+    {
+        QSqlDatabase db = kk_test_db::open(p, name, kk_test_connection::login_s(p, "REAL", "DBO"),
+                                           kk_test_db::password_s("REAL"));
+        QSqlQuery q(db);
+        if (!q.exec(query))
+            rows.append({"error " + q.lastError().text()});
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString().trimmed();
+            rows.append(row);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
 }  // namespace
 
 TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records) {
@@ -37,28 +61,16 @@ TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records)
 
     // The rows as a second connection reads them: key, name, note and which audit
     // stamps are set (A added, U changed, C cancelled).
-    const QString name = QString("form_run_other_") + kk_server_label({GetParam(), 0}).c_str();
     const auto rows = [&]() {
         QStringList out;
-        {
-            QSqlDatabase db = kk_test_db::open(p, name, kk_test_connection::login_s(p, "REAL", "DBO"),
-                                               kk_test_db::password_s("REAL"));
-            QSqlQuery q(db);
-            if (!q.exec("SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_ADD,Z_CHANGE,Z_CANCEL FROM " + table +
-                        " ORDER BY E2E_CODE"))
-                out << "error " + q.lastError().text();
-            while (q.next()) {
-                QString stamps;
-                for (int i = 3; i < 6; ++i)
-                    if (!q.value(i).toString().trimmed().isEmpty())
-                        stamps += QString("AUC").at(i - 3);
-                out << QString("%1 %2 %3 %4")
-                           .arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                                q.value(2).toString().trimmed(), stamps);
-            }
-            db.close();
+        for (const QStringList& row : rows_apart(p, "SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_ADD,Z_CHANGE,Z_CANCEL FROM " +
+                                                        table + " ORDER BY E2E_CODE")) {
+            QString stamps;
+            for (int i = 3; i < row.size(); ++i)
+                if (!row.at(i).isEmpty())
+                    stamps += QString("AUC").at(i - 3);
+            out << (row.size() < 6 ? row.value(0) : QString("%1 %2 %3 %4").arg(row.at(0), row.at(1), row.at(2), stamps));
         }
-        QSqlDatabase::removeDatabase(name);
         return out.join("; ").toStdString();
     };
     // Types each value into the field the form waits at and ends it with Enter.
@@ -222,6 +234,40 @@ TEST_P(form_run_servers, operation_code_0_and_the_check_before_an_update_call_th
     EXPECT_EQ(w.mt.status_code, 0) << kk_q(w.z->error_text);
     ASSERT_TRUE(w.dbo("SELECT E2E_NAME FROM " + table + " WHERE E2E_CODE='C1'") == 0);
     EXPECT_EQ(kk_q(w.z->at_s(w.mt.sql_n->s_result_n, 0)), "CALL");
+}
+
+// The check before the update writes as another login, which commits the update's
+// transaction: the work stays stored, and the refusal after it says so in place of
+// its own text.
+TEST_P(form_run_servers, a_refused_record_whose_work_a_change_of_login_committed_says_so) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const kk_test_db::product p = GetParam();
+    kk_server_run_window w(p);
+    const QString table = kk_server_schema_s(p) + ".TST_RT19_LOGIN";
+    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
+    kk_table_dropper drop{w, table};
+    ASSERT_EQ(w.dbo("DROP TABLE IF EXISTS " + table + "L"), 0) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.dbo("CREATE TABLE " + table + "L (N INT NOT NULL)"), 0) << kk_q(w.z->error_text);
+    kk_table_dropper drop_log{w, table + "L"};
+    w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+
+    ASSERT_TRUE(w.load_for(table, "run_login_change.txt"));
+    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.key(Qt::Key_Left));
+    for (const char* value : {"2", "A1", "first"}) {
+        w.type(value);
+        ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text) << value;
+    }
+    EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+    EXPECT_EQ(kk_q(w.cell(6, 1)), "Error");
+    EXPECT_EQ(kk_q(w.cell(2, 4).trimmed()), kk_q("committed by login change (" +
+                                                   kk_test_connection::login_s(p, "REAL", "INP") + "/" +
+                                                   kk_test_connection::login_s(p, "REAL", "DBO") + ")"));
+    // As a second connection reads them: the log row and the refused record.
+    const QStringList held{rows_apart(p, "SELECT COUNT(*) FROM " + table + "L").value(0).value(0),
+                           rows_apart(p, "SELECT E2E_CODE FROM " + table).value(0).value(0)};
+    EXPECT_EQ(kk_q(held.join("|")), "1|A1");
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, form_run_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),

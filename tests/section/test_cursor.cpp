@@ -116,8 +116,11 @@ const kind_text kind_texts[] = {
       "{6}\n"
       " END;  END IF;IF O_END_SW<>0 THEN EXIT;END IF;END LOOP; CLOSE O_CURSOR; RETURN 0; END; $SENTENCE__SENTENCE$ "
       "LANGUAGE 'plpgsql'; SELECT {W}__(); DROP FUNCTION {W}__();"}},
+    // Its driver takes one statement a call: the texts of kind H's road, cut from the
+    // one text at its statements' ends.
     {"MRDB10",
-     {"DROP PROCEDURE IF EXISTS {W}__;CREATE PROCEDURE {W}__() BEGIN  DECLARE O_END_SW INT DEFAULT 0;"
+     {"DROP PROCEDURE IF EXISTS {W}__",
+      "CREATE PROCEDURE {W}__() BEGIN  DECLARE O_END_SW INT DEFAULT 0;"
       "DECLARE F_CUST VARCHAR(6);DECLARE F_QTY DECIMAL(9,2);DECLARE F_N INT;DECLARE W_CUST VARCHAR(6) DEFAULT ' ';"
       "DECLARE W_QTY DECIMAL(9,2) DEFAULT 0;DECLARE W_N INT DEFAULT 0;DECLARE W_TOTAL DECIMAL(9,2) DEFAULT 0;"
       "DECLARE W_CNT INT DEFAULT 0;DECLARE O_CURSOR CURSOR FOR SELECT CUST,QTY,N FROM {R} X1 {Z} ORDER BY CUST,N DESC;"
@@ -131,8 +134,8 @@ const kind_text kind_texts[] = {
       " END;  END IF;\n"
       " IF  O_END_SW=0  THEN  BEGIN\n"
       "{6}\n"
-      " END;  END IF;IF O_END_SW<>0 THEN LEAVE O_LOOP;END IF;END LOOP; CLOSE O_CURSOR; END;END ;CALL {W}__(); "
-      "DROP PROCEDURE IF EXISTS {W}__;"}},
+      " END;  END IF;IF O_END_SW<>0 THEN LEAVE O_LOOP;END IF;END LOOP; CLOSE O_CURSOR; END;END ",
+      "CALL {W}__()", "DROP PROCEDURE IF EXISTS {W}__"}},
     // Fetch targets read ":F_", the conditions stand in parentheses, and no END IF.
     {"D3",
      {"EXECUTE BLOCK AS   DECLARE O_END_SW INT DEFAULT 0;DECLARE F_CUST VARCHAR(6);DECLARE F_QTY DECIMAL(9,2);"
@@ -365,15 +368,8 @@ TEST_P(cursor_servers, group_totals_written_by_the_server) {
         const QString text = QString(word) + "{" + w.rows + "}{" + column_list + "}{}{" + work_variables + "}{" +
                              start + "}{" + row + "}{" + end + "}";
         const golden_values g{w.mt.work_table_s(), w.rows, word, start, row, end};
-        const QString golden = g.of(kind_text_of(kk_test_db::product_text_s(GetParam()))).value(0);
-        if (!pg) {
-            // The MariaDB ODBC driver splits a text of several statements at every
-            // semicolon, also inside the procedure's body, so the server never gets
-            // the procedure whole: the text is pinned, and the statement fails.
-            EXPECT_EQ(w.run(text), 1);
-            EXPECT_EQ(s(w.z->sql_text), s(golden));
-            continue;
-        }
+        // The last text sent: the one text, or the drop after the call.
+        const QString golden = g.of(kind_text_of(kk_test_db::product_text_s(GetParam()))).last();
         ASSERT_EQ(w.run(text), 0) << s(w.z->error_text) << "\n" << s(w.z->sql_text);
         EXPECT_EQ(s(w.z->sql_text), s(golden));
         const QString b = QString(word) == "DBO_CURSOR" ? "B|10.00|1" : "B|109.00|2";

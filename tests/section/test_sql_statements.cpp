@@ -305,6 +305,26 @@ TEST_P(section_sql, transactions_stay_open_across_waits_and_end_by_the_program) 
     w.mt.kk_program_n = called;
 }
 
+// A statement of another login commits the open work: the program's ROLLBACK cannot
+// take it back and says so.
+TEST_P(section_sql, a_rollback_of_work_a_change_of_login_committed_fails) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    rows_window w(GetParam(), "_I18_LOGIN_CHANGE");
+    const QString t = w.table("REAL");
+    EXPECT_EQ(w.run("DBO_SQL{BEGIN TRANSACTION}DBO_SQL{INSERT INTO " + t +
+                    " (N, T) VALUES (30, 'w')}SQL{SELECT 1}DBO_SQL{ROLLBACK TRANSACTION}"),
+              1);
+    EXPECT_EQ(s(w.z->error_text), "committed by login change (" + s(w.mt.sql_n->get_login_id_s("REAL", "DBO", "ZZZZ")) +
+                                      "/" + s(w.mt.sql_n->get_login_id_s("REAL", "INP", "ZZZZ")) + ")");
+    EXPECT_EQ(w.count_apart(), 4);
+    // A new transaction is undone again.
+    ASSERT_EQ(w.run("DBO_SQL{BEGIN TRANSACTION}DBO_SQL{INSERT INTO " + t +
+                    " (N, T) VALUES (31, 'v')}DBO_SQL{ROLLBACK TRANSACTION}"),
+              0)
+        << s(w.z->error_text);
+    EXPECT_EQ(w.count_apart(), 4);
+}
+
 TEST_P(section_sql, menu_rows_and_marks_on_the_server) {
     KK_REQUIRE_TEST_DB(GetParam());
     rows_window w(GetParam(), "_I18_MENU");

@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kk_recording_driver.h"
 #include "kk_sql2_l.h"
 #include "kk_test_connection.h"
@@ -57,7 +59,7 @@ const text_case text_cases[] = {
      "open |Driver={IBM DB2 ODBC DRIVER};Servername=DB2HOST;Port=50001;Database=K_SYS;"
      "Uid=K_SYS_R_D_ZZZZ;Pwd=pw1;||"},
     {"mariadb", 'L', "MRDB10", "127.0.0.1", "", "K_SYS_R_D_ZZZZ", "pw1", "QODBC3",
-     "open |Driver={MariaDB ODBC 3.1 Driver};Server=127.0.0.1;Uid=K_SYS_R_D_ZZZZ;Pwd=pw1;||"},
+     "open |Driver={MariaDB ODBC 3.1 Driver};Server=127.0.0.1;Uid=K_SYS_R_D_ZZZZ;Pwd=pw1;CONN_TIMEOUT=30;||"},
     {"postgresql", 'P', "P15", "PGHOST", "", "k_sys_r_d_zzzz", "pw1", "QPSQL",
      "open PGHOST|k_sys|k_sys_r_d_zzzz|pw1"},
     {"firebird", 'D', "D3", "FBHOST", "", "K_SYS_R_D_ZZZZ", "pw1", "QODBC3",
@@ -69,7 +71,7 @@ const text_case text_cases[] = {
      "open |Uid=K_SYS_R_D_ZZZZ;Pwd=pw1;||"},
     // A value holding a separator or a brace is braced, its closing braces doubled.
     {"password_with_separator_and_braces", 'L', "MRDB10", "127.0.0.1", "", "K_SYS_R_D_ZZZZ", "a;b}c{", "QODBC3",
-     "open |Driver={MariaDB ODBC 3.1 Driver};Server=127.0.0.1;Uid=K_SYS_R_D_ZZZZ;Pwd={a;b}}c{};||"},
+     "open |Driver={MariaDB ODBC 3.1 Driver};Server=127.0.0.1;Uid=K_SYS_R_D_ZZZZ;Pwd={a;b}}c{};CONN_TIMEOUT=30;||"},
     {"server_with_separator", 'M', "M2019", "H;Database=x", "", "U", "p", "QODBC3",
      "open |Driver={SQL Server};Server={H;Database=x};Uid=U;Pwd=p;||"},
     {"oracle_host_with_separator", 'O', "O19", "H;X", "ORCL", "U", "p", "QODBC3",
@@ -166,6 +168,49 @@ TEST(connection, a_new_login_commits_the_open_transaction_and_opens_again) {
     EXPECT_EQ(connection.sw_transaction, 0);
     EXPECT_EQ(connection.login_s, "B");
     EXPECT_TRUE(t.trace_lines().contains(":#####(COMMIT TRANSACTION)(CHANGE USER)#####:"));
+}
+
+// The work that a change of login committed cannot be rolled back, and the program is
+// told so until it begins anew or commits.
+TEST(connection, a_rollback_of_work_a_change_of_login_committed_fails) {
+    struct step {
+        const char* login;
+        const char* statement;
+        int result;
+        const char* error;  // the error text of a failure
+    };
+    const char* const committed = "committed by login change (A/B)";
+    const struct {
+        const char* label;
+        std::vector<step> steps;
+    } cases[] = {
+        {"until a commit",
+         {{"A", "BEGIN TRAN", 0, ""}, {"A", "INSERT X", 0, ""}, {"B", "SELECT 1", 0, ""},
+          {"A", "ROLLBACK TRAN", 5, committed}, {"B", "ROLLBACK TRAN", 5, committed}, {"A", "COMMIT TRAN", 0, ""},
+          {"A", "ROLLBACK TRAN", 0, ""}}},
+        {"until a begin",
+         {{"A", "BEGIN TRAN", 0, ""}, {"B", "SELECT 1", 0, ""}, {"B", "BEGIN TRAN", 0, ""}, {"B", "INSERT X", 0, ""},
+          {"B", "ROLLBACK TRAN", 0, ""}}},
+        {"no transaction open", {{"A", "SELECT 1", 0, ""}, {"B", "SELECT 1", 0, ""}, {"A", "ROLLBACK TRAN", 0, ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_test_connection t('M');
+        kk_recording_driver recorder(t.z);
+        kk_sql2_l connection(t.z, t.z_mt);
+        s_l out;
+        for (const step& st : c.steps) {
+            SCOPED_TRACE(std::string(st.login) + " " + st.statement);
+            EXPECT_EQ(run(connection, &out, st.login, "p", st.statement), st.result);
+            if (st.result != 0) {
+                EXPECT_EQ(t.z->error_text.toStdString(), st.error);
+                EXPECT_EQ(t.z->db_error_code, "M?");
+                EXPECT_EQ(t.z->status_word, "ERROR");
+            }
+        }
+        // A rollback reaches the driver only for work that is still open.
+        EXPECT_EQ(recorder.lines("rollback").size(), QString(c.label) == "until a begin" ? 1 : 0);
+    }
 }
 
 TEST(connection, a_commit_refused_at_a_change_of_login_fails_the_statement) {

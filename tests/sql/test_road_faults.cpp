@@ -201,6 +201,10 @@ TEST(road_faults, every_opening_has_the_connect_bound_of_the_context) {
             s_l out;
             EXPECT_EQ(c.sql(&out, "SQL", "U", "pw", "SELECT 1", "", "", "", ""), 0);
             EXPECT_EQ(recorder.open_waits, QList<int>{b.wait_s}) << kind << " " << b.timeout_connect;
+            // The MariaDB driver's login time-out ends with the TCP connect; its own key
+            // bounds the server's first answer and the login too.
+            const QString bound = kind == 'L' ? "CONN_TIMEOUT=" + QString::number(b.wait_s) + ";||" : "|pw";
+            EXPECT_TRUE(recorder.lines("open ").value(0).endsWith(bound)) << recorder.lines("open ").value(0).toStdString();
         }
     }
 }
@@ -299,6 +303,35 @@ TEST_P(road_faults_real, a_transaction_killed_with_its_session_stores_nothing_an
     EXPECT_EQ(as_owner(c, &out, "DROP TABLE " + table), 0);
 }
 
+// A server that takes the connection and never answers: the statement fails once the
+// bound has passed (the drivers' least bound is 2 s), naming the server.
+TEST_P(road_faults_real, an_opening_that_gets_no_answer_fails_after_the_bound) {
+    KK_REQUIRE_TEST_DB(product());
+    const bool postgresql = product() == kk_test_db::postgresql;
+    // The MariaDB connection names no port: the silent server takes the driver's own
+    // port on a loopback address beside the test server's.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress(postgresql ? "127.0.0.1" : "127.0.0.2"), postgresql ? 0 : 3306))
+        << silent.errorString().toStdString();
+    const QByteArray port = qgetenv("PGPORT");
+    if (postgresql)
+        qputenv("PGPORT", QByteArray::number(silent.serverPort()));
+    kk_test_connection t(product());
+    t.z->server_name = silent.serverAddress().toString();
+    t.z->timeout_connect = 2;
+    kk_sql2_l c(t.z, t.z_mt);
+    s_l out;
+    QElapsedTimer clock;
+    clock.start();
+    const int result = as_owner(c, &out, "SELECT 1");
+    const qint64 took = clock.elapsed();
+    qputenv("PGPORT", port);
+    EXPECT_EQ(result, 5);
+    EXPECT_LT(took, 20000);
+    EXPECT_TRUE(t.z->error_text.startsWith("connect time out (" + t.z->server_name + ")"))
+        << t.z->error_text.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(servers, road_faults_real, ::testing::ValuesIn(server_cases),
                          [](const ::testing::TestParamInfo<server_case>& info) {
                              return std::string(info.param.label);
@@ -342,29 +375,6 @@ TEST(road_faults_mariadb, a_statement_over_the_packet_limit_fails_and_the_next_o
     EXPECT_FALSE(t.z->error_text.trimmed().isEmpty());
     EXPECT_EQ(c.sql(&out, "SQL", login, password, "SELECT 4", "", "", "", ""), 0) << t.z->error_text.toStdString();
     EXPECT_EQ(values_of(out), QStringList{"4"});
-}
-
-// A server that takes the connection and never answers: the statement fails once the
-// bound has passed (the driver's least bound is 2 s), naming the server.
-TEST(road_faults_postgresql, an_opening_that_gets_no_answer_fails_after_the_bound) {
-    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    const QByteArray port = qgetenv("PGPORT");
-    qputenv("PGPORT", QByteArray::number(silent.serverPort()));
-    kk_test_connection t(kk_test_db::postgresql);
-    t.z->timeout_connect = 2;
-    kk_sql2_l c(t.z, t.z_mt);
-    s_l out;
-    QElapsedTimer clock;
-    clock.start();
-    const int result = c.sql(&out, "SQL", kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"),
-                             kk_test_db::password_s("REAL"), "SELECT 1", "", "", "", "");
-    const qint64 took = clock.elapsed();
-    qputenv("PGPORT", port);
-    EXPECT_EQ(result, 5);
-    EXPECT_LT(took, 20000);
-    EXPECT_TRUE(t.z->error_text.startsWith("connect time out (127.0.0.1)")) << t.z->error_text.toStdString();
 }
 
 }  // namespace

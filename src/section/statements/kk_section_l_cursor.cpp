@@ -4,6 +4,8 @@
 #include "kk_section_l.h"
 #include "kk_section_l_run.h"
 
+#include <QStringList>
+
 #include "kk_data_l.h"
 #include "kk_db_l.h"
 #include "kk_program_l.h"
@@ -16,6 +18,7 @@ namespace {
 
 const QChar oracle_kind('O');
 const QChar h_kind('H');
+const QChar l_kind('L');
 
 }  // namespace
 
@@ -107,21 +110,6 @@ void kk_section_l::cursor_v(run_l& run) {
         return;
     }
 
-    const QString work_table = z_mt_p->work_table_s();
-    if (kind == h_kind) {
-        // What a broken earlier run left behind: the procedure this statement makes.
-        result_i = sql->sql_usr2("DROP PROCEDURE " + work_table + "__", owner_s);
-        if (result_i != 0) {
-            if (z_p->status_word != "NOT_EXIST") {
-                run.db_trace = true;
-                return;
-            }
-            z_p->db_error_code = "";
-            z_p->status_word = "";
-            result_i = 0;
-        }
-    }
-
     QString where = command_s == "CURSOR" ? " WHERE Z_CANCEL=' '" : "";
     if (!operand3_s.isEmpty())
         where += (where.isEmpty() ? " WHERE (" : " AND (") + z_p->new_line_s() + operand3_s + ")";
@@ -131,14 +119,15 @@ void kk_section_l::cursor_v(run_l& run) {
     else if (!cursor_sort_s.isEmpty())
         order = " ORDER BY " + cursor_sort_s;
 
+    const QString work_table = z_mt_p->work_table_s();
     const QString nl = z_p->new_line_s();
     const QString end_sw = db->o_end_sw_s;
-    QString text = db->o_block1_s;
+    QString head = db->o_block1_s;
     if (!db->o_block2_s.isEmpty())
-        text += work_table + db->o_block2_s;
+        head += work_table + db->o_block2_s;
     if (!db->o_block3_s.isEmpty())
-        text += work_table + db->o_block3_s;
-    text += db->o_body_open_s + " DECLARE " + end_sw + " INT" + db->o_default_s + "0;" + declarations.word_s;
+        head += work_table + db->o_block3_s;
+    QString text = db->o_body_open_s + " DECLARE " + end_sw + " INT" + db->o_default_s + "0;" + declarations.word_s;
     text += db->o_cursor_s + cursor_select_s + " FROM " + table + " X1 " + where + order;
     if (kind == oracle_kind)
         text += ";F O_CURSOR%ROWTYPE";
@@ -155,26 +144,62 @@ void kk_section_l::cursor_v(run_l& run) {
     if (!groups)
         text += nl + operand7_s;
     text += nl + db->o_end_s + " " + db->o_end_if_s;
-    text += db->o_loop_end_s + db->o_tail1_s + db->o_body_close_s + db->o_tail2_s;
+    text += db->o_loop_end_s + db->o_tail1_s + db->o_body_close_s;
+    QString tail = db->o_tail2_s;
     if (!db->o_tail3_s.isEmpty())
-        text += work_table + db->o_tail3_s;
+        tail += work_table + db->o_tail3_s;
     if (!db->o_tail4_s.isEmpty())
-        text += work_table + db->o_tail4_s;
+        tail += work_table + db->o_tail4_s;
 
-    result_i = sql->sql_usr2(text, owner_s);
+    // The leftover drop, the procedure, its call and its drop, or the one text.
+    QStringList sent;
     if (kind == h_kind) {
-        if (result_i == 0)
-            result_i = sql->sql_usr2("CALL " + work_table + "__()", owner_s);
-        const QString code = z_p->db_error_code;
-        const QString word = z_p->status_word;
-        const QString message = z_p->error_text;
-        const int dropped = sql->sql_usr2("DROP PROCEDURE " + work_table + "__", owner_s);
-        if (result_i == 0) {
-            result_i = dropped;
-        } else {
-            z_p->db_error_code = code;
-            z_p->status_word = word;
-            z_p->error_text = message;
+        const QString drop = "DROP PROCEDURE " + work_table + "__";
+        sent = QStringList{drop, head + text + tail, "CALL " + work_table + "__()", drop};
+    } else if (kind == l_kind) {
+        // Its driver takes one statement a call: the texts around the body hold the
+        // drop before the procedure and the call and drop after it.
+        QStringList before = head.split(';');
+        QStringList after = tail.split(';');
+        const QString procedure = before.takeLast() + text + after.takeFirst();
+        const auto add = [&sent](const QStringList& parts) {
+            for (const QString& part : parts)
+                if (!part.trimmed().isEmpty())
+                    sent << part.trimmed();
+        };
+        add(before);
+        sent << procedure;
+        add(after);
+    }
+    // Every other kind takes the block as one text.
+    if (sent.size() != 4) {
+        result_i = sql->sql_usr2(head + text + tail, owner_s);
+        return;
+    }
+
+    // What a broken earlier run left behind: the procedure this statement makes.
+    result_i = sql->sql_usr2(sent.at(0), owner_s);
+    if (result_i != 0) {
+        if (z_p->status_word != "NOT_EXIST") {
+            run.db_trace = true;
+            return;
         }
+        z_p->db_error_code = "";
+        z_p->status_word = "";
+        result_i = 0;
+    }
+    result_i = sql->sql_usr2(sent.at(1), owner_s);
+    if (result_i == 0)
+        result_i = sql->sql_usr2(sent.at(2), owner_s);
+    const QString code = z_p->db_error_code;
+    const QString word = z_p->status_word;
+    const QString message = z_p->error_text;
+    const int dropped = sql->sql_usr2(sent.at(3), owner_s);
+    if (result_i == 0) {
+        result_i = dropped;
+    } else {
+        z_p->db_error_code = code;
+        z_p->status_word = word;
+        z_p->error_text = message;
     }
 }
