@@ -114,11 +114,8 @@ int kk_zip_l::unpack_i(const KArchiveDirectory* folder, const QString& target) {
 // entry never passes for a whole file: such a file is removed again.
 int kk_zip_l::unpack_file_i(const KArchiveFile* entry, const QString& path) {
     QFile out(path);
-    const int opened = z_p->open_write_i(&out, false, true);
-    if (opened == 1)
+    if (!open_out_b(&out))
         return failed;
-    if (opened == 2)
-        return fail_i("write error(" + path + ")");
     const int result = copy_i(entry, &out);
     out.close();
     if (result != 0)
@@ -158,11 +155,8 @@ int kk_zip_l::dir_to_zip() {
         return fail_i("not directory (" + path_s + ")");
     const QString zip_path = path_s + ".zip";
     QFile out(zip_path);
-    const int opened = z_p->open_write_i(&out, false, true);
-    if (opened == 1)
+    if (!open_out_b(&out))
         return failed;
-    if (opened == 2)
-        return fail_i("write error(" + zip_path + ")");
     int result = 0;
     {
         KZip archive(&out);
@@ -199,6 +193,14 @@ int kk_zip_l::pack_i(KZip* archive, const QString& folder, const QString& prefix
         }
     }
     return 0;
+}
+
+// Every file the entry writes: a link at its name is refused wherever it lies.
+bool kk_zip_l::open_out_b(QFile* out) {
+    const int opened = z_p->open_write_i(out, false, true);
+    if (opened == 2)
+        fail_i("write error(" + out->fileName() + ")");
+    return opened == 0;
 }
 
 int kk_zip_l::fail_i(const QString& text) {

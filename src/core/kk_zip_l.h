@@ -30,6 +30,7 @@ private:
     int unpack_file_i(const KArchiveFile* entry, const QString& path);
     int copy_i(const KArchiveFile* entry, class QFile* out);
     int pack_i(KZip* archive, const QString& folder, const QString& prefix);
+    bool open_out_b(class QFile* out);
     int fail_i(const QString& text);
 };
 
