@@ -183,6 +183,9 @@ int kk_zip_l::pack_i(KZip* archive, const QString& folder, const QString& prefix
         const QString name = prefix + entry.fileName();
         if (entry.isSymLink())
             return fail_i("symbolic link refused(" + entry.filePath() + ")");
+        // A pipe or a device would be read for ever.
+        if (!entry.isDir() && !entry.isFile())
+            return fail_i("not file (" + entry.filePath() + ")");
         if (entry.isDir()) {
             if (!archive->writeDir(name))
                 return fail_i("write error(" + path_s + ".zip)");

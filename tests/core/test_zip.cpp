@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "kk_test_home.h"
 #include "kk_z_l.h"
@@ -127,8 +128,9 @@ TEST(ZipEntry, DamagedAndEscapingArchivesAreRefused) {
 }
 
 // The temporary folder is shared: a link planted at the archive's or the folder's name
-// is not written through, and a link inside a folder is not packed.
-TEST(ZipEntry, LinksAtTheNamesAreRefused) {
+// is not written through, and a link inside a folder is not packed, nor is a pipe,
+// which would be read for ever.
+TEST(ZipEntry, LinksAndPipesAreRefused) {
     kk_test_home h;
     const QString tmp = h.path("K/TMP");
     const QString victim = h.path("victim");
@@ -155,4 +157,10 @@ TEST(ZipEntry, LinksAtTheNamesAreRefused) {
     EXPECT_EQ(zip.zip(tmp + "/E"), 1);
     EXPECT_EQ(s(h.z->error_text), s("symbolic link refused(" + tmp + "/E/b.txt)"));
     EXPECT_FALSE(QFile::exists(tmp + "/E.zip"));
+
+    put(tmp + "/F/a.txt", "a");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp + "/F/pipe").constData(), 0600), 0);
+    EXPECT_EQ(zip.zip(tmp + "/F"), 1);
+    EXPECT_EQ(s(h.z->error_text), s("not file (" + tmp + "/F/pipe)"));
+    EXPECT_FALSE(QFile::exists(tmp + "/F.zip"));
 }
