@@ -3,14 +3,20 @@
 #include <QFile>
 #include <QStringList>
 #include <QTextCodec>
-#include <QTextStream>
 
 #include "kk_z_l.h"
 
+namespace {
+
+// Lines are handed to the file in pieces of about this size.
+const int buffer_size = 16384;
+
+}  // namespace
+
 kk_write_l::kk_write_l(kk_z_l* z) : z_p(z) {}
 
-// The stream buffers what was written; a writer freed without a close would lose
-// those lines, so it closes (and flushes) here.
+// The buffer holds lines that were reported as written; a writer freed without a close
+// would lose them, so it closes (and flushes) here.
 kk_write_l::~kk_write_l() { write_close_v(); }
 
 bool kk_write_l::open_b(QString file, QString mode, QString options) {
@@ -30,47 +36,69 @@ bool kk_write_l::open_b(QString file, QString mode, QString options) {
     else
         line_end_s = letter == "U" ? lf_s : crlf_s;
     file_name_s = file;
+    sw_failed = false;
+    buffer_yx.clear();
 
-    // Not in text mode: the line end is written as chosen, on every platform.
-    QIODevice::OpenMode open_mode = QIODevice::WriteOnly;
-    if (mode == "OT")
-        open_mode |= QIODevice::Truncate;
-    else if (mode == "ADD")
-        open_mode |= QIODevice::Append;
     file_n = new QFile(file);
-    if (!file_n->open(open_mode)) {
-        z_p->error_text = "Open Write error";
+    const int opened = z_p->open_write_i(file_n, mode == "ADD", false);
+    if (opened != 0) {
+        if (opened == 2)
+            z_p->error_text = "Open Write error";
         write_close_v();
         return false;
     }
-    stream_n = new QTextStream(file_n);
-    if (QTextCodec* codec = QTextCodec::codecForName(z_p->encode_s(code_page).toLatin1()))
-        stream_n->setCodec(codec);
+    QTextCodec* codec = QTextCodec::codecForName(z_p->encode_s(code_page).toLatin1());
+    if (!codec)
+        codec = QTextCodec::codecForLocale();
+    encoder_n = codec->makeEncoder(QTextCodec::IgnoreHeader);
     return true;
 }
 
 bool kk_write_l::write_b(QString line) {
-    if (!stream_n) {
+    if (!file_n) {
         z_p->error_text = "not open write";
         return false;
     }
-    *stream_n << line << line_end_s;
-    // The stream hands its buffer to the file whenever it fills: a full disk shows up
-    // here, and every line after it would be lost without a word.
-    if (stream_n->status() != QTextStream::Ok) {
-        z_p->error_text = "write error(" + file_name_s + ")";
-        return false;
-    }
-    return true;
+    if (sw_failed)
+        return failed_b();
+    buffer_yx += encoder_n->fromUnicode(line + line_end_s);
+    return buffer_yx.size() < buffer_size || flush_b();
 }
 
-void kk_write_l::write_close_v() {
-    if (stream_n)
-        stream_n->flush();
-    delete stream_n;
-    stream_n = nullptr;
-    if (file_n)
-        file_n->close();
+// The buffer holds whole lines only: where it began in the file is the end of the
+// last whole line, and a buffer the file took in part is cut back to there.
+bool kk_write_l::flush_b() {
+    if (sw_failed)
+        return failed_b();
+    if (buffer_yx.isEmpty())
+        return true;
+    const qint64 before = file_n->size();
+    const qint64 written = file_n->write(buffer_yx);
+    const bool whole = written == buffer_yx.size();
+    buffer_yx.clear();
+    if (whole)
+        return true;
+    file_n->resize(before);
+    sw_failed = true;
+    return failed_b();
+}
+
+bool kk_write_l::failed_b() {
+    z_p->error_text = "write error(" + file_name_s + ")";
+    return false;
+}
+
+bool kk_write_l::write_close_b() {
+    if (!file_n)
+        return true;
+    const bool flushed = flush_b();
+    delete encoder_n;
+    encoder_n = nullptr;
+    file_n->close();
     delete file_n;
     file_n = nullptr;
+    buffer_yx.clear();
+    return flushed;
 }
+
+void kk_write_l::write_close_v() { write_close_b(); }

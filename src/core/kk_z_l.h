@@ -536,6 +536,9 @@ public:
     QString server_file_path_s();
     bool check_path_b(QString name);
     QString get_tmp_file_s(QString name);
+    // True when the path lies in one of the temporary folders (the product's or the
+    // system's) or below one.
+    bool in_tmp_folder_b(QString path);
     QString get_current_directory_s();
     int change_dir(QString path);
     QString environment_s(QString name);
@@ -589,6 +592,11 @@ public:
     int read(QString file, QString code_page, kk_zz_l* cursor);
     bool write_b(QString file, QString mode, QString options, QString line);
 #endif
+    // Opens a file for writing, emptied or (append) at its end, created when missing.
+    // Where the file lies in a temporary folder, or where refuse_link asks, a symbolic
+    // link at its name is refused, in the open itself: 0 opened; 1 a link, with
+    // "symbolic link refused(" + name + ")" in error_text; 2 not opened, error_text as it was.
+    int open_write_i(class QFile* file, bool append, bool refuse_link);
     QString encode_s(QString name);
     QByteArray to_utf8_yx(QString text);
     QString to_yx_s(QByteArray bytes);

@@ -1,7 +1,14 @@
 #include "kk_z_l.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
-#include <QTextStream>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "kk_zz_l.h"
 #ifndef KK_ROOT_BUILD
@@ -43,20 +50,46 @@ bool kk_z_l::write_b(QString file, QString mode, QString options, QString line) 
     kk_write_l writer(this);
     if (!writer.open_b(file, mode, options))
         return false;
-    bool written = writer.write_b(line);
-    // One short line stays in the stream's buffer until the close; it is handed to the
-    // file first, so that a write the disk refuses is not reported as done.
-    if (written) {
-        writer.stream_n->flush();
-        if (writer.stream_n->status() != QTextStream::Ok) {
-            error_text = "write error(" + file + ")";
-            written = false;
-        }
-    }
-    writer.write_close_v();
-    return written;
+    // The one line reaches the file only at the close: a write the disk refuses shows
+    // there.
+    const bool written = writer.write_b(line);
+    return writer.write_close_b() && written;
 }
 #endif
+
+// A name in a shared folder may have been planted as a link to a file of the user who
+// writes it. Unbuffered, so that what the file takes is known at each write; not in
+// text mode, so that line ends are written as given.
+int kk_z_l::open_write_i(QFile* file, bool append, bool refuse_link) {
+    const QString name = file->fileName();
+    refuse_link = refuse_link || in_tmp_folder_b(name);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    mode |= append ? QIODevice::Append : QIODevice::Truncate;
+#ifdef Q_OS_UNIX
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    if (refuse_link)
+        flags |= O_NOFOLLOW;
+    const int fd = ::open(QFile::encodeName(name).constData(), flags, 0666);
+    if (fd < 0) {
+        if (!refuse_link || errno != ELOOP)
+            return 2;
+        error_text = "symbolic link refused(" + name + ")";
+        return 1;
+    }
+    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return 2;
+    }
+#else
+    if (refuse_link && QFileInfo(name).isSymLink()) {
+        error_text = "symbolic link refused(" + name + ")";
+        return 1;
+    }
+    if (!file->open(mode))
+        return 2;
+#endif
+    return 0;
+}
 
 QString kk_z_l::encode_s(QString name) {
     const QString upper = name.toUpper();

@@ -1,6 +1,7 @@
 #include "kk_z_l.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileInfoList>
 
 namespace {
@@ -58,6 +59,17 @@ bool kk_z_l::check_path_b(QString name) {
 
 QString kk_z_l::get_tmp_file_s(QString name) {
     return check_path_b(name) ? name : get_tmp_path_s(path_separator) + name;
+}
+
+// The temporary folders are shared by every user of the machine.
+bool kk_z_l::in_tmp_folder_b(QString path) {
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    for (const QString& name : {QString("MENU"), QString("TIME")}) {
+        const QString tmp = QDir::cleanPath(QFileInfo(get_tmp_path_s(QString(), name)).absoluteFilePath());
+        if (folder == tmp || folder.startsWith(tmp + "/"))
+            return true;
+    }
+    return false;
 }
 
 QString kk_z_l::get_current_directory_s() {

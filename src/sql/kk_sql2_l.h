@@ -78,6 +78,9 @@ public:
     kk_write_l* write_n = nullptr;
     int result_i = 0;
     QString trace_s;
+    // Shown as "???" wherever the running statement is traced or reported, as its
+    // password is; set by the entry for each statement.
+    QString statement_extra_s;
 
     // Set when the connection went while a transaction was open, until the
     // transaction's COMMIT or ROLLBACK.
@@ -107,6 +110,8 @@ private:
     // Texts that must not appear in an error text: the connection's password and a
     // password inserted into the running statement.
     QString hide_secrets_s(QString text);
+    // The statement's text as traces and reports show it: without the extra text.
+    QString shown_s(QString text);
     QString connect_password_s;
     QString connect_password_text_s;
     QString statement_password_s;

@@ -221,5 +221,11 @@ QString kk_sql2_l::hide_secrets_s(QString text) {
     for (const QString& secret : {connect_password_text_s, connect_password_s, statement_password_s})
         if (!secret.isEmpty())
             text.replace(secret, "???");
+    return shown_s(text);
+}
+
+QString kk_sql2_l::shown_s(QString text) {
+    if (!statement_extra_s.isEmpty())
+        text.replace(statement_extra_s, "???");
     return text;
 }

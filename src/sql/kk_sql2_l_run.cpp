@@ -58,9 +58,9 @@ int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QStr
             committed_logins_s = login_s + "/" + login;
     }
 
-    trace_s = statement;
+    trace_s = shown_s(statement);
     if (!password_key.isEmpty())
-        trace_s += "???" + file_mode;
+        trace_s += "???" + shown_s(file_mode);
 
     login_s = login;
     if (restore_kind_b(z_p->db_kind)) {
@@ -104,7 +104,7 @@ int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QStr
         return fin();
 
     z_p->sql_text_old = z_p->sql_text;
-    z_p->sql_text = statement;
+    z_p->sql_text = shown_s(statement);
     QString sent = statement;
     if (!password_key.isEmpty()) {
         if (!login_password_b(password_key))
@@ -239,6 +239,8 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
             if (column_i < n) {
                 line_s += cursor.word_s;
             } else if (!write_n->write_b(line_s)) {
+                counts[rows_fetched] = 0;
+                undo_file_v();
                 return error(z_p->sql_text);
             }
         }
@@ -268,14 +270,21 @@ void kk_sql2_l::undo_file_v() {
 }
 
 int kk_sql2_l::fin() {
-    write_n->write_close_v();
+    // The last rows reach the file at the close: a file the disk cut short is taken
+    // back as one whose read broke off.
+    if (write_n->file_n && !write_n->write_close_b()) {
+        z_p->sql_counts[rows_fetched] = 0;
+        undo_file_v();
+        result_i = z_p->result_codes[3];
+        z_p->error_source = z_p->time_job_flag != 0 ? QString() : z_p->sql_text;
+    }
     z_p->sql_row_limit = 0;
     return result_i;
 }
 
 int kk_sql2_l::error(QString statement) {
     result_i = z_p->result_codes[3];
-    z_p->error_source = z_p->time_job_flag != 0 ? QString() : statement;
+    z_p->error_source = z_p->time_job_flag != 0 ? QString() : shown_s(statement);
     return fin();
 }
 

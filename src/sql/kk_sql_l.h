@@ -64,6 +64,9 @@ public:
     int sw_ready = 0;
     QString login_s;
     QString password_env_s;
+    // A text of the next login statement that no trace or error text shows (the extra
+    // text of a login creation); handed to the connection with the statement.
+    QString statement_extra_s;
     kk_z_l* z_p = nullptr;
     kk_z_mt_l* z_mt_p = nullptr;
     s_l* s_result_n = nullptr;

@@ -72,6 +72,7 @@ int kk_sql_l::sql(s_l* out, QString kind, QString environment, QString user_clas
 
     const QString password = password_env_s.isEmpty() ? (program ? program->login_password_s : QString())
                                                       : z_mt_p->password_s(password_env_s);
+    sql2_n->statement_extra_s = password_key.isEmpty() ? QString() : statement_extra_s;
     try {
         return sql2_n->sql(out, kind, login_s, password, statement, file_name, file_mode, file_options,
                            password_key);

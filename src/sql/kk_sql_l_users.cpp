@@ -95,5 +95,8 @@ int kk_sql_l::zz_addlogin(QString password_key, QString login, QString extra, QS
         tail = " /ADD /EXPIRES:NEVER /PASSWORDCHG:NO";
     }
     // No form for the other products: the empty statement is the entry's "sql is null".
-    return sql(s_result_n, "SQL", z_p->environment, user_class, "", text, "", tail, "", password_key);
+    statement_extra_s = extra;
+    const int result = sql(s_result_n, "SQL", z_p->environment, user_class, "", text, "", tail, "", password_key);
+    statement_extra_s.clear();
+    return result;
 }

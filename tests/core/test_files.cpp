@@ -8,6 +8,7 @@
 
 #include "kk_dir_l.h"
 #include "kk_read_l.h"
+#include "kk_small_disk.h"
 #include "kk_test_home.h"
 #include "kk_write_l.h"
 #include "kk_z_l.h"
@@ -170,6 +171,107 @@ TEST(TextWriter, ReportsAWriteTheDiskRefuses) {
     h.z->error_text.clear();
     EXPECT_FALSE(h.z->write_b(full, "OT", "UTF-8,W", "one short line"));
     EXPECT_EQ(h.z->error_text, "write error(" + full + ")");
+}
+
+// A disk that fills while a file is written: the writer may report a lost line late,
+// at a later write or at the close, but always reports it, and the file ends with the
+// last whole line that reached the disk.
+TEST(TextWriter, AFullDiskIsReportedAndLeavesWholeLinesOnly) {
+    struct Case {
+        const char* label;
+        QString mode;
+        QByteArray before;  // the file's content before the writer opens it
+        int free_pages;     // left free on the disk after the file was made
+        int lines;          // of 100 bytes each, line end included
+        bool every_write;   // every write is reported as taken, only the close fails
+    };
+    const QByteArray old_lines = QByteArray(3998, 'o') + "\r\n";
+    const Case cases[] = {
+        {"a later write fails", "OT", "", 5, 400, false},
+        {"only the close fails", "OT", "", 1, 50, true},
+        {"an appended file keeps what it held", "ADD", old_lines, 0, 50, true},
+    };
+    const QString line(99, QChar('x'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_test_home h;
+        kk_small_disk disk(h.path("disk"));
+        KK_REQUIRE_SMALL_DISK(disk);
+        const QString path = disk.folder + "/out.txt";
+        put_bytes(path, c.before);
+        ASSERT_TRUE(disk.fill_b(c.free_pages));
+
+        kk_write_l writer(h.z);
+        ASSERT_TRUE(writer.open_b(path, c.mode, "UTF-8,U"));
+        int taken = 0;
+        while (taken < c.lines && writer.write_b(line))
+            ++taken;
+        EXPECT_EQ(taken == c.lines, c.every_write) << taken;
+        EXPECT_FALSE(writer.write_close_b());
+        EXPECT_EQ(h.z->error_text, "write error(" + path + ")");
+
+        const QByteArray after = file_bytes(path);
+        ASSERT_TRUE(after.startsWith(c.before));
+        const QByteArray written = after.mid(c.before.size());
+        EXPECT_EQ(written.size() % 100, 0) << written.size();
+        EXPECT_EQ(written, QByteArray(written.size() / 100, 'x').replace("x", QByteArray(99, 'x') + "\n"));
+        EXPECT_LT(written.size() / 100, c.lines);
+    }
+}
+
+// The one-line writes of the trace and the abort file: a line the disk takes only in
+// part is taken back whole.
+TEST(ContextFileOperations, WriteOnAFullDiskLeavesNoHalfLine) {
+    kk_test_home h;
+    kk_small_disk disk(h.path("disk"));
+    KK_REQUIRE_SMALL_DISK(disk);
+    const QString path = disk.folder + "/_TRACE.TXT";
+    // The file's last page has room for the line's first part only.
+    const QByteArray before = QByteArray(3998, 'o') + "\r\n";
+    put_bytes(path, before);
+    ASSERT_TRUE(disk.fill_b(0));
+    EXPECT_FALSE(h.z->write_b(path, "ADD", "UTF-8,W", QString(200, QChar('t'))));
+    EXPECT_EQ(h.z->error_text, "write error(" + path + ")");
+    EXPECT_EQ(file_bytes(path), before);
+}
+
+// The temporary folders are shared by the users of a machine: a link planted at a
+// name there is refused, and the file it points to stays as it was. Elsewhere a link
+// is the author's own and is written through.
+TEST(TextWriter, RefusesALinkPlantedInATemporaryFolder) {
+    struct Case {
+        const char* folder;  // under the home
+        bool refused;
+    };
+    const Case cases[] = {
+        {"K/TMP", true},
+        {"K/K.ABC/TMP_TEST", true},
+        {"K/TMP/SUB", true},
+        {"data", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        kk_test_home h;
+        h.z->system_code = "ABC";
+        h.z->system_environment = "TEST";
+        ASSERT_TRUE(QDir().mkpath(h.path(c.folder)));
+        const QString victim = h.path("victim.txt");
+        put_bytes(victim, "mine\n");
+        const QString name = h.path(c.folder) + "/_TRACE.TXT";
+        ASSERT_TRUE(QFile::link(victim, name));
+
+        kk_write_l writer(h.z);
+        EXPECT_EQ(writer.open_b(name, "ADD", "UTF-8,U"), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(h.z->error_text, "symbolic link refused(" + name + ")");
+        }
+        writer.write_b("planted");
+        writer.write_close_v();
+        EXPECT_EQ(file_bytes(victim), c.refused ? "mine\n" : "mine\nplanted\n");
+        // The one-line write of the trace and the abort file.
+        EXPECT_EQ(h.z->write_b(name, "OT", "UTF-8,U", "again"), !c.refused);
+        EXPECT_EQ(file_bytes(victim), c.refused ? "mine\n" : "again\n");
+    }
 }
 
 TEST(TextWriter, FreedWithoutCloseKeepsEveryLine) {

@@ -111,6 +111,18 @@ TEST(secfile_erase, files_and_folders_of_the_temp_folder) {
     EXPECT_EQ(s(w.z->error_text), s("not directory (" + w.home.path("K/TMP/nothing") + ")"));
 }
 
+TEST(secfile_zip, a_folder_of_the_temp_folder_packs_and_unpacks) {
+    kk_section_window w;
+    ASSERT_TRUE(QDir().mkpath(w.home.path("K/TMP/D")));
+    touch(w.home.path("K/TMP/D/a.txt"), "a");
+    ASSERT_EQ(w.run("ZIP{D}"), 0) << s(w.z->error_text);
+    ASSERT_TRUE(QDir(w.home.path("K/TMP/D")).removeRecursively());
+    ASSERT_EQ(w.run("ZIP{D.zip}"), 0) << s(w.z->error_text);
+    QFile file(w.home.path("K/TMP/D/a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "a");
+}
+
 TEST(secfile_make_dir, only_a_program_file_run_makes_folders) {
     struct mode_case {
         QChar mode;

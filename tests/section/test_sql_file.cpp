@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kk_section_window.h"
+#include "kk_small_disk.h"
 
 namespace {
 
@@ -117,4 +118,67 @@ TEST(sqlfile_statements, limit_refusals_and_counters_after_a_failure) {
     w.mt.run_mode = QChar('M');
     EXPECT_EQ(w.run("SQL_FILE{M.CSV}{OT}{,}{SELECT 1}"), 1);
     EXPECT_EQ(s(w.z->error_text), "menu not use(SQL_FILE{})");
+}
+
+// A file the disk cut short is taken back as one whose read broke off: a new file is
+// removed, an appended one goes back to what it held; the statement fails and counts
+// no rows, whether a write or the close met the full disk.
+TEST(sqlfile_statements, a_full_disk_takes_the_file_back) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    struct disk_case {
+        const char* label;
+        const char* mode;
+        const char* before;
+        int free_pages;
+        int rows;  // of 64 bytes each
+        const char* after;
+    };
+    const disk_case cases[] = {
+        {"a write fails, the new file goes", "OT", nullptr, 2, 2000, "<missing>"},
+        {"a write fails, the old content stays", "ADD", "old\n", 2, 2000, "old\n"},
+        {"the close fails, the new file goes", "OT", nullptr, 1, 100, "<missing>"},
+        {"the close fails, the old content stays", "ADD", "old\n", 0, 100, "old\n"},
+    };
+    for (const disk_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        file_window w;
+        w.z->trace_switch = "";
+        kk_small_disk disk(w.home.path("K/TMP"));
+        KK_REQUIRE_SMALL_DISK(disk);
+        const QString path = w.tmp("ABCD010203F.TXT");
+        if (c.before) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.before);
+        }
+        ASSERT_TRUE(disk.fill_b(c.free_pages));
+        const QString query = "SELECT repeat('x', 59) || lpad(g::text, 4, '0') FROM generate_series(1, " +
+                              QString::number(c.rows) + ") g";
+        EXPECT_EQ(w.run(QString("SQL_FILE{F.TXT}{") + c.mode + "}{,U}{" + query + "}"), 1);
+        EXPECT_EQ(s(w.z->error_text), s("write error(" + path + ")"));
+        EXPECT_EQ(s(file_text(path)), c.after);
+        EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
+    }
+}
+
+// The counts are those of this statement, also when it wrote nothing: here its name
+// in the temporary folder is a link that someone planted.
+TEST(sqlfile_statements, a_file_that_is_not_written_counts_nothing) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    file_window w;
+    ASSERT_EQ(w.run(QString("SQL_FILE{G.CSV}{") + two_rows + "}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "2");
+    const QString victim = w.home.path("victim.txt");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine\n");
+    }
+    const QString path = w.tmp("ABCD010203L.CSV");
+    ASSERT_TRUE(QFile::link(victim, path));
+    EXPECT_EQ(w.run(QString("SQL_FILE{L.CSV}{") + two_rows + "}"), 1);
+    EXPECT_EQ(s(w.z->error_text), s("symbolic link refused(" + path + ")"));
+    EXPECT_EQ(s(file_text(victim)), "mine\n");
+    EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
+    EXPECT_EQ(s(w.value("_SQL_FILE_COLUMN")), "0");
 }

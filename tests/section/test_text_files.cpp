@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kk_section_window.h"
+#include "kk_small_disk.h"
 
 namespace {
 
@@ -118,6 +119,36 @@ TEST(section_text_write, lines_in_the_layout_and_line_end_of_the_file) {
         EXPECT_EQ(w.run(c.statements), fails ? 1 : 0) << s(w.z->error_text);
         w.run("WRITE1_CLOSE{}WRITE2_CLOSE{}WRITE_CLOSE{O}");
         EXPECT_EQ(w.got(c.file).toStdString(), c.after.toStdString());
+    }
+}
+
+// Lines the disk does not take are reported by the close at the latest, and the file
+// keeps no part of them.
+TEST(section_text_write, a_full_disk_fails_the_close) {
+    const struct {
+        const char* open;
+        const char* write;
+        const char* close;
+    } cases[] = {
+        {"WRITE1_OPEN{%D/F.TXT}{OT}{,U}", "WRITE1{A}", "WRITE1_CLOSE{}"},
+        {"WRITE_OPEN{O,%D/F.TXT,OT,U}", "WRITE{O,A}", "WRITE_CLOSE{O}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        text_window w;
+        kk_small_disk disk(w.home.path("disk"));
+        KK_REQUIRE_SMALL_DISK(disk);
+        const QString path = disk.folder + "/F.TXT";
+        w.set("A", QString(99, QChar('x')));
+        w.top()->option_values[5] = 1;
+        ASSERT_EQ(w.run(QString(c.open).replace("%D", disk.folder)), 0) << s(w.z->error_text);
+        ASSERT_TRUE(disk.fill_b(1));
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(w.run(c.write), 0) << i << " " << s(w.z->error_text);
+        EXPECT_EQ(w.run(c.close), 1);
+        EXPECT_EQ(w.mt.status_code, 5);
+        EXPECT_EQ(s(w.z->error_text), s("write error(" + path + ")"));
+        EXPECT_EQ(QFile(path).size() % 100, 0);
     }
 }
 

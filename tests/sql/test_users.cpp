@@ -101,17 +101,30 @@ TEST(logins_text, the_login_statement_of_each_product_with_the_password_escaped_
     }
 }
 
-TEST(logins_text, the_trace_shows_question_marks_for_the_password) {
+// The extra text (here MariaDB's host) is sent as it is and shown as the password is.
+TEST(logins_text, traces_and_error_texts_show_question_marks_for_the_password_and_the_extra_text) {
     kk_test_connection t('L', "MRDB10");
     t.z_mt->set_db_soft_v("MRDB10");
     t.trace_on_v();
     t.set_password_v("TEST", "Sec'ret_7");
     kk_recording_driver recorder(t.z);
-    EXPECT_EQ(t.z_mt->sql_n->zz_addlogin("TEST", "K_TST_T_I_ABCD", "%", "LOGIN"), 0) << kk_s(t.z->error_text);
-    EXPECT_EQ(recorder.lines("exec"), QStringList{"exec CREATE USER K_TST_T_I_ABCD@'%' IDENTIFIED BY 'Sec''ret_7'"});
-    const QStringList trace = t.trace_lines();
+    const QString extra = "host-7.example";
+    EXPECT_EQ(t.z_mt->sql_n->zz_addlogin("TEST", "K_TST_T_I_ABCD", extra, "LOGIN"), 0) << kk_s(t.z->error_text);
+    EXPECT_EQ(recorder.lines("exec"),
+              QStringList{"exec CREATE USER K_TST_T_I_ABCD@'host-7.example' IDENTIFIED BY 'Sec''ret_7'"});
+    QStringList trace = t.trace_lines();
     ASSERT_EQ(trace.size(), 1);
-    EXPECT_EQ(kk_s(trace.at(0)), ":sql(K_ROOT)CREATE USER K_TST_T_I_ABCD@'%' IDENTIFIED BY '" "???" "'");
+    EXPECT_EQ(kk_s(trace.at(0)), ":sql(K_ROOT)CREATE USER K_TST_T_I_ABCD@'" "???" "' IDENTIFIED BY '" "???" "'");
+    EXPECT_FALSE(t.z->sql_text.contains(extra)) << kk_s(t.z->sql_text);
+
+    // A server that names the login in its refusal.
+    recorder.exec_answers << kk_recording_driver::refusal(
+        "1396", "Operation CREATE USER failed for 'K_TST_T_I_ABCD'@'host-7.example'");
+    EXPECT_NE(t.z_mt->sql_n->zz_addlogin("TEST", "K_TST_T_I_ABCD", extra, "LOGIN"), 0);
+    EXPECT_TRUE(t.z->error_text.contains("@'" "???" "'")) << kk_s(t.z->error_text);
+    trace = t.trace_lines();
+    for (const QString& text : trace + QStringList{t.z->error_text, t.z->sql_text, t.z->error_source})
+        EXPECT_FALSE(text.contains(extra)) << kk_s(text);
 }
 
 TEST(logins_text, refusals_that_run_nothing) {

@@ -36,6 +36,9 @@ bool kk_section_l::sql_file_name_b(QString name, QString& path) {
 void kk_section_l::sql_file_run_v(run_l& run, QString name, QString mode, QString options, QString text) {
     kk_program_l* program = program_n();
     sw = sw_done_command;
+    // The counts of an earlier statement must not stand for a file this one never wrote.
+    z_p->sql_counts[rows_fetched] = 0;
+    z_p->sql_counts[columns] = 0;
     QString path;
     if (!sql_file_name_b(name, path)) {
         result_i = 5;

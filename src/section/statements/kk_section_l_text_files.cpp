@@ -146,8 +146,9 @@ void kk_section_l::write12_close_v(run_l& run) {
     kk_program_l* program = file_program_n(run);
     if (!program)
         return;
-    program->write_n[file_number(command_s)]->write_close_v();
-    result_i = 0;
+    // The last lines reach the file only now: a disk that refused them fails the close.
+    const bool closed = program->write_n[file_number(command_s)]->write_close_b();
+    result_i = closed ? 0 : z_p->result_codes[3];
     sw = sw_done_command;
 }
 
@@ -282,11 +283,11 @@ void kk_section_l::named_write_close_v(run_l& run) {
         result_i = z_p->result_codes[3];
         return;
     }
-    writer->write_close_v();
+    const bool closed = writer->write_close_b();
     // Taking a writer out of the list leaves it to the one who took it.
     z_p->remove_wr_v(z_mt_p->write_list_n, index);
     delete writer;
-    result_i = 0;
+    result_i = closed ? 0 : z_p->result_codes[3];
 }
 
 // ---- SPLIT_CHAR and SPLIT_FORM ----

@@ -1,0 +1,166 @@
+// The zip entry on real folders and archives: a folder packed and unpacked again, and
+// archives that are damaged, would write outside their folder or hold links.
+#include <functional>
+
+#include <KZip>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "kk_test_home.h"
+#include "kk_z_l.h"
+#include "kk_zip_l.h"
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+QByteArray bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString& path, const QByteArray& content) {
+    QDir().mkpath(path.left(path.lastIndexOf('/')));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << s(path);
+    file.write(content);
+}
+
+// What lies below a folder: relative path to content, "/" for a folder.
+QMap<QString, QByteArray> tree(const QString& folder) {
+    QMap<QString, QByteArray> found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        found.insert(path.mid(folder.size() + 1), it.fileInfo().isDir() ? QByteArray("/") : bytes(path));
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(ZipEntry, AFolderPacksAndUnpacksIntoTheSameTree) {
+    kk_test_home h;
+    const QString folder = h.path("K/TMP/") + QString::fromUtf8("伝票");
+    put(folder + QString::fromUtf8("/売上.txt"), QString::fromUtf8("売上伝票\n").toUtf8());
+    put(folder + QString::fromUtf8("/支店/東京/ﾃﾞｰﾀ.csv"), "1,2\r\n");
+    put(folder + "/.hidden", QByteArray(70000, 'h'));
+    ASSERT_TRUE(QDir().mkpath(folder + QString::fromUtf8("/空")));
+    const QMap<QString, QByteArray> before = tree(folder);
+    ASSERT_EQ(before.size(), 6);
+
+    kk_zip_l zip(h.z);
+    ASSERT_EQ(zip.zip(folder), 0) << s(h.z->error_text);
+    EXPECT_EQ(zip.result_i, 0);
+    ASSERT_TRUE(QFile::exists(folder + ".zip"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_EQ(zip.zip(folder + ".zip"), 0) << s(h.z->error_text);
+    EXPECT_EQ(tree(folder), before);
+}
+
+// Nothing of a refused archive is written: every entry is judged first.
+TEST(ZipEntry, DamagedAndEscapingArchivesAreRefused) {
+    struct Case {
+        const char* label;
+        std::function<void(const QString& archive)> make;
+        QString message;  // "%Z" stands for the archive's path
+    };
+    const QByteArray content(3000, 'c');
+    const auto written = [&](std::function<void(KZip&)> fill, KZip::Compression compression) {
+        return [=](const QString& archive) {
+            KZip zip(archive);
+            ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+            zip.setCompression(compression);
+            fill(zip);
+            ASSERT_TRUE(zip.close());
+        };
+    };
+    const auto one_file = written([&](KZip& zip) { zip.writeFile("a.txt", content); }, KZip::NoCompression);
+    const Case cases[] = {
+        {"not an archive", [](const QString& archive) { put(archive, "garbage\n"); }, "bad zip (%Z)"},
+        {"cut short",
+         [&](const QString& archive) {
+             one_file(archive);
+             put(archive, bytes(archive).left(1500));
+         },
+         "bad zip (%Z)"},
+        {"a byte of an entry changed",
+         [&](const QString& archive) {
+             one_file(archive);
+             QByteArray data = bytes(archive);
+             data[data.indexOf(content) + 100] = 'd';
+             put(archive, data);
+         },
+         "bad zip (%Z)"},
+        {"a name that climbs out", written([](KZip& zip) { zip.writeFile("../x", "out"); }, KZip::DeflateCompression),
+         "bad zip entry (../x)"},
+        {"a name that climbs out below a folder",
+         written([](KZip& zip) { zip.writeFile("a/../../x", "out"); }, KZip::DeflateCompression),
+         "bad zip entry (a/../../x)"},
+        {"an absolute name", written([](KZip& zip) { zip.writeFile("/tmp/x", "out"); }, KZip::DeflateCompression),
+         "bad zip entry (/tmp/x)"},
+        {"a link",
+         written([](KZip& zip) {
+             zip.writeFile("b.txt", "fine");
+             zip.writeSymLink("x", "/etc/passwd");
+         }, KZip::DeflateCompression),
+         "bad zip entry (x)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_test_home h;
+        const QString tmp = h.path("K/TMP");
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        const QString archive = tmp + "/in.zip";
+        c.make(archive);
+        kk_zip_l zip(h.z);
+        EXPECT_EQ(zip.zip(archive), 1);
+        EXPECT_EQ(s(h.z->error_text), s(QString(c.message).replace("%Z", archive)));
+        EXPECT_FALSE(QFile::exists(h.path("K/x")));
+        EXPECT_FALSE(QFile::exists(tmp + "/x"));
+        EXPECT_FALSE(QFile::exists(tmp + "/in/a.txt"));
+        EXPECT_FALSE(QFile::exists(tmp + "/in/b.txt"));
+    }
+}
+
+// The temporary folder is shared: a link planted at the archive's or the folder's name
+// is not written through, and a link inside a folder is not packed, nor is a pipe,
+// which would be read for ever.
+TEST(ZipEntry, LinksAndPipesAreRefused) {
+    kk_test_home h;
+    const QString tmp = h.path("K/TMP");
+    const QString victim = h.path("victim");
+    put(victim + "/mine.txt", "mine");
+    put(tmp + "/D/a.txt", "a");
+    kk_zip_l zip(h.z);
+
+    ASSERT_TRUE(QFile::link(victim + "/mine.txt", tmp + "/D.zip"));
+    EXPECT_EQ(zip.zip(tmp + "/D"), 1);
+    EXPECT_EQ(s(h.z->error_text), s("symbolic link refused(" + tmp + "/D.zip)"));
+    EXPECT_EQ(bytes(victim + "/mine.txt"), "mine");
+    ASSERT_TRUE(QFile::remove(tmp + "/D.zip"));
+
+    ASSERT_EQ(zip.zip(tmp + "/D"), 0) << s(h.z->error_text);
+    ASSERT_TRUE(QDir(tmp + "/D").removeRecursively());
+    ASSERT_TRUE(QFile::link(victim, tmp + "/D"));
+    EXPECT_EQ(zip.zip(tmp + "/D.zip"), 1);
+    EXPECT_EQ(s(h.z->error_text), s("symbolic link refused(" + tmp + "/D)"));
+    EXPECT_EQ(tree(victim).keys(), QStringList{"mine.txt"});
+    ASSERT_TRUE(QFile::remove(tmp + "/D"));
+
+    put(tmp + "/E/a.txt", "a");
+    ASSERT_TRUE(QFile::link(victim + "/mine.txt", tmp + "/E/b.txt"));
+    EXPECT_EQ(zip.zip(tmp + "/E"), 1);
+    EXPECT_EQ(s(h.z->error_text), s("symbolic link refused(" + tmp + "/E/b.txt)"));
+    EXPECT_FALSE(QFile::exists(tmp + "/E.zip"));
+
+    put(tmp + "/F/a.txt", "a");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp + "/F/pipe").constData(), 0600), 0);
+    EXPECT_EQ(zip.zip(tmp + "/F"), 1);
+    EXPECT_EQ(s(h.z->error_text), s("not file (" + tmp + "/F/pipe)"));
+    EXPECT_FALSE(QFile::exists(tmp + "/F.zip"));
+}
