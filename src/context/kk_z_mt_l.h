@@ -21,6 +21,7 @@
 #include <atomic>
 
 #include "da_l.h"
+#include "kk_name_index.h"
 #include "re_l.h"
 #include "wr_l.h"
 
@@ -188,6 +189,8 @@ public:
     // Names compare exactly (case-sensitive); items made here get upper-case names.
     void common_counter_v();
     kk_data_l* common_set_data_n(QString name, QString value);
+    // The common items by name, for common_set_data_n.
+    kk_name_index<kk_data_l*> common_index_n;
     // NAME=VALUE into "#" + NAME (first cursor's word) and VALUE (second's); false
     // when the text holds no '='.
     bool name_value_b(kk_zz_l* name, kk_zz_l* value, QString text);

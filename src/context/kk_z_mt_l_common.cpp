@@ -25,12 +25,11 @@ void kk_z_mt_l::common_counter_v() {
 }
 
 kk_data_l* kk_z_mt_l::common_set_data_n(QString name, QString value) {
-    for (int i = 0; i < z_p->count_da_i(z_p->common_data); ++i) {
+    const int i = common_index_n.find_i(z_p->common_data->v, name, [](kk_data_l* item) { return item->name_s; });
+    if (i >= 0) {
         kk_data_l* item = z_p->at_da(z_p->common_data, i);
-        if (item->name_s == name) {
-            item->value_s = value;
-            return item;
-        }
+        item->value_s = value;
+        return item;
     }
     return z_p->add_da(z_p->common_data, new kk_data_l(name, value, "", z_p));
 }

@@ -1,6 +1,8 @@
 // The language file: the texts the runtime shows in the user's language, the geometry
 // of the character grid and the two login items. Read once, at window start-up.
 
+#include <QHash>
+
 #include "kk_data_l.h"
 #include "kk_read_l.h"
 #include "kk_z_l.h"
@@ -95,7 +97,19 @@ bool kk_z_mt_l::lang_b() {
     if (result != 1)
         return false;
 
-    const int font_index = z_p->index2as_i(z_p->lang_keys, "CP");
+    // Where each key looked for first stands, found in one pass over the entries: a
+    // search along them per key costs as many passes as there are keys.
+    QHash<QString, int> first;
+    first.insert("CP", -1);
+    for (const required_key& k : required_keys)
+        first.insert(QString::fromLatin1(k.key), -1);
+    const QVector<QString>& keys = z_p->lang_keys->v;
+    for (int i = 0; i < keys.size(); ++i) {
+        const auto wanted = first.find(keys.at(i));
+        if (wanted != first.end() && *wanted < 0)
+            *wanted = i;
+    }
+    const int font_index = first.value("CP");
     if (font_index >= 0)
         lang_font_v(z_p->at_s(z_p->lang_values, font_index));
 
@@ -107,7 +121,7 @@ bool kk_z_mt_l::lang_b() {
 
     for (const required_key& k : required_keys) {
         const QString key = QString::fromLatin1(k.key);
-        const int index = z_p->index2as_i(z_p->lang_keys, key);
+        const int index = first.value(key);
         if (index < 0) {
             z_p->error_text = "Tool lang file not found(" + QString::fromLatin1(k.spelled) + "=) " + file;
             return false;

@@ -9,6 +9,32 @@ const int go_on = -1;
 const int record_done = 0;
 const int failed = 1;
 
+// The escapes of each kind in the order they are decoded: each pair over the whole text
+// before the next, so an escaped ampersand followed by "lt;" stays "&lt;".
+const char* const xml_escapes[][2] = {
+    {"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"},
+};
+const char* const json_escapes[][2] = {{"\\\"", "\""}, {"\\/", "/"}, {"\\\\", "\\"}};
+
+// Every occurrence of from, left to right and without overlap, becomes to. In one pass:
+// QString::replace moves the rest of the text again for each batch of matches, which a
+// long value of escapes makes quadratic.
+QString replaced_s(const QString& text, const QString& from, const QString& to) {
+    int hit = text.indexOf(from);
+    if (hit < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    int at = 0;
+    for (; hit >= 0; hit = text.indexOf(from, at)) {
+        out.append(text.midRef(at, hit - at));
+        out.append(to);
+        at = hit + from.size();
+    }
+    out.append(text.midRef(at));
+    return out;
+}
+
 }  // namespace
 
 kk_xml_json_l::kk_xml_json_l(kk_z_l* z, QString text, int kind)
@@ -241,6 +267,20 @@ int kk_xml_json_l::json_i(QChar c) {
         sw_quote ^= 1;
     else if (c == QChar('\\'))
         sw_escape = 1;
+    if (!sw_quote) {
+        if (c == QChar('[') || c == QChar('{'))
+            ++nest_i;
+        else if (c == QChar(']') || c == QChar('}'))
+            --nest_i;
+    }
+    // Nothing of a passed-over object is kept, so the keys after it are found.
+    if (pass_to_i >= 0) {
+        if (nest_i <= pass_to_i) {
+            pass_to_i = -1;
+            --depth_i;
+        }
+        return go_on;
+    }
     if (sw_quote) {
         append_v(c);
         return go_on;
@@ -252,6 +292,19 @@ int kk_xml_json_l::json_i(QChar c) {
         if (c == QChar(']') || c == QChar('}'))
             --depth_i;
         append_v(c);
+        return go_on;
+    }
+    if (c == QChar('{') && state_i == state_value && capture_depth_i == -1) {
+        pass_to_i = nest_i - 1;
+        return go_on;
+    }
+    // The array of a key that is not read ends: its object goes on with the next key.
+    if (c == QChar(']') && !array_levels_n.isEmpty() && nest_i <= array_levels_n.last()) {
+        array_levels_n.removeLast();
+        --depth_i;
+        state_i = state_value;
+        capture_depth_i = -1;
+        name_index_i = -1;
         return go_on;
     }
     if (c == QChar(':')) {
@@ -279,7 +332,9 @@ int kk_xml_json_l::json_i(QChar c) {
             state_i = state_name;
         return go_on;
     }
+    // The objects in the array of a key that is not read are records of their own.
     if (c == QChar('[') && state_i == state_value && capture_depth_i == -1) {
+        array_levels_n.append(nest_i - 1);
         state_i = state_outside;
         return go_on;
     }
@@ -349,15 +404,11 @@ bool kk_xml_json_l::value_b(int index) {
 
 QString kk_xml_json_l::replace_s(QString text) {
     if (kind_i == xml_kind) {
-        text.replace("&apos;", "'");
-        text.replace("&quot;", "\"");
-        text.replace("&lt;", "<");
-        text.replace("&gt;", ">");
-        text.replace("&amp;", "&");
+        for (const char* const* pair : xml_escapes)
+            text = replaced_s(text, pair[0], pair[1]);
         return text;
     }
-    text.replace("\\\"", "\"");
-    text.replace("\\/", "/");
-    text.replace("\\\\", "\\");
+    for (const char* const* pair : json_escapes)
+        text = replaced_s(text, pair[0], pair[1]);
     return text;
 }

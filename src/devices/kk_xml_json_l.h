@@ -2,6 +2,7 @@
 #define KK_XML_JSON_L_H
 
 #include <QString>
+#include <QVector>
 
 #include "i_l.h"
 #include "s_l.h"
@@ -72,6 +73,12 @@ public:
     int capture_depth_i = -1;
     int name_index_i = -1;
     int attribute_index_i = -1;
+    // JSON: the brackets open outside quotes; while the object or array value of a key
+    // that is not read is passed over, the count to come back to (else -1); and the
+    // counts outside the arrays of such keys that are open, innermost last.
+    int nest_i = 0;
+    int pass_to_i = -1;
+    QVector<int> array_levels_n;
 
 private:
     // One character; -1 go on, 0 a record is complete, 1 an error.

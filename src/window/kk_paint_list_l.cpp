@@ -1,5 +1,6 @@
 // The list half of the paint list: adding, replacing, removing and reading the cells
-// of a level's form. Walks are linear; a form holds a few hundred items at most.
+// of a level's form. The walks are linear; the place of a new item is found by halving,
+// as a generated form may hold many thousands.
 
 #include "kk_paint_list_l.h"
 
@@ -36,12 +37,24 @@ kk_paint_list_l::~kk_paint_list_l() {
 void kk_paint_list_l::add_v(QString text, int row, int column, int width, QString family, QFont font,
                             QBrush brush) {
     text = z_p->replace_rn_s(z_p->replace_c_s(text, QChar('\t'), QChar('?')), QChar('?'));
+    // The first item at or after (row, column): the list is in that order, so halving
+    // finds it, and a form laid out from its top goes on at the end at once.
     const int count = z_p->count_pa_i(items_n);
-    int i = 0;
-    for (; i < count; ++i) {
-        kk_paint_l* item = z_p->at_pa(items_n, i);
-        if (item->row_i > row || (item->row_i == row && item->column_i >= column))
-            break;
+    const auto before = [&](int at) {
+        const kk_paint_l* item = z_p->at_pa(items_n, at);
+        return item->row_i < row || (item->row_i == row && item->column_i < column);
+    };
+    int i = count;
+    if (count > 0 && !before(count - 1)) {
+        int low = 0;
+        for (int high = count - 1; low < high;) {
+            const int middle = low + (high - low) / 2;
+            if (before(middle))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        i = low;
     }
     kk_paint_l* stop = z_p->at_pa(items_n, i);
     if (stop && stop->row_i == row && stop->column_i == column) {

@@ -98,7 +98,7 @@ bool kk_program_l::repeat_set_b() {
 // ---- named blocks ----
 
 int kk_program_l::named_block_i(QString name) {
-    return z_p->index2as_i(block_names_n, name);
+    return block_index_n.find_i(block_names_n->v, name, [](const QString& block) { return block; });
 }
 
 bool kk_program_l::close_block_b(int* start, QString* name, QString word) {

@@ -223,13 +223,47 @@ int kk_program_l::declare_name_i(kk_data_l* item) {
     }
     if (name.isEmpty())
         return fail_i("data name is null");
-    if (find_name_b(name))
+    if (declared_b(name))
         return fail_i("same (data name) \"" + name + "\"");
     item->name_s = name;
     const QString short_name = z_p->dot_string_s(name);
     const int underscore = short_name.indexOf(QChar('_'));
     item->title_s = underscore < 0 ? short_name : short_name.mid(underscore + 1);
     return 0;
+}
+
+bool kk_program_l::declared_b(QString name) {
+    z_p->t_v(5, "find_name_b(");
+    name = z_p->upper_s(name);
+    const struct {
+        da_l* list;
+        const char* word;
+        int start;
+    } searches[] = {
+        {da_data_n, "DATA", 1}, {da_set_n, "SET", 0}, {da_work_n, "WORK", 0}, {da_table_n, "TABLE", 0}};
+    const auto name_of = [](kk_data_l* item) { return item ? item->name_s : QString(); };
+    for (int s = 0; s < 4; ++s) {
+        const auto& search = searches[s];
+        find_list_s = search.word;
+        const int i = declared_index_n[s].find_i(search.list->v, name, name_of);
+        bool found = i >= search.start;
+        if (found) {
+            find_index_i = i;
+            found_item_n = search.list->v.at(i);
+        } else if (i >= 0) {
+            // The first of the name lies before the start: a later one counts.
+            find_index_i = search.start;
+            found = find_name_b(name, search.list);
+        }
+        if (found) {
+            z_p->t_v(5, "find_name_b)" + QString::number(s + 1));
+            return true;
+        }
+    }
+    find_index_i = -1;
+    found_item_n = nullptr;
+    z_p->t_v(5, "find_name_b)5");
+    return false;
 }
 
 int kk_program_l::declare_type_i(kk_data_l* item) {
