@@ -40,6 +40,6 @@ BENCHMARK(start_20000_pairs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return kk_bench_run(argc, argv,
-                        {{"20,000 pairs against 2,000", "start_20000_pairs", "start_2000_pairs",
-                          "linear, 20,000 pairs under 200 ms"}});
+                        {{"name_value_pairs", "20,000 pairs against 2,000", "start_20000_pairs", "start_2000_pairs",
+                          "linear, 20,000 pairs under 200 ms", 15, 0.2}});
 }

@@ -116,8 +116,8 @@ BENCHMARK(settings_plain_read)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return kk_bench_run(
         argc, argv,
-        {{"a 10 MB JSON string of backslashes", "json_10mb_backslashes", "json_plain_read", "at most 10"},
-         {"a language file of 1,000,000 entries", "language_1000000_entries", "language_plain_read", "at most 10"},
-         {"a 10 MB settings line", "settings_10mb_line", "settings_plain_read", "at most 10"}},
+        {{"hostile_json", "a 10 MB JSON string of backslashes", "json_10mb_backslashes", "json_plain_read", "at most 10", 10, 0},
+         {"hostile_language", "a language file of 1,000,000 entries", "language_1000000_entries", "language_plain_read", "at most 10", 10, 0},
+         {"hostile_settings", "a 10 MB settings line", "settings_10mb_line", "settings_plain_read", "at most 10", 10, 0}},
         [] { home = new bench_home; }, [] { delete home; });
 }

@@ -30,13 +30,13 @@ compile_fuzz|bench_compile|the 305-byte REPEAT=502 input
 section_loop|bench_section_loop|section loop SET, COMPUTE, IF, BACK against Python
 window_repaint|bench_window|repaint of an 80x25 form full of text against 25 drawText runs
 key_to_repaint|bench_window|key press to its repaint
-name_value_pairs|bench_pairs|20,000 NAME=VALUE pairs on the command line
-hostile_json|bench_hostile|a 10 MB JSON string of backslashes
-hostile_language|bench_hostile|a language file of 1,000,000 entries
-hostile_settings|bench_hostile|a 10 MB settings line
+name_value_pairs|bench_command_line|20,000 NAME=VALUE pairs on the command line
+hostile_json|bench_hostile_sizes|a 10 MB JSON string of backslashes
+hostile_language|bench_hostile_sizes|a language file of 1,000,000 entries
+hostile_settings|bench_hostile_sizes|a 10 MB settings line
 '
 # Programs run in this order; bench_sql has no row of the table but runs as before.
-all_programs=(bench_sql bench_insert_file bench_compile bench_pairs bench_hostile bench_section_loop bench_window)
+all_programs=(bench_sql bench_insert_file bench_compile bench_command_line bench_hostile_sizes bench_section_loop bench_window)
 server_programs=" bench_sql bench_insert_file "
 
 servers=
