@@ -71,7 +71,8 @@ QRect ink_rect(const QImage& image, QColor paper) {
 
 TEST(window_glyphs, a_field_keeps_its_ink_and_the_caret_box_holds_its_character) {
     const QString fixtures = QString(KK_FIXTURES_DIR);
-    const QString demo = fixtures + "/../../demo";
+    // The language files the demo and the set-up command install.
+    const QString demo = fixtures + "/../../share";
     const struct {
         QString language_file;
         const char* options;
