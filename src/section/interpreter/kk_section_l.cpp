@@ -112,24 +112,41 @@ bool kk_section_l::evaluated_operand_b(const QString& word, int n) {
         {"PROGRAM", 1u << 1 | 1u << 2 | 1u << 4}, {"PROGRAM2", 1u << 1 | 1u << 2 | 1u << 4},
     };
     for (const auto& row : rows)
-        if (word == row.word)
+        if (word == QLatin1String(row.word))
             return n >= 1 && n <= 7 && (row.operands >> n & 1u) != 0;
     return false;
 }
 
-QString kk_section_l::bare_word_s(QString word) {
-    if (word.size() >= 12 && word.startsWith("RESTORE_DB_"))
+kk_section_l::word_prefixes_l kk_section_l::word_prefixes(QString word) {
+    word_prefixes_l out;
+    if (word.size() >= 12 && word.startsWith(QLatin1String("RESTORE_DB_"))) {
+        out.restore_db = true;
         word = word.mid(11);
-    if (word.size() >= 10 &&
-        ((word.startsWith("IF_ERROR_") && !word.startsWith("IF_ERROR_IF") && !word.endsWith("_NEXT")) ||
-         word.startsWith("CONTINUE_")))
-        word = word.mid(9);
-    for (const char* owner : {"DBO_", "LOGIN_", "OUT_"}) {
-        const QString prefix(owner);
-        if (word.size() > prefix.size() && word.startsWith(prefix))
-            return word.mid(prefix.size());
     }
-    return word;
+    if (word.size() >= 10) {
+        if (word.startsWith(QLatin1String("IF_ERROR_")) && !word.startsWith(QLatin1String("IF_ERROR_IF")) &&
+            !word.endsWith(QLatin1String("_NEXT"))) {
+            out.error_handler = true;
+            word = word.mid(9);
+        } else if (word.startsWith(QLatin1String("CONTINUE_"))) {
+            out.continue_on = true;
+            word = word.mid(9);
+        }
+    }
+    static const struct {
+        const char* prefix;
+        const char* owner;
+    } owners[] = {{"DBO_", "DBO"}, {"LOGIN_", "LOGIN"}, {"OUT_", "OUT"}};
+    for (const auto& o : owners) {
+        const QLatin1String prefix(o.prefix);
+        if (word.size() > prefix.size() && word.startsWith(prefix)) {
+            out.owner = o.owner;
+            word = word.mid(prefix.size());
+            break;
+        }
+    }
+    out.bare = word;
+    return out;
 }
 
 bool kk_section_l::edit_e_left_b(QString word, QString text) {

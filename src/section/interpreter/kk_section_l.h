@@ -49,8 +49,18 @@ public:
     // assignments of SET, the comparisons of IF and the name=value lists of INSERT,
     // PROGRAM and PROGRAM2.
     static bool evaluated_operand_b(const QString& word, int n);
+    // The prefixes of a statement word, in the order the reader takes them off, and what
+    // is left of it.
+    struct word_prefixes_l {
+        bool restore_db = false;
+        bool error_handler = false;
+        bool continue_on = false;
+        const char* owner = nullptr;  // "DBO", "LOGIN", "OUT" or none
+        QString bare;
+    };
+    static word_prefixes_l word_prefixes(QString word);
     // The statement word without the prefixes that the reader takes off it.
-    static QString bare_word_s(QString word);
+    static QString bare_word_s(const QString& word) { return word_prefixes(word).bare; }
     bool edit_e_left_b(QString word, QString text);
     bool edit_left_b(QString word);
     bool edit_word_b(kk_zz_l* out, QString delimiters);

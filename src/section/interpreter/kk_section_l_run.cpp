@@ -584,30 +584,16 @@ bool kk_section_l::prefixes_b(run_l& run) {
     Q_UNUSED(run);
     kk_program_l* program = program_n();
     const QString word = command_word_n->word_s;
-    if (command_s.size() >= 12 && command_s.startsWith(QLatin1String("RESTORE_DB_"))) {
-        if (z_mt_p && program)
-            z_mt_p->restore_db_s = program->system_value_s.value("_RESTORE_DB");
-        command_s = command_s.mid(11);
-    }
-    if (command_s.size() >= 10) {
-        if (command_s.startsWith(QLatin1String("IF_ERROR_")) && !command_s.startsWith(QLatin1String("IF_ERROR_IF")) &&
-            !command_s.endsWith(QLatin1String("_NEXT"))) {
-            error_handler_flag_i = 1;
-            command_s = command_s.mid(9);
-        } else if (command_s.startsWith(QLatin1String("CONTINUE_"))) {
-            continue_flag_i = 1;
-            command_s = command_s.mid(9);
-        }
-    }
-    const struct {
-        const char* prefix;
-        int shortest;
-        const char* owner;
-    } owners[] = {{"DBO_", 5, "DBO"}, {"LOGIN_", 7, "LOGIN"}, {"OUT_", 5, "OUT"}};
-    for (const auto& o : owners) {
-        if (command_s.size() < o.shortest || !command_s.startsWith(QLatin1String(o.prefix)))
-            continue;
-        if (qstrcmp(o.owner, "DBO") == 0) {
+    const word_prefixes_l parts = word_prefixes(command_s);
+    command_s = parts.bare;
+    if (parts.restore_db && z_mt_p && program)
+        z_mt_p->restore_db_s = program->system_value_s.value("_RESTORE_DB");
+    if (parts.error_handler)
+        error_handler_flag_i = 1;
+    if (parts.continue_on)
+        continue_flag_i = 1;
+    if (parts.owner) {
+        if (qstrcmp(parts.owner, "DBO") == 0) {
             if (z_p->menu_kind == "OUTPUT") {
                 z_p->error_text = "BAD DBO_...(MENU_KIND='OUTPUT')";
                 sw = sw_error;
@@ -619,8 +605,7 @@ bool kk_section_l::prefixes_b(run_l& run) {
                 return false;
             }
         }
-        owner_s = o.owner;
-        command_s = command_s.mid(int(qstrlen(o.prefix)));
+        owner_s = parts.owner;
         if (z_mt_p && !z_mt_p->menu_check_b(word + "{")) {
             sw = sw_error;
             return false;
