@@ -86,12 +86,14 @@ bool kk_z_mt_l::lang_b() {
         return false;
     int result = 0;
     while ((result = reader.read()) == 0) {
-        const QString line = reader.line_s;
+        QString line = std::move(reader.line_s);
         const int equal = line.indexOf(QChar('='));
         if (equal < 0)
             continue;
         z_p->add_s(z_p->lang_keys, line.left(equal));
-        z_p->add_s(z_p->lang_values, line.mid(equal + 1));
+        // The value is what is left of the line: no copy of it per entry.
+        line.remove(0, equal + 1);
+        z_p->add_s(z_p->lang_values, std::move(line));
     }
     reader.read_close_v();
     if (result != 1)

@@ -31,29 +31,72 @@ bool kk_read_l::open_b(QString path, QString code_page) {
     return true;
 }
 
+namespace {
+
+// Characters decoded at a time. The stream decodes (code page, byte-order mark, line
+// ends of text mode) and the lines are cut here: the stream's own line read copies a
+// long line between its buffers several times over.
+const int chunk_chars = 64 * 1024;
+
+}  // namespace
+
 int kk_read_l::read() {
     if (!stream_n) {
         z_p->error_text = "not open read";
         return 5;
     }
-    if (stream_n->atEnd()) {
+    int end = pending_s.indexOf(QChar('\n'), scanned_i);
+    while (end < 0) {
+        scanned_i = pending_s.size();
+        if (stream_n->atEnd())
+            break;
+        // What was handed out goes once a chunk, not once a line.
+        if (taken_i > 0) {
+            pending_s.remove(0, taken_i);
+            scanned_i -= taken_i;
+            taken_i = 0;
+        }
+        pending_s += stream_n->read(chunk_chars);
+        // A file that breaks off is not read on as if its text were whole.
+        if (stream_n->status() != QTextStream::Ok || file_n->error() != QFileDevice::NoError)
+            return read_error_i();
+        end = pending_s.indexOf(QChar('\n'), scanned_i);
+    }
+    if (end < 0 && taken_i >= pending_s.size()) {
+        pending_s.clear();
+        taken_i = scanned_i = 0;
         line_s = "";
         return 1;
     }
-    line_s = stream_n->readLine();
-    // A file that breaks off, or holds bytes that are no character of its code page (the
-    // decoder puts the replacement character in their place), is not read on as if
-    // its text were whole.
-    if (stream_n->status() != QTextStream::Ok || file_n->error() != QFileDevice::NoError ||
-        line_s.contains(QChar(QChar::ReplacementCharacter))) {
-        z_p->error_text = "read error(" + path_s + ")";
-        line_s = "";
-        return 5;
+    const int line_end = end < 0 ? pending_s.size() : end;
+    // As the stream's line read: a carriage return before the line feed is the line end's.
+    const int length = line_end - taken_i - (end > taken_i && pending_s.at(end - 1) == QChar('\r') ? 1 : 0);
+    if (taken_i == 0 && line_end + 1 >= pending_s.size()) {
+        // The line is all there is: handed over, not copied.
+        pending_s.truncate(length);
+        line_s = std::move(pending_s);
+        pending_s = QString();
+        taken_i = scanned_i = 0;
+    } else {
+        line_s = pending_s.mid(taken_i, length);
+        taken_i = scanned_i = line_end + 1;
     }
+    // Bytes that are no character of the code page (the decoder puts the replacement
+    // character in their place) are not read on as if the text were whole either.
+    if (line_s.contains(QChar(QChar::ReplacementCharacter)))
+        return read_error_i();
     return 0;
 }
 
+int kk_read_l::read_error_i() {
+    z_p->error_text = "read error(" + path_s + ")";
+    line_s = "";
+    return 5;
+}
+
 void kk_read_l::read_close_v() {
+    pending_s = QString();
+    taken_i = scanned_i = 0;
     delete stream_n;
     stream_n = nullptr;
     if (file_n)

@@ -27,6 +27,13 @@ public:
     QString path_s;
     QString line_s;
     QString spare_s;  // the name a READ_OPEN statement gives the reader
+
+private:
+    int read_error_i();
+
+    QString pending_s;   // decoded text not yet handed out as lines, from taken_i
+    int taken_i = 0;
+    int scanned_i = 0;   // pending_s holds no line feed between taken_i and here
 };
 
 #endif

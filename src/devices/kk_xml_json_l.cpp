@@ -14,24 +14,62 @@ const int failed = 1;
 const char* const xml_escapes[][2] = {
     {"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"},
 };
-const char* const json_escapes[][2] = {{"\\\"", "\""}, {"\\/", "/"}, {"\\\\", "\\"}};
 
-// Every occurrence of from, left to right and without overlap, becomes to. In one pass:
-// QString::replace moves the rest of the text again for each batch of matches, which a
-// long value of escapes makes quadratic.
-QString replaced_s(const QString& text, const QString& from, const QString& to) {
-    int hit = text.indexOf(from);
-    if (hit < 0)
+// A JSON text's escaped quote, slash and backslash become the character itself; any
+// other backslash stays as it is. One pass from the left gives what decoding the three
+// escapes one after another over the whole text would.
+QString json_decoded_s(QStringView text) {
+    const auto escaped = [](QChar c) { return c == QChar('"') || c == QChar('/') || c == QChar('\\'); };
+    QString out;
+    out.reserve(text.size());
+    const int size = int(text.size());
+    int copied = 0;
+    for (int at = 0; at + 1 < size; ++at) {
+        if (text[at] != QChar('\\') || !escaped(text[at + 1]))
+            continue;
+        out.append(text.data() + copied, at - copied);
+        out.append(text[at + 1]);
+        copied = ++at + 1;
+    }
+    out.append(text.data() + copied, size - copied);
+    return out;
+}
+
+// Every occurrence of from, left to right and without overlap, becomes to. In one pass
+// over the characters: a search call per match costs more than the match when a long
+// value is made of escapes.
+QString replaced_s(const QString& text, QLatin1String from, QLatin1String to) {
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const int from_size = from.size();
+    const ushort first = uchar(from.at(0).toLatin1());
+    const auto matches = [&](const QChar* at) {
+        if (end - at < from_size)
+            return false;
+        for (int i = 1; i < from_size; ++i)
+            if (at[i].unicode() != uchar(from.at(i).toLatin1()))
+                return false;
+        return true;
+    };
+    const QChar* at = begin;
+    while (at < end && !(at->unicode() == first && matches(at)))
+        ++at;
+    if (at == end)
         return text;
     QString out;
     out.reserve(text.size());
-    int at = 0;
-    for (; hit >= 0; hit = text.indexOf(from, at)) {
-        out.append(text.midRef(at, hit - at));
-        out.append(to);
-        at = hit + from.size();
+    const QChar* copied = begin;
+    while (at < end) {
+        if (at->unicode() == first && matches(at)) {
+            out.append(copied, int(at - copied));
+            out.append(to);
+            at += from_size;
+            copied = at;
+        } else {
+            ++at;
+        }
     }
-    out.append(text.midRef(at));
+    out.append(copied, int(end - copied));
     return out;
 }
 
@@ -84,6 +122,11 @@ int kk_xml_json_l::xml_json_run() {
         if (position_i >= text_s.size()) {
             vml_json_v();
             return record_done;
+        }
+        if (kind_i != xml_kind && sw_quote) {
+            quoted_run_v();
+            if (position_i >= text_s.size())
+                continue;
         }
         const QChar c = text_s.at(position_i);
         if (c.unicode() == 9) {
@@ -344,6 +387,50 @@ int kk_xml_json_l::json_i(QChar c) {
     return go_on;
 }
 
+// Inside a JSON string every character but the closing quote only goes to the text
+// being read (or nowhere while an object is passed over), so a run of them is taken at
+// once. It stops before the closing quote, which json_i takes; tabs are dropped as
+// everywhere else.
+void kk_xml_json_l::quoted_run_v() {
+    QString* target = nullptr;
+    if (pass_to_i < 0) {
+        if (state_i == state_value || state_i == state_attr_value)
+            target = &value_s;
+        else if (state_i == state_name)
+            target = &name_s;
+        else if (state_i == state_attribute)
+            target = &attribute_s;
+        else if (state_i == state_end_tag)
+            target = &end_name_s;
+    }
+    const QChar* const text = text_s.constData();
+    const int size = text_s.size();
+    int at = position_i;
+    int copied = at;
+    for (; at < size; ++at) {
+        const ushort c = text[at].unicode();
+        if (sw_escape) {
+            sw_escape = 0;
+            if (c == 9)
+                sw_escape = 1;
+            else
+                continue;
+        }
+        if (c == '"')
+            break;
+        if (c == '\\') {
+            sw_escape = 1;
+        } else if (c == 9) {
+            if (target)
+                target->append(text + copied, at - copied);
+            copied = at + 1;
+        }
+    }
+    if (target)
+        target->append(text + copied, at - copied);
+    position_i = at;
+}
+
 int kk_xml_json_l::find_key_i(QString name) {
     for (int i = z_p->count_s_i(keys_n) - 1; i >= 0; --i)
         if (z_p->at_s(keys_n, i) == name)
@@ -382,7 +469,7 @@ bool kk_xml_json_l::value_b(int index) {
     const QString t = z_p->trim_s(value_s);
     QString value;
     if (t.startsWith(QChar('"')) && t.endsWith(QChar('"')))
-        value = replace_s(t.mid(1, t.size() - 2));
+        value = replace_s(QStringView(t).mid(1, t.size() - 2));
     else if ((t.startsWith(QChar('<')) && t.endsWith(QChar('>'))) ||
              (t.startsWith(QChar('{')) && t.endsWith(QChar('}'))))
         value = value_s;
@@ -402,13 +489,12 @@ bool kk_xml_json_l::value_b(int index) {
     return fill_state == 1;
 }
 
-QString kk_xml_json_l::replace_s(QString text) {
+QString kk_xml_json_l::replace_s(QStringView text) {
     if (kind_i == xml_kind) {
+        QString decoded = text.toString();
         for (const char* const* pair : xml_escapes)
-            text = replaced_s(text, pair[0], pair[1]);
-        return text;
+            decoded = replaced_s(decoded, QLatin1String(pair[0]), QLatin1String(pair[1]));
+        return decoded;
     }
-    for (const char* const* pair : json_escapes)
-        text = replaced_s(text, pair[0], pair[1]);
-    return text;
+    return json_decoded_s(text);
 }

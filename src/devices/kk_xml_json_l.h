@@ -43,7 +43,7 @@ public:
     // Recomputes fill_state from the found flags: 0 none, 1 all, 2 some.
     void vml_json_v();
     // XML entities or JSON escapes decoded, in the reader's fixed order.
-    QString replace_s(QString text);
+    QString replace_s(QStringView text);
     bool key_b();
     void key2_v();
     bool key_end_b();
@@ -84,6 +84,7 @@ private:
     // One character; -1 go on, 0 a record is complete, 1 an error.
     int xml_i(QChar c);
     int json_i(QChar c);
+    void quoted_run_v();
     void append_v(QChar c);
     int find_key_i(QString name);
 };

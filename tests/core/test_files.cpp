@@ -331,6 +331,13 @@ TEST(LineReader, ReadsLinesUntilTheEnd) {
         {"UTF-8 mark wins", QByteArray::fromHex("efbbbf") + "x\n", "SJIS", {"x"}},
         {"UTF-16 mark wins", QByteArray::fromHex("fffe226f0a00"), "EUC-JP",
          {QString::fromUtf8("漢")}},
+        // The reader decodes 65,536 characters at a time.
+        {"a line longer than what is decoded at once", QByteArray(200000, 'x') + "\nend", "UTF-8",
+         {QString(200000, 'x'), "end"}},
+        {"CR LF astride two pieces", QByteArray(65535, 'a') + "\r\nb\r\n", "UTF-8", {QString(65535, 'a'), "b"}},
+        {"a line end astride two pieces", QByteArray(65535, 'a') + "\n\nb", "UTF-8", {QString(65535, 'a'), "", "b"}},
+        {"a character astride two pieces", QByteArray(65535, 'a') + "\xe6\xbc\xa2\n", "UTF-8",
+         {QString(65535, 'a') + QString::fromUtf8("漢")}},
     };
     kk_test_home h;
     for (const Case& c : cases) {
@@ -338,6 +345,19 @@ TEST(LineReader, ReadsLinesUntilTheEnd) {
         put_bytes(path, c.bytes);
         EXPECT_EQ(read_all(h.z, path, c.code_page), c.lines) << c.name;
     }
+}
+
+TEST(LineReader, BytesOfNoCharacterStopTheReadAtTheirLine) {
+    kk_test_home h;
+    const QString path = h.path("bad.txt");
+    put_bytes(path, "good\n\xff\xfe\nafter\n");
+    kk_read_l reader(h.z);
+    ASSERT_TRUE(reader.open_b(path, "UTF-8"));
+    EXPECT_EQ(reader.read(), 0);
+    EXPECT_EQ(reader.line_s, "good");
+    EXPECT_EQ(reader.read(), 5);
+    EXPECT_EQ(reader.line_s, "");
+    EXPECT_EQ(h.z->error_text, "read error(" + path + ")");
 }
 
 TEST(LineReader, EmptyFileGivesEndAtOnce) {
