@@ -90,10 +90,10 @@ bool kk_z_mt_l::lang_b() {
         const int equal = line.indexOf(QChar('='));
         if (equal < 0)
             continue;
-        z_p->add_s(z_p->lang_keys, line.left(equal));
+        z_p->lang_keys->v.append(line.left(equal));
         // The value is what is left of the line: no copy of it per entry.
         line.remove(0, equal + 1);
-        z_p->add_s(z_p->lang_values, std::move(line));
+        z_p->lang_values->v.append(std::move(line));
     }
     reader.read_close_v();
     if (result != 1)
@@ -105,8 +105,15 @@ bool kk_z_mt_l::lang_b() {
     first.insert("CP", -1);
     for (const required_key& k : required_keys)
         first.insert(QString::fromLatin1(k.key), -1);
+    // A key of a length no wanted key has is passed without a lookup.
+    quint64 wanted_lengths = 0;
+    for (auto k = first.cbegin(); k != first.cend(); ++k)
+        wanted_lengths |= quint64(1) << k.key().size();
     const QVector<QString>& keys = z_p->lang_keys->v;
     for (int i = 0; i < keys.size(); ++i) {
+        const int length = keys.at(i).size();
+        if (length >= 64 || !(wanted_lengths >> length & 1))
+            continue;
         const auto wanted = first.find(keys.at(i));
         if (wanted != first.end() && *wanted < 0)
             *wanted = i;

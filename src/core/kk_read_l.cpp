@@ -54,9 +54,14 @@ int kk_read_l::read() {
         if (taken_i > 0) {
             pending_s.remove(0, taken_i);
             scanned_i -= taken_i;
+            if (bad_i >= 0)
+                bad_i -= taken_i;
             taken_i = 0;
         }
+        const int piece_at = pending_s.size();
         pending_s += stream_n->read(chunk_chars);
+        if (bad_i < 0)
+            bad_i = pending_s.indexOf(QChar(QChar::ReplacementCharacter), piece_at);
         // A file that breaks off is not read on as if its text were whole.
         if (stream_n->status() != QTextStream::Ok || file_n->error() != QFileDevice::NoError)
             return read_error_i();
@@ -65,10 +70,19 @@ int kk_read_l::read() {
     if (end < 0 && taken_i >= pending_s.size()) {
         pending_s.clear();
         taken_i = scanned_i = 0;
+        bad_i = -1;
         line_s = "";
         return 1;
     }
     const int line_end = end < 0 ? pending_s.size() : end;
+    // Bytes that are no character of the code page (the decoder puts the replacement
+    // character in their place) are not read on as if the text were whole either. The
+    // line is passed; the search goes on after it.
+    if (bad_i >= 0 && bad_i < line_end) {
+        taken_i = scanned_i = line_end + 1;
+        bad_i = pending_s.indexOf(QChar(QChar::ReplacementCharacter), taken_i);
+        return read_error_i();
+    }
     // As the stream's line read: a carriage return before the line feed is the line end's.
     const int length = line_end - taken_i - (end > taken_i && pending_s.at(end - 1) == QChar('\r') ? 1 : 0);
     if (taken_i == 0 && line_end + 1 >= pending_s.size()) {
@@ -77,14 +91,11 @@ int kk_read_l::read() {
         line_s = std::move(pending_s);
         pending_s = QString();
         taken_i = scanned_i = 0;
+        bad_i = -1;
     } else {
         line_s = pending_s.mid(taken_i, length);
         taken_i = scanned_i = line_end + 1;
     }
-    // Bytes that are no character of the code page (the decoder puts the replacement
-    // character in their place) are not read on as if the text were whole either.
-    if (line_s.contains(QChar(QChar::ReplacementCharacter)))
-        return read_error_i();
     return 0;
 }
 
@@ -97,6 +108,7 @@ int kk_read_l::read_error_i() {
 void kk_read_l::read_close_v() {
     pending_s = QString();
     taken_i = scanned_i = 0;
+    bad_i = -1;
     delete stream_n;
     stream_n = nullptr;
     if (file_n)

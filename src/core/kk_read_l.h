@@ -34,6 +34,7 @@ private:
     QString pending_s;   // decoded text not yet handed out as lines, from taken_i
     int taken_i = 0;
     int scanned_i = 0;   // pending_s holds no line feed between taken_i and here
+    int bad_i = -1;      // the first replacement character in pending_s from taken_i
 };
 
 #endif
