@@ -3,10 +3,10 @@
 // 1,000,000 entries, read at window start-up; a settings file whose one line is 10 MB.
 // The plain read takes the same file's bytes as one text, decoded from UTF-8. The aim:
 // each within 10 times its plain read.
-#include <malloc.h>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "kk_bench_ratio.h"
 #include "kk_test_home.h"
@@ -159,10 +159,12 @@ int main(int argc, char** argv) {
          {"hostile_language", "a language file of 1,000,000 entries", "language_1000000_entries", "language_plain_read", "at most 10", 10, 0},
          {"hostile_settings", "a 10 MB settings line", "settings_10mb_line", "settings_plain_read", "at most 10", 10, 0}},
         [] {
-            // Freed memory stays with the process, for the plain reads and the readers
-            // alike: on the virtual machines these figures come from a page the process
-            // has not touched before costs some 35 times a reused one, which would
-            // measure the allocator's trimming rather than the reading.
+            // Every block comes from the heap and freed memory stays with the process,
+            // for the plain reads and the readers alike. On the virtual machines these
+            // figures come from, a page touched for the first time costs some 60 times
+            // a reused one (80 ms for 20 MB): left to the allocator, a plain read reuses
+            // its blocks from one run to the next while a reader's larger, mapped ones
+            // are new pages every run, which measures the allocator, not the reading.
             mallopt(M_MMAP_MAX, 0);
             mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
             home = new bench_home;
