@@ -41,17 +41,18 @@ bool kk_program_l::find_name_b(QString name) {
         int start;
     } const searches[] = {
         {da_data_n, "DATA", 1}, {da_set_n, "SET", 0}, {da_work_n, "WORK", 0}, {da_table_n, "TABLE", 0}};
-    int mark = 1;
+    // The name is upper-cased once for the four lists; the numbered exit marks are of
+    // level 5, which the console trace never prints, and are not made.
+    name = z_p->upper_s(name);
     for (const auto& search : searches) {
         find_index_i = search.start;
-        find_list_s = search.word;
+        find_list_s = QLatin1String(search.word);
         if (find_name_b(name, search.list)) {
-            z_p->t_v(5, "find_name_b)" + QString::number(mark));
+            z_p->t_v(5, "find_name_b)");
             return true;
         }
-        ++mark;
     }
-    z_p->t_v(5, "find_name_b)5");
+    z_p->t_v(5, "find_name_b)");
     return false;
 }
 

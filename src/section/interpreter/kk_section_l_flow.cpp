@@ -260,11 +260,11 @@ void kk_section_l::if_v(run_l& run) {
         QString op;
         const QChar d = delimiter_c;
         if (d == QChar('=')) {
-            op = "=";
+            op = QStringLiteral("=");
         } else if (d == QChar('<')) {
-            op = edit_left_b(QStringLiteral("=")) ? "<=" : edit_left_b(QStringLiteral(">")) ? "<>" : "<";
+            op = edit_left_b(QStringLiteral("=")) ? QStringLiteral("<=") : edit_left_b(QStringLiteral(">")) ? QStringLiteral("<>") : QStringLiteral("<");
         } else if (d == QChar('>')) {
-            op = edit_left_b(QStringLiteral("=")) ? ">=" : edit_left_b(QStringLiteral("<")) ? "><" : ">";
+            op = edit_left_b(QStringLiteral("=")) ? QStringLiteral(">=") : edit_left_b(QStringLiteral("<")) ? QStringLiteral("><") : QStringLiteral(">");
         } else if (d == QChar('!')) {
             for (const char* second : {"<", ">", "=", "/", "%"}) {
                 if (edit_left_b(second)) {
@@ -299,29 +299,29 @@ void kk_section_l::if_v(run_l& run) {
         const QString b = right_value.word_s;
         int result = 1;
         QString shown;
-        if (op == "/" || op == "!/" || op == "%" || op == "!%") {
+        if (op == QLatin1String("/") || op == QLatin1String("!/") || op == QLatin1String("%") || op == QLatin1String("!%")) {
             const bool test = op.endsWith(QChar('/')) ? a.startsWith(b) : a.endsWith(b);
             result = (op.startsWith(QChar('!')) ? !test : test) ? 0 : 1;
             shown = op;
         } else {
             // Which outcomes (greater, equal, less) make the condition true.
             int greater = 0, equal = 0, less = 0;
-            if (op == "=")
+            if (op == QLatin1String("="))
                 equal = 1;
-            else if (op == "<")
+            else if (op == QLatin1String("<"))
                 less = 1;
-            else if (op == "<=" || op == "!>")
+            else if (op == QLatin1String("<=") || op == QLatin1String("!>"))
                 less = equal = 1;
-            else if (op == "<>" || op == "><" || op == "!=")
+            else if (op == QLatin1String("<>") || op == QLatin1String("><") || op == QLatin1String("!="))
                 greater = less = 1;
-            else if (op == ">")
+            else if (op == QLatin1String(">"))
                 greater = 1;
-            else if (op == ">=" || op == "!<")
+            else if (op == QLatin1String(">=") || op == QLatin1String("!<"))
                 greater = equal = 1;
             result = z_p->compare(&outcome, a, type, greater, equal, less, b);
             shown = outcome.word_s;
         }
-        if (z_mt_p)
+        if (z_mt_p && z_mt_p->traced_b(0))
             z_mt_p->trace_v(0, ":(" + QString(type) + ")\"" + a + "\"" + shown + "\"" + b + "\"");
         if (result == 9) {
             sw = sw_error;

@@ -91,7 +91,7 @@ int kk_section_l::w_set_data(QString value) {
     z_p->t_v(6, "w_set_data(");
     kk_data_l* item = target_item_n;
     int result = item->set_i(value);
-    if (z_mt_p)
+    if (z_mt_p && z_mt_p->traced_b(0))
         z_mt_p->trace_v(0, ":" + target_prefix_s + item->name_s + "=\"" + item->value_s + "\"");
     kk_program_l* program = program_n();
     if (result != 9 && program) {

@@ -33,7 +33,7 @@ bool kk_section_l::set_set_b(bool strict) {
     };
     kk_zz_l word;
     bool first = true;
-    if (!edit_word_b(&word, "+=,}"))
+    if (!edit_word_b(&word, QStringLiteral("+=,}")))
         return stop();
     for (;;) {
         const QChar ended = delimiter_c;
@@ -56,7 +56,7 @@ bool kk_section_l::set_set_b(bool strict) {
         } else if (ended == QChar('}')) {
             break;
         }
-        if (!edit_word_b(&word, "+=,}"))
+        if (!edit_word_b(&word, QStringLiteral("+=,}")))
             return stop();
     }
     result_i = set_result_i;
@@ -138,7 +138,7 @@ bool kk_section_l::set_value_b(QChar ended) {
     }
     for (;;) {
         kk_zz_l part;
-        if (!edit_word_b(&part, "+,}"))
+        if (!edit_word_b(&part, QStringLiteral("+,}")))
             return false;
         kk_zz_l value;
         kk_zz_l kind;
