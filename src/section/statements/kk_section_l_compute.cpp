@@ -17,7 +17,7 @@ void kk_section_l::compute_v(run_l& run) {
         return;
     operand_s = operand1_s;
     operand_cursor_i = 0;
-    result_i = compute(command_s == "COMPUTE_CUT" ? 1 : 0);
+    result_i = compute(command_s == QLatin1String("COMPUTE_CUT") ? 1 : 0);
     sw = sw_done_command;
 }
 
