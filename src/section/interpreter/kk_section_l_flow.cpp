@@ -262,9 +262,13 @@ void kk_section_l::if_v(run_l& run) {
         if (d == QChar('=')) {
             op = QStringLiteral("=");
         } else if (d == QChar('<')) {
-            op = edit_left_b(QStringLiteral("=")) ? QStringLiteral("<=") : edit_left_b(QStringLiteral(">")) ? QStringLiteral("<>") : QStringLiteral("<");
+            op = edit_left_b(QStringLiteral("="))   ? QStringLiteral("<=")
+                 : edit_left_b(QStringLiteral(">")) ? QStringLiteral("<>")
+                                                    : QStringLiteral("<");
         } else if (d == QChar('>')) {
-            op = edit_left_b(QStringLiteral("=")) ? QStringLiteral(">=") : edit_left_b(QStringLiteral("<")) ? QStringLiteral("><") : QStringLiteral(">");
+            op = edit_left_b(QStringLiteral("="))   ? QStringLiteral(">=")
+                 : edit_left_b(QStringLiteral("<")) ? QStringLiteral("><")
+                                                    : QStringLiteral(">");
         } else if (d == QChar('!')) {
             for (const char* second : {"<", ">", "=", "/", "%"}) {
                 if (edit_left_b(second)) {
@@ -295,28 +299,30 @@ void kk_section_l::if_v(run_l& run) {
         const bool take_right = bare.size() > 1 && (bare.startsWith(QChar('#')) || bare.startsWith(QChar('!')) ||
                                                      bare.startsWith(QChar('@')));
         const QChar type = take_right ? right_kind.char_c : left_kind.char_c;
+        // Every IF compares its operator with these; they are read as Latin-1, not made.
+        const auto is = [&op](const char* text) { return op == QLatin1String(text); };
         const QString a = left_value.word_s;
         const QString b = right_value.word_s;
         int result = 1;
         QString shown;
-        if (op == QLatin1String("/") || op == QLatin1String("!/") || op == QLatin1String("%") || op == QLatin1String("!%")) {
+        if (is("/") || is("!/") || is("%") || is("!%")) {
             const bool test = op.endsWith(QChar('/')) ? a.startsWith(b) : a.endsWith(b);
             result = (op.startsWith(QChar('!')) ? !test : test) ? 0 : 1;
             shown = op;
         } else {
             // Which outcomes (greater, equal, less) make the condition true.
             int greater = 0, equal = 0, less = 0;
-            if (op == QLatin1String("="))
+            if (is("="))
                 equal = 1;
-            else if (op == QLatin1String("<"))
+            else if (is("<"))
                 less = 1;
-            else if (op == QLatin1String("<=") || op == QLatin1String("!>"))
+            else if (is("<=") || is("!>"))
                 less = equal = 1;
-            else if (op == QLatin1String("<>") || op == QLatin1String("><") || op == QLatin1String("!="))
+            else if (is("<>") || is("><") || is("!="))
                 greater = less = 1;
-            else if (op == QLatin1String(">"))
+            else if (is(">"))
                 greater = 1;
-            else if (op == QLatin1String(">=") || op == QLatin1String("!<"))
+            else if (is(">=") || is("!<"))
                 greater = equal = 1;
             result = z_p->compare(&outcome, a, type, greater, equal, less, b);
             shown = outcome.word_s;

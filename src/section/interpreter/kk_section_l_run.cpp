@@ -239,8 +239,9 @@ int kk_section_l::section(QString kind, kk_data_l* item, int start) {
     z_p->program_cursor->position_i = start;
     statement_start_i = 0;
     if (item)
-        run.unreplaced = kind == QLatin1String("CLICK") ? item->click_s : kind == QLatin1String("INPUT") ? item->input_s
-                                                                           : item->section1_s + item->section2_s;
+        run.unreplaced = kind == QLatin1String("CLICK")   ? item->click_s
+                         : kind == QLatin1String("INPUT") ? item->input_s
+                                                          : item->section1_s + item->section2_s;
     z_p->program_line->word_s = run.unreplaced;
     if (run.unreplaced.isEmpty()) {
         sw = sw_end;

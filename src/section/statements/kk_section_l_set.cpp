@@ -100,7 +100,8 @@ bool kk_section_l::set_target_b(QString word) {
             return false;
         }
         const QString phase = program->kind_s;
-        const bool allowed = phase == QLatin1String("DATA") || phase == QLatin1String("SET") || (phase == QLatin1String("START") && !property_s.isEmpty());
+        const bool allowed = phase == QLatin1String("DATA") || phase == QLatin1String("SET") ||
+                             (phase == QLatin1String("START") && !property_s.isEmpty());
         if (!allowed) {
             sw = sw_error;
             return false;
@@ -112,9 +113,11 @@ bool kk_section_l::set_target_b(QString word) {
         sw = sw_error;
         return false;
     }
-    if (program && target_kind_s == QLatin1String("DATA") && program->program_kind_s != QLatin1String("NOT") && property_s.isEmpty()) {
+    if (program && target_kind_s == QLatin1String("DATA") && program->program_kind_s != QLatin1String("NOT") &&
+        property_s.isEmpty()) {
         const QString phase = program->kind_s;
-        const bool open = phase == QLatin1String("DATA") || phase == QLatin1String("START") || phase == QLatin1String("SQL") || phase.startsWith("STOP") ||
+        const bool open = phase == QLatin1String("DATA") || phase == QLatin1String("START") ||
+                          phase == QLatin1String("SQL") || phase.startsWith(QLatin1String("STOP")) ||
                           in_kind_s == QLatin1String("COLOR");
         if (!open) {
             z_p->error_text = "not set \"" + target_item_n->name_s + "\"";
