@@ -104,9 +104,9 @@ bool kk_data_l::compare_save_b(QString value) {
 // ---- typed assignment ----
 
 int kk_data_l::set_i(QString value) {
-    if (z_p->e3s_b(type1_s, "+", "-"))
+    if (z_p->e3s_b(type1_s, QStringLiteral("+"), QStringLiteral("-")))
         return set_number_i(value);
-    if (z_p->e2s_b(type1_s, "F"))
+    if (z_p->e2s_b(type1_s, QStringLiteral("F")))
         return set_float_i(value);
     return set_text_i(value);
 }

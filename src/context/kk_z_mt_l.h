@@ -154,6 +154,9 @@ public:
     // written as given: callers put "???" where a password would stand. A line that
     // cannot be written is lost and leaves the context's error text as it was.
     void trace_v(int level, QString text);
+    // Whether trace_v writes a line of this level now: a caller whose line costs work
+    // to make asks first.
+    bool traced_b(int level) const;
     // ---- end of trace file ----
 
     // ---- settings file and database kind ----

@@ -2,12 +2,16 @@
 
 #include "kk_z_l.h"
 
-void kk_z_mt_l::trace_v(int level, QString text) {
+bool kk_z_mt_l::traced_b(int level) const {
     if (z_p->time_job_flag != 0)
-        return;
-    const bool every_line = z_p->trace_switch == "1";
-    const bool error_line = z_p->trace_switch == "0" && level == 1;
-    if (!every_line && !error_line)
+        return false;
+    const bool every_line = z_p->trace_switch == QLatin1String("1");
+    const bool error_line = level == 1 && z_p->trace_switch == QLatin1String("0");
+    return every_line || error_line;
+}
+
+void kk_z_mt_l::trace_v(int level, QString text) {
+    if (!traced_b(level))
         return;
     // Error lines are traced while the error they report is still in error_text, and
     // the error ending shows that text afterwards: a lost trace line must not replace it.

@@ -352,6 +352,8 @@ public:
     bool e_left_b(kk_zz_l* cursor, QString word, QString line);
     bool e_left_b(QString word, QString line);
     bool prog_left_b(QString word);
+    // Whether the line from at, in upper case, starts with the word in upper case.
+    static bool upper_starts_b(const QString& line, int at, const QString& word);
     int find_string(kk_zz_l* cursor, QString line, QString word);
     QString type_s(QString type_name);
     bool dot_dot_check_b(QString text);
@@ -570,6 +572,11 @@ public:
     void console_write_v(QString text);
     // Levels 0 to 2 reach the console; the entry and exit marks use 3 and above.
     void t_v(int level, QString text);
+    // Most marks are literals of levels that print nothing: those make no text at all.
+    void t_v(int level, const char* text) {
+        if (level < 3)
+            t_v(level, QString(text));
+    }
     QString console_read_s();
     QString machine_name_s();
     // A nested event loop: input, paint and timers go on during the wait.

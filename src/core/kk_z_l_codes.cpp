@@ -75,6 +75,16 @@ QString kk_z_l::numeric_revision_s(QString text) {
     }
     if (end <= start)
         return "0";
-    const QString rest = text.mid(start, end - start);
-    return (negative ? "-" : "") + QString(rest.startsWith('.') ? "0" : "") + rest;
+    // Every assignment to a number item passes here, mostly with a text already plain.
+    const bool point_first = text.at(start) == QChar('.');
+    if (!negative && !point_first && start == 0 && end == text.length())
+        return text;
+    QString out;
+    out.reserve(end - start + 2);
+    if (negative)
+        out += QLatin1Char('-');
+    if (point_first)
+        out += QLatin1Char('0');
+    out += text.midRef(start, end - start);
+    return out;
 }

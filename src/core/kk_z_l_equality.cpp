@@ -21,15 +21,25 @@ bool text_test(kk_z_l* z, const QString& value, std::initializer_list<QString> a
     // The receive thread runs these tests too; the text belongs to the GUI thread.
     if (QThread::currentThread() != z->owner_thread)
         return false;
-    QString text = "\"" + value + "\" not in('";
+    // A failing test is common too (the type tests of every assignment): the text is
+    // made in one piece.
+    int size = value.size() + 14;
+    for (const QString& a : alternatives)
+        size += a.size() + 3;
+    QString text;
+    text.reserve(size);
+    text += QLatin1Char('"');
+    text += value;
+    text += QLatin1String("\" not in('");
     bool first = true;
     for (const QString& a : alternatives) {
         if (!first)
-            text += "','";
+            text += QLatin1String("','");
         text += a;
         first = false;
     }
-    z->mismatch_text = text + "')";
+    text += QLatin1String("')");
+    z->mismatch_text = text;
     return false;
 }
 

@@ -64,9 +64,12 @@ int kk_z_l::to_int_check(QString text, QChar sign, int fallback, int report) {
 
 int kk_z_l::compare(kk_zz_l* cursor, QString a, QChar kind, int if_greater, int if_equal,
                     int if_less, QString b) {
+    // Every IF compares here: the outcome is a character, its text made once.
+    static const QString unknown = QStringLiteral("?");
+    static const QString shown[3] = {QStringLiteral("<"), QStringLiteral("="), QStringLiteral(">")};
     if (cursor)
-        cursor->word_s = "?";
-    QString outcome;
+        cursor->word_s = unknown;
+    int outcome = 0;  // -1 less, 0 equal, 1 greater
     if (kind == QChar('F') || kind == QChar('-') || kind == QChar('+')) {
         const double x = to_double_o(a, '-', 0.0, 1);
         if (!conversion_ok)
@@ -74,19 +77,19 @@ int kk_z_l::compare(kk_zz_l* cursor, QString a, QChar kind, int if_greater, int 
         const double y = to_double_o(b, '-', 0.0, 1);
         if (!conversion_ok)
             return 9;
-        outcome = x == y ? "=" : x < y ? "<" : ">";
+        outcome = x == y ? 0 : x < y ? -1 : 1;
     } else {
         // Trailing blanks and control characters do not make two values differ.
         a = trim_end_s(a);
         b = trim_end_s(b);
         if (e2s_b(a, b))
-            outcome = "=";
+            outcome = 0;
         else
-            outcome = QString::compare(a, b, Qt::CaseSensitive) < 0 ? "<" : ">";
+            outcome = QString::compare(a, b, Qt::CaseSensitive) < 0 ? -1 : 1;
     }
     if (cursor)
-        cursor->word_s = outcome;
-    const int chosen = outcome == "=" ? if_equal : outcome == "<" ? if_less : if_greater;
+        cursor->word_s = shown[outcome + 1];
+    const int chosen = outcome == 0 ? if_equal : outcome < 0 ? if_less : if_greater;
     return chosen == 1 ? 0 : 1;
 }
 

@@ -30,16 +30,20 @@ const QVector<type_group>& type_groups() {
 bool kk_z_l::word_b(kk_zz_l* out, kk_zz_l* cursor, kk_zz_l* found, QString line, QString delimiters,
                     int mode) {
     const int start = qMax(0, cursor->position_i);
-    const QString stops = delimiters + "'";
+    const int n = line.size();
+    const QChar* text = line.constData();
     int position = start;
-    while (position < line.size()) {
-        const int at = index3sc_i(line, stops, position);
-        if (at < 0)
+    while (position < n) {
+        // Every statement is read through here: the stops are tested in place.
+        int at = position;
+        while (at < n && text[at] != QLatin1Char('\'') && !delimiters.contains(text[at]))
+            ++at;
+        if (at >= n)
             break;
-        const QChar c = line.at(at);
+        const QChar c = text[at];
         if (c != '\'') {
             if (mode == 1)
-                out->word_s = trim_s(line.mid(start, at - start));
+                out->word_s = line.midRef(start, at - start).trimmed().toString();
             found->char_c = c;
             cursor->position_i = at + 1;
             return true;
@@ -76,10 +80,21 @@ bool kk_z_l::e_left_b(kk_zz_l* cursor, QString word, QString line) {
         ++at;
     if (at >= line.size())
         return false;
-    if (!line.mid(at).toUpper().startsWith(word.toUpper()))
+    if (!upper_starts_b(line, at, word))
         return false;
     cursor->position_i = at + word.size();
     return true;
+}
+
+bool kk_z_l::upper_starts_b(const QString& line, int at, const QString& word) {
+    // The words asked for are mostly brackets and operators, which have no case: they
+    // are compared in place, without an upper-case copy of the rest of the line.
+    bool caseless = true;
+    for (const QChar c : word)
+        caseless = caseless && c.unicode() < 128 && !c.isLetter();
+    if (caseless)
+        return line.midRef(at).startsWith(word);
+    return line.mid(at).toUpper().startsWith(word.toUpper());
 }
 
 bool kk_z_l::e_left_b(QString word, QString line) {

@@ -251,6 +251,10 @@ QString kk_z_l::value_o_s(double d) {
         return QStringLiteral("0");
     if (std::isinf(d))
         return to_o_s(d);
+    // A whole number of up to 15 digits comes out of the rounding below as its digits:
+    // counting loops give nothing else, so it is written at once.
+    if (std::fabs(d) < 1e15 && d == std::trunc(d))
+        return QString::number(static_cast<qint64>(d));
     // The exponent after rounding to 15 digits places the point, so 999999999999999.9
     // and 0.0999999999999999999 round over into the next power as they should.
     const QString e = QString::asprintf("%.14e", std::fabs(d));

@@ -15,7 +15,9 @@ public:
     int number2_i = 0;
     float x_f = 0.0f;
     int position_i = 0;
-    QString word_s = "";
+    // Empty, not null; made without a conversion, as cursors are made by the dozen a
+    // statement.
+    QString word_s = QStringLiteral("");
 };
 
 #endif

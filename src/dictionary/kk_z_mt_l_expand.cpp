@@ -7,6 +7,11 @@
 #include "kk_zz_l.h"
 
 bool kk_z_mt_l::edit_b(kk_zz_l* out, QString text, bool evaluated) {
+    // Most operands hold no marker: they are given back as they are.
+    if (!text.isEmpty() && !text.contains(QLatin1Char('?'))) {
+        out->word_s = text;
+        return true;
+    }
     out->word_s = "";
     QString& output = out->word_s;
     QString first_error;

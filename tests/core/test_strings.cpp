@@ -246,6 +246,9 @@ TEST(StringsNumbers, ItemValuesKeepFifteenDigitsWithoutExponent) {
         {0.0, "0"},
         {-0.0, "0"},
         {999999999999999.0, "999999999999999"},
+        {-999999999999999.0, "-999999999999999"},
+        {-1e15, "-1e+15"},
+        {-42.0, "-42"},
         {999999999999999.9, "1e+15"},  // rounds over into the exponent form
         {1e15, "1e+15"},
         {-1.5e20, "-1.5e+20"},

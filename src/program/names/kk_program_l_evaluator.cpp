@@ -62,23 +62,23 @@ bool kk_program_l::get_data_b(kk_zz_l* value, kk_zz_l* kind, QString prefix, QSt
     e.value_n = value;
     e.kind_n = kind;
     e.name_s = name;
-    e.full_s = prefix + name;
+    e.full_s = prefix.isEmpty() ? name : prefix + name;
     e.test_sw_i = sw;
     return evaluate_b(&e);
 }
 
 bool kk_program_l::get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name, int sw) {
-    if (get_data_b(value, kind, "", name, sw))
+    if (get_data_b(value, kind, QString(), name, sw))
         return true;
     const QChar first = name.isEmpty() ? QChar(' ') : name.at(0);
     // System names, settings, common and kept values belong to no caller.
-    if (QString("%_#!@^ ").contains(first))
+    if (QLatin1String("%_#!@^ ").contains(first))
         return false;
     const int callers = caller_count_i();
     // A caller's name in a level that has no caller counts as found, and empty.
     if (first == QChar('$'))
         return callers == 0;
-    return callers > 0 && get_data_b(value, kind, "$", name, sw);
+    return callers > 0 && get_data_b(value, kind, QStringLiteral("$"), name, sw);
 }
 
 bool kk_program_l::get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name) {

@@ -35,23 +35,26 @@ bool kk_program_l::find_name_b(QString name, da_l* list) {
 bool kk_program_l::find_name_b(QString name) {
     z_p->t_v(5, "find_name_b(");
     // DATA starts after _START, which is no name of the program's own.
+    static const QString words[4] = {QStringLiteral("DATA"), QStringLiteral("SET"), QStringLiteral("WORK"),
+                                     QStringLiteral("TABLE")};
     struct {
         da_l* list;
-        const char* word;
+        const QString& word;
         int start;
     } const searches[] = {
-        {da_data_n, "DATA", 1}, {da_set_n, "SET", 0}, {da_work_n, "WORK", 0}, {da_table_n, "TABLE", 0}};
-    int mark = 1;
+        {da_data_n, words[0], 1}, {da_set_n, words[1], 0}, {da_work_n, words[2], 0}, {da_table_n, words[3], 0}};
+    // The name is upper-cased once for the four lists; the numbered exit marks are of
+    // level 5, which the console trace never prints, and are not made.
+    name = z_p->upper_s(name);
     for (const auto& search : searches) {
         find_index_i = search.start;
         find_list_s = search.word;
         if (find_name_b(name, search.list)) {
-            z_p->t_v(5, "find_name_b)" + QString::number(mark));
+            z_p->t_v(5, "find_name_b)");
             return true;
         }
-        ++mark;
     }
-    z_p->t_v(5, "find_name_b)5");
+    z_p->t_v(5, "find_name_b)");
     return false;
 }
 

@@ -155,7 +155,7 @@ bool kk_section_l::edit_e_left_b(QString word, QString text) {
         ++at;
     if (at >= text.size())
         return false;
-    if (!text.mid(at).toUpper().startsWith(word.toUpper()))
+    if (!kk_z_l::upper_starts_b(text, at, word))
         return false;
     operand_cursor_i = at + word.size();
     return true;
@@ -165,11 +165,17 @@ bool kk_section_l::edit_left_b(QString word) {
     return edit_e_left_b(word, operand_s);
 }
 
-bool kk_section_l::edit_word_b(kk_zz_l* out, QString delimiters) {
+bool kk_section_l::edit_word_b(kk_zz_l* out, const QString& delimiters) {
     kk_zz_l cursor;
     kk_zz_l found;
     cursor.position_i = operand_cursor_i;
-    const bool result = z_p->word_b(out, &cursor, &found, operand_s + "}", delimiters, 1);
+    // The kept text holds on to the one it was made from, so a new operand_s always has
+    // other data than it.
+    if (!closed_from_s.isSharedWith(operand_s) || closed_operand_s.isEmpty()) {
+        closed_from_s = operand_s;
+        closed_operand_s = operand_s + QLatin1Char('}');
+    }
+    const bool result = z_p->word_b(out, &cursor, &found, closed_operand_s, delimiters, 1);
     operand_cursor_i = cursor.position_i;
     delimiter_c = found.char_c;
     return result;

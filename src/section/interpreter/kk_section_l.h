@@ -63,7 +63,7 @@ public:
     static QString bare_word_s(const QString& word) { return word_prefixes(word).bare; }
     bool edit_e_left_b(QString word, QString text);
     bool edit_left_b(QString word);
-    bool edit_word_b(kk_zz_l* out, QString delimiters);
+    bool edit_word_b(kk_zz_l* out, const QString& delimiters);
     bool edit_opt_b(kk_zz_l* out);
     void opt1_sx_v();
     QString shift_comma_s(QString text, int n);
@@ -120,6 +120,10 @@ public:
     QVector<QString> setting_name_sx;
     QChar delimiter_c = QChar(0);
     QString operand_s;
+    // operand_s with the '}' that ends it, and the text it was made from: the operand's
+    // words are read from it one by one.
+    QString closed_operand_s;
+    QString closed_from_s;
     QString target_kind_s;
     QString command_s;
     QString target_prefix_s;

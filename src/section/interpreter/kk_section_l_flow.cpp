@@ -260,11 +260,15 @@ void kk_section_l::if_v(run_l& run) {
         QString op;
         const QChar d = delimiter_c;
         if (d == QChar('=')) {
-            op = "=";
+            op = QStringLiteral("=");
         } else if (d == QChar('<')) {
-            op = edit_left_b(QStringLiteral("=")) ? "<=" : edit_left_b(QStringLiteral(">")) ? "<>" : "<";
+            op = edit_left_b(QStringLiteral("="))   ? QStringLiteral("<=")
+                 : edit_left_b(QStringLiteral(">")) ? QStringLiteral("<>")
+                                                    : QStringLiteral("<");
         } else if (d == QChar('>')) {
-            op = edit_left_b(QStringLiteral("=")) ? ">=" : edit_left_b(QStringLiteral("<")) ? "><" : ">";
+            op = edit_left_b(QStringLiteral("="))   ? QStringLiteral(">=")
+                 : edit_left_b(QStringLiteral("<")) ? QStringLiteral("><")
+                                                    : QStringLiteral(">");
         } else if (d == QChar('!')) {
             for (const char* second : {"<", ">", "=", "/", "%"}) {
                 if (edit_left_b(second)) {
@@ -295,33 +299,35 @@ void kk_section_l::if_v(run_l& run) {
         const bool take_right = bare.size() > 1 && (bare.startsWith(QChar('#')) || bare.startsWith(QChar('!')) ||
                                                      bare.startsWith(QChar('@')));
         const QChar type = take_right ? right_kind.char_c : left_kind.char_c;
+        // Every IF compares its operator with these; they are read as Latin-1, not made.
+        const auto is = [&op](const char* text) { return op == QLatin1String(text); };
         const QString a = left_value.word_s;
         const QString b = right_value.word_s;
         int result = 1;
         QString shown;
-        if (op == "/" || op == "!/" || op == "%" || op == "!%") {
+        if (is("/") || is("!/") || is("%") || is("!%")) {
             const bool test = op.endsWith(QChar('/')) ? a.startsWith(b) : a.endsWith(b);
             result = (op.startsWith(QChar('!')) ? !test : test) ? 0 : 1;
             shown = op;
         } else {
             // Which outcomes (greater, equal, less) make the condition true.
             int greater = 0, equal = 0, less = 0;
-            if (op == "=")
+            if (is("="))
                 equal = 1;
-            else if (op == "<")
+            else if (is("<"))
                 less = 1;
-            else if (op == "<=" || op == "!>")
+            else if (is("<=") || is("!>"))
                 less = equal = 1;
-            else if (op == "<>" || op == "><" || op == "!=")
+            else if (is("<>") || is("><") || is("!="))
                 greater = less = 1;
-            else if (op == ">")
+            else if (is(">"))
                 greater = 1;
-            else if (op == ">=" || op == "!<")
+            else if (is(">=") || is("!<"))
                 greater = equal = 1;
             result = z_p->compare(&outcome, a, type, greater, equal, less, b);
             shown = outcome.word_s;
         }
-        if (z_mt_p)
+        if (z_mt_p && z_mt_p->traced_b(0))
             z_mt_p->trace_v(0, ":(" + QString(type) + ")\"" + a + "\"" + shown + "\"" + b + "\"");
         if (result == 9) {
             sw = sw_error;

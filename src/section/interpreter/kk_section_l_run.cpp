@@ -20,6 +20,17 @@ bool statement_traced_b(kk_z_l* z, kk_z_mt_l* z_mt) {
     return z_mt && z->time_job_flag == 0 && z->trace_switch == QLatin1String("1");
 }
 
+// word{operand}, made in one piece: every statement makes it.
+QString statement_text(const QString& word, const QString& operand) {
+    QString text;
+    text.reserve(word.size() + operand.size() + 2);
+    text += word;
+    text += QLatin1Char('{');
+    text += operand;
+    text += QLatin1Char('}');
+    return text;
+}
+
 }  // namespace
 
 // What a nested run must give back to the run around it.
@@ -228,8 +239,9 @@ int kk_section_l::section(QString kind, kk_data_l* item, int start) {
     z_p->program_cursor->position_i = start;
     statement_start_i = 0;
     if (item)
-        run.unreplaced = kind == "CLICK" ? item->click_s : kind == "INPUT" ? item->input_s
-                                                                           : item->section1_s + item->section2_s;
+        run.unreplaced = kind == QLatin1String("CLICK")   ? item->click_s
+                         : kind == QLatin1String("INPUT") ? item->input_s
+                                                          : item->section1_s + item->section2_s;
     z_p->program_line->word_s = run.unreplaced;
     if (run.unreplaced.isEmpty()) {
         sw = sw_end;
@@ -394,7 +406,7 @@ void kk_section_l::exit_steps_v(run_l& run) {
     if (kk_program_l* program = program_n())
         program->permission_code_s = program->menu_permission_s;
     z_p->environment = z_p->system_environment;
-    if (in_kind_s == "?")
+    if (in_kind_s == QLatin1String("?"))
         z_p->receive_fields[6] = "";
     run.label_names.clear();
     run.label_positions.clear();
@@ -525,7 +537,7 @@ void kk_section_l::statement_v(run_l& run) {
     if (run.mode == mode_error_handler)
         run.mode = mode_run;
     if (found == QChar(';')) {
-        if (word.isEmpty() || word == "\n") {
+        if (word.isEmpty() || word == QLatin1String("\n")) {
             sw = sw_next;
         } else {
             z_p->error_text = word;
@@ -553,11 +565,14 @@ void kk_section_l::statement_v(run_l& run) {
     operand1_s = operand_s;
     if (program && program->raw_operands_sx.size() > 1)
         program->raw_operands_sx[1] = operand_raw_n->word_s;
-    run.detail = word + "{" + (operand1_s.isEmpty() ? operand_raw_n->word_s : operand1_s) + "}";
+    const QString& raw = operand_raw_n->word_s;
+    const QString& shown = operand1_s.isEmpty() ? raw : operand1_s;
+    run.detail = statement_text(word, shown);
     z_p->error_detail = mask_s(run.detail);
+    // An operand without markers is its own expansion: the last command is the detail.
     if (word != QLatin1String("JUMP") && word != QLatin1String("BACK") && word != QLatin1String("ERROR") &&
         !word.endsWith(QLatin1String("_CLOSE")))
-        z_p->command_text = mask_s(word + "{" + operand_raw_n->word_s + "}");
+        z_p->command_text = shown == raw ? z_p->error_detail : mask_s(statement_text(word, raw));
     if (!read && run.mode == mode_run) {
         sw = sw_error;
         return;

@@ -38,7 +38,7 @@ bool kk_section_l::w_set_name_b(QString name) {
     };
     if (name.isEmpty())
         return fail("not found (data name) \"" + name + "\"", 1);
-    if (name == "_COUNTER") {
+    if (name == QLatin1String("_COUNTER")) {
         substitute_pending_b = true;
         return take(common_item(z_p, z_mt_p, 0), "WORK", 2);
     }
@@ -91,16 +91,16 @@ int kk_section_l::w_set_data(QString value) {
     z_p->t_v(6, "w_set_data(");
     kk_data_l* item = target_item_n;
     int result = item->set_i(value);
-    if (z_mt_p)
+    if (z_mt_p && z_mt_p->traced_b(0))
         z_mt_p->trace_v(0, ":" + target_prefix_s + item->name_s + "=\"" + item->value_s + "\"");
     kk_program_l* program = program_n();
     if (result != 9 && program) {
         // A shown form field, common item or switch shows its new value at once.
-        if (target_kind_s != "KEEP" && target_kind_s != "WORK")
+        if (target_kind_s != QLatin1String("KEEP") && target_kind_s != QLatin1String("WORK"))
             program->display_v(2, item, target_kind_s);
-        if (target_kind_s == "SET" && program->kind_s != "SET")
+        if (target_kind_s == QLatin1String("SET") && program->kind_s != QLatin1String("SET"))
             item->old_s = item->value_s;
-        if (target_kind_s == "KEEP" && !program->set_keep_b(item->name_s.mid(1), item->value_s))
+        if (target_kind_s == QLatin1String("KEEP") && !program->set_keep_b(item->name_s.mid(1), item->value_s))
             result = 9;
     }
     z_p->t_v(6, "w_set_data)");

@@ -17,7 +17,7 @@ void kk_section_l::compute_v(run_l& run) {
         return;
     operand_s = operand1_s;
     operand_cursor_i = 0;
-    result_i = compute(command_s == "COMPUTE_CUT" ? 1 : 0);
+    result_i = compute(command_s == QLatin1String("COMPUTE_CUT") ? 1 : 0);
     sw = sw_done_command;
 }
 
@@ -39,7 +39,7 @@ int kk_section_l::compute(int) {
     };
     kk_zz_l word;
     // The end of the operand is no delimiter here: a target needs its operator or '='.
-    if (!edit_word_b(&word, "+-*=/%") || !w_set_name_b(word.word_s))
+    if (!edit_word_b(&word, QStringLiteral("+-*=/%")) || !w_set_name_b(word.word_s))
         return 9;
     QChar ended = delimiter_c;
     for (;;) {
@@ -47,7 +47,7 @@ int kk_section_l::compute(int) {
         QChar op;
         if (ended == QChar('=')) {
             kk_zz_l operand;
-            if (!edit_word_b(&operand, "+*-/%"))
+            if (!edit_word_b(&operand, QStringLiteral("+*-/%")))
                 return 9;
             op = delimiter_c;
             if (!value_of(operand.word_s, &first))
@@ -67,7 +67,7 @@ int kk_section_l::compute(int) {
         if (!z_p->conversion_ok)
             return 5;
         kk_zz_l operand;
-        edit_word_b(&operand, ",}");
+        edit_word_b(&operand, QStringLiteral(",}"));
         const QChar after = delimiter_c;
         QString second_text;
         if (!value_of(operand.word_s, &second_text))
@@ -87,7 +87,7 @@ int kk_section_l::compute(int) {
             return 5;
         if (after != QChar(','))
             break;
-        if (!edit_word_b(&word, "+*-/%="))
+        if (!edit_word_b(&word, QStringLiteral("+*-/%=")))
             return 9;
         if (!word.word_s.isEmpty() && !w_set_name_b(word.word_s))
             return 9;

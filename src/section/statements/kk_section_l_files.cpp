@@ -53,7 +53,7 @@ void kk_section_l::dir_next_v(run_l& run) {
     const int words = files ? 2 : 1;
     for (int i = 0; i < words; ++i) {
         kk_zz_l word;
-        if (!edit_word_b(&word, ",}")) {
+        if (!edit_word_b(&word, QStringLiteral(",}"))) {
             sw = sw_error;
             return;
         }

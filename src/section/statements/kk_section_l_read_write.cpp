@@ -23,12 +23,12 @@ int kk_section_l::read(kk_read_l* reader, int skip) {
     const int count = z_p->count_s_i(&fields);
     kk_zz_l word;
     for (int i = 0;; ++i) {
-        if (!edit_word_b(&word, ",}"))
+        if (!edit_word_b(&word, QStringLiteral(",}")))
             return 9;
         for (; skip > 0; --skip) {
             if (delimiter_c == QChar('}'))
                 return 0;
-            if (!edit_word_b(&word, ",}"))
+            if (!edit_word_b(&word, QStringLiteral(",}")))
                 return 9;
         }
         if (!word.word_s.isEmpty()) {
@@ -56,7 +56,7 @@ int kk_section_l::write(kk_write_l* writer, int skip) {
     for (;;) {
         // A line cut short at a bad word would later read back as a whole record, so
         // nothing is written then.
-        if (!edit_word_b(&word, ",}"))
+        if (!edit_word_b(&word, QStringLiteral(",}")))
             return 9;
         if (skip > 0) {
             --skip;
@@ -93,7 +93,7 @@ int kk_section_l::output() {
     kk_zz_l value;
     kk_zz_l kind;
     for (;;) {
-        if (!edit_word_b(&word, ",}"))
+        if (!edit_word_b(&word, QStringLiteral(",}")))
             return fail();
         if (!get_data_b(&value, &kind, word.word_s))
             return fail();

@@ -33,7 +33,7 @@ bool kk_section_l::set_set_b(bool strict) {
     };
     kk_zz_l word;
     bool first = true;
-    if (!edit_word_b(&word, "+=,}"))
+    if (!edit_word_b(&word, QStringLiteral("+=,}")))
         return stop();
     for (;;) {
         const QChar ended = delimiter_c;
@@ -56,7 +56,7 @@ bool kk_section_l::set_set_b(bool strict) {
         } else if (ended == QChar('}')) {
             break;
         }
-        if (!edit_word_b(&word, "+=,}"))
+        if (!edit_word_b(&word, QStringLiteral("+=,}")))
             return stop();
     }
     result_i = set_result_i;
@@ -70,12 +70,14 @@ bool kk_section_l::set_set_b(bool strict) {
 bool kk_section_l::set_target_b(QString word) {
     property_s = "";
     set_name_n->word_s = word;
-    const QString upper = z_p->upper_s(word);
-    set_name_index_i = system_name_sx.indexOf(upper);
+    // The system and setting names all start with '_'; item names are not looked for
+    // among them.
+    const QString upper = word.startsWith(QLatin1Char('_')) ? z_p->upper_s(word) : QString();
+    set_name_index_i = upper.isEmpty() ? -1 : system_name_sx.indexOf(upper);
     set_setting_b = false;
     if (set_name_index_i >= 0)
         return true;
-    set_name_index_i = setting_name_sx.indexOf(upper);
+    set_name_index_i = upper.isEmpty() ? -1 : setting_name_sx.indexOf(upper);
     if (set_name_index_i >= 0) {
         set_setting_b = true;
         if (!z_mt_p || z_mt_p->run_mode != QChar('F')) {
@@ -90,7 +92,7 @@ bool kk_section_l::set_target_b(QString word) {
     property_s = at > 0 ? word.mid(at) : QString();
 
     kk_program_l* program = program_n();
-    if (target_name_s == "_DATA") {
+    if (target_name_s == QLatin1String("_DATA")) {
         // Without a program or a running item there is nothing for _DATA to stand for.
         if (!program || !in_data_n) {
             z_p->error_text = "not found (data name) \"_DATA\"";
@@ -98,7 +100,8 @@ bool kk_section_l::set_target_b(QString word) {
             return false;
         }
         const QString phase = program->kind_s;
-        const bool allowed = phase == "DATA" || phase == "SET" || (phase == "START" && !property_s.isEmpty());
+        const bool allowed = phase == QLatin1String("DATA") || phase == QLatin1String("SET") ||
+                             (phase == QLatin1String("START") && !property_s.isEmpty());
         if (!allowed) {
             sw = sw_error;
             return false;
@@ -110,10 +113,12 @@ bool kk_section_l::set_target_b(QString word) {
         sw = sw_error;
         return false;
     }
-    if (program && target_kind_s == "DATA" && program->program_kind_s != "NOT" && property_s.isEmpty()) {
+    if (program && target_kind_s == QLatin1String("DATA") && program->program_kind_s != QLatin1String("NOT") &&
+        property_s.isEmpty()) {
         const QString phase = program->kind_s;
-        const bool open = phase == "DATA" || phase == "START" || phase == "SQL" || phase.startsWith("STOP") ||
-                          in_kind_s == "COLOR";
+        const bool open = phase == QLatin1String("DATA") || phase == QLatin1String("START") ||
+                          phase == QLatin1String("SQL") || phase.startsWith(QLatin1String("STOP")) ||
+                          in_kind_s == QLatin1String("COLOR");
         if (!open) {
             z_p->error_text = "not set \"" + target_item_n->name_s + "\"";
             sw = sw_error;
@@ -138,7 +143,7 @@ bool kk_section_l::set_value_b(QChar ended) {
     }
     for (;;) {
         kk_zz_l part;
-        if (!edit_word_b(&part, "+,}"))
+        if (!edit_word_b(&part, QStringLiteral("+,}")))
             return false;
         kk_zz_l value;
         kk_zz_l kind;

@@ -152,7 +152,7 @@ bool kk_section_l::set_assign_b() {
         sw = sw_error;
         return false;
     }
-    if (z_mt_p)
+    if (z_mt_p && z_mt_p->traced_b(0))
         z_mt_p->trace_v(0, ":" + target_prefix_s + target_item_n->name_s + property + "=\"" + set_result_n->word_s +
                                "\"");
     return true;
