@@ -381,6 +381,9 @@ public:
 private:
     // The empty item made by set_v; found_data_n moves on to items owned elsewhere.
     kk_data_l* spare_data_n = nullptr;
+    // password_s's last answer and what it was made of: every statement of a generated
+    // login asks for it, and each answer costs a keyed hash.
+    QString password_stored_s, password_label_s, password_setup_s, password_clear_s;
 };
 
 #endif

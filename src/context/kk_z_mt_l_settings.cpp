@@ -101,5 +101,13 @@ QString kk_z_mt_l::password_s(QString environment) {
         stored = z_p->password_real;
     else if (environment == "TEST")
         stored = z_p->password_test;
-    return z_p->password->pwddb_s(stored, "_PASSWORD_" + environment, "OUT");
+    const QString label = "_PASSWORD_" + environment;
+    if (stored != password_stored_s || label != password_label_s || z_p->setup_text != password_setup_s ||
+        stored.isNull() != password_stored_s.isNull()) {
+        password_clear_s = z_p->password->pwddb_s(stored, label, "OUT");
+        password_stored_s = stored;
+        password_label_s = label;
+        password_setup_s = z_p->setup_text;
+    }
+    return password_clear_s;
 }

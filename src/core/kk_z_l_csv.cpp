@@ -4,18 +4,38 @@
 
 namespace {
 
-bool is_csv_kind(const QString& kind) { return kind.toUpper().endsWith("CSV"); }
+// Capitals are made letter by letter and an ASCII letter makes exactly one, so a name
+// whose last three letters are ASCII is judged on them alone; a load asks once a line.
+bool is_csv_kind(const QString& kind) {
+    const int n = kind.size();
+    if (n < 3 || kind.at(n - 1).unicode() >= 0x80 || kind.at(n - 2).unicode() >= 0x80 ||
+        kind.at(n - 3).unicode() >= 0x80)
+        return kind.toUpper().endsWith("CSV");
+    return kind.rightRef(3).compare(QLatin1String("CSV"), Qt::CaseInsensitive) == 0;
+}
 
 // One CSV field as it stands between two separators.
 QString csv_field(kk_z_l* z, const QString& raw) {
     QString field = z->trim_s(raw);
-    // Loads pass every field through here; most hold no quote at all.
     if (field.contains(QChar('"'))) {
         if (field.size() > 1 && field.startsWith('"') && field.endsWith('"'))
             field = field.mid(1, field.size() - 2);
         field.replace("\"\"", "\"");
     }
     return z->trim_end_s(field);
+}
+
+// The same for a field that holds no double quote, cut from the line in one copy: loads
+// pass every field through here and most hold none. The blanks that trim_s and then
+// trim_end_s would take off are passed over in place.
+QString plain_csv_field(const QString& line, int from, int to) {
+    while (from < to && line.at(from).isSpace())
+        ++from;
+    while (to > from && line.at(to - 1).isSpace())
+        --to;
+    while (to > from && line.at(to - 1).unicode() <= 32)
+        --to;
+    return line.mid(from, to - from);
 }
 
 }  // namespace
@@ -30,17 +50,23 @@ void kk_z_l::csv_in_v(s_l* list, QString line, QString kind) {
     const int n = line.size();
     int start = 0;
     bool in_quotes = false;
+    bool quoted = false;  // the field so far holds a double quote
+    const auto field_to = [&](int end) {
+        list->v.append(quoted ? csv_field(this, line.mid(start, end - start)) : plain_csv_field(line, start, end));
+    };
     for (int i = 0;; ++i) {
         if (i >= n) {
-            list->v.append(csv_field(this, line.mid(start, i - start)));
+            field_to(i);
             return;
         }
         const QChar c = line.at(i);
         if (c == QChar('"')) {
             in_quotes = !in_quotes;
+            quoted = true;
         } else if (c == QChar(',') && !in_quotes) {
-            list->v.append(csv_field(this, line.mid(start, i - start)));
+            field_to(i);
             start = i + 1;
+            quoted = false;
             if (i == n - 1) {
                 list->v.append("");
                 return;

@@ -79,30 +79,50 @@ QString kk_z_l::date_time_s(QDateTime value, int mode) {
     return value.toString(mode == 0 ? "yyyyMMddHHmmsszzz" : "yyyy-MM-dd HH:mm:ss.zzz");
 }
 
+// Every date of a load passes here: the shown form is made in one text, of pieces
+// that are not copied first.
 QString kk_z_l::date_time_edit_s(QString text, int mode) {
-    if (text.length() < 8)
+    const int n = text.length();
+    if (n < 8)
         return text;
-    QString date_sep, date_time_sep, time_sep, fraction_sep;
+    QString date_sep;
+    QLatin1String date_time_sep(""), time_sep(""), fraction_sep("");
     if (mode != 0) {
-        date_sep = mode == 1 ? date_separator : QString("-");
-        date_time_sep = " ";
-        time_sep = ":";
-        fraction_sep = ".";
+        date_sep = mode == 1 ? date_separator : QStringLiteral("-");
+        date_time_sep = QLatin1String(" ");
+        time_sep = QLatin1String(":");
+        fraction_sep = QLatin1String(".");
     }
-    const QString year = text.mid(0, 4), month = text.mid(4, 2), day = text.mid(6, 2);
+    const QStringRef year = text.midRef(0, 4), month = text.midRef(4, 2), day = text.midRef(6, 2);
+    const QStringRef* order[3] = {&day, &month, &year};
+    if (date_order == QLatin1String("Y") || mode == 2) {
+        order[0] = &year;
+        order[2] = &day;
+    } else if (date_order == QLatin1String("M")) {
+        order[0] = &month;
+        order[1] = &day;
+    }
     QString result;
-    if (date_order == "Y" || mode == 2)
-        result = year + date_sep + month + date_sep + day;
-    else if (date_order == "M")
-        result = month + date_sep + day + date_sep + year;
-    else
-        result = day + date_sep + month + date_sep + year;
-    if (text.length() >= 12)
-        result += date_time_sep + text.mid(8, 2) + time_sep + text.mid(10, 2);
-    if (text.length() >= 14)
-        result += time_sep + text.mid(12, 2);
-    if (text.length() >= 17)
-        result += fraction_sep + text.mid(14, 3);
+    result.reserve(n + 2 * date_sep.size() + 4);
+    result += *order[0];
+    result += date_sep;
+    result += *order[1];
+    result += date_sep;
+    result += *order[2];
+    if (n >= 12) {
+        result += date_time_sep;
+        result += text.midRef(8, 2);
+        result += time_sep;
+        result += text.midRef(10, 2);
+    }
+    if (n >= 14) {
+        result += time_sep;
+        result += text.midRef(12, 2);
+    }
+    if (n >= 17) {
+        result += fraction_sep;
+        result += text.midRef(14, 3);
+    }
     return result;
 }
 

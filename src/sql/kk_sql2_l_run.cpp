@@ -117,7 +117,19 @@ int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QStr
 // BEGIN TRAN, COMMIT and ROLLBACK are the connection's own calls, not statements of
 // the database.
 kk_sql2_l::transaction_word kk_sql2_l::transaction_word_n(const QString& statement) {
-    const QString upper = statement.toUpper();
+    // Only the head decides: the first word, its blanks and four letters more. Capitals
+    // are made letter by letter and an ASCII letter makes exactly one, so an ASCII head
+    // gives the head of the whole statement's capitals; a load's statements run to
+    // thousands of characters.
+    const int n = statement.size();
+    int head = qMin(n, 9);
+    while (head < n && statement.at(head) == QChar(' '))
+        ++head;
+    head = qMin(n, head + 4);
+    bool ascii = true;
+    for (int i = 0; i < head && ascii; ++i)
+        ascii = statement.at(i).unicode() < 0x80;
+    const QString upper = ascii ? statement.left(head).toUpper() : statement.toUpper();
     if (upper.startsWith("BEGIN ")) {
         int i = 6;
         while (i < upper.size() && upper.at(i) == QChar(' '))

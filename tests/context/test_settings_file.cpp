@@ -235,7 +235,11 @@ TEST(DatabasePassword, EnvironmentWordChoosesTheStoredPassword) {
                   password->pwddb_s(fields[9], QString("_PASSWORD_") + other, "OUT"));
         EXPECT_NE(s.mt.password_s(other), link);
     }
-    // Nothing is kept: a changed stored form is decoded on the next call.
+    // A changed stored form is decoded on the next call.
     z->password_real = password->pwddb_s("new", "_PASSWORD_REAL", "IN");
     EXPECT_EQ(s.mt.password_s("REAL"), "new");
+    // So is a changed set-up text, which keys the decoding.
+    z->setup_text = "SETUP-02";
+    EXPECT_NE(s.mt.password_s("REAL"), "new");
+    EXPECT_EQ(s.mt.password_s("REAL"), password->pwddb_s(z->password_real, "_PASSWORD_REAL", "OUT"));
 }

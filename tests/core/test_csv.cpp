@@ -45,6 +45,13 @@ TEST(CsvIn, SplitsCsvAndTabLines) {
         {"a,b", "file.Csv", {"a", "b"}},
         {"  a \t b\t\t", "TAB", {"  a", " b", "", ""}},
         {"\"q\"\tr", "TAB", {"\"q\"", "r"}},
+        // Blanks: Unicode spaces go at both ends, other characters up to 32 only at the end.
+        {QString::fromUtf8("\u3000a\u00a0, \x01" "b\x01 ,c \u3000\x01,\x01 "), "CSV",
+         {"a", QString::fromUtf8("\x01" "b"), QString::fromUtf8("c \u3000"), ""}},
+        {QString::fromUtf8(" \"a\" ,\"\u3000b\u3000\""), "CSV", {"a", QString::fromUtf8("\u3000b\u3000")}},
+        {"a,b", QString::fromUtf8("data.c\u017fv"), {"a", "b"}},
+        {"a,b", QString::fromUtf8("data.\u00dfv"), {"a,b"}},
+        {"a,b", "CS", {"a,b"}},
     };
     kk_test_home h;
     for (const Case& c : cases)

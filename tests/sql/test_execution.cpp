@@ -190,6 +190,11 @@ void PrintTo(const transaction_case& c, std::ostream* os) { *os << c.label; }
 const transaction_case transaction_cases[] = {
     {"begin_lower_case_several_blanks", false, "begin   tran", "begin", 1, ":#####(BEGIN TRANSACTION)#####:"},
     {"begin_transaction", false, "BEGIN TRANSACTION", "begin", 1, ":#####(BEGIN TRANSACTION)#####:"},
+    {"begin_many_blanks_tran", false, "Begin                    Tran", "begin", 1, ":#####(BEGIN TRANSACTION)#####:"},
+    {"begin_tra_is_sent", false, "BEGIN TRA", "exec BEGIN TRA", 0, ""},
+    {"begin_dotless_i_capital_is_i", false, "beg\u0131n tran", "begin", 1, ":#####(BEGIN TRANSACTION)#####:"},
+    {"long_insert_is_sent", false, "INSERT INTO T VALUES ('begin tran commit rollback \u00df')",
+     "exec INSERT INTO T VALUES ('begin tran commit rollback \u00df')", 0, ""},
     {"begin_tab_tran_is_sent", false, "BEGIN\tTRAN", "exec BEGIN\tTRAN", 0, ""},
     {"blank_before_begin_is_sent", false, " BEGIN TRAN", "exec  BEGIN TRAN", 0, ""},
     {"second_begin_does_nothing", true, "BEGIN TRAN", "", 1, ""},
@@ -197,6 +202,8 @@ const transaction_case transaction_cases[] = {
     {"commit_without_blank_is_sent", true, "COMMIT", "exec COMMIT", 1, ""},
     {"commit_without_transaction", false, "commit ", "", 0, ""},
     {"rollback_tran", true, "rollback tran", "rollback", 0, ":#####(ROLLBACK TRANSACTION)#####:"},
+    {"rollback_long_text_after", true, "ROLLBACK TRANSACTION -- \u00e9t\u00e9 undone", "rollback", 0,
+     ":#####(ROLLBACK TRANSACTION)#####:"},
     {"rollback_without_blank_is_sent", true, "ROLLBACK", "exec ROLLBACK", 1, ""},
     {"rollback_without_transaction", false, "ROLLBACK ", "", 0, ""},
 };

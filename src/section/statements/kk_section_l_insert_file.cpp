@@ -64,11 +64,18 @@ void append_literal(QString& batch, const QString& value, bool backslashes) {
     batch += QChar('\'');
     if (value.isEmpty())
         batch += QChar(' ');
-    for (const QChar c : value) {
-        if (c == QChar('\'') || (backslashes && c == QChar('\\')))
-            batch += c;
-        batch += c;
+    // Runs without a character to double go in whole; a doubled one starts the next run.
+    const QChar* const text = value.constData();
+    const int n = value.size();
+    int from = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QChar('\'') || (backslashes && c == QChar('\\'))) {
+            batch.append(text + from, i + 1 - from);
+            from = i;
+        }
     }
+    batch.append(text + from, n - from);
     batch += QChar('\'');
 }
 
@@ -215,7 +222,7 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
         result_i = 5;
     };
     // What every row repeats is made once; the values go straight into the batch, which
-    // keeps its room from one batch to the next.
+    // opens with the INSERT and goes to the SQL entry as it stands.
     const QString first_prefix = values_list ? QStringLiteral("VALUES(") : QStringLiteral("SELECT ");
     const QString next_prefix = values_list ? "," + z_p->new_line_s() + "(" : z_p->new_line_s() + "UNION ALL SELECT ";
     const QString row_tail = values_list ? audit_text + ")" : audit_text + " " + from;
@@ -223,7 +230,7 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
     const QString null = QStringLiteral("NULL");
     const QString missing;
     s_l fields;
-    QString batch;
+    QString batch = head;
     int in_batch = 0;
     int line_no = 0;
     int first_line = 1;
@@ -237,14 +244,19 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
         if (read == 0)
             ++line_no;
         if (read != 0 || in_batch == most) {
-            if (in_batch > 0 && sql->sql_usr2(head + batch, owner_s) != 0) {
+            if (in_batch > 0 && sql->sql_usr2(batch, owner_s) != 0) {
                 fail(z_p->error_text + " (" + path + " lines " + QString::number(first_line) + "-" +
                      QString::number(line_no - (read == 0 ? 1 : 0)) + ")");
                 break;
             }
             if (read == 1)
                 break;
-            batch.resize(0);
+            // The SQL entry keeps the text it ran: the next batch takes fresh room of
+            // the same size rather than a copy of the old one.
+            const int room = batch.capacity();
+            batch = QString();
+            batch.reserve(room);
+            batch += head;
             in_batch = 0;
             first_line = line_no;
         }
