@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 
+#include "../sql/kk_engine_window.h"
 #include "kk_db_l.h"
 #include "kk_section_window.h"
 
@@ -166,6 +167,7 @@ TEST(section_kchart_kprint, definition_query_per_kind) {
     } const kinds[] = {
         {"M2019", "SELECT  RTRIM(SYSTEM_CHART_KEY1)+CASE", "+RTRIM(SYSTEM_CHART_DATA4) FROM"},
         {"MRDB10", "SELECT  CONCAT(RTRIM(SYSTEM_CHART_KEY1),CASE", ",RTRIM(SYSTEM_CHART_DATA4)) FROM"},
+        {"D3", "SELECT  TRIM(TRAILING FROM SYSTEM_CHART_KEY1)||CASE", "||TRIM(TRAILING FROM SYSTEM_CHART_DATA4) FROM"},
     };
     for (const kind_case& k : kinds) {
         SCOPED_TRACE(k.product);
@@ -174,6 +176,27 @@ TEST(section_kchart_kprint, definition_query_per_kind) {
         EXPECT_TRUE(query.startsWith(k.start)) << s(query);
         EXPECT_TRUE(query.contains(k.end)) << s(query);
     }
+}
+
+TEST(section_kchart_kprint, definition_query_runs_on_firebird) {
+    hand_off_window w("D3");
+    const QString query = w.top()->section_n->chart_definition_query_s("C", "");
+    kk_engine_window engine(kk_engine::firebird);
+    KK_REQUIRE_ENGINE(engine);
+    ASSERT_EQ(engine.run("CREATE TABLE ZZ_CHART_TABLE (SYSTEM_CHART CHAR(8), SYSTEM_CHART_NO INTEGER, "
+                         "SYSTEM_CHART_KEY1 CHAR(12), SYSTEM_CHART_KEY2 CHAR(12), SYSTEM_CHART_KEY3 CHAR(12), "
+                         "SYSTEM_CHART_CUSTOM_PROPERTIES CHAR(12), SYSTEM_CHART_DATA1 CHAR(12), "
+                         "SYSTEM_CHART_DATA2 CHAR(12), SYSTEM_CHART_DATA3 CHAR(12), SYSTEM_CHART_DATA4 CHAR(12), "
+                         "Z_CANCEL CHAR(1))"),
+              0)
+        << s(engine.z->error_text);
+    ASSERT_EQ(engine.run("INSERT INTO ZZ_CHART_TABLE VALUES ('C', 1, ' ', 'CHART_TYPE', ' ', ' ', 'BAR', ' ', ' ', "
+                         "' ', ' ')"),
+              0);
+    ASSERT_EQ(engine.run("INSERT INTO ZZ_CHART_TABLE VALUES ('C', 1, 'AXIS', 'TITLE', 'X', 'FONT', 'Month', "
+                         "'Sales', ' ', ' ', ' ')"),
+              0);
+    EXPECT_EQ(engine.rows(query), QStringList({"CHART_TYPE=BAR", "AXIS.TITLE.X=FONT=Month,Sales"}));
 }
 
 namespace {

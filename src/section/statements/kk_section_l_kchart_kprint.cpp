@@ -117,15 +117,17 @@ bool kk_section_l::hand_off_query_b(QString query, QString file) {
 QString kk_section_l::chart_definition_query_s(QString name, QString prefix) {
     kk_db_l* db = z_mt_p->db_n;
     const QString op = db->concat_s;
-    QString select = "SELECT  " + db->concat_l_s + "RTRIM(SYSTEM_CHART_KEY1)" + op +
-                     "CASE SYSTEM_CHART_KEY1 WHEN ' ' THEN '' ELSE '.' END" + op + "RTRIM(SYSTEM_CHART_KEY2)" + op +
-                     "CASE SYSTEM_CHART_KEY3 WHEN ' ' THEN '' ELSE '.' END" + op + "RTRIM(SYSTEM_CHART_KEY3)" + op +
-                     "'='" + op + "RTRIM(SYSTEM_CHART_CUSTOM_PROPERTIES)" + op +
+    // Each product's own way to drop the blanks of a column's end: Firebird has no RTRIM.
+    const auto trimmed = [this](const QString& column) { return z_mt_p->sql_trim_end_s(column); };
+    QString select = "SELECT  " + db->concat_l_s + trimmed("SYSTEM_CHART_KEY1") + op +
+                     "CASE SYSTEM_CHART_KEY1 WHEN ' ' THEN '' ELSE '.' END" + op + trimmed("SYSTEM_CHART_KEY2") + op +
+                     "CASE SYSTEM_CHART_KEY3 WHEN ' ' THEN '' ELSE '.' END" + op + trimmed("SYSTEM_CHART_KEY3") + op +
+                     "'='" + op + trimmed("SYSTEM_CHART_CUSTOM_PROPERTIES") + op +
                      "CASE SYSTEM_CHART_CUSTOM_PROPERTIES WHEN ' ' THEN '' ELSE '=' END" + op +
-                     "RTRIM(SYSTEM_CHART_DATA1)";
+                     trimmed("SYSTEM_CHART_DATA1");
     for (int n = 2; n <= 4; ++n) {
         const QString column = "SYSTEM_CHART_DATA" + QString::number(n);
-        select += op + "CASE " + column + " WHEN ' ' THEN '' ELSE ',' END" + op + "RTRIM(" + column + ")";
+        select += op + "CASE " + column + " WHEN ' ' THEN '' ELSE ',' END" + op + trimmed(column);
     }
     return select + db->concat_r_s + " FROM " + prefix + "ZZ_CHART_TABLE" +
            " WHERE SYSTEM_CHART=" + z_mt_p->sql_char_s(name) + " AND Z_CANCEL=' '" +
