@@ -85,10 +85,10 @@ public:
     // Set when the connection went while a transaction was open, until the
     // transaction's COMMIT or ROLLBACK.
     int sw_lost = 0;
-    // Old and new login ("old/new") of a change of login that committed the open
-    // transaction, until the next BEGIN TRAN or successful COMMIT; a ROLLBACK meanwhile
-    // fails, for the work was stored.
-    QString committed_logins_s;
+    // What committed the open transaction by reopening the connection, with the old and
+    // new login or restore text ("login change (old/new)"), until the next BEGIN TRAN or
+    // successful COMMIT; a ROLLBACK meanwhile fails, for the work was stored.
+    QString committed_by_s;
 
 private:
     enum transaction_word { no_word, begin_word, commit_word, rollback_word };

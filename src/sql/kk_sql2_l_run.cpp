@@ -49,13 +49,17 @@ int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QStr
             reconnect = true;
     }
     if (reconnect) {
-        const bool open_work = sw_transaction == 1 && login != login_s;
+        const bool open_work = sw_transaction == 1;
+        const QString committed_by = login != login_s
+                                         ? "login change (" + login_s + "/" + login + ")"
+                                         : "restore database change (" + connect_restore_s + "/" +
+                                               z_mt_p->restore_db_s + ")";
         if (close_v(z_p->commit_code, "(CHANGE USER)") != 0)
             return fin();
         // The program still believes its work can be undone: its ROLLBACK must learn
         // otherwise.
         if (open_work)
-            committed_logins_s = login_s + "/" + login;
+            committed_by_s = committed_by;
     }
 
     trace_s = shown_s(statement);
@@ -147,7 +151,7 @@ kk_sql2_l::transaction_word kk_sql2_l::transaction_word_n(const QString& stateme
 bool kk_sql2_l::transaction_statement_b(QString statement) {
     switch (transaction_word_n(statement)) {
     case begin_word:
-        committed_logins_s.clear();
+        committed_by_s.clear();
         if (sw_transaction == 0) {
             z_mt_p->trace_v(0, ":#####(BEGIN TRANSACTION)#####:");
             if (driver_n->begin_b())
@@ -158,11 +162,11 @@ bool kk_sql2_l::transaction_statement_b(QString statement) {
         return true;
     case commit_word:
         if (transaction(z_p->commit_code, QString()) == 0)
-            committed_logins_s.clear();
+            committed_by_s.clear();
         return true;
     case rollback_word:
-        if (!committed_logins_s.isEmpty()) {
-            refusal_v("committed by login change (" + committed_logins_s + ")");
+        if (!committed_by_s.isEmpty()) {
+            refusal_v("committed by " + committed_by_s);
             error(statement);
             return true;
         }

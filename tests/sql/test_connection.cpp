@@ -297,6 +297,56 @@ INSTANTIATE_TEST_SUITE_P(kinds, restore_database, ::testing::ValuesIn(restore_ca
                              return std::string(info.param.label);
                          });
 
+// A new restore text under the same login reopens the connection as a new login does,
+// committing the open work: the program's ROLLBACK is told so until it begins anew or
+// commits.
+TEST(connection, a_rollback_of_work_a_change_of_restore_text_committed_fails) {
+    struct step {
+        const char* restore;  // the restore text requested for the statement
+        const char* statement;
+        int result;
+    };
+    const struct {
+        const char* label;
+        const char* kinds;
+        std::vector<step> steps;
+        int rollbacks;  // the rollbacks that reach the driver
+    } cases[] = {
+        {"until a commit", "ID",
+         {{"", "BEGIN TRAN", 0}, {"", "INSERT X", 0}, {"R=1;", "SELECT 1", 0}, {"", "ROLLBACK TRAN", 5},
+          {"R=1;", "ROLLBACK TRAN", 5}, {"", "COMMIT TRAN", 0}, {"", "ROLLBACK TRAN", 0}},
+         0},
+        {"until a begin", "ID",
+         {{"", "BEGIN TRAN", 0}, {"R=1;", "SELECT 1", 0}, {"", "BEGIN TRAN", 0}, {"", "INSERT X", 0},
+          {"", "ROLLBACK TRAN", 0}},
+         1},
+        {"the same restore text keeps the work open", "ID",
+         {{"R=1;", "BEGIN TRAN", 0}, {"R=1;", "INSERT X", 0}, {"R=1;", "ROLLBACK TRAN", 0}}, 1},
+        {"a kind without restore texts", "M",
+         {{"", "BEGIN TRAN", 0}, {"R=1;", "INSERT X", 0}, {"R=1;", "ROLLBACK TRAN", 0}}, 1},
+    };
+    for (const auto& c : cases) {
+        for (const char* kind = c.kinds; *kind; ++kind) {
+            SCOPED_TRACE(std::string(c.label) + " " + *kind);
+            kk_test_connection t{QChar(*kind)};
+            kk_recording_driver recorder(t.z);
+            kk_sql2_l connection(t.z, t.z_mt);
+            s_l out;
+            for (const step& st : c.steps) {
+                SCOPED_TRACE(std::string(st.restore) + " " + st.statement);
+                t.z_mt->restore_db_s = st.restore;
+                EXPECT_EQ(run(connection, &out, "U", "p", st.statement), st.result);
+                if (st.result != 0) {
+                    EXPECT_EQ(t.z->error_text.toStdString(), "committed by restore database change (/R=1;)");
+                    EXPECT_EQ(t.z->db_error_code, QString(*kind) + "?");
+                    EXPECT_EQ(t.z->status_word, "ERROR");
+                }
+            }
+            EXPECT_EQ(recorder.lines("rollback").size(), c.rollbacks);
+        }
+    }
+}
+
 // The real servers, reached by the runtime's own texts: PostgreSQL by host name and
 // the database k_tst, MariaDB by its ODBC text with server name 127.0.0.1.
 struct server_case {
