@@ -28,8 +28,9 @@ public:
     virtual QString field_name_s(int i) = 0;
     virtual QVariant::Type field_type_n(int i) = 0;
     virtual bool next_b() = 0;
-    // After next_b gave false: true when the rows ended by an error (a connection cut
-    // off in mid-read) rather than at their end; error_n then tells it.
+    // After the rows were read, to their end or to a row limit: true when they ended by
+    // an error (a connection cut off in mid-read) or a later statement of the same text
+    // failed, so that they are no result; error_n then tells it.
     virtual bool cut_b() = 0;
     // The value of a field of the current row; a NULL is a null QVariant.
     virtual QVariant value_n(int i) = 0;

@@ -5,6 +5,18 @@
 #include <QSqlQuery>
 #include <libpq-fe.h>
 
+namespace {
+
+// The client library's handle of an open PostgreSQL connection, or null.
+PGconn* pg_connection_n(const QSqlDatabase& database) {
+    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+}  // namespace
+
 kk_sql_qt_driver_l::kk_sql_qt_driver_l(QString driver_name)
     : database_n(QSqlDatabase::addDatabase(driver_name)), driver_name_s(driver_name) {}
 
@@ -60,8 +72,41 @@ bool kk_sql_qt_driver_l::exec_b(QString statement) {
         record_n = QSqlRecord();
         return false;
     }
+    // A statement without rows has said all it has to say; the statements after it in
+    // the same text are answered now, so that a failure of theirs fails the text.
+    if (!query_n->isSelect() && !later_statements_b()) {
+        record_n = QSqlRecord();
+        return false;
+    }
     record_n = query_n->record();
     return true;
+}
+
+// Qt answers a text of several statements with the first one's result and drops the
+// results of the others unread: a failure among them, which undid the whole text, would
+// pass as success. The first failure among them is the text's error, in the form that
+// Qt gives a failed statement.
+bool kk_sql_qt_driver_l::later_statements_b() {
+    if (driver_name_s != QLatin1String("QPSQL"))
+        return true;
+    PGconn* connection = pg_connection_n(database_n);
+    if (!connection)
+        return true;
+    bool failed = false;
+    while (PGresult* result = PQgetResult(connection)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (!failed && (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE)) {
+            failed = true;
+            const QString code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+            QString message = QString::fromUtf8(PQresultErrorMessage(result));
+            if (!code.isEmpty())
+                message += "(" + code + ")";
+            error_e = QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError,
+                                code);
+        }
+        PQclear(result);
+    }
+    return !failed;
 }
 
 int kk_sql_qt_driver_l::affected_i() { return query_n ? query_n->numRowsAffected() : 0; }
@@ -86,7 +131,11 @@ bool kk_sql_qt_driver_l::next_b() {
     return false;
 }
 
-bool kk_sql_qt_driver_l::cut_b() { return cut; }
+bool kk_sql_qt_driver_l::cut_b() {
+    if (!cut && query_n && query_n->isSelect() && !later_statements_b())
+        cut = true;
+    return cut;
+}
 
 QVariant kk_sql_qt_driver_l::value_n(int i) { return query_n->value(i); }
 

@@ -19,8 +19,9 @@ struct cursor_window : kk_section_window {
     explicit cursor_window(kk_test_db::product p) : kk_section_window(1, kk_test_db::product_text_s(p)) {
         const QString prefix = mt.sql_n->m_real_dbo_zzzzzz_s().chopped(6);
         // The tests of this file run side by side in processes of their own: each keeps
-        // its tables apart.
+        // its tables and its procedure apart.
         const QString own = QString::number(QCoreApplication::applicationPid());
+        mt.window_number = own;
         rows = prefix + "TST_I16_CROWS" + own;
         totals = prefix + "TST_I16_CTOTALS" + own;
         drop_v();
@@ -49,8 +50,8 @@ struct cursor_window : kk_section_window {
 
 // The block each kind sends for the column list CUST,K,QTY,,N,D and the work variables
 // TOTAL and CNT; {W} stands for the window's work-table name, {R} for the table read, {Z}
-// for CURSOR's condition, {5}, {6} and {7} for operands 5 to 7. Kind H sends four texts: the
-// leftover drop, the procedure, its call and its drop.
+// for CURSOR's condition, {5}, {6} and {7} for operands 5 to 7. Kinds H and L send four
+// texts: the leftover drop, the procedure, its call and its drop; kind P the last three.
 struct kind_text {
     const char* product;
     std::vector<const char*> texts;
@@ -115,7 +116,8 @@ const kind_text kind_texts[] = {
       " IF  O_END_SW=0  THEN  BEGIN\n"
       "{6}\n"
       " END;  END IF;IF O_END_SW<>0 THEN EXIT;END IF;END LOOP; CLOSE O_CURSOR; RETURN 0; END; $SENTENCE__SENTENCE$ "
-      "LANGUAGE 'plpgsql'; SELECT {W}__(); DROP FUNCTION {W}__();"}},
+      "LANGUAGE 'plpgsql';",
+      "SELECT {W}__()", "DROP FUNCTION {W}__()"}},
     // Its driver takes one statement a call: the texts of kind H's road, cut from the
     // one text at its statements' ends.
     {"MRDB10",
@@ -242,7 +244,7 @@ struct recorded_cursor : kk_section_window {
     QStringList sent() const {
         QStringList out;
         for (QString line : driver.lines("exec "))
-            if (!line.startsWith("exec SELECT "))
+            if (!out.isEmpty() || !line.startsWith("exec SELECT "))
                 out << line.mid(5);
         return out;
     }
@@ -398,6 +400,37 @@ TEST_P(cursor_servers, the_column_list_is_refused_by_name_and_kind) {
     }
     // Fewer than seven operands is no statement.
     EXPECT_EQ(w.run("DBO_CURSOR{" + w.rows + "}{CUST,K}{}"), 1);
+}
+
+// A body that the server refuses at run time fails the statement with the server's
+// error, and the procedure or function is dropped all the same.
+TEST_P(cursor_servers, a_body_that_fails_in_the_server_fails_the_statement) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    cursor_window w(GetParam());
+    const bool pg = GetParam() == kk_test_db::postgresql;
+    struct failure_case {
+        const char* label;
+        QString row;  // operand 6
+        const char* status;
+        const char* code[2];  // PostgreSQL, MariaDB
+        const char* text[2];
+    };
+    const failure_case cases[] = {
+        {"missing table", "INSERT INTO " + w.rows + "_NONE VALUES (1);", "NOT_EXIST", {"P42P01", "L1146"},
+         {"does not exist", "doesn't exist"}},
+        {"duplicate key", "INSERT INTO " + w.rows + " VALUES (1,'X',0,' ');", "DUPLICATE_KEY", {"P23505", "L1062"},
+         {"duplicate key value", "Duplicate entry"}},
+    };
+    const QString procedures = pg ? "SELECT COUNT(*) FROM pg_proc WHERE UPPER(proname)=UPPER('"
+                                  : "SELECT COUNT(*) FROM information_schema.ROUTINES WHERE UPPER(ROUTINE_NAME)=UPPER('";
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(w.run("DBO_CURSOR2{" + w.rows + "}{CUST,,QTY,}{}{}{}{" + c.row + "}{}"), 1) << s(w.z->sql_text);
+        EXPECT_EQ(s(w.z->db_error_code), c.code[pg ? 0 : 1]);
+        EXPECT_EQ(s(w.z->status_word), c.status);
+        EXPECT_TRUE(w.z->error_text.contains(c.text[pg ? 0 : 1])) << s(w.z->error_text);
+        EXPECT_EQ(s(w.rows_of(procedures + w.mt.work_table_s() + "__')")), "0");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, cursor_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kk_recording_driver.h"
 #include "kk_sql2_l.h"
 #include "kk_test_connection.h"
@@ -562,6 +564,87 @@ TEST(real_execution_postgresql, a_commit_after_a_failed_statement_is_refused) {
         << t.z->error_text.toStdString();
     EXPECT_EQ(list_of(out), QStringList{"0"});
     EXPECT_EQ(c.sql(&out, "SQL", login, password, "DROP TABLE " + table, "", "", "", ""), 0);
+}
+
+// A text of several statements fails when any of them fails, with the server's text
+// as that statement alone would give it; the server has undone the whole text. A text
+// whose statements all run gives the first statement's rows.
+TEST(real_execution_postgresql, a_text_of_several_statements_fails_when_any_of_them_fails) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    kk_test_connection t(kk_test_db::postgresql);
+    kk_sql2_l c(t.z, t.z_mt);
+    s_l out;
+    const QString login = kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO");
+    const QString password = kk_test_db::password_s("REAL");
+    const auto sql = [&](const QString& text) { return c.sql(&out, "SQL", login, password, text, "", "", "", ""); };
+    const QString table = kk_test_connection::prefix_s("REAL") + "ZZZZZZ_EXEC_MULTI_TABLE";
+    ASSERT_EQ(sql("DROP TABLE IF EXISTS " + table), 0);
+    ASSERT_EQ(sql("CREATE TABLE " + table + " (K INT PRIMARY KEY)"), 0) << t.z->error_text.toStdString();
+    const QString insert = "INSERT INTO " + table + " VALUES ";
+
+    struct step {
+        QString text;
+        int result;
+        QStringList alone;  // statements one by one whose last fails as the text should
+        QString rows;       // the rows delivered, joined by "|"
+    };
+    const QStringList by_zero{"SELECT 1/0"};
+    const struct {
+        const char* label;
+        std::vector<step> steps;
+        int limit;     // the row limit of the last step
+        QString keys;  // the keys stored afterwards
+    } cases[] = {
+        {"a later statement fails", {{insert + "(1); SELECT 1/0", 5, by_zero, ""}}, 0, ""},
+        {"a later key is a duplicate", {{insert + "(1); " + insert + "(1)", 5, {insert + "(1)", insert + "(1)"}, ""}},
+         0, ""},
+        {"rows before a failure are no result",
+         {{"SELECT K FROM " + table + "; " + insert + "(1); SELECT 1/0", 5, by_zero, ""}}, 0, ""},
+        {"rows cut by the row limit before a failure",
+         {{insert + "(8), (9)", 0, {}, ""}, {"SELECT K FROM " + table + " ORDER BY K; SELECT 1/0", 5, by_zero, ""}}, 1,
+         "8|9"},
+        {"all statements run", {{"SELECT 7, 8; " + insert + "(3); " + insert + "(4)", 0, {}, "7|8"}}, 0, "3|4"},
+        {"in a transaction that rolls back",
+         {{"BEGIN TRAN", 0, {}, ""}, {insert + "(5)", 0, {}, ""}, {insert + "(6); SELECT 1/0", 5, by_zero, ""},
+          {"ROLLBACK TRAN", 0, {}, ""}},
+         0, ""},
+        {"in a transaction that commits",
+         {{"BEGIN TRAN", 0, {}, ""}, {insert + "(5); " + insert + "(6)", 0, {}, ""}, {"COMMIT TRAN", 0, {}, ""}}, 0,
+         "5|6"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        // The reports of the failures alone, each statement a text.
+        QVector<QStringList> reports;
+        for (const step& st : k.steps) {
+            ASSERT_EQ(sql("DELETE FROM " + table), 0);
+            for (const QString& statement : st.alone)
+                sql(statement);
+            reports.append(st.alone.isEmpty() ? QStringList()
+                                              : QStringList{t.z->error_text, t.z->db_error_code, t.z->status_word});
+        }
+        ASSERT_EQ(sql("DELETE FROM " + table), 0);
+        for (int i = 0; i < int(k.steps.size()); ++i) {
+            const step& st = k.steps.at(i);
+            SCOPED_TRACE(st.text.toStdString());
+            if (i + 1 == int(k.steps.size()))
+                t.z->sql_row_limit = k.limit;
+            EXPECT_EQ(sql(st.text), st.result);
+            EXPECT_EQ(list_of(out).join("|").toStdString(), st.rows.toStdString());
+            if (st.result != 0) {
+                ASSERT_EQ(reports.at(i).size(), 3);
+                EXPECT_EQ(t.z->status_word.toStdString(), reports.at(i).at(2).toStdString());
+                EXPECT_EQ(t.z->db_error_code.toStdString(), reports.at(i).at(1).toStdString());
+                EXPECT_EQ(t.z->error_text.toStdString(), reports.at(i).at(0).toStdString());
+                EXPECT_EQ(t.z->sql_text, st.text);
+            } else {
+                EXPECT_EQ(t.z->status_word, "");
+            }
+        }
+        EXPECT_EQ(sql("SELECT K FROM " + table + " ORDER BY K"), 0) << t.z->error_text.toStdString();
+        EXPECT_EQ(list_of(out).join("|").toStdString(), k.keys.toStdString());
+    }
+    EXPECT_EQ(sql("DROP TABLE " + table), 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace {
 const QChar oracle_kind('O');
 const QChar h_kind('H');
 const QChar l_kind('L');
+const QChar p_kind('P');
 
 }  // namespace
 
@@ -156,12 +157,14 @@ void kk_section_l::cursor_v(run_l& run) {
     if (kind == h_kind) {
         const QString drop = "DROP PROCEDURE " + work_table + "__";
         sent = QStringList{drop, head + text + tail, "CALL " + work_table + "__()", drop};
-    } else if (kind == l_kind) {
-        // Its driver takes one statement a call: the texts around the body hold the
-        // drop before the procedure and the call and drop after it.
+    } else if (kind == l_kind || kind == p_kind) {
+        // Sent as one text, a failure after the procedure's creation would be lost:
+        // MariaDB's driver takes one statement a call, PostgreSQL's driver reports the
+        // first statement only. The texts around the body hold the statements before the
+        // procedure (a drop) and after it (the call and the drop), ';' between them; the
+        // body's own end closes the procedure.
         QStringList before = head.split(';');
-        QStringList after = tail.split(';');
-        const QString procedure = before.takeLast() + text + after.takeFirst();
+        const QString procedure = before.takeLast() + text;
         const auto add = [&sent](const QStringList& parts) {
             for (const QString& part : parts)
                 if (!part.trimmed().isEmpty())
@@ -169,17 +172,20 @@ void kk_section_l::cursor_v(run_l& run) {
         };
         add(before);
         sent << procedure;
-        add(after);
+        add(tail.split(';'));
     }
     // Every other kind takes the block as one text.
-    if (sent.size() != 4) {
+    if (sent.size() < 3) {
         result_i = sql->sql_usr2(head + text + tail, owner_s);
         return;
     }
 
     // What a broken earlier run left behind: the procedure this statement makes.
-    result_i = sql->sql_usr2(sent.at(0), owner_s);
-    if (result_i != 0) {
+    const int procedure_at = sent.size() - 3;
+    for (int i = 0; i < procedure_at; ++i) {
+        result_i = sql->sql_usr2(sent.at(i), owner_s);
+        if (result_i == 0)
+            continue;
         if (z_p->status_word != "NOT_EXIST") {
             run.db_trace = true;
             return;
@@ -188,13 +194,13 @@ void kk_section_l::cursor_v(run_l& run) {
         z_p->status_word = "";
         result_i = 0;
     }
-    result_i = sql->sql_usr2(sent.at(1), owner_s);
+    result_i = sql->sql_usr2(sent.at(procedure_at), owner_s);
     if (result_i == 0)
-        result_i = sql->sql_usr2(sent.at(2), owner_s);
+        result_i = sql->sql_usr2(sent.at(procedure_at + 1), owner_s);
     const QString code = z_p->db_error_code;
     const QString word = z_p->status_word;
     const QString message = z_p->error_text;
-    const int dropped = sql->sql_usr2(sent.at(3), owner_s);
+    const int dropped = sql->sql_usr2(sent.at(procedure_at + 2), owner_s);
     if (result_i == 0) {
         result_i = dropped;
     } else {
