@@ -422,7 +422,8 @@ TEST_P(cursor_servers, a_body_that_fails_in_the_server_fails_the_statement) {
          {"duplicate key value", "Duplicate entry"}},
     };
     const QString procedures = pg ? "SELECT COUNT(*) FROM pg_proc WHERE UPPER(proname)=UPPER('"
-                                  : "SELECT COUNT(*) FROM information_schema.ROUTINES WHERE UPPER(ROUTINE_NAME)=UPPER('";
+                                  : "SELECT COUNT(*) FROM information_schema.ROUTINES"
+                                    " WHERE UPPER(ROUTINE_NAME)=UPPER('";
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(w.run("DBO_CURSOR2{" + w.rows + "}{CUST,,QTY,}{}{}{}{" + c.row + "}{}"), 1) << s(w.z->sql_text);
