@@ -173,7 +173,8 @@ TEST(sectab_texts, what_the_statements_send_per_kind) {
         {"P15", QChar('H'), "DROP_TABLE{T}", "exec DROP TABLE T WITH PROGRAM"},
         // Quotes of the login and the extra text are doubled; the password is the
         // stored one, put in only when the statement runs.
-        {"MRDB10", QChar(' '), "ZZ_ADDLOGIN{REAL}{K_'O'}{h'o'st}", "exec CREATE USER K_''O''@'h''o''st' IDENTIFIED BY '"},
+        {"MRDB10", QChar(' '), "ZZ_ADDLOGIN{REAL}{K_'O'}{h'o'st}",
+         "exec CREATE USER K_''O''@'h''o''st' IDENTIFIED WITH mysql_native_password AS '"},
     };
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.text);
