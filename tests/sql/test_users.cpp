@@ -135,6 +135,33 @@ TEST(logins_text, traces_and_error_texts_show_question_marks_for_the_password_an
         EXPECT_FALSE(text.contains(extra)) << kk_s(text);
 }
 
+// A server names the extra text in its own letters, or only one word of it. Words of
+// two or three characters are hidden only where they stand alone, and one character
+// only as the whole text, so that the rest of the answer can still be read.
+TEST(logins_text, the_extra_text_is_hidden_in_any_letter_case_and_word_by_word) {
+    struct echo_case {
+        const char* extra;
+        const char* answer;
+        const char* shown;
+    };
+    const echo_case cases[] = {
+        {"Clear_PW_4711x", "unrecognized role option \"clear_pw_4711x\"", "unrecognized role option \"???\""},
+        {"My Secret 4711", "unrecognized role option \"my\" near mystery, SECRETS 47110",
+         "unrecognized role option \"???\" near mystery, ???S ???0"},
+        {"a LOGIN", "option \"a\" is a mistake near login", "option \"a\" is a mistake near ???"},
+        {"X", "syntax error at or near \"x\" in X", "syntax error at or near \"x\" in ???"},
+    };
+    for (const echo_case& c : cases) {
+        kk_test_connection t('P', "P15");
+        t.z_mt->set_db_soft_v("P15");
+        t.set_password_v("TEST", "Pg_pw1");
+        kk_recording_driver recorder(t.z);
+        recorder.exec_answers << kk_recording_driver::refusal("42601", c.answer);
+        EXPECT_NE(t.z_mt->sql_n->zz_addlogin("TEST", "K_TST_T_I_ABCD", c.extra, "LOGIN"), 0) << c.extra;
+        EXPECT_EQ(kk_s(t.z->error_text), c.shown) << c.extra;
+    }
+}
+
 TEST(logins_text, refusals_that_run_nothing) {
     struct refusal_case {
         char kind;
