@@ -179,7 +179,9 @@ QString hide_s(QString text, const hidden_text& hidden) {
         if (at < 0)
             return text;
         const int end = at + size;
-        if (hidden.alone && ((at > 0 && word_char_b(text.at(at - 1))) || (end < text.size() && word_char_b(text.at(end))))) {
+        const bool inside_word =
+            (at > 0 && word_char_b(text.at(at - 1))) || (end < text.size() && word_char_b(text.at(end)));
+        if (hidden.alone && inside_word) {
             from = at + 1;
             continue;
         }

@@ -362,20 +362,20 @@ TEST_P(sectab_server, the_extra_text_of_a_login_is_hidden_in_any_letter_case_and
     const QString login = w.mt.sql_n->get_login_id_s("REAL", "DBO", "S23M");
     for (const echo_case& c : cases) {
         SCOPED_TRACE(c.extra);
-        const QString host = QString(c.extra).toLower();
         const auto drop = [&] {
             if (w.postgresql())
                 w.drop_login(login);
             else
-                w.sql("DROP USER IF EXISTS " + login + "@'" + QString(host).replace("'", "''") + "'", "LOGIN");
+                w.sql("DROP USER IF EXISTS " + login + "@'" + QString(c.extra).replace("'", "''") + "'", "LOGIN");
         };
         drop();
         at_end dropped{drop};
         QFile::remove(w.home.path("K/TMP") + "/" + w.z->trace_file);
         const QString statement = "LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{" + c.extra + "}";
         // MariaDB takes any host: the second account of that host is refused.
-        if (!w.postgresql())
+        if (!w.postgresql()) {
             ASSERT_EQ(w.run(statement), 0) << s(w.z->error_text);
+        }
         EXPECT_EQ(w.run(statement), 1);
         EXPECT_TRUE(w.z->error_text.contains(c.answer)) << s(w.z->error_text);
         EXPECT_TRUE(w.z->error_text.contains("???")) << s(w.z->error_text);

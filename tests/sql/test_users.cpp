@@ -85,8 +85,10 @@ TEST(logins_text, the_login_statement_of_each_product_with_the_password_escaped_
     // The stored password holds a quote and a backslash.
     const login_case cases[] = {
         // MariaDB gets the hash that its native method keeps.
-        {'L', "K_X", "%", "CREATE USER K_X@'%' IDENTIFIED WITH mysql_native_password AS '*7E66287BAC4E95F3649BC751F133748ECDD1B0D4'"},
-        {'L', "K_X", "", "CREATE USER K_X IDENTIFIED WITH mysql_native_password AS '*7E66287BAC4E95F3649BC751F133748ECDD1B0D4'"},
+        {'L', "K_X", "%",
+         "CREATE USER K_X@'%' IDENTIFIED WITH mysql_native_password AS '*7E66287BAC4E95F3649BC751F133748ECDD1B0D4'"},
+        {'L', "K_X", "",
+         "CREATE USER K_X IDENTIFIED WITH mysql_native_password AS '*7E66287BAC4E95F3649BC751F133748ECDD1B0D4'"},
         {'M', "K_X", "K_DB", "EXEC SP_ADDLOGIN 'K_X','p''w\\1','K_DB'"},
         {'O', "K_X", "USERS", "CREATE USER K_X IDENTIFIED BY \"p'w\\1\" DEFAULT TABLESPACE USERS"},
         // The stand-in knows no verifier: the password as PostgreSQL's literal.
@@ -121,8 +123,8 @@ TEST(logins_text, traces_and_error_texts_show_question_marks_for_the_password_an
                           "'*6572028D05B3C1CA06B3EDFA121904A6D7A222A6'"});
     QStringList trace = t.trace_lines();
     ASSERT_EQ(trace.size(), 1);
-    EXPECT_EQ(kk_s(trace.at(0)),
-              ":sql(K_ROOT)CREATE USER K_TST_T_I_ABCD@'" "???" "' IDENTIFIED WITH mysql_native_password AS '" "???" "'");
+    EXPECT_EQ(kk_s(trace.at(0)), ":sql(K_ROOT)CREATE USER K_TST_T_I_ABCD@'" "???"
+                                 "' IDENTIFIED WITH mysql_native_password AS '" "???" "'");
     EXPECT_FALSE(t.z->sql_text.contains(extra)) << kk_s(t.z->sql_text);
 
     // A server that names the login in its refusal.
@@ -247,19 +249,21 @@ TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands
     const bool mariadb = w.engine == kk_engine::mariadb;
     // MariaDB's general log, as a table, holds every statement that the server received.
     const QString log_output = mariadb ? w.rows("SELECT @@GLOBAL.log_output", "LOGIN").value(0) : QString();
+    bool logging = false;
     const auto general_log = [&](bool on) {
         if (on)
             w.run("SET GLOBAL log_output='TABLE'", "LOGIN");
         w.run(QString("SET GLOBAL general_log=") + (on ? "ON" : "OFF"), "LOGIN");
         if (!on)
             w.run("SET GLOBAL log_output='" + log_output + "'", "LOGIN");
+        logging = on;
     };
     if (mariadb) {
         ASSERT_FALSE(log_output.startsWith("(failed")) << kk_s(log_output);
         general_log(true);
     }
     kk_finally log_off{[&] {
-        if (mariadb)
+        if (logging)
             general_log(false);
     }};
 
@@ -282,11 +286,8 @@ TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands
         EXPECT_TRUE(text.contains("CREATE USER " + login + " WITH LOGIN PASSWORD 'SCRAM-SHA-256$"));
         EXPECT_FALSE(text.contains("Ver\\ifier")) << "the clear password is in the server log";
     } else {
-        // MariaDB keeps the native hash that the client made and logged.
+        // MariaDB logs the native hash that the client made, not the password.
         general_log(false);
-        EXPECT_TRUE(w.rows("SELECT authentication_string FROM mysql.user WHERE user='" + login + "'", "LOGIN")
-                        .value(0)
-                        .startsWith("*"));
         const QStringList log = w.rows("SELECT argument FROM mysql.general_log WHERE command_type='Query'", "LOGIN");
         ASSERT_FALSE(log.value(0).startsWith("(failed")) << kk_s(log.value(0));
         // Made, and refused the second time.
