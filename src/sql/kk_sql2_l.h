@@ -95,9 +95,9 @@ private:
     static transaction_word transaction_word_n(const QString& statement);
     bool open_b(QString password);
     // The stored password of the key's environment in the form that a login statement
-    // carries it: on PostgreSQL its verifier; escaped for the single-quoted literals of
-    // MariaDB, SQL Server and PostgreSQL; as it stands elsewhere. False when no verifier
-    // could be made (reason in the error text).
+    // carries it: on PostgreSQL its verifier, on MariaDB its native hash; escaped for the
+    // single-quoted literals of MariaDB, SQL Server and PostgreSQL; as it stands
+    // elsewhere. False when no verifier could be made (reason in the error text).
     bool login_password_b(QString password_key);
     bool transaction_statement_b(QString statement);
     int lost_transaction_i(QString statement);

@@ -1,5 +1,10 @@
 #include "kk_sql2_l.h"
 
+#include <algorithm>
+#include <utility>
+
+#include <QVector>
+
 #include "kk_z_l.h"
 
 namespace {
@@ -149,6 +154,76 @@ const lost_row lost_rows[] = {
     {'L', "L4031", nullptr},
 };
 
+// The characters that a server keeps together as one name or number.
+bool word_char_b(QChar c) { return c.isLetterOrNumber() || c == QChar('_'); }
+
+// A text hidden wherever it stands, or only where it stands as a word of its own.
+struct hidden_text {
+    QString text;
+    Qt::CaseSensitivity letter_case;
+    bool alone;
+};
+
+// Words this short are hidden only where they stand alone: inside other words they
+// would take letters out of every message. A single character is hidden only as the
+// whole extra text.
+const int shortest_hidden_inside = 4;
+const int shortest_hidden_word = 2;
+
+QString hide_s(QString text, const hidden_text& hidden) {
+    const QString mark = "???";
+    const int size = hidden.text.size();
+    int from = 0;
+    for (;;) {
+        const int at = text.indexOf(hidden.text, from, hidden.letter_case);
+        if (at < 0)
+            return text;
+        const int end = at + size;
+        const bool inside_word =
+            (at > 0 && word_char_b(text.at(at - 1))) || (end < text.size() && word_char_b(text.at(end)));
+        if (hidden.alone && inside_word) {
+            from = at + 1;
+            continue;
+        }
+        text.replace(at, size, mark);
+        from = at + mark.size();
+    }
+}
+
+void add_hidden_v(QVector<hidden_text>& list, const QString& text) {
+    if (text.size() >= shortest_hidden_inside)
+        list.append({text, Qt::CaseInsensitive, false});
+    else if (text.size() >= shortest_hidden_word)
+        list.append({text, Qt::CaseInsensitive, true});
+}
+
+// A server answers with the extra text in its own form: in other letters, only one
+// word of it, its quotes no longer doubled or escaped with a backslash. So the whole
+// text and each of its words are hidden in any letter case, the longest first; the
+// whole text as it was sent stays hidden wherever it stands.
+QVector<hidden_text> hidden_texts(const QString& extra) {
+    QVector<hidden_text> list{{extra, Qt::CaseSensitive, false}};
+    QString written = extra;
+    written.replace("''", "'");
+    add_hidden_v(list, extra);
+    add_hidden_v(list, written);
+    if (written.contains(QChar('\'')))
+        add_hidden_v(list, QString(written).replace("'", "\\'"));
+    int start = -1;
+    for (int i = 0; i <= written.size(); ++i) {
+        const bool inside = i < written.size() && word_char_b(written.at(i));
+        if (inside && start < 0)
+            start = i;
+        if (!inside && start >= 0) {
+            add_hidden_v(list, written.mid(start, i - start));
+            start = -1;
+        }
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const hidden_text& a, const hidden_text& b) { return a.text.size() > b.text.size(); });
+    return list;
+}
+
 }  // namespace
 
 bool kk_sql2_l::lost_b(const QSqlError& e, const QString& text) {
@@ -225,7 +300,9 @@ QString kk_sql2_l::hide_secrets_s(QString text) {
 }
 
 QString kk_sql2_l::shown_s(QString text) {
-    if (!statement_extra_s.isEmpty())
-        text.replace(statement_extra_s, "???");
+    if (statement_extra_s.isEmpty())
+        return text;
+    for (const hidden_text& hidden : hidden_texts(statement_extra_s))
+        text = hide_s(std::move(text), hidden);
     return text;
 }

@@ -68,7 +68,9 @@ int kk_sql_l::zz_addlogin(QString password_key, QString login, QString extra, QS
     QString text;
     QString tail;
     if (kind == mariadb_kind) {
-        text = "CREATE USER " + login + (extra.isEmpty() ? QString() : "@'" + extra + "'") + " IDENTIFIED BY '";
+        // The password arrives as the hash that the native method keeps.
+        text = "CREATE USER " + login + (extra.isEmpty() ? QString() : "@'" + extra + "'") +
+               " IDENTIFIED WITH mysql_native_password AS '";
         tail = "'";
     } else if (kind == sql_server_kind) {
         text = "EXEC SP_ADDLOGIN '" + login + "','";

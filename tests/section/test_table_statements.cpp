@@ -1,5 +1,6 @@
 // The table, index, object, login and grant statements of a section: their refusals
 // without a server, then what they make and drop on both test servers.
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <functional>
@@ -173,7 +174,8 @@ TEST(sectab_texts, what_the_statements_send_per_kind) {
         {"P15", QChar('H'), "DROP_TABLE{T}", "exec DROP TABLE T WITH PROGRAM"},
         // Quotes of the login and the extra text are doubled; the password is the
         // stored one, put in only when the statement runs.
-        {"MRDB10", QChar(' '), "ZZ_ADDLOGIN{REAL}{K_'O'}{h'o'st}", "exec CREATE USER K_''O''@'h''o''st' IDENTIFIED BY '"},
+        {"MRDB10", QChar(' '), "ZZ_ADDLOGIN{REAL}{K_'O'}{h'o'st}",
+         "exec CREATE USER K_''O''@'h''o''st' IDENTIFIED WITH mysql_native_password AS '"},
     };
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -334,6 +336,54 @@ TEST_P(sectab_server, logins_made_by_the_statement_log_in_and_see_what_is_grante
     EXPECT_EQ(w.as_login(out, "DELETE FROM " + table), 5) << "SELECT only";
     ASSERT_EQ(w.run("DBO_REVOKE_PERMISSION{" + table + "}{TABLE}{" + permission + "}{}"), 0) << s(w.z->error_text);
     EXPECT_EQ(w.as_login(out, select), 5) << "revoked";
+}
+
+// The servers answer with the extra text in their own form: PostgreSQL folds an option
+// to lower case and names only the first word it cannot take, MariaDB folds the host of
+// an account to lower case. Whatever of it the answer holds is shown as "???".
+TEST_P(sectab_server, the_extra_text_of_a_login_is_hidden_in_any_letter_case_and_word_by_word) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    ddl_window w(GetParam());
+    struct echo_case {
+        const char* extra;
+        QStringList hidden;  // what no text may hold, in any letter case
+        const char* answer;  // what the error text still says
+    };
+    const QList<echo_case> cases =
+        w.postgresql()
+            ? QList<echo_case>{{"Clear_PW_4711x", {"clear_pw", "4711"}, "unrecognized role option"},
+                               {"My Secret 4711", {"\"my\"", "secret", "4711"}, "unrecognized role option"},
+                               {"LOGIN 'Its' Mine_B", {"its", "mine_b"}, ""},
+                               {"\"Quoted Opt\"", {"quoted", "opt\""}, "unrecognized role option"}}
+            : QList<echo_case>{{"Sec Host 4711", {"sec host", "4711"}, "Operation CREATE USER failed"},
+                               // The answer escapes the quotes with a backslash.
+                               {"Its'Host'B", {"its", "host", "\\'b"}, "Operation CREATE USER failed"},
+                               {"UPPER.Example", {"upper", "example"}, "Operation CREATE USER failed"}};
+    const QString login = w.mt.sql_n->get_login_id_s("REAL", "DBO", "S23M");
+    for (const echo_case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        const auto drop = [&] {
+            if (w.postgresql())
+                w.drop_login(login);
+            else
+                w.sql("DROP USER IF EXISTS " + login + "@'" + QString(c.extra).replace("'", "''") + "'", "LOGIN");
+        };
+        drop();
+        at_end dropped{drop};
+        QFile::remove(w.home.path("K/TMP") + "/" + w.z->trace_file);
+        const QString statement = "LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{" + c.extra + "}";
+        // MariaDB takes any host: the second account of that host is refused.
+        if (!w.postgresql()) {
+            ASSERT_EQ(w.run(statement), 0) << s(w.z->error_text);
+        }
+        EXPECT_EQ(w.run(statement), 1);
+        EXPECT_TRUE(w.z->error_text.contains(c.answer)) << s(w.z->error_text);
+        EXPECT_TRUE(w.z->error_text.contains("???")) << s(w.z->error_text);
+        for (const QString& text : {w.z->error_text, w.z->error_source, w.z->sql_text, w.z->error_detail,
+                                    w.z->command_text, w.trace()})
+            for (const QString& part : c.hidden)
+                EXPECT_FALSE(text.contains(part, Qt::CaseInsensitive)) << s(part) << " in " << s(text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, sectab_server, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),

@@ -84,8 +84,11 @@ TEST(logins_text, the_login_statement_of_each_product_with_the_password_escaped_
     };
     // The stored password holds a quote and a backslash.
     const login_case cases[] = {
-        {'L', "K_X", "%", "CREATE USER K_X@'%' IDENTIFIED BY 'p''w\\\\1'"},
-        {'L', "K_X", "", "CREATE USER K_X IDENTIFIED BY 'p''w\\\\1'"},
+        // MariaDB gets the hash that its native method keeps.
+        {'L', "K_X", "%",
+         "CREATE USER K_X@'%' IDENTIFIED WITH mysql_native_password AS '*7E66287BAC4E95F3649BC751F133748ECDD1B0D4'"},
+        {'L', "K_X", "",
+         "CREATE USER K_X IDENTIFIED WITH mysql_native_password AS '*7E66287BAC4E95F3649BC751F133748ECDD1B0D4'"},
         {'M', "K_X", "K_DB", "EXEC SP_ADDLOGIN 'K_X','p''w\\1','K_DB'"},
         {'O', "K_X", "USERS", "CREATE USER K_X IDENTIFIED BY \"p'w\\1\" DEFAULT TABLESPACE USERS"},
         // The stand-in knows no verifier: the password as PostgreSQL's literal.
@@ -99,6 +102,11 @@ TEST(logins_text, the_login_statement_of_each_product_with_the_password_escaped_
         // The text kept for the error report stops where the password would stand.
         EXPECT_FALSE(w.z->sql_text.contains("p'w")) << c.kind;
     }
+    // The hash of the empty text would shut out the empty password that it stands for.
+    kk_record_window w('L');
+    store_real_password(w, "");
+    EXPECT_EQ(w.sql->zz_addlogin("REAL", "K_X", "%", "LOGIN"), 0) << kk_s(w.z->error_text);
+    EXPECT_EQ(w.sent_s(), "CREATE USER K_X@'%' IDENTIFIED WITH mysql_native_password AS ''");
 }
 
 // The extra text (here MariaDB's host) is sent as it is and shown as the password is.
@@ -111,10 +119,12 @@ TEST(logins_text, traces_and_error_texts_show_question_marks_for_the_password_an
     const QString extra = "host-7.example";
     EXPECT_EQ(t.z_mt->sql_n->zz_addlogin("TEST", "K_TST_T_I_ABCD", extra, "LOGIN"), 0) << kk_s(t.z->error_text);
     EXPECT_EQ(recorder.lines("exec"),
-              QStringList{"exec CREATE USER K_TST_T_I_ABCD@'host-7.example' IDENTIFIED BY 'Sec''ret_7'"});
+              QStringList{"exec CREATE USER K_TST_T_I_ABCD@'host-7.example' IDENTIFIED WITH mysql_native_password AS "
+                          "'*6572028D05B3C1CA06B3EDFA121904A6D7A222A6'"});
     QStringList trace = t.trace_lines();
     ASSERT_EQ(trace.size(), 1);
-    EXPECT_EQ(kk_s(trace.at(0)), ":sql(K_ROOT)CREATE USER K_TST_T_I_ABCD@'" "???" "' IDENTIFIED BY '" "???" "'");
+    EXPECT_EQ(kk_s(trace.at(0)), ":sql(K_ROOT)CREATE USER K_TST_T_I_ABCD@'" "???"
+                                 "' IDENTIFIED WITH mysql_native_password AS '" "???" "'");
     EXPECT_FALSE(t.z->sql_text.contains(extra)) << kk_s(t.z->sql_text);
 
     // A server that names the login in its refusal.
@@ -125,6 +135,33 @@ TEST(logins_text, traces_and_error_texts_show_question_marks_for_the_password_an
     trace = t.trace_lines();
     for (const QString& text : trace + QStringList{t.z->error_text, t.z->sql_text, t.z->error_source})
         EXPECT_FALSE(text.contains(extra)) << kk_s(text);
+}
+
+// A server names the extra text in its own letters, or only one word of it. Words of
+// two or three characters are hidden only where they stand alone, and one character
+// only as the whole text, so that the rest of the answer can still be read.
+TEST(logins_text, the_extra_text_is_hidden_in_any_letter_case_and_word_by_word) {
+    struct echo_case {
+        const char* extra;
+        const char* answer;
+        const char* shown;
+    };
+    const echo_case cases[] = {
+        {"Clear_PW_4711x", "unrecognized role option \"clear_pw_4711x\"", "unrecognized role option \"???\""},
+        {"My Secret 4711", "unrecognized role option \"my\" near mystery, SECRETS 47110",
+         "unrecognized role option \"???\" near mystery, ???S ???0"},
+        {"a LOGIN", "option \"a\" is a mistake near login", "option \"a\" is a mistake near ???"},
+        {"X", "syntax error at or near \"x\" in X", "syntax error at or near \"x\" in ???"},
+    };
+    for (const echo_case& c : cases) {
+        kk_test_connection t('P', "P15");
+        t.z_mt->set_db_soft_v("P15");
+        t.set_password_v("TEST", "Pg_pw1");
+        kk_recording_driver recorder(t.z);
+        recorder.exec_answers << kk_recording_driver::refusal("42601", c.answer);
+        EXPECT_NE(t.z_mt->sql_n->zz_addlogin("TEST", "K_TST_T_I_ABCD", c.extra, "LOGIN"), 0) << c.extra;
+        EXPECT_EQ(kk_s(t.z->error_text), c.shown) << c.extra;
+    }
 }
 
 TEST(logins_text, refusals_that_run_nothing) {
@@ -209,6 +246,26 @@ TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands
     const QString login = w.login_s("REAL", "DBO", "ABCV");
     drop_logins(w, {login});
     kk_finally drop{[&] { drop_logins(w, {login}); }};
+    const bool mariadb = w.engine == kk_engine::mariadb;
+    // MariaDB's general log, as a table, holds every statement that the server received.
+    const QString log_output = mariadb ? w.rows("SELECT @@GLOBAL.log_output", "LOGIN").value(0) : QString();
+    bool logging = false;
+    const auto general_log = [&](bool on) {
+        if (on)
+            w.run("SET GLOBAL log_output='TABLE'", "LOGIN");
+        w.run(QString("SET GLOBAL general_log=") + (on ? "ON" : "OFF"), "LOGIN");
+        if (!on)
+            w.run("SET GLOBAL log_output='" + log_output + "'", "LOGIN");
+        logging = on;
+    };
+    if (mariadb) {
+        ASSERT_FALSE(log_output.startsWith("(failed")) << kk_s(log_output);
+        general_log(true);
+    }
+    kk_finally log_off{[&] {
+        if (logging)
+            general_log(false);
+    }};
 
     ASSERT_EQ(add_login(w, login), 0) << kk_s(w.z->error_text);
     EXPECT_TRUE(logs_in(w, login, password));
@@ -228,6 +285,15 @@ TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands
         const QString text = QString::fromUtf8(log.readAll());
         EXPECT_TRUE(text.contains("CREATE USER " + login + " WITH LOGIN PASSWORD 'SCRAM-SHA-256$"));
         EXPECT_FALSE(text.contains("Ver\\ifier")) << "the clear password is in the server log";
+    } else {
+        // MariaDB logs the native hash that the client made, not the password.
+        general_log(false);
+        const QStringList log = w.rows("SELECT argument FROM mysql.general_log WHERE command_type='Query'", "LOGIN");
+        ASSERT_FALSE(log.value(0).startsWith("(failed")) << kk_s(log.value(0));
+        // Made, and refused the second time.
+        EXPECT_EQ(log.filter("CREATE USER " + login + "@'%' IDENTIFIED WITH mysql_native_password AS '*").size(), 2)
+            << kk_s(log.filter("CREATE USER").join("\n"));
+        EXPECT_TRUE(log.filter("ifier_pw9").isEmpty()) << "the clear password is in the general log";
     }
 }
 
