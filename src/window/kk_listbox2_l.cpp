@@ -13,6 +13,7 @@
 #include "kk_window_l.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
+#include "kxmenu_l.h"
 
 namespace {
 
@@ -83,8 +84,13 @@ kk_listbox2_l::kk_listbox2_l(kk_z_l* z, kk_z_mt_l* z_mt) : QListWidget(nullptr),
 
 void kk_listbox2_l::mouseReleaseEvent(QMouseEvent* event) {
     QListWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && z_mt_p && z_mt_p->listbox_n)
+    if (event->button() == Qt::LeftButton && z_mt_p && z_mt_p->listbox_n) {
+        // The chosen entry replaces the field's text; a composition still pending must
+        // not reach the next field.
+        if (kxmenu_l* form = dynamic_cast<kxmenu_l*>(z_mt_p->window_n))
+            form->commit_composition_v();
         z_mt_p->listbox_n->mouseRelease_v(currentRow());
+    }
 }
 
 void kk_listbox2_l::keyPressEvent(QKeyEvent* event) {
