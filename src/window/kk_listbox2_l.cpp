@@ -86,10 +86,17 @@ void kk_listbox2_l::mouseReleaseEvent(QMouseEvent* event) {
     QListWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && z_mt_p && z_mt_p->listbox_n) {
         // The chosen entry replaces the field's text; a composition still pending must
-        // not reach the next field.
-        if (kxmenu_l* form = dynamic_cast<kxmenu_l*>(z_mt_p->window_n))
+        // not reach the next field. Typed into the field, it moves the current row to
+        // the entry it names: the clicked row is the one chosen.
+        const int row = currentRow();
+        if (kxmenu_l* form = dynamic_cast<kxmenu_l*>(z_mt_p->window_n)) {
             form->commit_composition_v();
-        z_mt_p->listbox_n->mouseRelease_v(currentRow());
+            // A composition that filled the field has finished it: the list went with it.
+            if (z_mt_p->listbox_n->sw != 2)
+                return;
+            setCurrentRow(row);
+        }
+        z_mt_p->listbox_n->mouseRelease_v(row);
     }
 }
 
