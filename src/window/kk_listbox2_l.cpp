@@ -43,8 +43,8 @@ public:
         painter->save();
         painter->setClipRect(row.rect);
         painter->setFont(row.font);
-        painter->setPen(row.palette.color(QPalette::Normal, (row.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                                                 : QPalette::Text));
+        const bool selected = row.state & QStyle::State_Selected;
+        painter->setPen(row.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
         // Half a cell of margin on the left: the window is one cell wider than its lines.
         int x = row.rect.left() + cell_w / 2;
         for (int i = 0; i < text.length();) {
