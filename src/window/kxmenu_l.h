@@ -92,6 +92,11 @@ public:
     void input_method_v(bool on) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void key_event_v(QKeyEvent* event) override;
+    // Input leaves or edits the field: the composition still pending is typed into the
+    // field it was composed in, and the input method's own commit of it that its reset
+    // may deliver later is dropped. Nothing while input is closed: the composition then
+    // stays pending.
+    void commit_composition_v();
     void context_menu_v();
     // The window moves by ten cells, by one when fine.
     void form_move_v(int dx, int dy, bool fine);
@@ -188,6 +193,9 @@ public:
     int mouse_x = 0;
     int mouse_y = 0;
     int mouse_button = 0;
+    // The composition last typed by commit_composition_v, until the input method's late
+    // commit of it (dropped) or the next composition.
+    QString committed_composition_s;
 
 signals:
     void imCommitChanged(QString text);
@@ -253,6 +261,9 @@ private:
     void copy_search_v();
     kk_paint_l* mouse_paint_item_n();
     // ---- end of mouse routing ----
+
+    // Committed input method text, typed into the field one character at a time.
+    void type_text_v(QString text);
 
     std::unique_ptr<kk_program_list_l> program_list_owner;
     std::unique_ptr<kk_run_loop_l> run_loop_n;

@@ -14,6 +14,7 @@
 #include "kk_keyboard_l.h"
 #include "kk_program_l.h"
 #include "kk_z_l.h"
+#include "kk_z_mt_l.h"
 
 void kxmenu_l::input_method_v(bool on) {
     if (testAttribute(Qt::WA_InputMethodEnabled) == on)
@@ -55,13 +56,46 @@ void kxmenu_l::inputMethodEvent(QInputMethodEvent* event) {
     kk_program_l* program = program_n();
     if (!program)
         return;
-    program->keyboard_n->preedit_s = event->preeditString();
+    QString commit = event->commitString();
+    if (!committed_composition_s.isEmpty() && (!commit.isEmpty() || !event->preeditString().isEmpty())) {
+        // What the input method still held when input left its field is in that field
+        // already; typed here it would land in the next one.
+        if (!commit.isEmpty() && committed_composition_s.contains(commit))
+            commit.clear();
+        committed_composition_s.clear();
+    }
+    // The committed text first, then the composition that follows it: typed with a
+    // composition pending, the commit would end that composition too.
+    program->keyboard_n->preedit_s.clear();
+    type_text_v(commit);
+    if (kk_program_l* now = program_n())
+        now->keyboard_n->preedit_s = event->preeditString();
+    repaint_v();
+    if (QInputMethod* method = QGuiApplication::inputMethod())
+        method->update(Qt::ImCursorRectangle);
+}
+
+void kxmenu_l::type_text_v(QString text) {
     // Each committed character takes the road of a typed key: the same checks, the
     // same refusals, and a full field moves on to the next one.
-    for (const QChar c : event->commitString()) {
+    for (const QChar c : text) {
         QKeyEvent key(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
         keyPressEvent(&key);
     }
+}
+
+void kxmenu_l::commit_composition_v() {
+    kk_program_l* program = program_n();
+    if (!program || program->keyboard_n->preedit_s.isEmpty() || z_mt_n->sw_keyboard == 0 || busy_b())
+        return;
+    const QString text = program->keyboard_n->preedit_s;
+    program->keyboard_n->preedit_s.clear();
+    committed_composition_s = text;
+    // The input method forgets the composition first, so that it neither goes on with
+    // it in the next field nor commits it there.
+    if (QInputMethod* method = QGuiApplication::inputMethod())
+        method->reset();
+    type_text_v(text);
     repaint_v();
     if (QInputMethod* method = QGuiApplication::inputMethod())
         method->update(Qt::ImCursorRectangle);

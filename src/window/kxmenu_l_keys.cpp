@@ -21,6 +21,12 @@ void kxmenu_l::key_event_v(QKeyEvent* event) { keyPressEvent(event); }
 void kxmenu_l::set_focus_v() { setFocus(); }
 
 void kxmenu_l::keyPressEvent(QKeyEvent* event) {
+    int key = event->key();
+    // A key that reaches the form while a composition is pending ends it: the
+    // composition goes into its own field before the key can move the editor. A
+    // modifier alone ends nothing.
+    if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+        commit_composition_v();
     // A key while input is closed, or while a run or section is at work, is dropped:
     // it must never be fed into a running loop.
     if (z_mt_n->sw_keyboard == 0 || busy_b()) {
@@ -31,7 +37,6 @@ void kxmenu_l::keyPressEvent(QKeyEvent* event) {
     kk_program_l* program = program_n();
     if (program)
         program->keyboard_n->caret_v(0);
-    int key = event->key();
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt) {
         // Input opens again, so that the timers do not wait for the next key.
         caret_set_v();
@@ -287,6 +292,9 @@ void kxmenu_l::key_down_single_v(int key, bool shift, bool ctrl, bool alt) {
         wait.exec();
     }
     z_n->key_wait_count = 0;
+    // A key the window makes (a click on a field, a time-out) moves the editor as a
+    // typed key does.
+    commit_composition_v();
     // Still busy after the last wait: the key is dropped, never fed into a running loop.
     if (busy_b())
         return;

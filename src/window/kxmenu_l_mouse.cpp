@@ -84,6 +84,8 @@ void kxmenu_l::mousePressEvent(QMouseEvent* event) {
     // buttons than the three are not taken for the last one used.
     if (busy_b() || button_code_i(event->button()) == 0)
         return;
+    // Whatever the click does, the composition stays with the field it was made in.
+    commit_composition_v();
     mouse_point_v(event);
     if (mouse_button == 0)
         return;

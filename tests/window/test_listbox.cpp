@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -153,6 +155,64 @@ TEST(listbox_build, the_window_is_sized_in_cells_and_right_aligned_with_column_8
         EXPECT_EQ(w.list.column_width_i[0], 4);
         EXPECT_EQ(w.list.column_width_i[1], 6);
         EXPECT_EQ(q(w.lines()), q(QString::fromUtf8("\xef\xbc\xa1\xef\xbc\xa2=Wide|C   =Narrow")));
+    }
+}
+
+TEST(listbox_window, every_row_the_window_shows_is_whole_and_its_text_keeps_to_its_cells) {
+    struct grid {
+        const char* family;
+        int cell_w;
+        int cell_h;
+    };
+    // The demo's font and cells, and the test language file's.
+    const grid grids[] = {{"IPAGothic", 9, 18}, {"DejaVu Sans Mono", 8, 16}};
+    const int entry_counts[] = {1, 3, 21, 22, 30};
+    for (const grid& g : grids) {
+        for (const int entries : entry_counts) {
+            list_window w;
+            w.z->cell_size[0] = g.cell_w;
+            w.z->cell_size[1] = g.cell_h;
+            w.z->main_font = w.z->font_n(g.family, 12);
+            // The longest entry, 10 cells, is the second (the only one of a one-entry list).
+            QStringList list;
+            for (int i = 0; i < entries; ++i)
+                list << (i == 1 || entries == 1 ? QString(10, QChar('W')) : QString::number(i));
+            w.item.check_s = list.join(",");
+            ASSERT_EQ(w.list.listbox(0, 0, 0), 0);
+            kk_listbox2_l* window = w.list.list_n;
+            QCoreApplication::processEvents();
+            const std::string where = std::string(g.family) + " " + std::to_string(entries) + " entries";
+            ASSERT_TRUE(window->isVisible()) << where;
+            ASSERT_EQ(window->count(), entries) << where;
+            const QRect viewport = window->viewport()->rect();
+            const int shown = std::min(entries, w.list.rows_i);
+            for (int r = 0; r < shown; ++r) {
+                const QRect row = window->visualItemRect(window->item(r));
+                EXPECT_EQ(row.height(), g.cell_h) << where << " row " << r;
+                EXPECT_TRUE(viewport.contains(row)) << where << " row " << r;
+            }
+            EXPECT_FALSE(window->horizontalScrollBar()->isVisible()) << where;
+            EXPECT_EQ(window->verticalScrollBar()->isVisible(), entries > w.list.rows_i) << where;
+
+            // The longest line is drawn whole, glyph by glyph in its ten cells after a
+            // margin of half a cell; a glyph wider than its cell reaches at most half a
+            // cell beyond them.
+            const int longest = entries == 1 ? 0 : 1;
+            const QRect row = window->visualItemRect(window->item(longest));
+            const QImage image = window->viewport()->grab().toImage();
+            // The ground of each pixel line is taken at the row's right end, inside any
+            // frame the style draws round the current row.
+            const auto inked = [&](int from, int to) {
+                for (int y = row.top() + 1; y < row.bottom(); ++y)
+                    for (int x = from; x < std::min(to, row.right() - 2); ++x)
+                        if (image.pixelColor(x, y) != image.pixelColor(row.right() - 2, y))
+                            return true;
+                return false;
+            };
+            const int text_left = row.left() + g.cell_w / 2;
+            EXPECT_TRUE(inked(text_left + 9 * g.cell_w, text_left + 10 * g.cell_w)) << where;
+            EXPECT_FALSE(inked(text_left + 10 * g.cell_w + g.cell_w / 2, row.right() + 1)) << where;
+        }
     }
 }
 

@@ -1,15 +1,19 @@
 // The input method on the window: switched on for the fields that take Japanese, its
 // candidate list asked to open at the caret, its committed text typed into the field,
-// its composition shown and never stored.
+// its composition shown and never stored, and a composition pending when input leaves
+// the field typed into that field only.
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "c_l.h"
+#include "kk_click_window.h"
 #include "kk_data_l.h"
 #include "kk_form_window.h"
 #include "kk_keyboard_l.h"
+#include "kk_listbox2_l.h"
+#include "kk_listbox_l.h"
 #include "kk_test_print.h"
 
 namespace {
@@ -95,4 +99,59 @@ TEST(window_ime, in_english_the_input_method_stays_off) {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; }));
     EXPECT_FALSE(ime_on(w));
+}
+
+TEST(window_ime, a_composition_pending_when_input_leaves_the_field_goes_into_that_field_only) {
+    const QString composed = QString::fromUtf8("とうきょう");
+    struct row {
+        const char* leave;
+        std::function<void(kk_click_window&)> act;
+        const char* late;   // what the input method commits after its reset
+        const char* after;  // the field being edited then
+        const char* j;      // J's text then
+    };
+    const char* tokyo = "とうきょう";
+    const auto choose = [](kk_click_window& m) {
+        // The second entry of J's list, clicked in the list window.
+        kk_listbox2_l* list = m.w->z_mt_n->listbox_n->list_n;
+        const QPoint at = list->visualItemRect(list->item(1)).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &event);
+        }
+    };
+    const row rows[] = {
+        {"a click on the next field", [](kk_click_window& m) { m.click(14, 4); }, tokyo, "K", tokyo},
+        {"Tab", [](kk_click_window& m) { m.key(Qt::Key_Tab); }, tokyo, "K", tokyo},
+        {"Enter", [](kk_click_window& m) { m.key(Qt::Key_Return, "\r"); }, "う", "K", tokyo},
+        {"Enter, no late commit", [](kk_click_window& m) { m.key(Qt::Key_Return, "\r"); }, "", "K", tokyo},
+        {"a function key", [](kk_click_window& m) { m.key(Qt::Key_F5); }, tokyo, "J", tokyo},
+        {"a click on an entry of the list", choose, tokyo, "K", "おおさか"},
+    };
+    for (const row& r : rows) {
+        kk_click_window m(QString(KK_FIXTURES_DIR) + "/programs/ime_fields.txt");
+        ASSERT_FALSE(m.w->closed_b()) << s(m.z->error_text);
+        m.w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
+        m.grab();
+
+        compose(m.w, composed);
+        r.act(m);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && !m.w->busy_b(); })) << r.leave;
+        ASSERT_EQ(s(m.current()), r.after) << r.leave;
+        commit(m.w, QString::fromUtf8(r.late));
+        // The composition went into J through the typing path (a chosen entry then
+        // replaced it); the field left holds it or, still open, shows it.
+        const QString j = m.current() == "J" ? buffer(m.top()) : m.field("J")->value_s;
+        EXPECT_EQ(s(j), r.j) << r.leave;
+        if (m.current() == "K") {
+            EXPECT_EQ(s(buffer(m.top())), "") << r.leave;
+            // The next composition is the user's own and is typed where it is made.
+            compose(m.w, QString::fromUtf8("な"));
+            commit(m.w, QString::fromUtf8("な"));
+            EXPECT_EQ(s(buffer(m.top())), "な") << r.leave;
+        }
+        EXPECT_EQ(s(m.top()->keyboard_n->preedit_s), "") << r.leave;
+    }
 }
