@@ -139,6 +139,9 @@ int kk_program_l::main_entry_i(int* key, bool shift, int mode) {
             if (program_kind_s == "NOT" || sw_input_set)
                 display_v("", 2, 1, 1, QChar('N'));
             if (program_kind_s == "INPUT") {
+                // The JUDGE step stands at no record: the values go back into the
+                // confirmed record's own row, not onto the lines of the form.
+                set_line_column_v();
                 data_cancel_v("DATA");
                 return 12;
             }
