@@ -333,5 +333,27 @@ TEST_P(form_run_servers, escape_at_the_confirmation_of_a_cancel_repaints_the_rec
     EXPECT_EQ(kk_q(rows_apart(p, "SELECT COUNT(*) FROM " + table + " WHERE Z_CANCEL=' '").value(0).value(0)), "2");
 }
 
+// A program file's query that the server refuses names the file and the line of the
+// query after the server's text.
+TEST_P(form_run_servers, a_refused_form_query_names_the_file_and_the_line_of_the_query) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const kk_test_db::product p = GetParam();
+    kk_server_run_window w(p);
+    const QString table = kk_server_schema_s(p) + ".TST_RT19_GONE";
+    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
+    kk_table_dropper drop{w, table};
+    ASSERT_TRUE(w.load_for(table, "run_items.txt"));
+    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
+    // The table goes after the compile, so that the query is what fails.
+    ASSERT_EQ(w.dbo("DROP TABLE " + table), 0) << kk_q(w.z->error_text);
+    w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+    EXPECT_FALSE(w.key(Qt::Key_Enter));
+    EXPECT_EQ(w.mt.status_code, 9);
+    EXPECT_NE(w.z->error_text.indexOf("TST_RT19_GONE", 0, Qt::CaseInsensitive), -1) << kk_q(w.z->error_text);
+    // The SQL= line is the ninth of the file.
+    EXPECT_EQ(kk_q(w.z->error_location + " " + w.z->error_detail),
+              kk_q("SQL= (file " + w.home.path("RUN_INPUT.TXT") + ", line [000009])"));
+}
+
 INSTANTIATE_TEST_SUITE_P(servers, form_run_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
                          kk_server_label);

@@ -299,6 +299,7 @@ public:
     bool message_seen_b = false;
     QString data_columns_s;        // short names of the unmarked DATA items
     QString sql_text_s;            // the SQL= lines
+    QString sql_place_s;           // where the first SQL= line stands: its source and line
     bool set_overflow_b = false;   // the SET header needed more than its ten lines
 
     // Form layout and geometry.
@@ -472,6 +473,9 @@ private:
     int fail_i(QString message);
     // The error location of the current line.
     QString error_location_s();
+    // Where the current line comes from: the kind of its source ("job", "file" or
+    // "copy"), the source's name and the line's number as shown, six digits.
+    void line_place_v(QString* kind, QString* name, QString* number);
     // The text of the current line and the cursor position in it.
     QString line_text_s();
     int cursor_i();
