@@ -135,7 +135,8 @@ bool kk_z_mt_l::read_program_b() {
     z_p->clear_i_v(z_p->include_starts);
     z_p->clear_i_v(z_p->include_ends);
 
-    if (z_p->program_name == "MENU" && run_mode == QChar('M')) {
+    const bool menu_file = z_p->program_name == "MENU" && run_mode == QChar('M');
+    if (menu_file) {
         z_p->default_owner = "OUT";
         kk_read_l reader(z_p);
         if (!program_file_b(z_p->get_bin_path_s() + z_p->version_name + "_MENU.TXT", &reader))
@@ -149,6 +150,11 @@ bool kk_z_mt_l::read_program_b() {
 
     if (z_p->count_s_i(z_p->program_lines) == 0) {
         z_p->error_text = "program is null";
+        // The place is the job that has no lines, not the item that chose it.
+        if (!menu_file) {
+            z_p->error_location = "(job " + z_p->job_code + ")";
+            z_p->error_detail.clear();
+        }
         return false;
     }
     z_p->program_line_count = z_p->count_s_i(z_p->program_lines);

@@ -94,5 +94,46 @@ TEST_P(compile_job, a_failing_line_names_its_copy_program_and_stored_number) {
     EXPECT_EQ(kk_q(w.z->error_location), "QJP2010101 [000070] NOT A LINE");
 }
 
+// The texts of the failures stay as they are; the job, and the line of a failed query,
+// come after them in the place the window shows with the text.
+TEST_P(compile_job, a_job_without_lines_names_the_job) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    kk_compile_window w{QChar('J')};
+    kk_test_db::settings_v(w.z);
+    w.mt.set_db_soft_v(kk_test_db::product_text_s(GetParam()));
+    job_rows rows(w, "3");
+    rows.menu("QJB3010101", "");
+    w.z->job_code = "QJB3010101";
+    // What the selection list of the choosing item left is no place of this failure.
+    w.z->error_location = "[CHOICE]";
+    w.z->error_detail = "CHECK2=";
+    EXPECT_FALSE(w.mt.read_program_b());
+    EXPECT_EQ(kk_q(w.z->error_text + " " + w.z->error_location + " " + w.z->error_detail),
+              "program is null (job QJB3010101) ");
+}
+
+TEST_P(compile_job, a_failed_form_query_names_the_job_and_the_line_of_the_query) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    kk_compile_window w{QChar('J')};
+    kk_test_db::settings_v(w.z);
+    w.mt.set_db_soft_v(kk_test_db::product_text_s(GetParam()));
+    job_rows rows(w, "4");
+    rows.menu("QJB4010101", "");
+    rows.line("QJB4010101", 10, "PROGRAM=");
+    rows.line("QJB4010101", 20, "DATA=CODE{5}");
+    rows.line("QJB4010101", 30, "FORM=CODE @@@@@");
+    rows.line("QJB4010101", 40, "SQL=SELECT CODE");
+    rows.line("QJB4010101", 50, "SQL=FROM " + rows.prefix() + "_QJB4_NONE");
+    w.z->job_code = "QJB4010101";
+    ASSERT_TRUE(w.mt.read_program_b()) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.fetch()) << kk_q(w.z->error_text) << " " << kk_q(w.z->error_location);
+    EXPECT_FALSE(w.top()->run_sql_b());
+    EXPECT_EQ(w.mt.status_code, 9);
+    // The server's own text comes first.
+    EXPECT_NE(w.z->error_text.indexOf("_QJB4_NONE", 0, Qt::CaseInsensitive), -1) << kk_q(w.z->error_text);
+    EXPECT_EQ(kk_q(w.z->error_location + " " + w.z->error_detail), "SQL= (job QJB4010101, line [000040])");
+    w.mt.sql_n->sql_close_v(w.z->rollback_code, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(both, compile_job, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
                          product_label);

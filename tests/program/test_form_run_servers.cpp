@@ -49,6 +49,16 @@ QVector<QStringList> rows_apart(kk_test_db::product p, const QString& query) {
     return rows;
 }
 
+// Every cell painted on a screen row, "column:text" in column order.
+std::string row_cells(kk_form_run_window& w, int row) {
+    QStringList cells;
+    kk_paint_list_l* list = w.top()->paint_list_n;
+    for (int i = 0; i < list->count_i(); ++i)
+        if (list->at_n(i)->row_i == row)
+            cells << QString::number(list->at_n(i)->column_i) + ":" + list->at_n(i)->text_s;
+    return cells.join("|").toStdString();
+}
+
 }  // namespace
 
 TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records) {
@@ -268,6 +278,81 @@ TEST_P(form_run_servers, a_refused_record_whose_work_a_change_of_login_committed
     const QStringList held{rows_apart(p, "SELECT COUNT(*) FROM " + table + "L").value(0).value(0),
                            rows_apart(p, "SELECT E2E_CODE FROM " + table).value(0).value(0)};
     EXPECT_EQ(kk_q(held.join("|")), "1|A1");
+}
+
+// Escape at the confirmation of a cancel puts the record's shown values back where the
+// record stands in the list, and nowhere else: not over the status line, which the
+// record's own lines of the form would reach.
+TEST_P(form_run_servers, escape_at_the_confirmation_of_a_cancel_repaints_the_record_in_its_row) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const kk_test_db::product p = GetParam();
+    kk_server_run_window w(p);
+    const QString table = kk_server_schema_s(p) + ".TST_RT19_KEEP";
+    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
+    kk_table_dropper drop{w, table};
+    ASSERT_EQ(w.dbo("INSERT INTO " + table + " (E2E_CODE,E2E_NAME,E2E_NOTE," + w.mt.z_all_name_s("") +
+                    ") SELECT 'A1','apple','red',' ',' ',' ',' ',' ',' ',' ',' ' UNION ALL"
+                    " SELECT 'B2','pear','green',' ',' ',' ',' ',' ',' ',' ',' '"),
+              0)
+        << kk_q(w.z->error_text);
+    w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+
+    ASSERT_TRUE(w.load_for(table, "run_items.txt"));
+    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.top()->record_count_i, 2);
+    ASSERT_TRUE(w.key(Qt::Key_Left));
+    // The status line shows the choice list of the wait before: Home waits at the same
+    // record again, so that the line stands as it does while the user picks a code.
+    ASSERT_TRUE(w.key(Qt::Key_Home));
+    const struct {
+        int record;
+        const char* code;
+        const char* name;
+        const char* note;
+    } records[] = {{1, "A1", "apple", "red"}, {2, "B2", "pear", "green"}};
+    for (const auto& r : records) {
+        SCOPED_TRACE(r.record);
+        // Record r of the list is screen line 7 + r; its code, name and note in columns
+        // 14, 21 and 32.
+        const int line = 7 + r.record, other = r.record == 1 ? 9 : 8;
+        const std::string status = row_cells(w, 3);
+        const std::string beside = row_cells(w, other);
+        w.type("1");
+        ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+        ASSERT_EQ(kk_q(w.waiting()), "JUDGE= JUDGE");
+        ASSERT_TRUE(w.key(Qt::Key_Escape)) << kk_q(w.z->error_text);
+        EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+        EXPECT_EQ(w.top()->record_no_i, r.record);
+        EXPECT_EQ(row_cells(w, 3), status);
+        EXPECT_EQ(row_cells(w, other), beside);
+        EXPECT_EQ(kk_q(w.cell(line, 14) + "|" + w.cell(line, 21) + "|" + w.cell(line, 32)),
+                  std::string(r.code) + "|" + r.name + "|" + r.note);
+        ASSERT_TRUE(w.key(Qt::Key_Down));
+    }
+    EXPECT_EQ(kk_q(rows_apart(p, "SELECT COUNT(*) FROM " + table + " WHERE Z_CANCEL=' '").value(0).value(0)), "2");
+}
+
+// A program file's query that the server refuses names the file and the line of the
+// query after the server's text.
+TEST_P(form_run_servers, a_refused_form_query_names_the_file_and_the_line_of_the_query) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const kk_test_db::product p = GetParam();
+    kk_server_run_window w(p);
+    const QString table = kk_server_schema_s(p) + ".TST_RT19_GONE";
+    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
+    kk_table_dropper drop{w, table};
+    ASSERT_TRUE(w.load_for(table, "run_items.txt"));
+    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
+    // The table goes after the compile, so that the query is what fails.
+    ASSERT_EQ(w.dbo("DROP TABLE " + table), 0) << kk_q(w.z->error_text);
+    w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+    EXPECT_FALSE(w.key(Qt::Key_Enter));
+    EXPECT_EQ(w.mt.status_code, 9);
+    EXPECT_NE(w.z->error_text.indexOf("TST_RT19_GONE", 0, Qt::CaseInsensitive), -1) << kk_q(w.z->error_text);
+    // The SQL= line is the ninth of the file.
+    EXPECT_EQ(kk_q(w.z->error_location + " " + w.z->error_detail),
+              kk_q("SQL= (file " + w.home.path("RUN_INPUT.TXT") + ", line [000009])"));
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, form_run_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),

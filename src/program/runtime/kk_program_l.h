@@ -299,6 +299,7 @@ public:
     bool message_seen_b = false;
     QString data_columns_s;        // short names of the unmarked DATA items
     QString sql_text_s;            // the SQL= lines
+    QString sql_place_s;           // where the first SQL= line stands: its source and line
     bool set_overflow_b = false;   // the SET header needed more than its ten lines
 
     // Form layout and geometry.
@@ -472,6 +473,9 @@ private:
     int fail_i(QString message);
     // The error location of the current line.
     QString error_location_s();
+    // Where the current line comes from: the kind of its source ("job", "file" or
+    // "copy"), the source's name and the line's number as shown, six digits.
+    void line_place_v(QString* kind, QString* name, QString* number);
     // The text of the current line and the cursor position in it.
     QString line_text_s();
     int cursor_i();
@@ -615,6 +619,37 @@ public:
     // The number of levels on the window's stack (1 without a stack).
     int level_count_i();
 private:
+    // The steps of one turn. Each answers with the state to start the loop again at,
+    // or minus the exit number; the steps of the state loop also with 0, when the
+    // states after them act in turn.
+    // A level that is top again after a call continues what made the call: the state
+    // to go on with, 0 when nothing is to be resumed.
+    int main_resume_i(int* key);
+    // The start of a turn: an internal turn, or the key that ended a field.
+    int main_entry_i(int* key, bool shift, int mode);
+    // The current item before its section: the record read into the DATA items in the
+    // record list, its alias and where texts.
+    int main_prepare_i();
+    // Runs the current item's section.
+    int main_section_i(int key);
+    // Refuses the key of a new record that a live row holds already.
+    void main_key_check_v();
+    // The item's outcome: back to the last awaited item, leave, or on to the next item
+    // by the EXIT kind; from the record list into the record's input or its JUDGE step.
+    int main_outcome_i(int* key);
+    // Past the last item of the list: the JUDGE step, or *sw becomes the state that goes
+    // on: 6 or 7 the update, 10 the query or login.
+    int main_list_end_i(int* sw);
+    // The update step, first in TEST when the program asks for it.
+    int main_update_i(int sw);
+    // After the update: back to the record list, the next level, leave, or the next record.
+    int main_after_update_i();
+    // The end of the SET lines or of the login form: the query or the login.
+    int main_query_i(int* key);
+    // Back to the record list, from a dropped record (11, 12) or from the SET lines (13).
+    void main_record_list_v(int sw);
+    // The operation code picked in the record list (the value of "_START").
+    QString main_code_s();
     // The key dispatch by phase: the state to go on with, or minus the exit number.
     int main_key_i(int* key, bool shift);
     // The input wait from the states that lead to it: the state to start the loop

@@ -539,6 +539,11 @@ int kk_program_l::command_sql_i() {
         return fail_i("not use (k?_menu.txt)");
     const QString text = line_text_s().mid(cursor_i());
     if (command_word_s == "SQL") {
+        if (sql_text_s.isEmpty() && !line_file_s.isEmpty()) {
+            QString kind, name, number;
+            line_place_v(&kind, &name, &number);
+            sql_place_s = kind + " " + name + ", line [" + number + "]";
+        }
         sql_text_s += text + z_p->new_line_s();
         section_kind_i = section_program_i;
         section_item_n = decl_item_n = z_p->at_da(da_section_n, section_sql_i);

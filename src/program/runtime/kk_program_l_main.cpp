@@ -24,6 +24,9 @@ bool input_mark_b(QChar mark) {
     return mark == QChar(' ') || mark == QChar('!') || mark == QChar('/') || mark == QChar('#');
 }
 
+// A step of the state loop that leaves the next state to the states after it.
+const int go_on = 0;
+
 }  // namespace
 
 int kk_program_l::level_count_i() {
@@ -45,396 +48,417 @@ void kk_program_l::main_judge_v() {
 void kk_program_l::main_v(int key, bool shift, int mode) {
     z_p->t_v(5, "main_v(");
     key_mode_i = 0;
-    const int enter = Qt::Key_Enter;
-    kk_data_l* start = z_p->at_da(da_data_n, 0);
-    const auto start_s = [start]() { return start ? start->value_s : QString(); };
-    kk_listbox_l* list = z_mt_p->listbox_n;
-    const int ok = z_p->result_codes[1];
-    const int failed = z_p->result_codes[3];
-    const int abort = z_p->result_codes[4];
+    int sw = main_resume_i(&key);
+    if (sw == 0)
+        sw = main_entry_i(&key, shift, mode);
+    if (sw < 0)
+        return main_exit_v(-sw);
 
-    int sw = -1;
     int walked = 0;
-    if (resume_position_i >= 1) {
-        traced_section_s.clear();
-        if (resume_kind_s == "START" || resume_kind_s == "SET" || resume_kind_s == "DATA") {
-            key = resume_key_i;
-            sw = 2;
-        } else if (resume_kind_s == "BEGIN") {
-            begin2_v();
-            return main_exit_v(1);
-        } else if (resume_kind_s.endsWith("TEST")) {
-            sw = 6;
-        } else if (resume_kind_s.startsWith("STOP")) {
-            sw = 8;
-        } else {
-            // A call from the JUDGE item's section is not resumed.
-            resume_position_i = 0;
-        }
-    }
-
-    if (sw < 0) {
-        z_p->t_v(11, "main_v(1/for(sw=0");
-        if (list && list->sw != 0)
-            list->clear_v();
-        if (mode == 0) {
-            if (z_p->return_sql == 2) {
-                z_p->return_sql = 0;
-                if (program_kind_s != "NOT") {
-                    begin_set_b(set_begin_i);
-                    paging_s = "PAGE";
-                    display_v(2);
-                    key = enter;
-                    sw = 1;
-                } else {
-                    sw = 5;
-                }
-            } else {
-                sw = 5;
-            }
-        } else {
-            display_v(2);
-            if (key == enter) {
-                sw = 1;
-            } else if (key == Qt::Key_Escape) {
-                if (program_kind_s == "INPUT" && kind_s == "DATA") {
-                    sw = 11;
-                } else if (kind_s == "JUDGE") {
-                    if (program_kind_s == "NOT" || sw_input_set)
-                        display_v("", 2, 1, 1, QChar('N'));
-                    if (program_kind_s == "INPUT") {
-                        data_cancel_v("DATA");
-                        sw = 12;
-                    } else if (last_data_input_i != -1) {
-                        begin_data_v();
-                        sw = 5;
-                    }
-                }
-                if (sw < 0) {
-                    if (z_mt_p->run_mode == QChar('M')) {
-                        if (keyboard_n)
-                            keyboard_n->auto_v(1, "00");
-                        sw = 1;
-                    } else {
-                        z_p->program_return = level_count_i() - 1;
-                        return main_exit_v(2);
-                    }
-                }
-            } else if (kind_s == "JUDGE") {
-                sw = 15;
-            } else if (key == Qt::Key_Tab && !shift && (kind_s == "DATA" || kind_s == "SET")) {
-                sw = 1;
-            } else {
-                sw = main_key_i(&key, shift);
-                if (sw < 0)
-                    return main_exit_v(-sw);
-            }
-        }
-    }
-
     for (;;) {
         z_p->t_v(11, "main_v(3/for(sw=" + QString::number(sw));
-        if (sw <= 1) {
-            if (z_mt_p->status_code != ok) {
-                sw = 3;
-                continue;
-            }
-            z_p->error_text.clear();
-            display_msg_v(0);
-            if (kind_s == "START") {
-                const int columns = column_count_i[0];
-                const int values = z_p->count_s_i(s_rows_n);
-                for (int i = 1; i < z_p->count_da_i(da_data_n); ++i) {
-                    const int at = (record_no_i - 1) * columns + i - 1;
-                    kk_data_l* item = z_p->at_da(da_data_n, i);
-                    item->value_s = i > columns || at < 0 || at >= values ? QString() : z_p->at_s(s_rows_n, at);
-                }
-                if (section("SQL", section_sql_i) != 0)
-                    return main_exit_v(7);
-                if (start_s() == "2" || start_s() == "3")
-                    data_save_v("DATA");
-                if (start_s() == "1" && option_value_i("1_TABLE") != 0 && z_mt_p->sql_n &&
-                    z_mt_p->sql_n->table_1(key_columns_s, main_table_s) != 0) {
-                    if (z_mt_p->status_code == abort)
-                        return main_exit_v(8);
-                    jump_index_i = -1;
-                    sw = 15;
-                    continue;
-                }
-            }
-            current_item_n = z_p->at_da(current_list_n, data_index_i);
-            if (current_item_n) {
-                kk_zz_l hash, at, star, amp;
-                z_p->work_text = z_mt_p->alias_s(&hash, &at, &star, &amp, current_item_n);
-                current_item_n->where_s = star.position_i == 0 && !z_p->trim_s(current_item_n->value_s).isEmpty()
-                                              ? z_mt_p->set_where_s(current_item_n)
-                                              : QString();
-            }
+        int next = go_on;
+        if (sw <= 1)
+            next = main_prepare_i();
+        if (next == go_on && sw <= 2)
+            next = main_section_i(key);
+        if (next == go_on && sw <= 3)
+            main_key_check_v();
+        if (next == go_on && sw <= 4)
+            next = main_outcome_i(&key);
+        if (next == go_on && sw <= 5)
+            next = main_list_end_i(&sw);
+        if (next == go_on && sw <= 8)
+            next = main_update_i(sw);
+        if (next == go_on && sw <= 9)
+            next = main_after_update_i();
+        if (next == go_on && sw <= 10)
+            next = main_query_i(&key);
+        if (next == go_on) {
+            if (sw <= 14)
+                main_record_list_v(sw);
+            next = main_wait_i(sw < 15 ? 15 : sw, &key, mode, &walked);
         }
-        if (sw <= 2) {
-            section_result_i = run_section_i(kind_s, z_p->at_da(current_list_n, data_index_i), resume_position_i);
-            resume_position_i = 0;
-            if (z_p->program_return == -2) {
-                resume_position_i = section_n ? section_n->stop_position_i : 0;
-                resume_kind_s = kind_s;
-                resume_key_i = key;
-                return main_exit_v(9);
-            }
-            if (section_result_i != 0) {
-                if (z_mt_p->status_code == abort)
-                    return main_exit_v(10);
-                if (exit2_index_i > 0)
-                    data_index_i = exit2_index_i;
-                exit2_index_i = 0;
-                jump_index_i = -1;
-                sw = 15;
-                continue;
-            }
-            exit2_index_i = 0;
-            if (kind_s == "START" && start_s() == "0" && z_mt_p->status_code == ok &&
-                (z_p->program_return == -1 || z_p->program_return == level_count_i())) {
-                z_p->program_return = -2;
-                z_mt_p->sw_exit = 0;
-                return main_exit_v(11);
-            }
-            if (section_color() != 0)
-                return main_exit_v(12);
-        }
-        if (sw <= 3) {
-            kk_data_l* item = z_p->at_da(current_list_n, data_index_i);
-            if (data_index_i == key_index_i && kind_s == "DATA" && (start_s() == "2" || start_s().isEmpty()) &&
-                option_value_i("2") == 0 && option_value_i("2_KEY") == 0 && !main_table_s.isEmpty() && item &&
-                item->mark2_c != QChar('O') && item->mark2_c != QChar('N') && z_mt_p->sql_n) {
-                const int result = z_mt_p->sql_n->sql_usr2(get_sql_select_s("Z_CANCEL", 0), z_p->default_owner);
-                s_l* rows = z_mt_p->sql_n->s_result_n;
-                if (result != 0) {
-                    z_mt_p->status_code = failed;
-                } else if (z_p->count_s_i(rows) >= 1 && z_p->at_s(rows, 0).isEmpty()) {
-                    z_p->error_text = language_text_s(z_mt_p->ng_find_index);
-                    z_mt_p->status_code = failed;
-                }
-            }
-        }
-        if (sw <= 4) {
-            if (z_mt_p->status_code == failed) {
-                jump_index_i = -1;
-                if (last_index_i != -1) {
-                    sw = 16;
-                    continue;
-                }
-                if (program_kind_s == "INPUT" && kind_s == "DATA") {
-                    sw = 11;
-                    continue;
-                }
-                z_mt_p->status_code = abort;
-            }
-            if (z_mt_p->status_code != ok || z_p->program_return != -1) {
-                z_mt_p->sw_exit = 0;
-                return main_exit_v(13);
-            }
-            if (kind_s == "START") {
-                last_index_i = -1;
-                kk_window_l* window = z_mt_p->window_n;
-                if (start_s() == "2" || start_s() == "3") {
-                    if (sw_y_scroll != 0 && window)
-                        window->y_scroll_set_max_large_v(0, window->y_scroll_large_i());
-                    kind_s = "DATA";
-                    data_index_i = z_mt_p->sw_exit != 0 ? exit_index_i : data_index_i + 1;
-                    first_index_i = -1;
-                } else if (start_s() == "1") {
-                    data_save_v("DATA");
-                    if (sw_y_scroll != 0 && window)
-                        window->y_scroll_set_max_large_v(0, window->y_scroll_large_i());
-                    main_judge_v();
-                    current_item_n->check_s = "1," + z_p->lang_find_s("STOP_1");
-                    current_item_n->value_s.clear();
-                    if (program_kind_s == "NOT" || sw_input_set)
-                        display_v("", 2, 1, 1, QChar('W'));
-                } else {
-                    // A code that changes nothing leaves the record list where it is:
-                    // handing the key on would pick the same code again, for ever.
-                    key = 0;
-                }
-                z_mt_p->sw_exit = 0;
-                sw = 5;
-                continue;
-            }
-            exit2_index_i = 0;
-            switch (z_mt_p->sw_exit) {
-            case 0:
-                ++data_index_i;
-                break;
-            case 1:
-                if (data_index_i == exit_index_i)
-                    key = 0;
-                data_index_i = exit_index_i;
-                z_mt_p->sw_exit = 0;
-                break;
-            case 2:
-                exit2_index_i = data_index_i;
-                data_index_i = exit_index_i;
-                current_item_n = z_p->at_da(current_list_n, data_index_i);
-                z_mt_p->sw_exit = 0;
-                z_mt_p->trace_v(0, "*=(" + QString::number(level_count_i()) + "," + kind_s + "=" +
-                                       (current_item_n ? current_item_n->name_s : QString()) +
-                                       ")(SECTION_1,EXIT2)=*");
-                sw = 1;
-                continue;
-            default:
-                data_index_i = exit_index_i;
-                break;
-            }
-        }
-        if (sw <= 5) {
-            if (data_index_i < z_p->count_da_i(current_list_n)) {
-                sw = 17;
-                continue;
-            }
-            bool judge_wait = false;
-            if (kind_s == "DATA" && program_kind_s == "NOT" && !main_table_s.isEmpty() &&
-                option_value_i("PROGRAM") == 0) {
-                main_judge_v();
-                const struct {
-                    const char* option;
-                    const char* code;
-                    const char* text;
-                } choices[] = {{"2", "2", "STOP_2"}, {"3", "3", "STOP_3"}, {"1", "1", "STOP_1"}};
-                bool chosen = false;
-                for (const auto& choice : choices)
-                    if (!chosen && option_value_i(choice.option) == 0) {
-                        current_item_n->check_s = QString(choice.code) + "," + z_p->lang_find_s(choice.text);
-                        if (start)
-                            start->value_s = choice.code;
-                        chosen = true;
-                    }
-                if (!chosen && start)
-                    start->value_s.clear();
-                current_item_n->value_s.clear();
-                if (option_value_i("JUDGE") == 0) {
-                    display_v(0);
-                    judge_wait = true;
-                }
-            }
-            if (judge_wait) {
-                sw = 5;
-                continue;
-            }
-            if ((kind_s == "JUDGE" || kind_s == "DATA") && program_kind_s != "OUTPUT") {
-                section_result_i = 0;
-                if (kind_s == "JUDGE" && (program_kind_s == "NOT" || sw_input_set))
-                    display_v("", 2, 1, 1, QChar('N'));
-                if (option_value_i("PROGRAM_TEST") != 0 && z_p->environment == "REAL" &&
-                    z_p->system_environment == "REAL")
-                    sw = 6;
-                else
-                    sw = 7;
-            } else {
-                sw = 10;
-            }
-        }
-        if (sw <= 6) {
-            section_result_i = program_i(1, "TEST");
-            if (z_p->program_return == -2) {
-                resume_kind_s += "_TEST";
-                return main_exit_v(15);
-            }
-            if (section_result_i != 0 && z_mt_p->status_code == abort)
-                return main_exit_v(16);
-        }
-        if (sw <= 7) {
-            if (section_result_i != 0)
-                sw = 9;
-        }
-        if (sw <= 8) {
-            section_result_i = program_i(option_value_i("PROGRAM_ERROR"), z_p->system_environment);
-            if (z_p->program_return == -2)
-                return main_exit_v(17);
-            if (section_result_i != 0) {
-                if (z_mt_p->status_code == abort)
-                    return main_exit_v(18);
-                if (z_mt_p->status_code == ok)
-                    z_mt_p->status_code = failed;
-            }
-        }
-        if (sw <= 9) {
-            if (z_mt_p->run_mode == QChar('J'))
-                z_mt_p->sw_use_job = 1;
-            if (start)
-                start->value_s.clear();
-            if (program_kind_s == "INPUT") {
-                sw = 12;
-                continue;
-            }
-            // A record that was not stored stays for correction: its message shows at
-            // the next wait instead of the next program running as if it had been.
-            if (program_block_i != 0 && section_result_i == 0) {
-                z_p->program_return = -2;
-                // The confirmation step left the section list current; the level
-                // takes the next record in the DATA list when it is top again.
-                begin_data_v();
-                return main_exit_v(19);
-            }
-            if (last_data_input_i == -1) {
-                z_p->program_return = level_count_i() - 1;
-                return main_exit_v(20);
-            }
-            begin_data_v();
-            data_save_v("DATA");
-            sw = 17;
-            continue;
-        }
-        if (sw <= 10) {
-            if (kind_s == "PASSWORD") {
-                if (password_b(0)) {
-                    begin2_v();
-                    return main_exit_v(21);
-                }
-                data_index_i = person_index_i;
-                sw = 17;
-                continue;
-            }
-            if (kind_s == "SET" && key != 0) {
-                if (!run_sql_b() && z_mt_p->status_code == abort)
-                    return main_exit_v(22);
-                if (z_mt_p->run_mode == QChar('J'))
-                    z_mt_p->sw_use_job = 1;
-                begin_set_b(set_begin_i);
-                key = 0;
-                sw = 17;
-                continue;
-            }
-            data_index_i = set_begin_i;
-            sw = 15;
-            continue;
-        }
-        if (sw <= 11)
-            data_cancel_v("DATA");
-        if (sw <= 12) {
-            kind_s = "START";
-            data_index_i = 0;
-            current_list_n = da_data_n;
-            if (sw_y_scroll != 0 && z_mt_p->window_n)
-                z_mt_p->window_n->y_scroll_set_max_large_v(y_max_i, y_page_i);
-            sw = 14;
-        }
-        if (sw <= 13) {
-            data_cancel_v("SET");
-            kind_s = "START";
-            data_index_i = 0;
-            current_list_n = da_data_n;
-            if (option_value_i("0") != 0 && start)
-                start->check_s = "0," + z_p->lang_find_s("START_0");
-            paging_s = "LINE";
-        }
-        if (sw <= 14)
-            set_line_column_v();
-        const int next = main_wait_i(sw < 15 ? 15 : sw, &key, mode, &walked);
         if (next < 0)
             return main_exit_v(-next);
         sw = next;
     }
 }
 
+QString kk_program_l::main_code_s() {
+    kk_data_l* start = z_p->at_da(da_data_n, 0);
+    return start ? start->value_s : QString();
+}
+
+int kk_program_l::main_resume_i(int* key) {
+    if (resume_position_i < 1)
+        return 0;
+    traced_section_s.clear();
+    if (resume_kind_s == "START" || resume_kind_s == "SET" || resume_kind_s == "DATA") {
+        *key = resume_key_i;
+        return 2;
+    }
+    if (resume_kind_s == "BEGIN") {
+        begin2_v();
+        return -1;
+    }
+    if (resume_kind_s.endsWith("TEST"))
+        return 6;
+    if (resume_kind_s.startsWith("STOP"))
+        return 8;
+    // A call from the JUDGE item's section is not resumed.
+    resume_position_i = 0;
+    return 0;
+}
+
+int kk_program_l::main_entry_i(int* key, bool shift, int mode) {
+    z_p->t_v(11, "main_v(1/for(sw=0");
+    const int enter = Qt::Key_Enter;
+    kk_listbox_l* list = z_mt_p->listbox_n;
+    if (list && list->sw != 0)
+        list->clear_v();
+    if (mode == 0) {
+        if (z_p->return_sql != 2)
+            return 5;
+        z_p->return_sql = 0;
+        if (program_kind_s == "NOT")
+            return 5;
+        begin_set_b(set_begin_i);
+        paging_s = "PAGE";
+        display_v(2);
+        *key = enter;
+        return 1;
+    }
+    display_v(2);
+    if (*key == enter)
+        return 1;
+    if (*key == Qt::Key_Escape) {
+        if (program_kind_s == "INPUT" && kind_s == "DATA")
+            return 11;
+        if (kind_s == "JUDGE") {
+            if (program_kind_s == "NOT" || sw_input_set)
+                display_v("", 2, 1, 1, QChar('N'));
+            if (program_kind_s == "INPUT") {
+                // The JUDGE step stands at no record: the values go back into the
+                // confirmed record's own row, not onto the lines of the form.
+                set_line_column_v();
+                data_cancel_v("DATA");
+                return 12;
+            }
+            if (last_data_input_i != -1) {
+                begin_data_v();
+                return 5;
+            }
+        }
+        if (z_mt_p->run_mode == QChar('M')) {
+            if (keyboard_n)
+                keyboard_n->auto_v(1, "00");
+            return 1;
+        }
+        z_p->program_return = level_count_i() - 1;
+        return -2;
+    }
+    if (kind_s == "JUDGE")
+        return 15;
+    if (*key == Qt::Key_Tab && !shift && (kind_s == "DATA" || kind_s == "SET"))
+        return 1;
+    return main_key_i(key, shift);
+}
+
+int kk_program_l::main_prepare_i() {
+    if (z_mt_p->status_code != z_p->result_codes[1])
+        return 3;
+    z_p->error_text.clear();
+    display_msg_v(0);
+    if (kind_s == "START") {
+        const int columns = column_count_i[0];
+        const int values = z_p->count_s_i(s_rows_n);
+        for (int i = 1; i < z_p->count_da_i(da_data_n); ++i) {
+            const int at = (record_no_i - 1) * columns + i - 1;
+            kk_data_l* item = z_p->at_da(da_data_n, i);
+            item->value_s = i > columns || at < 0 || at >= values ? QString() : z_p->at_s(s_rows_n, at);
+        }
+        if (section("SQL", section_sql_i) != 0)
+            return -7;
+        const QString code = main_code_s();
+        if (code == "2" || code == "3")
+            data_save_v("DATA");
+        if (main_code_s() == "1" && option_value_i("1_TABLE") != 0 && z_mt_p->sql_n &&
+            z_mt_p->sql_n->table_1(key_columns_s, main_table_s) != 0) {
+            if (z_mt_p->status_code == z_p->result_codes[4])
+                return -8;
+            jump_index_i = -1;
+            return 15;
+        }
+    }
+    current_item_n = z_p->at_da(current_list_n, data_index_i);
+    if (current_item_n) {
+        kk_zz_l hash, at, star, amp;
+        z_p->work_text = z_mt_p->alias_s(&hash, &at, &star, &amp, current_item_n);
+        current_item_n->where_s = star.position_i == 0 && !z_p->trim_s(current_item_n->value_s).isEmpty()
+                                      ? z_mt_p->set_where_s(current_item_n)
+                                      : QString();
+    }
+    return go_on;
+}
+
+int kk_program_l::main_section_i(int key) {
+    const int ok = z_p->result_codes[1];
+    const int abort = z_p->result_codes[4];
+    section_result_i = run_section_i(kind_s, z_p->at_da(current_list_n, data_index_i), resume_position_i);
+    resume_position_i = 0;
+    if (z_p->program_return == -2) {
+        resume_position_i = section_n ? section_n->stop_position_i : 0;
+        resume_kind_s = kind_s;
+        resume_key_i = key;
+        return -9;
+    }
+    if (section_result_i != 0) {
+        if (z_mt_p->status_code == abort)
+            return -10;
+        if (exit2_index_i > 0)
+            data_index_i = exit2_index_i;
+        exit2_index_i = 0;
+        jump_index_i = -1;
+        return 15;
+    }
+    exit2_index_i = 0;
+    if (kind_s == "START" && main_code_s() == "0" && z_mt_p->status_code == ok &&
+        (z_p->program_return == -1 || z_p->program_return == level_count_i())) {
+        z_p->program_return = -2;
+        z_mt_p->sw_exit = 0;
+        return -11;
+    }
+    if (section_color() != 0)
+        return -12;
+    return go_on;
+}
+
+void kk_program_l::main_key_check_v() {
+    const int failed = z_p->result_codes[3];
+    kk_data_l* item = z_p->at_da(current_list_n, data_index_i);
+    const QString code = main_code_s();
+    if (data_index_i == key_index_i && kind_s == "DATA" && (code == "2" || code.isEmpty()) &&
+        option_value_i("2") == 0 && option_value_i("2_KEY") == 0 && !main_table_s.isEmpty() && item &&
+        item->mark2_c != QChar('O') && item->mark2_c != QChar('N') && z_mt_p->sql_n) {
+        const int result = z_mt_p->sql_n->sql_usr2(get_sql_select_s("Z_CANCEL", 0), z_p->default_owner);
+        s_l* rows = z_mt_p->sql_n->s_result_n;
+        if (result != 0) {
+            z_mt_p->status_code = failed;
+        } else if (z_p->count_s_i(rows) >= 1 && z_p->at_s(rows, 0).isEmpty()) {
+            z_p->error_text = language_text_s(z_mt_p->ng_find_index);
+            z_mt_p->status_code = failed;
+        }
+    }
+}
+
+int kk_program_l::main_outcome_i(int* key) {
+    const int ok = z_p->result_codes[1];
+    const int failed = z_p->result_codes[3];
+    const int abort = z_p->result_codes[4];
+    if (z_mt_p->status_code == failed) {
+        jump_index_i = -1;
+        if (last_index_i != -1)
+            return 16;
+        if (program_kind_s == "INPUT" && kind_s == "DATA")
+            return 11;
+        z_mt_p->status_code = abort;
+    }
+    if (z_mt_p->status_code != ok || z_p->program_return != -1) {
+        z_mt_p->sw_exit = 0;
+        return -13;
+    }
+    if (kind_s == "START") {
+        last_index_i = -1;
+        kk_window_l* window = z_mt_p->window_n;
+        const QString code = main_code_s();
+        if (code == "2" || code == "3") {
+            if (sw_y_scroll != 0 && window)
+                window->y_scroll_set_max_large_v(0, window->y_scroll_large_i());
+            kind_s = "DATA";
+            data_index_i = z_mt_p->sw_exit != 0 ? exit_index_i : data_index_i + 1;
+            first_index_i = -1;
+        } else if (code == "1") {
+            data_save_v("DATA");
+            if (sw_y_scroll != 0 && window)
+                window->y_scroll_set_max_large_v(0, window->y_scroll_large_i());
+            main_judge_v();
+            current_item_n->check_s = "1," + z_p->lang_find_s("STOP_1");
+            current_item_n->value_s.clear();
+            if (program_kind_s == "NOT" || sw_input_set)
+                display_v("", 2, 1, 1, QChar('W'));
+        } else {
+            // A code that changes nothing leaves the record list where it is:
+            // handing the key on would pick the same code again, for ever.
+            *key = 0;
+        }
+        z_mt_p->sw_exit = 0;
+        return 5;
+    }
+    exit2_index_i = 0;
+    switch (z_mt_p->sw_exit) {
+    case 0:
+        ++data_index_i;
+        break;
+    case 1:
+        if (data_index_i == exit_index_i)
+            *key = 0;
+        data_index_i = exit_index_i;
+        z_mt_p->sw_exit = 0;
+        break;
+    case 2:
+        exit2_index_i = data_index_i;
+        data_index_i = exit_index_i;
+        current_item_n = z_p->at_da(current_list_n, data_index_i);
+        z_mt_p->sw_exit = 0;
+        z_mt_p->trace_v(0, "*=(" + QString::number(level_count_i()) + "," + kind_s + "=" +
+                               (current_item_n ? current_item_n->name_s : QString()) + ")(SECTION_1,EXIT2)=*");
+        return 1;
+    default:
+        data_index_i = exit_index_i;
+        break;
+    }
+    return go_on;
+}
+
+int kk_program_l::main_list_end_i(int* sw) {
+    if (data_index_i < z_p->count_da_i(current_list_n))
+        return 17;
+    if (kind_s == "DATA" && program_kind_s == "NOT" && !main_table_s.isEmpty() && option_value_i("PROGRAM") == 0) {
+        main_judge_v();
+        kk_data_l* start = z_p->at_da(da_data_n, 0);
+        const struct {
+            const char* option;
+            const char* code;
+            const char* text;
+        } choices[] = {{"2", "2", "STOP_2"}, {"3", "3", "STOP_3"}, {"1", "1", "STOP_1"}};
+        bool chosen = false;
+        for (const auto& choice : choices)
+            if (!chosen && option_value_i(choice.option) == 0) {
+                current_item_n->check_s = QString(choice.code) + "," + z_p->lang_find_s(choice.text);
+                if (start)
+                    start->value_s = choice.code;
+                chosen = true;
+            }
+        if (!chosen && start)
+            start->value_s.clear();
+        current_item_n->value_s.clear();
+        if (option_value_i("JUDGE") == 0) {
+            display_v(0);
+            return 5;
+        }
+    }
+    if ((kind_s == "JUDGE" || kind_s == "DATA") && program_kind_s != "OUTPUT") {
+        section_result_i = 0;
+        if (kind_s == "JUDGE" && (program_kind_s == "NOT" || sw_input_set))
+            display_v("", 2, 1, 1, QChar('N'));
+        if (option_value_i("PROGRAM_TEST") != 0 && z_p->environment == "REAL" && z_p->system_environment == "REAL")
+            *sw = 6;
+        else
+            *sw = 7;
+    } else {
+        *sw = 10;
+    }
+    return go_on;
+}
+
+int kk_program_l::main_update_i(int sw) {
+    const int ok = z_p->result_codes[1];
+    const int failed = z_p->result_codes[3];
+    const int abort = z_p->result_codes[4];
+    if (sw <= 6) {
+        section_result_i = program_i(1, "TEST");
+        if (z_p->program_return == -2) {
+            resume_kind_s += "_TEST";
+            return -15;
+        }
+        if (section_result_i != 0 && z_mt_p->status_code == abort)
+            return -16;
+    }
+    // A test run that failed skips the real update.
+    if (sw <= 7 && section_result_i != 0)
+        return go_on;
+    section_result_i = program_i(option_value_i("PROGRAM_ERROR"), z_p->system_environment);
+    if (z_p->program_return == -2)
+        return -17;
+    if (section_result_i != 0) {
+        if (z_mt_p->status_code == abort)
+            return -18;
+        if (z_mt_p->status_code == ok)
+            z_mt_p->status_code = failed;
+    }
+    return go_on;
+}
+
+int kk_program_l::main_after_update_i() {
+    if (z_mt_p->run_mode == QChar('J'))
+        z_mt_p->sw_use_job = 1;
+    if (kk_data_l* start = z_p->at_da(da_data_n, 0))
+        start->value_s.clear();
+    if (program_kind_s == "INPUT")
+        return 12;
+    // A record that was not stored stays for correction: its message shows at
+    // the next wait instead of the next program running as if it had been.
+    if (program_block_i != 0 && section_result_i == 0) {
+        z_p->program_return = -2;
+        // The confirmation step left the section list current; the level
+        // takes the next record in the DATA list when it is top again.
+        begin_data_v();
+        return -19;
+    }
+    if (last_data_input_i == -1) {
+        z_p->program_return = level_count_i() - 1;
+        return -20;
+    }
+    begin_data_v();
+    data_save_v("DATA");
+    return 17;
+}
+
+int kk_program_l::main_query_i(int* key) {
+    if (kind_s == "PASSWORD") {
+        if (password_b(0)) {
+            begin2_v();
+            return -21;
+        }
+        data_index_i = person_index_i;
+        return 17;
+    }
+    if (kind_s == "SET" && *key != 0) {
+        if (!run_sql_b() && z_mt_p->status_code == z_p->result_codes[4])
+            return -22;
+        if (z_mt_p->run_mode == QChar('J'))
+            z_mt_p->sw_use_job = 1;
+        begin_set_b(set_begin_i);
+        *key = 0;
+        return 17;
+    }
+    data_index_i = set_begin_i;
+    return 15;
+}
+
+void kk_program_l::main_record_list_v(int sw) {
+    if (sw <= 11)
+        data_cancel_v("DATA");
+    if (sw <= 12) {
+        kind_s = "START";
+        data_index_i = 0;
+        current_list_n = da_data_n;
+        if (sw_y_scroll != 0 && z_mt_p->window_n)
+            z_mt_p->window_n->y_scroll_set_max_large_v(y_max_i, y_page_i);
+    } else if (sw <= 13) {
+        data_cancel_v("SET");
+        kind_s = "START";
+        data_index_i = 0;
+        current_list_n = da_data_n;
+        if (option_value_i("0") != 0) {
+            if (kk_data_l* start = z_p->at_da(da_data_n, 0))
+                start->check_s = "0," + z_p->lang_find_s("START_0");
+        }
+        paging_s = "LINE";
+    }
+    set_line_column_v();
+}
 int kk_program_l::main_key_i(int* key, bool shift) {
     z_p->t_v(11, "main_v(2/for(sw=0");
     const int abort = z_p->result_codes[4];

@@ -42,7 +42,8 @@ void kk_program_l::data_cancel_v(QString list) {
     for (int i = 1; i < z_p->count_da_i(items); ++i) {
         kk_data_l* item = z_p->at_da(items, i);
         item->value_s = item->old_s;
-        display_v(2, item, kind_s);
+        // The DATA items are painted at the record also from the JUDGE step.
+        display_v(2, item, list);
     }
     section_color();
 }

@@ -41,7 +41,8 @@ bool kk_program_l::run_sql_b() {
     z_p->sql_row_limit = sql_limit_i;
     sql_limit_i = 0;
     z_p->error_location = "SQL=";
-    z_p->error_detail.clear();
+    // What the server refuses is the author's text: its job and line tell where it is.
+    z_p->error_detail = sql_place_s.isEmpty() ? QString() : "(" + sql_place_s + ")";
     const int levels = z_mt_p->program_list_n ? z_p->count_pr_i(z_mt_p->program_list_n->pr_list_n) : 0;
     z_mt_p->trace_v(0, "*=(" + QString::number(levels) + ",SQL=)=*");
 

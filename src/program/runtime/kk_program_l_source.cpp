@@ -560,28 +560,36 @@ int kk_program_l::error_end_i() {
 QString kk_program_l::error_location_s() {
     if (line_file_s.isEmpty())
         return QString();
+    QString kind, name, number;
+    line_place_v(&kind, &name, &number);
+    return name + " [" + number + "] " + line_text_s();
+}
+
+void kk_program_l::line_place_v(QString* kind, QString* name, QString* number) {
     // A line that COPY fetched names its "@" source; any other its program file, by
     // the file's place in the list of program files.
-    QString name;
+    name->clear();
     bool from_file = z_mt_p && (z_mt_p->run_mode == QChar('M') || z_mt_p->run_mode == QChar('F'));
+    *kind = from_file ? "file" : "job";
     if (line_index_i >= z_p->program_line_count) {
         from_file = false;
+        *kind = "copy";
         for (int i = 0; i < z_p->count_s_i(z_p->included_names); ++i)
             if (line_index_i >= z_p->at_i(z_p->include_starts, i) && line_index_i < z_p->at_i(z_p->include_ends, i))
-                name = z_p->at_s(z_p->included_names, i);
+                *name = z_p->at_s(z_p->included_names, i);
     } else {
         bool ok = false;
         const int file = line_file_s.trimmed().toInt(&ok);
         if (ok)
-            name = z_p->at_s(z_p->program_files, file);
+            *name = z_p->at_s(z_p->program_files, file);
     }
     // The loader counts the lines of a file from 0, an editor from 1.
-    QString number = line_number_s;
+    *number = line_number_s;
     bool numeric = false;
-    const int n = number.toInt(&numeric);
+    const int n = number->toInt(&numeric);
     if (from_file && numeric && n < INT_MAX)
-        number = QString::number(n + 1);
-    return name + " [" + z_p->pad_start_s(number, 6, QChar('0')) + "] " + line_text_s();
+        *number = QString::number(n + 1);
+    *number = z_p->pad_start_s(*number, 6, QChar('0'));
 }
 
 // ---- the cursor ----
