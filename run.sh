@@ -4,6 +4,9 @@
 # none it shows the demo: a throwaway PostgreSQL on a port of its own with the demo
 # loaded (demo/load.sh), a demo home of its own, and the demo's menu window; closing
 # the window stops that server and removes its data and the home.
+# KK_DEMO_LANGUAGE=JA shows the demo in Japanese (EN, the default, in English).
+# Where XDG_RUNTIME_DIR is not set (root on a console), the window gets a private
+# runtime folder that goes with it.
 set -euo pipefail
 cd "$(dirname "$0")"
 # The form runner needs a display; say how to run before building anything.
@@ -14,30 +17,59 @@ if [ "$(uname)" = Linux ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}
     "QT_QPA_PLATFORM=offscreen ./run.sh ... runs programs that end by themselves." >&2
   exit 1
 fi
+demo_language=${KK_DEMO_LANGUAGE:-EN}
+if [ $# -eq 0 ] && [ "$demo_language" != EN ] && [ "$demo_language" != JA ]; then
+  echo "run.sh: KK_DEMO_LANGUAGE is EN or JA, not '$demo_language'" >&2
+  exit 2
+fi
 scripts/setup.sh
 # Only what runs here (the target "programs"): the form runner, the launcher and the
 # password program that the demo's set-up writes the settings file with; the tests are
 # ./test.sh's.
 scripts/build.sh programs
 kxmenu="$(scripts/build-dir.sh)/kxmenu"
-[ $# -gt 0 ] && exec "$kxmenu" "$@"
 
-# The demo. The server gets a fresh folder and a port of its own, never one that the
-# caller's test settings name.
-demo_home=
+# The demo's temporary folder (its home and the window's runtime folder) and its server.
+temp=
 server_dir=
 stop_demo() {
   [ -n "$server_dir" ] && KK_TEST_PG_DIR=$server_dir scripts/pg-stop.sh || true
-  [ -n "$demo_home" ] && rm -rf "$demo_home"
-  server_dir= demo_home=
+  [ -n "$temp" ] && rm -rf "$temp"
+  server_dir= temp=
 }
+# Qt wants a runtime folder of the user's own and warns on every start without one.
+private_runtime() {
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    mkdir -m 700 "$temp/runtime"
+    export XDG_RUNTIME_DIR=$temp/runtime
+  fi
+}
+
+if [ $# -gt 0 ]; then
+  [ -n "${XDG_RUNTIME_DIR:-}" ] && exec "$kxmenu" "$@"
+  temp=$(mktemp -d "${TMPDIR:-/tmp}/kk-run.XXXXXX")
+  trap stop_demo EXIT
+  trap 'exit 130' INT TERM HUP
+  private_runtime
+  status=0
+  "$kxmenu" "$@" || status=$?
+  exit "$status"
+fi
+
+# The demo. The server gets a fresh folder and a port of its own, never one that the
+# caller's test settings name.
 trap stop_demo EXIT
 trap 'exit 130' INT TERM HUP
+temp=$(mktemp -d "${TMPDIR:-/tmp}/kk-demo.XXXXXX")
+demo_home=$temp/home
+mkdir "$demo_home"
+echo "run.sh: starting the demo server (PostgreSQL)" >&2
 server=$(env -u KK_TEST_PG_DIR -u KK_TEST_PG_PORT scripts/pg-start.sh)
 eval "$server"
 server_dir=$KK_TEST_PG_DIR
-demo_home=$(mktemp -d "${TMPDIR:-/tmp}/kk-demo-home.XXXXXX")
-demo/load.sh "$demo_home" DEMO
-echo "run.sh: demo server on 127.0.0.1:$PGPORT; close the window to stop it" >&2
+echo "run.sh: loading the demo (demo/load.sh: the system, its home, the menu, the job and the items)" >&2
+demo/load.sh "$demo_home" DEMO "$demo_language"
+private_runtime
+echo "run.sh: opening the demo window ($demo_language); demo server on 127.0.0.1:$PGPORT; close the window to stop it" >&2
 # Not exec: the server and the home go when the window closes.
-KK_HOME_ROOT=$demo_home "$kxmenu" EN / DEMO.K DEMO0101
+KK_HOME_ROOT=$demo_home "$kxmenu" "$demo_language" / DEMO.K DEMO0101

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
@@ -53,7 +54,7 @@ struct demo_home : kk_form_home {
     QString load() {
         QProcess process;
         process.setProgram(demo_dir + "/load.sh");
-        process.setArguments({home.root(), code});
+        process.setArguments({home.root(), code, language});
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start();
         if (!process.waitForFinished(60000))
@@ -94,7 +95,7 @@ struct demo_home : kk_form_home {
         failure = load();
         if (!failure.isEmpty())
             return nullptr;
-        kxmenu_l* w = open({"EN", "/", "DEMO.K", code + "0101"});
+        kxmenu_l* w = open({language, "/", "DEMO.K", code + "0101"});
         // Input opens when the window gets the focus.
         w->activateWindow();
         if (w->closed_b() || !kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }) || waiting() != "DATA=CHOICE") {
@@ -121,6 +122,8 @@ struct demo_home : kk_form_home {
     QString failure;
     QString code;
     QString table;
+    // The demo's language: EN, or JA for the Japanese menu and job.
+    QString language = "EN";
 };
 
 }  // namespace
@@ -388,4 +391,48 @@ TEST(demo, escape_from_a_change_after_a_scroll_returns_to_the_record_on_the_list
             << c.how << " " << s(w->screen_text_s());
         EXPECT_EQ(d.waiting(), "START=_START") << c.how;
     }
+}
+
+TEST(demo, in_japanese_lists_the_items_and_stores_a_name_typed_through_the_input_method) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    demo_home d;
+    d.language = "JA";
+    kxmenu_l* w = d.start_menu();
+    ASSERT_TRUE(w) << s(d.failure);
+    EXPECT_TRUE(w->screen_text_s().contains(QString::fromUtf8("品目: 照会/追加/変更/取消"))) << s(w->screen_text_s());
+    kk_program_l* form = d.start_job();
+    ASSERT_TRUE(form) << s(d.failure);
+    const QStringList lines = w->screen_text_s().split('\n');
+    EXPECT_TRUE(lines.value(5).startsWith(QString::fromUtf8("デモの品目"))) << s(lines.value(5));
+    EXPECT_TRUE(lines.value(8).contains(QString::fromUtf8("りんご"))) << s(lines.value(8));
+    EXPECT_TRUE(lines.value(15).contains(QString::fromUtf8("取消済"))) << s(lines.value(15));
+
+    const auto ime_on = [&] {
+        return w->testAttribute(Qt::WA_InputMethodEnabled) && w->inputMethodQuery(Qt::ImEnabled).toBool();
+    };
+    QTest::keyClick(w, Qt::Key_Left);
+    ASSERT_TRUE(d.wait_at("START=_START"));
+    for (int record = 2; record <= 3; ++record) {
+        QTest::keyClick(w, Qt::Key_Down);
+        ASSERT_TRUE(kk_wait_for([&] { return form->record_no_i == record; })) << record;
+    }
+    d.enter("3");
+    ASSERT_TRUE(d.wait_at("DATA=ITEM_NAME")) << s(d.waiting()) << " " << s(d.z->error_text);
+    EXPECT_TRUE(ime_on());
+    // What the input method commits overwrites the old name from the caret on.
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("山羊のチーズ"));
+    QCoreApplication::sendEvent(w, &commit);
+    QTest::keyClick(w, Qt::Key_Return);
+    ASSERT_TRUE(d.wait_at("DATA=ITEM_QTY")) << s(d.z->error_text);
+    EXPECT_FALSE(ime_on());
+    QTest::keyClick(w, Qt::Key_Return);
+    ASSERT_TRUE(d.wait_at("DATA=ITEM_DAY")) << s(d.z->error_text);
+    QTest::keyClick(w, Qt::Key_Return);
+    ASSERT_TRUE(d.wait_at("START=_START")) << s(d.z->error_text);
+    EXPECT_EQ(s(d.sql({"SELECT ITEM_NAME FROM " + d.table + " WHERE ITEM_CODE='C300'"}).join("|")), "山羊のチーズ");
+    // The outcome stands whole in its cells before the record.
+    const QString record_line = w->screen_text_s().split('\n').value(10);
+    EXPECT_TRUE(record_line.startsWith(QString::fromUtf8("変更済"))) << s(record_line);
+    EXPECT_TRUE(record_line.contains(QString::fromUtf8("山羊のチーズ"))) << s(record_line);
 }
