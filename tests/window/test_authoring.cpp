@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "kk_form_window.h"
+#include "kk_paint_l.h"
+#include "kk_paint_list_l.h"
 #include "kk_password_l.h"
 #include "kk_sql_l.h"
 #include "kk_test_db.h"
@@ -309,6 +311,11 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
         const run_result made = as_dbo(p, code, side, table_text, true);
         ASSERT_EQ(made.code, 0) << side << " " << s(made.out) << s(made.err);
     }
+    // Its dictionary rows, which the runtime reads from REAL in either environment.
+    QFile dictionary_sql(example_dir + "/dictionary.sql");
+    ASSERT_TRUE(dictionary_sql.open(QIODevice::ReadOnly));
+    const run_result dictionary = as_dbo(p, code, "REAL", dictionary_sql.readAll(), true);
+    ASSERT_EQ(dictionary.code, 0) << s(dictionary.err);
 
     // The menu, its one job, the query and a customer added on an empty line.
     // An error goes to the abort file, not to a box that waits for a click.
@@ -328,6 +335,10 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
     QTest::keyClick(w, Qt::Key_Return);
     ASSERT_TRUE(kk_wait_for([&] { return form->record_count_i == 2 && !w->busy_b(); }))
         << s(h.abort_lines().join("\n"));
+    // The column heads are the dictionary's titles.
+    kk_paint_l* heads = form->paint_list_n->find_n(7, 14);
+    ASSERT_TRUE(heads);
+    EXPECT_EQ(s(heads->text_s), "Code   Name                           City");
     QTest::keyClick(w, Qt::Key_Left);
     ASSERT_TRUE(h.wait_at("START=_START")) << s(h.waiting());
     for (int record = 2; record <= 3; ++record) {
