@@ -168,7 +168,15 @@ if [ -n "$jobs" ]; then
           where="$jobs/MENU_ROWS.TXT line $n"
           [[ $row == *$'\t'* ]] ||
             die "$where: the fields are separated by TAB, and this line has none (blanks do not separate fields)"
-          IFS=$'\t' read -r m_lang m_path m_text m_security m_permission m_kind <<<"$row"
+          # Split at every TAB: read would take two TABs around an empty field as one.
+          fields=() rest=$row
+          while [[ $rest == *$'\t'* ]]; do
+            fields+=("${rest%%$'\t'*}")
+            rest=${rest#*$'\t'}
+          done
+          fields+=("$rest")
+          m_lang=${fields[0]} m_path=${fields[1]:-} m_text=${fields[2]:-} m_security=${fields[3]:-}
+          m_permission=${fields[4]:-} m_kind=${fields[5]:-}
           [[ $m_lang =~ ^[A-Z]{2}$ ]] || die "$where: the language is two capitals, not '$m_lang'"
           [[ $m_path =~ ^[A-Z]{4}[0-9]{6}$ ]] || die "$where: the menu path is four capitals and six digits, not '$m_path'"
           keys="SYSTEM_LANG=$(text "$m_lang") AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}' AND SYSTEM_MENU2='${m_path:6:2}' AND SYSTEM_MENU3='${m_path:8:2}' AND SYSTEM_TEST=' '"

@@ -423,14 +423,18 @@ TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
                            "* a comment line, counted and left out\n"
                            "DATA=CUST_NAME{30,0,S,L\n"
                            "FORM=@@@@@@@@@@\n";
-    const QString folder = example_copy(h.home, "jobs", {{"SHOP010101.TXT", job}});
+    // A menu row may leave a field empty between two TABs.
+    QFile rows_file(example_dir + "/MENU_ROWS.TXT");
+    ASSERT_TRUE(rows_file.open(QIODevice::ReadOnly));
+    const QByteArray menu_rows = rows_file.readAll() + "EN\tSHOP010102\tSpare\t\t\tOUTPUT\r\n";
+    const QString folder = example_copy(h.home, "jobs", {{"SHOP010101.TXT", job}, {"MENU_ROWS.TXT", menu_rows}});
     const QStringList options = {"--jobs-only", "--jobs", folder};
     const run_result loaded = run(new_system, setup_arguments(p, code, h.home.root(), options),
                                   passwords_s(false, {"REAL", "TEST"}));
     ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
     EXPECT_EQ(s(loaded.out), s("new-system.sh: " + code + " on " + kk_test_db::host_s() +
                                (p == kk_test_db::postgresql ? " (PostgreSQL)" : " (MariaDB)") +
-                               ": menu file K32_MENU.TXT, 4 menu rows and 1 job (3 lines) loaded into REAL and TEST as " +
+                               ": menu file K32_MENU.TXT, 5 menu rows and 1 job (3 lines) loaded into REAL and TEST as " +
                                (p == kk_test_db::postgresql ? "k_" + code.toLower() + "_r_d_zzzz and k_" +
                                                                   code.toLower() + "_t_d_zzzz"
                                                             : "K_" + code + "_R_D_ZZZZ and K_" + code + "_T_D_ZZZZ") +
@@ -440,6 +444,16 @@ TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
     for (const char* side : {"REAL", "TEST"})
         EXPECT_EQ(program_rows(p, code, side, "SHOP010101"), rows) << side;
     EXPECT_TRUE(QFile::exists(h.home.path("K/BINK32/K32_MENU.TXT")));
+    for (const char* side : {"REAL", "TEST"}) {
+        const run_result spare = as_dbo(p, code, side,
+                                        "SELECT SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND FROM "
+                                        "ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU3='02';",
+                                        true);
+        QStringList values = spare.out.trimmed().split('\t');
+        for (QString& value : values)
+            value = value.trimmed();
+        EXPECT_EQ(s(values.join("|")), "Spare||ZZZZ|OUTPUT") << side << " " << s(spare.err);
+    }
 
     // The error names line 4 of the file.
     kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP010101", "REAL", "ZZZZZZ_ABORT=NO"});
