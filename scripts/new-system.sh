@@ -21,24 +21,33 @@
 #                            (default postgres for P, root for L)
 #     --password-file FILE   read the passwords from FILE instead of standard input
 #     --jobs FOLDER          load the folder's menu file, menu rows and job texts
+#     --jobs-only            with --jobs: load only the folder, as the DBO logins of
+#                            REAL and TEST, into a system set up before; no ADMIN line
 #     --settings NAME        the settings file's name (default CODE.K)
 #     --language XX          field 1, the language of the system (default EN)
 #     --name TEXT            field 7, the system's readable name (default CODE)
 #     --setup TEXT           field 5, the set-up text (default: the one of an existing
 #                            settings file, else a random one)
+#     -h, --help             print this text
 #
 # The passwords come as lines NAME=PASSWORD on standard input or in the file, never on
-# the command line: ADMIN (the --admin login's), REAL, TEST and LINK (each the password
-# of the three logins of that environment). Database passwords are printable ASCII.
+# the command line:
+#   ADMIN=...   the password of the --admin login (not read by --jobs-only)
+#   REAL=...    the password of the DBO, INP and OUT logins of REAL
+#   TEST=...    the same for TEST
+#   LINK=...    the same for LINK (not read by --jobs-only)
+# Database passwords are printable ASCII.
 #
 # The jobs folder may hold:
 #   K32_MENU.TXT    the menu file, copied into the bin folder
 #   MENU_ROWS.TXT   menu rows, one a line, fields separated by TAB: language, menu path
 #                   (ten characters), text, security, permission, program kind; lines
 #                   beginning with * are comments
-#   AAAA999999.TXT  a job's program text, named by its ten-character job code
-# Menu rows and job lines go into both sides; a job's lines replace those it had, in
-# steps of ten, without the comment lines (a * in column 1).
+#   AAAA999999.TXT  a job's program text, named by its job code (e.g. SHOP010101.TXT)
+# Any other file ending in .TXT is refused, and then nothing of the folder is loaded.
+# Menu rows and job lines go into both sides, as each side's DBO login; a job's lines
+# replace those it had, line n of the file as line number n x 10 (comment lines, a * in
+# column 1, are left out), so that an error at [0000n0] is in line n of the file.
 #
 # The password program kxpassword comes from the build (scripts/build.sh kxpassword) or
 # from $KK_PASSWORD_PROGRAM.
@@ -48,19 +57,22 @@ share="$here/../share"
 me=new-system.sh
 
 die() { echo "$me: $*" >&2; exit 1; }
-usage() { sed -n '/^#   scripts\/new-system.sh/,/^#     --setup/p' "$0" | sed 's/^#//' >&2; exit 2; }
+# The usage is the header from the command line to the end of the comment.
+usage_text() { sed -n '/^#   scripts\/new-system.sh/,/^[^#]/p' "$0" | sed -n 's/^#//p'; }
+usage() { usage_text >&2; exit 2; }
 
-admin= password_file= jobs= settings= language=EN name= setup=
+admin= password_file= jobs= jobs_only= settings= language=EN name= setup=
 while [ $# -gt 0 ]; do
   case $1 in
     --admin) admin=${2:?}; shift 2 ;;
     --password-file) password_file=${2:?}; shift 2 ;;
     --jobs) jobs=${2:?}; shift 2 ;;
+    --jobs-only) jobs_only=1; shift ;;
     --settings) settings=${2:?}; shift 2 ;;
     --language) language=${2:?}; shift 2 ;;
     --name) name=${2:?}; shift 2 ;;
     --setup) setup=${2:?}; shift 2 ;;
-    -h|--help) usage ;;
+    -h|--help) usage_text; exit 0 ;;
     --) shift; break ;;
     -*) die "unknown option $1" ;;
     *) break ;;
@@ -69,8 +81,8 @@ done
 [ $# -eq 4 ] || usage
 kind=$1 server=$2 code=$3 home=$4
 case $kind in
-  P) product=P15; admin=${admin:-postgres} ;;
-  L) product=MRDB10; admin=${admin:-root} ;;
+  P) product=P15; product_name=PostgreSQL; admin=${admin:-postgres} ;;
+  L) product=MRDB10; product_name=MariaDB; admin=${admin:-root} ;;
   *) die "the kind is P (PostgreSQL) or L (MariaDB), not '$kind'" ;;
 esac
 [[ $code =~ ^[A-Z][A-Z0-9]{0,7}$ ]] || die "the system code is a capital letter and up to seven capitals or digits, not '$code'"
@@ -80,6 +92,9 @@ settings=${settings:-$code.K}
 [[ ${settings^^} == *.K && $settings != */* ]] || die "the settings file's name ends in .K and names no folder, not '$settings'"
 name=${name:-$code}
 [ -z "$jobs" ] || [ -d "$jobs" ] || die "no jobs folder $jobs"
+[ -z "$jobs_only" ] || [ -n "$jobs" ] || die "--jobs-only loads a jobs folder: name it with --jobs FOLDER"
+bin="$home/K/BINK32"
+[ -z "$jobs_only" ] || [ -d "$bin" ] || die "no bin folder $bin: set the system up first, without --jobs-only"
 
 # ---- the passwords ----
 declare -A pw=()
@@ -97,13 +112,16 @@ if [ -n "$password_file" ]; then
 else
   read_passwords
 fi
-for key in ADMIN REAL TEST LINK; do
+if [ -n "$jobs_only" ]; then needed=(REAL TEST); else needed=(ADMIN REAL TEST LINK); fi
+for key in "${needed[@]}"; do
   [ -n "${pw[$key]:-}" ] || die "no $key= password line"
   [[ ${pw[$key]} =~ ^[\ -~]+$ ]] || die "the $key password holds a character outside printable ASCII"
 done
 
-kxpassword=${KK_PASSWORD_PROGRAM:-$(cd "$here/.." && cd "$(scripts/build-dir.sh)" 2>/dev/null && pwd)/kxpassword}
-[ -x "$kxpassword" ] || die "no password program $kxpassword: build it with scripts/build.sh kxpassword"
+if [ -z "$jobs_only" ]; then
+  kxpassword=${KK_PASSWORD_PROGRAM:-$(cd "$here/.." && cd "$(scripts/build-dir.sh)" 2>/dev/null && pwd)/kxpassword}
+  [ -x "$kxpassword" ] || die "no password program $kxpassword: build it with scripts/build.sh kxpassword"
+fi
 
 lower=${code,,}
 envs=(REAL TEST LINK)
@@ -111,13 +129,88 @@ classes=(D I O)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kk-new-system.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# ---- the server ----
 # SQL literals: PostgreSQL doubles the quote; MariaDB also reads backslashes as escapes.
 pg_text() { local v=${1//\'/\'\'}; printf "'%s'" "$v"; }
 my_text() { local v=${1//\\/\\\\}; v=${v//\'/\\\'}; printf "'%s'" "$v"; }
-
 if [ "$kind" = P ]; then
   db=k_$lower
+  text() { pg_text "$1"; }
+  prefix_of() { echo "K_${code}_${1}_M_ZZZZ"; }
+  dbo_of() { echo "${db}_${1,,}_d_zzzz"; }
+else
+  text() { my_text "$1"; }
+  prefix_of() { echo "k_${lower}_${1,,}_m_zzzz"; }
+  dbo_of() { echo "K_${code}_${1}_D_ZZZZ"; }
+fi
+
+# ---- the jobs folder, read whole before the server is touched ----
+# A refused file leaves the server and the home as they were.
+menu_rows=0 job_count=0 job_lines=0 menu_file=
+if [ -n "$jobs" ]; then
+  for f in "$jobs"/*; do
+    [ -f "$f" ] || continue
+    file=$(basename "$f")
+    [[ ${file^^} == *.TXT ]] || continue
+    case $file in K32_MENU.TXT | MENU_ROWS.TXT) continue ;; esac
+    [[ $file =~ ^[A-Z]{4}[0-9]{4}([0-9][1-9]|[1-9][0-9])\.TXT$ ]] ||
+      die "$f: a job file is named by its job code, e.g. SHOP010101.TXT (four capitals, six digits, not ending in 00; the menu file is K32_MENU.TXT, the menu rows MENU_ROWS.TXT)"
+  done
+  [ -f "$jobs/K32_MENU.TXT" ] && menu_file=1
+  for e in R T; do
+    prefix=$(prefix_of $e)
+    {
+      if [ -f "$jobs/MENU_ROWS.TXT" ]; then
+        n=0
+        while IFS= read -r row || [ -n "$row" ]; do
+          n=$((n + 1))
+          row=${row%$'\r'}
+          [[ -z $row || $row == \** ]] && continue
+          where="$jobs/MENU_ROWS.TXT line $n"
+          [[ $row == *$'\t'* ]] ||
+            die "$where: the fields are separated by TAB, and this line has none (blanks do not separate fields)"
+          # Split at every TAB: read would take two TABs around an empty field as one.
+          fields=() rest=$row
+          while [[ $rest == *$'\t'* ]]; do
+            fields+=("${rest%%$'\t'*}")
+            rest=${rest#*$'\t'}
+          done
+          fields+=("$rest")
+          m_lang=${fields[0]} m_path=${fields[1]:-} m_text=${fields[2]:-} m_security=${fields[3]:-}
+          m_permission=${fields[4]:-} m_kind=${fields[5]:-}
+          [[ $m_lang =~ ^[A-Z]{2}$ ]] || die "$where: the language is two capitals, not '$m_lang'"
+          [[ $m_path =~ ^[A-Z]{4}[0-9]{6}$ ]] || die "$where: the menu path is four capitals and six digits, not '$m_path'"
+          keys="SYSTEM_LANG=$(text "$m_lang") AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}' AND SYSTEM_MENU2='${m_path:6:2}' AND SYSTEM_MENU3='${m_path:8:2}' AND SYSTEM_TEST=' '"
+          echo "DELETE FROM ${prefix}.ZZZZZZ_K_MENU_TABLE WHERE $keys;"
+          echo "INSERT INTO ${prefix}.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2, SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND) VALUES ($(text "$m_lang"), '${m_path:0:4}', '${m_path:4:2}', '${m_path:6:2}', '${m_path:8:2}', $(text "$m_text"), $(text "${m_security:- }"), $(text "${m_permission:-ZZZZ}"), $(text "${m_kind:-INPUT}"));"
+          [ $e = R ] && menu_rows=$((menu_rows + 1))
+        done <"$jobs/MENU_ROWS.TXT"
+      fi
+      for f in "$jobs"/*.TXT; do
+        [ -f "$f" ] || continue
+        job=$(basename "$f" .TXT)
+        [[ $job =~ ^[A-Z]{4}[0-9]{6}$ ]] || continue
+        echo "DELETE FROM ${prefix}.ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB='$job';"
+        # Line n of the file is line number n x 10: the runtime's error place [0000n0]
+        # then points at the author's own line.
+        n=0
+        while IFS= read -r program_line || [ -n "$program_line" ]; do
+          n=$((n + 1))
+          program_line=${program_line%$'\r'}
+          [[ $program_line == \** ]] && continue
+          echo "INSERT INTO ${prefix}.ZZZZZZ_K_PROGRAM_TABLE (SYSTEM_JOB, SYSTEM_SEQ, SYSTEM_PROGRAM) VALUES ('$job', $((n * 10)), $(text "$program_line"));"
+          [ $e = R ] && job_lines=$((job_lines + 1))
+        done <"$f"
+        [ $e = R ] && job_count=$((job_count + 1))
+      done
+    } >"$work/side_$e.sql"
+  done
+fi
+
+# ---- the server ----
+# Rights are kept to what the runtime's statements need (docs/authoring.md lists them);
+# a right that an earlier set-up gave beyond that is taken back.
+set_up_server() {
+if [ "$kind" = P ]; then
   # One set-up at a time per server: concurrent grants on one object fail.
   lock="SELECT pg_advisory_lock(hashtext('kk new-system'));"
   as_admin() {  # database, then SQL on stdin
@@ -127,12 +220,15 @@ if [ "$kind" = P ]; then
   login_ok() {  # login, password
     PGPASSWORD=$2 PGCONNECT_TIMEOUT=10 psql -X -q -h "$server" -U "$1" -d "$db" -c 'SELECT 1' >/dev/null 2>&1
   }
-  # Each grant runs only where it is missing: a grant that is already there would still
-  # rewrite its catalog row, and a test or session granting on the same object at that
-  # moment would fail.
+  # Each grant runs only where it is missing, each revoke only where the right is
+  # held: a grant that is already there would still rewrite its catalog row, and a
+  # test or session granting on the same object at that moment would fail.
   unless() {  # condition, statement
     echo "SELECT $(pg_text "$2") WHERE NOT ($1)"
     echo '\gexec'
+  }
+  held() {  # ACL column, its catalog, the row's condition, grantee, privilege
+    echo "EXISTS (SELECT 1 FROM $2, aclexplode($1) a WHERE $3 AND a.grantee = '$4'::regrole AND a.privilege_type = '$5')"
   }
   {
     echo "$lock"
@@ -144,8 +240,9 @@ if [ "$kind" = P ]; then
         role=${db}_${env:0:1}_${class}_zzzz
         role=${role,,}
         unless "EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$role')" "CREATE ROLE $role LOGIN"
-        unless "has_database_privilege('$role', '$db', 'CONNECT, TEMPORARY')" \
-          "GRANT CONNECT, TEMPORARY ON DATABASE $db TO $role"
+        unless "has_database_privilege('$role', '$db', 'CONNECT')" "GRANT CONNECT ON DATABASE $db TO $role"
+        unless "NOT $(held datacl pg_database "datname = '$db'" "$role" TEMPORARY)" \
+          "REVOKE TEMPORARY ON DATABASE $db FROM $role"
       done
     done
   } | as_admin postgres || die "the database $db and its logins could not be made on $server as $admin"
@@ -172,14 +269,21 @@ if [ "$kind" = P ]; then
           unless "has_schema_privilege('${db}_${e}_${class}_zzzz', '$schema', 'USAGE')" \
             "GRANT USAGE ON SCHEMA $schema TO ${db}_${e}_${class}_zzzz"
         done
-      done
-      unless "has_schema_privilege('$dbo', 'public', 'USAGE, CREATE')" "GRANT USAGE, CREATE ON SCHEMA public TO $dbo"
-      # What the DBO login makes, its INP and OUT logins read and write.
-      for schema in ${db}_${e}_m_zzzz ${db}_${e}_w_zzzz public; do
+        # What the DBO login makes, its INP and OUT logins read and write.
         for objects in "r:SELECT, INSERT, UPDATE, DELETE ON TABLES" "S:USAGE, SELECT ON SEQUENCES"; do
           unless "EXISTS (SELECT 1 FROM pg_default_acl a JOIN pg_namespace n ON n.oid = a.defaclnamespace WHERE a.defaclrole = '$dbo'::regrole AND n.nspname = '$schema' AND a.defaclobjtype = '${objects%%:*}')" \
             "ALTER DEFAULT PRIVILEGES FOR ROLE $dbo IN SCHEMA $schema GRANT ${objects#*:} TO ${db}_${e}_i_zzzz, ${db}_${e}_o_zzzz"
         done
+      done
+      # Every object of the system lives in its own schemas: the public schema is
+      # none of the DBO login's business.
+      for privilege in USAGE CREATE; do
+        unless "NOT $(held nspacl pg_namespace "nspname = 'public'" "$dbo" $privilege)" \
+          "REVOKE $privilege ON SCHEMA public FROM $dbo"
+      done
+      for objects in "r:TABLES" "S:SEQUENCES"; do
+        unless "NOT EXISTS (SELECT 1 FROM pg_default_acl a JOIN pg_namespace n ON n.oid = a.defaclnamespace WHERE a.defaclrole = '$dbo'::regrole AND n.nspname = 'public' AND a.defaclobjtype = '${objects%%:*}')" \
+          "ALTER DEFAULT PRIVILEGES FOR ROLE $dbo IN SCHEMA public REVOKE ALL ON ${objects#*:} FROM ${db}_${e}_i_zzzz, ${db}_${e}_o_zzzz"
       done
     done
     "$here/sides.sh" "$share/system_tables_postgresql.sql" "$code"
@@ -193,16 +297,20 @@ if [ "$kind" = P ]; then
     { echo "$lock"; "$here/sides.sh" "$share/views_postgresql.sql" "$code"; } | as_admin "$db" ||
       die "the system views could not be made in $db"
   fi
-  text() { pg_text "$1"; }
-  prefix_of() { echo "K_${code}_${1}_M_ZZZZ"; }
-  run_rows() { { echo "$lock"; echo "SET client_encoding = 'UTF8';"; echo "BEGIN;"; cat; echo "COMMIT;"; } | as_admin "$db"; }
 else
-  as_admin() {
+  admin_sql() {
     MYSQL_PWD=${pw[ADMIN]} mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$admin" \
-      --default-character-set=utf8mb4 >/dev/null
+      --default-character-set=utf8mb4 "$@"
   }
   hosts=("'%'")
   [ "$server" = % ] || hosts+=("$(my_text "$server")")
+  # What the DBO login does on its databases: the runtime's tables, indexes, views,
+  # routines and triggers, its rows, and its grants to the other logins; a grant of
+  # ALL PRIVILEGES on a table passes on only what its grantor holds with GRANT OPTION.
+  dbo_rights="SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, REFERENCES, CREATE VIEW, SHOW VIEW, TRIGGER, CREATE ROUTINE, ALTER ROUTINE, EXECUTE, DELETE HISTORY"
+  # The accounts that read the whole account table, from an earlier set-up.
+  wide=$(admin_sql -N -B -e "SELECT CONCAT(QUOTE(User), '@', QUOTE(Host)) FROM mysql.tables_priv WHERE Db = 'mysql' AND Table_name = 'user' AND FIND_IN_SET('Select', Table_priv) AND User IN ('K_${code}_R_D_ZZZZ', 'K_${code}_T_D_ZZZZ')") ||
+    die "the rights on the account table could not be looked up on $server as $admin"
   {
     for e in r t; do
       for side in m w; do
@@ -219,82 +327,117 @@ else
         done
       done
     done
+    for account in $wide; do
+      echo "REVOKE SELECT ON mysql.user FROM $account;"
+    done
     for e in R T; do
       for host in "${hosts[@]}"; do
         dbo="'K_${code}_${e}_D_ZZZZ'@$host"
         for side in m w; do
-          echo "GRANT ALL PRIVILEGES ON k_${lower}_${e,,}_${side}_zzzz.* TO $dbo WITH GRANT OPTION;"
+          database=k_${lower}_${e,,}_${side}_zzzz
+          echo "GRANT $dbo_rights ON $database.* TO $dbo WITH GRANT OPTION;"
+          # An earlier set-up gave ALL PRIVILEGES.
+          echo "REVOKE CREATE TEMPORARY TABLES, LOCK TABLES, EVENT ON $database.* FROM $dbo;"
           for class in I O; do
-            echo "GRANT SELECT, INSERT, UPDATE, DELETE ON k_${lower}_${e,,}_${side}_zzzz.* TO 'K_${code}_${e}_${class}_ZZZZ'@$host;"
+            echo "GRANT SELECT, INSERT, UPDATE, DELETE ON $database.* TO 'K_${code}_${e}_${class}_ZZZZ'@$host;"
           done
         done
-        # The runtime's grants to PUBLIC list the system's logins from the accounts.
-        echo "GRANT SELECT ON mysql.user TO $dbo;"
+        # The runtime's grants to PUBLIC list the system's logins by name from the
+        # account table; the other columns hold the password hashes.
+        echo "GRANT SELECT (User) ON mysql.user TO $dbo;"
       done
     done
     "$here/sides.sh" "$share/system_tables_mariadb.sql" "$code"
-  } | as_admin || die "the databases, logins and system tables could not be made on $server as $admin"
-  views=$(MYSQL_PWD=${pw[ADMIN]} mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$admin" -N -B -e \
+  } | admin_sql >/dev/null || die "the databases, logins and system tables could not be made on $server as $admin"
+  views=$(admin_sql -N -B -e \
     "SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA IN ('k_${lower}_r_m_zzzz', 'k_${lower}_t_m_zzzz') AND TABLE_NAME = 'ZZZZZZ_M_ZZZZ_OBJECT_VIEW'") ||
     die "the system views could not be looked up"
   if [ "$views" != 2 ]; then
-    "$here/sides.sh" "$share/views_mariadb.sql" "$code" "$server" | as_admin || die "the system views could not be made"
+    "$here/sides.sh" "$share/views_mariadb.sql" "$code" "$server" | admin_sql >/dev/null || die "the system views could not be made"
   fi
-  text() { my_text "$1"; }
-  prefix_of() { echo "k_${lower}_${1,,}_m_zzzz"; }
-  run_rows() { { echo "SET NAMES utf8mb4;"; echo "START TRANSACTION;"; cat; echo "COMMIT;"; } | as_admin; }
 fi
+}
 
 # ---- the product home ----
-bin="$home/K/BINK32"
-mkdir -p "$bin" "$home/K/TMP"
 put() {  # source, target: copied only when it differs
   cmp -s "$1" "$2" || cp "$1" "$2"
 }
-for f in "$share"/K32LANG*.TXT; do
-  put "$f" "$bin/$(basename "$f")"
-done
-
-# The set-up text keys the stored passwords: an existing file's one stays.
-if [ -z "$setup" ] && [ -f "$bin/$settings" ]; then
-  IFS=$'\t' read -r -a fields <"$bin/$settings" || true
-  [ ${#fields[@]} -ge 5 ] && setup=${fields[4]}
-fi
-[ -n "$setup" ] || setup=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
-stored() {  # environment
-  printf '%s\n' "${pw[$1]}" | "$kxpassword" "$1" "$setup"
-}
-line=$(printf '%s\t' "$language" "$server" "$code" "$product" "$setup" "" "$name" \
-  "$(stored REAL)" "$(stored TEST)" "$(stored LINK)")
-printf '%s\n' "$line" >"$work/settings"
-chmod 600 "$work/settings"
-cmp -s "$work/settings" "$bin/$settings" || cp -p "$work/settings" "$bin/$settings"
-
-# ---- the jobs folder ----
-[ -n "$jobs" ] || exit 0
-[ -f "$jobs/K32_MENU.TXT" ] && put "$jobs/K32_MENU.TXT" "$bin/K32_MENU.TXT"
-for e in R T; do
-  prefix=$(prefix_of $e)
-  if [ -f "$jobs/MENU_ROWS.TXT" ]; then
-    while IFS=$'\t' read -r m_lang m_path m_text m_security m_permission m_kind || [ -n "$m_lang" ]; do
-      [[ -z $m_lang || $m_lang == \** ]] && continue
-      [[ $m_path =~ ^[A-Z]{4}[0-9]{6}$ ]] || die "MENU_ROWS.TXT: the menu path is four capitals and six digits, not '$m_path'"
-      keys="SYSTEM_LANG=$(text "$m_lang") AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}' AND SYSTEM_MENU2='${m_path:6:2}' AND SYSTEM_MENU3='${m_path:8:2}' AND SYSTEM_TEST=' '"
-      echo "DELETE FROM ${prefix}.ZZZZZZ_K_MENU_TABLE WHERE $keys;"
-      echo "INSERT INTO ${prefix}.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2, SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND) VALUES ($(text "$m_lang"), '${m_path:0:4}', '${m_path:4:2}', '${m_path:6:2}', '${m_path:8:2}', $(text "$m_text"), $(text "${m_security:- }"), $(text "${m_permission:-ZZZZ}"), $(text "${m_kind:-INPUT}"));"
-    done <"$jobs/MENU_ROWS.TXT"
-  fi
-  for f in "$jobs"/*.TXT; do
-    job=$(basename "$f" .TXT)
-    [[ $job =~ ^[A-Z]{4}[0-9]{6}$ ]] || continue
-    echo "DELETE FROM ${prefix}.ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB='$job';"
-    seq=0
-    while IFS= read -r program_line || [ -n "$program_line" ]; do
-      program_line=${program_line%$'\r'}
-      [[ $program_line == \** ]] && continue
-      seq=$((seq + 10))
-      echo "INSERT INTO ${prefix}.ZZZZZZ_K_PROGRAM_TABLE (SYSTEM_JOB, SYSTEM_SEQ, SYSTEM_PROGRAM) VALUES ('$job', $seq, $(text "$program_line"));"
-    done <"$f"
+set_up_home() {
+  mkdir -p "$bin" "$home/K/TMP"
+  for f in "$share"/K32LANG*.TXT; do
+    put "$f" "$bin/$(basename "$f")"
   done
-done >"$work/rows.sql"
-run_rows <"$work/rows.sql" || die "the menu rows and jobs of $jobs could not be loaded"
+  # The set-up text keys the stored passwords: an existing file's one stays.
+  if [ -z "$setup" ] && [ -f "$bin/$settings" ]; then
+    IFS=$'\t' read -r -a fields <"$bin/$settings" || true
+    [ ${#fields[@]} -ge 5 ] && setup=${fields[4]}
+  fi
+  [ -n "$setup" ] || setup=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  stored() {  # environment
+    printf '%s\n' "${pw[$1]}" | "$kxpassword" "$1" "$setup"
+  }
+  line=$(printf '%s\t' "$language" "$server" "$code" "$product" "$setup" "" "$name" \
+    "$(stored REAL)" "$(stored TEST)" "$(stored LINK)")
+  printf '%s\n' "$line" >"$work/settings"
+  chmod 600 "$work/settings"
+  settings_said="settings file $bin/$settings up to date"
+  if ! cmp -s "$work/settings" "$bin/$settings"; then
+    cp -p "$work/settings" "$bin/$settings"
+    settings_said="settings file $bin/$settings written"
+  fi
+}
+
+# ---- the jobs, as each side's DBO login ----
+as_dbo() {  # environment, then SQL on stdin
+  local dbo
+  dbo=$(dbo_of "${1:0:1}")
+  if [ "$kind" = P ]; then
+    PGPASSWORD=${pw[$1]} PGOPTIONS='-c client_min_messages=warning' PGCONNECT_TIMEOUT=10 \
+      psql -X -q -h "$server" -U "$dbo" -d "$db" -v ON_ERROR_STOP=1 >/dev/null
+  else
+    MYSQL_PWD=${pw[$1]} mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$dbo" \
+      --default-character-set=utf8mb4 --connect-timeout=10 >/dev/null
+  fi
+}
+load_side() {  # environment, SQL on stdin
+  if [ "$kind" = P ]; then
+    { echo "SELECT pg_advisory_lock(hashtext('kk new-system'));"; echo "SET client_encoding = 'UTF8';"
+      echo "BEGIN;"; cat; echo "COMMIT;"; } | as_dbo "$1"
+  else
+    { echo "SET NAMES utf8mb4;"; echo "START TRANSACTION;"; cat; echo "COMMIT;"; } | as_dbo "$1"
+  fi || die "the menu rows and jobs of $jobs could not be loaded into $1 as $(dbo_of "${1:0:1}")"
+}
+
+plural() {  # count, word
+  if [ "$1" = 1 ]; then echo "1 $2"; else echo "$1 ${2}s"; fi
+}
+
+if [ -z "$jobs_only" ]; then
+  set_up_server
+  set_up_home
+fi
+loaded=
+if [ -n "$jobs" ]; then
+  # Both logins open before either side is loaded: a wrong password leaves both as
+  # they were.
+  for env in REAL TEST; do
+    echo "SELECT 1;" | as_dbo $env ||
+      die "the DBO login of $env, $(dbo_of "${env:0:1}"), does not log in on $server with the $env password"
+  done
+  load_side REAL <"$work/side_R.sql"
+  load_side TEST <"$work/side_T.sql"
+  if [ -n "$menu_file" ]; then
+    put "$jobs/K32_MENU.TXT" "$bin/K32_MENU.TXT"
+    loaded="menu file K32_MENU.TXT, "
+  fi
+  loaded="${loaded}$(plural $menu_rows "menu row") and $(plural $job_count job) ($(plural $job_lines line)) loaded into REAL and TEST"
+fi
+
+tables=$(grep -c "^CREATE TABLE" "$share/system_tables_$([ "$kind" = P ] && echo postgresql || echo mariadb).sql")
+if [ -n "$jobs_only" ]; then
+  echo "$me: $code on $server ($product_name): $loaded as $(dbo_of R) and $(dbo_of T)"
+else
+  echo "$me: $code on $server ($product_name) is set up: $settings_said;" \
+    "9 logins (DBO, INP, OUT of REAL, TEST, LINK);" \
+    "$tables system tables and 6 system views on each of REAL and TEST${loaded:+; $loaded}"
+fi

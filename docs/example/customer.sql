@@ -1,8 +1,10 @@
--- The worked example's application table on the system SHP, for PostgreSQL and MariaDB
--- alike: run it as the DBO login of REAL (k_shp_r_d_zzzz on PostgreSQL, K_SHP_R_D_ZZZZ on
--- MariaDB). Running it again starts the table afresh.
-DROP TABLE IF EXISTS k_shp_r_m_zzzz.CUSTOMER;
-CREATE TABLE k_shp_r_m_zzzz.CUSTOMER (
+-- The worked example's application table, for PostgreSQL and MariaDB alike and for
+-- either side: the names carry no schema or database, so the text is run once as the
+-- DBO login of REAL with REAL's master schema (PostgreSQL: search_path) or database
+-- (MariaDB: the database argument) as the default, and once as TEST's DBO the same way
+-- (docs/authoring.md, section 13). Running it again starts the table afresh.
+DROP TABLE IF EXISTS CUSTOMER;
+CREATE TABLE CUSTOMER (
   CUST_CODE CHAR(6) NOT NULL,
   CUST_NAME VARCHAR(30) DEFAULT ' ' NOT NULL,
   CUST_CITY VARCHAR(20) DEFAULT ' ' NOT NULL,
@@ -16,6 +18,6 @@ CREATE TABLE k_shp_r_m_zzzz.CUSTOMER (
   Z_LAST_JOB CHAR(10) DEFAULT ' ' NOT NULL,
   PRIMARY KEY (CUST_CODE)
 );
-INSERT INTO k_shp_r_m_zzzz.CUSTOMER (CUST_CODE, CUST_NAME, CUST_CITY) VALUES
+INSERT INTO CUSTOMER (CUST_CODE, CUST_NAME, CUST_CITY) VALUES
   ('C001', 'Ada Stores', 'Leeds'),
   ('C002', 'Brook & Sons', 'York');

@@ -1,6 +1,8 @@
 // The author's guide (docs/authoring.md) followed as a newcomer would: its set-up
-// command on a server without the system, its worked example driven in the form window,
-// and the help and driver list it promises.
+// command on a server without the system, its worked example driven in the form window
+// in REAL and in TEST, a job changed and loaded again without the administrator, the
+// rights the set-up gives, and the help and driver list it promises.
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
@@ -10,8 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "kk_form_window.h"
+#include "kk_paint_l.h"
+#include "kk_paint_list_l.h"
 #include "kk_password_l.h"
+#include "kk_sql_l.h"
 #include "kk_test_db.h"
+#include "kk_z_mt_l.h"
 
 namespace {
 
@@ -20,9 +26,19 @@ std::string s(const QString& text) { return text.toStdString(); }
 const QString root_dir = QString(KK_FIXTURES_DIR) + "/../..";
 const QString example_dir = root_dir + "/docs/example";
 
-// The worked example's passwords of the system SHP.
-const char* const shop_passwords[] = {"REAL=Shop real'1", "TEST=Shop-test-2", "LINK=Shop\\link3"};
-const QString shop_real = "Shop real'1";
+// The worked example's passwords; each test sets up a system of its own code, so that
+// tests running at the same time never share one.
+const struct {
+    const char* environment;
+    const char* password;
+} shop_passwords[] = {{"REAL", "Shop real'1"}, {"TEST", "Shop-test-2"}, {"LINK", "Shop\\link3"}};
+
+QString shop_password_s(QString environment) {
+    for (const auto& p : shop_passwords)
+        if (environment == p.environment)
+            return p.password;
+    return {};
+}
 
 struct run_result {
     int code = -1;
@@ -109,50 +125,175 @@ TEST(authoring, the_password_program_reads_the_password_from_standard_input_only
 
 namespace {
 
-class worked_example : public testing::TestWithParam<kk_test_db::product> {};
+const QString new_system = root_dir + "/scripts/new-system.sh";
 
-// The guide's second connection: the REAL DBO login of SHP, through the system's driver
-// list on MariaDB.
-QSqlDatabase shop_connection(kk_test_db::product p, const QString& name) {
-    QSqlDatabase db;
-    if (p == kk_test_db::postgresql) {
-        db = QSqlDatabase::addDatabase("QPSQL", name);
-        db.setHostName(kk_test_db::host_s());
-        db.setDatabaseName("k_shp");
-        db.setUserName("k_shp_r_d_zzzz");
-        db.setPassword(shop_real);
-    } else {
-        db = QSqlDatabase::addDatabase("QODBC3", name);
-        db.setDatabaseName(kk_test_db::odbc_text_s("K_SHP_R_D_ZZZZ", shop_real));
-    }
-    db.open();
-    return db;
+// The password lines of the set-up command: ADMIN first unless left out, then those of
+// the environments named.
+QByteArray passwords_s(bool admin, QStringList environments = {"REAL", "TEST", "LINK"}) {
+    QByteArray lines;
+    if (admin)
+        lines += "ADMIN=" + kk_test_db::admin_password_s().toUtf8() + "\n";
+    for (const QString& environment : environments)
+        lines += (environment + "=" + shop_password_s(environment) + "\n").toUtf8();
+    return lines;
 }
+
+// The set-up command's arguments for the product, with the options before them.
+QStringList setup_arguments(kk_test_db::product p, QString code, QString home, QStringList options) {
+    if (p == kk_test_db::mariadb && !options.contains("--jobs-only"))
+        options << "--admin" << "K_ROOT";
+    return options << (p == kk_test_db::postgresql ? "P" : "L") << kk_test_db::host_s() << code << home;
+}
+
+// SQL run by the server's own client as the DBO login of an environment of the system,
+// with that environment's master schema or database as the default when asked; the
+// rows come out as TAB-separated lines.
+run_result as_dbo(kk_test_db::product p, QString code, QString environment, QByteArray sql, bool side_default) {
+    const QString e = environment.left(1);
+    const QString side = "k_" + code.toLower() + "_" + e.toLower() + "_m_zzzz";
+    if (p == kk_test_db::postgresql) {
+        QString options = "-c client_min_messages=warning";
+        if (side_default)
+            options += " -c search_path=" + side;
+        return run("psql", {"-X", "-q", "-t", "-A", "-F", "\t", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U",
+                            "k_" + code.toLower() + "_" + e.toLower() + "_d_zzzz", "-d", "k_" + code.toLower()},
+                   sql, {{"PGPASSWORD", shop_password_s(environment)}, {"PGOPTIONS", options}});
+    }
+    QStringList arguments = {"--no-defaults", "--protocol=TCP", "-N", "-B", "-h", kk_test_db::host_s(),
+                             "-u",           "K_" + code + "_" + e + "_D_ZZZZ"};
+    if (side_default)
+        arguments << side;
+    return run("mariadb", arguments, sql, {{"MYSQL_PWD", shop_password_s(environment)}});
+}
+
+// SQL as the server's administrator.
+run_result as_admin(kk_test_db::product p, QString code, QByteArray sql) {
+    if (p == kk_test_db::postgresql)
+        return run("psql",
+                   {"-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U", "postgres", "-d",
+                    "k_" + code.toLower()},
+                   sql, {{"PGPASSWORD", kk_test_db::admin_password_s()}});
+    return run("mariadb", {"--no-defaults", "--protocol=TCP", "-N", "-B", "-h", kk_test_db::host_s(), "-u", "K_ROOT"},
+               sql, {{"MYSQL_PWD", kk_test_db::admin_password_s()}});
+}
+
+// The job lines of a side as "number|text" lines.
+QStringList program_rows(kk_test_db::product p, QString code, QString environment, QString job) {
+    const run_result r =
+        as_dbo(p, code, environment,
+               ("SELECT SYSTEM_SEQ, SYSTEM_PROGRAM FROM ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB='" + job +
+                "' ORDER BY SYSTEM_SEQ;")
+                   .toUtf8(),
+               true);
+    return QString(r.out).replace('\t', '|').split('\n', Qt::SkipEmptyParts);
+}
+
+// A copy of the example's folder, with files replaced or added.
+QString example_copy(const kk_test_home& home, QString name, QList<QPair<QString, QByteArray>> files) {
+    const QString folder = home.path(name);
+    QDir().mkpath(folder);
+    for (const QString& file : QDir(example_dir).entryList(QDir::Files))
+        QFile::copy(example_dir + "/" + file, folder + "/" + file);
+    for (const auto& file : files) {
+        QFile::remove(folder + "/" + file.first);
+        QFile out(folder + "/" + file.first);
+        out.open(QIODevice::WriteOnly);
+        out.write(file.second);
+    }
+    return folder;
+}
+
+std::string product_name(kk_test_db::product p) { return p == kk_test_db::postgresql ? "postgresql" : "mariadb"; }
+
+}  // namespace
+
+TEST(authoring, the_set_up_command_prints_its_whole_usage_on_help) {
+    for (const char* option : {"--help", "-h"}) {
+        const run_result r = run(new_system, {option});
+        EXPECT_EQ(r.code, 0) << option << " " << s(r.err);
+        EXPECT_EQ(s(r.err), "") << option;
+        EXPECT_TRUE(r.out.startsWith("   scripts/new-system.sh [options] KIND SERVER CODE HOME")) << s(r.out);
+        for (const char* part : {"--jobs-only", "--help", "ADMIN=...", "REAL=...", "TEST=...", "LINK=...",
+                                 "printable ASCII", "MENU_ROWS.TXT", "SHOP010101.TXT", "[0000n0]", "KK_PASSWORD_PROGRAM"})
+            EXPECT_TRUE(r.out.contains(part)) << option << ": " << part;
+    }
+    // A wrong command line gets the same text as an error.
+    const run_result wrong = run(new_system, {"P", "127.0.0.1"});
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_EQ(s(wrong.out), "");
+    EXPECT_TRUE(wrong.err.contains("LINK=...")) << s(wrong.err);
+}
+
+// A folder the set-up would load only in part is refused whole, before the server or
+// the home is touched: no server listens where these runs point.
+TEST(authoring, the_set_up_command_refuses_a_jobs_folder_it_would_load_in_part) {
+    const struct {
+        const char* file;
+        const char* content;
+        const char* message;
+    } cases[] = {
+        {"CUSTOMER.TXT", "* not a job\n", "CUSTOMER.TXT: a job file is named by its job code, e.g. SHOP010101.TXT"},
+        {"shop010101.txt", "PROGRAM=INPUT\n", "shop010101.txt: a job file is named by its job code, e.g. SHOP010101.TXT"},
+        {"SHOP010100.TXT", "PROGRAM=INPUT\n", "SHOP010100.TXT: a job file is named by its job code"},
+        {"MENU_ROWS.TXT", "* a comment\nEN\tSHOP000000\tShop\tX\tZZZZ\tOUTPUT\n\nEN SHOP010000 Sales X ZZZZ OUTPUT\n",
+         "MENU_ROWS.TXT line 4: the fields are separated by TAB"},
+        {"MENU_ROWS.TXT", "EN\tSHOP01\tSales\n", "MENU_ROWS.TXT line 1: the menu path is four capitals and six digits"},
+    };
+    for (kk_test_db::product p : {kk_test_db::postgresql, kk_test_db::mariadb}) {
+        for (const auto& c : cases) {
+            kk_test_home home;
+            const QString folder = example_copy(home, "jobs", {{c.file, c.content}});
+            for (const bool jobs_only : {false, true}) {
+                QStringList options = {"--jobs", folder};
+                if (jobs_only)
+                    options << "--jobs-only";
+                QDir().mkpath(home.path("site/K/BINK32"));
+                options << (p == kk_test_db::postgresql ? "P" : "L") << "127.0.0.9" << "SHPNONE" << home.path("site");
+                const run_result r = run(new_system, options, passwords_s(!jobs_only));
+                EXPECT_EQ(r.code, 1) << c.file << " " << s(r.out) << s(r.err);
+                EXPECT_TRUE(r.err.contains(c.message)) << c.file << ": " << s(r.err);
+                EXPECT_EQ(s(r.out), "") << c.file;
+                EXPECT_EQ(QDir(home.path("site/K/BINK32")).entryList(QDir::Files).size(), 0) << c.file;
+            }
+        }
+    }
+}
+
+namespace {
+
+struct example_case {
+    kk_test_db::product product;
+    const char* environment;
+    const char* code;
+};
+
+class worked_example : public testing::TestWithParam<example_case> {};
 
 }  // namespace
 
 TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a_customer) {
-    const kk_test_db::product p = GetParam();
+    const kk_test_db::product p = GetParam().product;
+    const QString environment = GetParam().environment;
+    const QString code = GetParam().code;
     KK_REQUIRE_TEST_DB(p);
     // The runtime and the second connection reach MariaDB through the system's driver
     // list, as on a machine set up by scripts/setup.sh alone.
     qunsetenv("ODBCSYSINI");
     kk_form_home h;
-    const bool pg = p == kk_test_db::postgresql;
 
     // The set-up command, twice: the second run changes nothing in the home.
-    QByteArray passwords = "ADMIN=" + kk_test_db::admin_password_s().toUtf8() + "\n";
-    for (const char* line : shop_passwords)
-        passwords += QByteArray(line) + "\n";
-    QStringList arguments = {"--jobs", example_dir};
-    if (!pg)
-        arguments << "--admin" << "K_ROOT";
-    arguments << (pg ? "P" : "L") << kk_test_db::host_s() << "SHP" << h.home.root();
-    const QString settings = h.home.path("K/BINK32/SHP.K");
+    const QStringList arguments = setup_arguments(p, code, h.home.root(), {"--jobs", example_dir});
+    const QString settings = h.home.path("K/BINK32/" + code + ".K");
     QByteArray first;
     for (int round = 0; round < 2; ++round) {
-        const run_result r = run(root_dir + "/scripts/new-system.sh", arguments, passwords);
+        const run_result r = run(new_system, arguments, passwords_s(true));
         ASSERT_EQ(r.code, 0) << "round " << round << ": " << s(r.out) << s(r.err);
+        EXPECT_EQ(s(r.err), "") << "round " << round;
+        EXPECT_TRUE(r.out.contains(QString("settings file ") + settings + (round == 0 ? " written" : " up to date")))
+            << s(r.out);
+        EXPECT_TRUE(r.out.contains("9 logins")) << s(r.out);
+        EXPECT_TRUE(r.out.endsWith("menu file K32_MENU.TXT, 4 menu rows and 1 job (10 lines) loaded into REAL and TEST\n"))
+            << s(r.out);
         QFile file(settings);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray line = file.readAll();
@@ -162,20 +303,23 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
     }
     EXPECT_EQ(QString::fromUtf8(first).split('\t').size(), 11) << s(QString::fromUtf8(first));
 
-    // The example's table, made by the DBO login of REAL as the guide says.
+    // The example's table on both sides, each made by its own DBO login as the guide says.
     QFile table_sql(example_dir + "/customer.sql");
     ASSERT_TRUE(table_sql.open(QIODevice::ReadOnly));
-    const run_result made =
-        pg ? run("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U", "k_shp_r_d_zzzz",
-                          "-d", "k_shp"},
-                 table_sql.readAll(), {{"PGPASSWORD", shop_real}, {"PGOPTIONS", "-c client_min_messages=warning"}})
-           : run("mariadb", {"--no-defaults", "--protocol=TCP", "-h", kk_test_db::host_s(), "-u", "K_SHP_R_D_ZZZZ"},
-                 table_sql.readAll(), {{"MYSQL_PWD", shop_real}});
-    ASSERT_EQ(made.code, 0) << s(made.out) << s(made.err);
+    const QByteArray table_text = table_sql.readAll();
+    for (const char* side : {"REAL", "TEST"}) {
+        const run_result made = as_dbo(p, code, side, table_text, true);
+        ASSERT_EQ(made.code, 0) << side << " " << s(made.out) << s(made.err);
+    }
+    // Its dictionary rows, which the runtime reads from REAL in either environment.
+    QFile dictionary_sql(example_dir + "/dictionary.sql");
+    ASSERT_TRUE(dictionary_sql.open(QIODevice::ReadOnly));
+    const run_result dictionary = as_dbo(p, code, "REAL", dictionary_sql.readAll(), true);
+    ASSERT_EQ(dictionary.code, 0) << s(dictionary.err);
 
     // The menu, its one job, the query and a customer added on an empty line.
     // An error goes to the abort file, not to a box that waits for a click.
-    kxmenu_l* w = h.open({"EN", "/", "SHP.K", "SHOP0100", "REAL", "ZZZZZZ_ABORT=NO"});
+    kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP0100", environment, "ZZZZZZ_ABORT=NO"});
     ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
     w->activateWindow();
     ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
@@ -191,6 +335,10 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
     QTest::keyClick(w, Qt::Key_Return);
     ASSERT_TRUE(kk_wait_for([&] { return form->record_count_i == 2 && !w->busy_b(); }))
         << s(h.abort_lines().join("\n"));
+    // The column heads are the dictionary's titles.
+    kk_paint_l* heads = form->paint_list_n->find_n(7, 14);
+    ASSERT_TRUE(heads);
+    EXPECT_EQ(s(heads->text_s), "Code   Name                           City");
     QTest::keyClick(w, Qt::Key_Left);
     ASSERT_TRUE(h.wait_at("START=_START")) << s(h.waiting());
     for (int record = 2; record <= 3; ++record) {
@@ -205,32 +353,179 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
     ASSERT_TRUE(h.wait_at("DATA=CUST_CITY")) << s(h.z->error_text);
     enter("Hull");
     ASSERT_TRUE(h.wait_at("START=_START")) << s(h.waiting()) << " " << s(h.z->error_text);
+    EXPECT_EQ(s(h.abort_lines().join("\n")), "");
 
-    // A second connection of its own reads the new customer with its audit columns.
-    QStringList rows;
-    {
-        QSqlDatabase db = shop_connection(p, "authoring_other");
-        ASSERT_TRUE(db.isOpen()) << s(db.lastError().text());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("SELECT CUST_CODE,CUST_NAME,CUST_CITY,Z_CANCEL,Z_LAST_JOB,Z_ADD FROM "
-                           "k_shp_r_m_zzzz.CUSTOMER ORDER BY CUST_CODE"))
-            << s(q.lastError().text());
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < 5; ++i)
-                values << q.value(i).toString().trimmed();
-            values << QString::number(q.value(5).toString().trimmed().size());
+    // Another connection reads the new customer with its audit columns in the side the
+    // job ran in; the other side keeps its two.
+    const QByteArray query = "SELECT CUST_CODE,CUST_NAME,CUST_CITY,Z_CANCEL,Z_LAST_JOB,LENGTH(TRIM(Z_ADD)) FROM CUSTOMER "
+                             "ORDER BY CUST_CODE;";
+    for (const char* side : {"REAL", "TEST"}) {
+        const run_result r = as_dbo(p, code, side, query, true);
+        ASSERT_EQ(r.code, 0) << s(r.err);
+        QStringList rows;
+        for (const QString& row : r.out.split('\n', Qt::SkipEmptyParts)) {
+            QStringList values = row.split('\t');
+            for (QString& value : values)
+                value = value.trimmed();
             rows << values.join("|");
         }
-        db.close();
+        QStringList expected = {"C001|Ada Stores|Leeds|||0", "C002|Brook & Sons|York|||0"};
+        if (environment == side)
+            expected << "C003|Cole Ltd|Hull||SHOP010101|17";
+        EXPECT_EQ(rows, expected) << side;
     }
-    QSqlDatabase::removeDatabase("authoring_other");
-    EXPECT_EQ(rows, QStringList({"C001|Ada Stores|Leeds|||0", "C002|Brook & Sons|York|||0",
-                                 "C003|Cole Ltd|Hull||SHOP010101|17"}));
+
+    // The runtime's grants to PUBLIC on MariaDB find the system's logins by name in the
+    // account table, under the rights the set-up gave the DBO login.
+    if (p == kk_test_db::mariadb) {
+        kk_sql_l* sql = w->z_mt_n->sql_n;
+        const QString table = "k_" + code.toLower() + "_" + environment.left(1).toLower() + "_m_zzzz.CUSTOMER";
+        sql->define_table_b(table, "DBO");
+        sql->grant_all(table, "TABLE", "PUBLIC", "DBO", 0);
+        const QString stem = "K_" + code + "_" + environment.left(1);
+        for (const QString& login : {stem + "_I_ZZZZ@'%'", stem + "_O_ZZZZ@'" + kk_test_db::host_s() + "'"})
+            EXPECT_TRUE(sql->grant_users_s.contains(login)) << s(login) << " " << s(sql->grant_users_s);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(servers, worked_example, testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
+INSTANTIATE_TEST_SUITE_P(servers, worked_example,
+                         testing::Values(example_case{kk_test_db::postgresql, "REAL", "SHPPR"},
+                                         example_case{kk_test_db::postgresql, "TEST", "SHPPT"},
+                                         example_case{kk_test_db::mariadb, "REAL", "SHPLR"},
+                                         example_case{kk_test_db::mariadb, "TEST", "SHPLT"}),
+                         [](const testing::TestParamInfo<example_case>& info) {
+                             return product_name(info.param.product) + "_" + info.param.environment;
+                         });
+
+namespace {
+
+class set_up_server : public testing::TestWithParam<kk_test_db::product> {};
+
+}  // namespace
+
+// A changed job goes in with the passwords of REAL and TEST alone, line n of its file
+// as line number n x 10, and a compile error names that line.
+TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    qunsetenv("ODBCSYSINI");
+    const QString code = p == kk_test_db::postgresql ? "SHPPJ" : "SHPLJ";
+    kk_form_home h;
+    const run_result made = run(new_system, setup_arguments(p, code, h.home.root(), {}), passwords_s(true));
+    ASSERT_EQ(made.code, 0) << s(made.err);
+    QFile table_sql(example_dir + "/customer.sql");
+    ASSERT_TRUE(table_sql.open(QIODevice::ReadOnly));
+    const run_result table = as_dbo(p, code, "REAL", table_sql.readAll(), true);
+    ASSERT_EQ(table.code, 0) << s(table.err);
+
+    const QByteArray job = "* The customer job, broken in line 4.\n"
+                           "PROGRAM=INPUT,X1,?_MX?CUSTOMER\n"
+                           "* a comment line, counted and left out\n"
+                           "DATA=CUST_NAME{30,0,S,L\n"
+                           "FORM=@@@@@@@@@@\n";
+    // A menu row may leave a field empty between two TABs.
+    QFile rows_file(example_dir + "/MENU_ROWS.TXT");
+    ASSERT_TRUE(rows_file.open(QIODevice::ReadOnly));
+    const QByteArray menu_rows = rows_file.readAll() + "EN\tSHOP010102\tSpare\t\t\tOUTPUT\r\n";
+    const QString folder = example_copy(h.home, "jobs", {{"SHOP010101.TXT", job}, {"MENU_ROWS.TXT", menu_rows}});
+    const QStringList options = {"--jobs-only", "--jobs", folder};
+    const run_result loaded = run(new_system, setup_arguments(p, code, h.home.root(), options),
+                                  passwords_s(false, {"REAL", "TEST"}));
+    ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
+    EXPECT_EQ(s(loaded.out), s("new-system.sh: " + code + " on " + kk_test_db::host_s() +
+                               (p == kk_test_db::postgresql ? " (PostgreSQL)" : " (MariaDB)") +
+                               ": menu file K32_MENU.TXT, 5 menu rows and 1 job (3 lines) loaded into REAL and TEST as " +
+                               (p == kk_test_db::postgresql ? "k_" + code.toLower() + "_r_d_zzzz and k_" +
+                                                                  code.toLower() + "_t_d_zzzz"
+                                                            : "K_" + code + "_R_D_ZZZZ and K_" + code + "_T_D_ZZZZ") +
+                               "\n"));
+    const QStringList rows = {"20|PROGRAM=INPUT,X1,?_MX?CUSTOMER", "40|DATA=CUST_NAME{30,0,S,L",
+                              "50|FORM=@@@@@@@@@@"};
+    for (const char* side : {"REAL", "TEST"})
+        EXPECT_EQ(program_rows(p, code, side, "SHOP010101"), rows) << side;
+    EXPECT_TRUE(QFile::exists(h.home.path("K/BINK32/K32_MENU.TXT")));
+    for (const char* side : {"REAL", "TEST"}) {
+        const run_result spare = as_dbo(p, code, side,
+                                        "SELECT SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND FROM "
+                                        "ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU3='02';",
+                                        true);
+        QStringList values = spare.out.trimmed().split('\t');
+        for (QString& value : values)
+            value = value.trimmed();
+        EXPECT_EQ(s(values.join("|")), "Spare||ZZZZ|OUTPUT") << side << " " << s(spare.err);
+    }
+
+    // The error names line 4 of the file.
+    kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP010101", "REAL", "ZZZZZZ_ABORT=NO"});
+    ASSERT_TRUE(kk_wait_for([&] { return w->closed_b() || !h.abort_lines().isEmpty(); }));
+    EXPECT_TRUE(h.abort_lines().join("\n").contains("[000040] DATA=CUST_NAME{30,0,S,L")) << s(h.abort_lines().join("\n"));
+    h.window.reset();
+
+    // A wrong password of either side loads neither.
+    const QStringList before = program_rows(p, code, "REAL", "SHOP010101");
+    const run_result refused = run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", example_dir}),
+                                   "REAL=" + shop_password_s("REAL").toUtf8() + "\nTEST=wrong\n");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("the DBO login of TEST")) << s(refused.err);
+    EXPECT_EQ(program_rows(p, code, "REAL", "SHOP010101"), before);
+}
+
+// The logins get what the runtime's statements need and no more, also over an earlier
+// set-up that gave more.
+TEST_P(set_up_server, the_logins_hold_only_the_rights_the_runtime_needs) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const bool pg = p == kk_test_db::postgresql;
+    const QString code = pg ? "SHPPG" : "SHPLG";
+    const QString lower = code.toLower();
+    const struct {
+        kk_test_db::product product;
+        const char* environment;
+        const char* statement;
+        bool allowed;
+    } cases[] = {
+        // The runtime's grants to PUBLIC read the login names, never the password hashes.
+        {kk_test_db::mariadb, "REAL", "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user,9) IN('K_SHPLG_R','K_SHPLG_T')", true},
+        {kk_test_db::mariadb, "TEST", "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user,9) IN('K_SHPLG_T')", true},
+        {kk_test_db::mariadb, "REAL", "SELECT authentication_string FROM mysql.user", false},
+        {kk_test_db::mariadb, "TEST", "SELECT User, Password FROM mysql.user", false},
+        {kk_test_db::mariadb, "REAL", "SELECT * FROM mysql.global_priv", false},
+        {kk_test_db::mariadb, "REAL", "CREATE TEMPORARY TABLE k_shplg_r_m_zzzz.KK_T (A INT)", false},
+        {kk_test_db::mariadb, "REAL", "CREATE TABLE k_shplg_r_w_zzzz.KK_T (A INT); DROP TABLE k_shplg_r_w_zzzz.KK_T", true},
+        // Every object lives in the system's own schemas.
+        {kk_test_db::postgresql, "REAL", "CREATE TABLE public.kk_t (a INT)", false},
+        {kk_test_db::postgresql, "TEST", "CREATE TEMP TABLE kk_t (a INT)", false},
+        {kk_test_db::postgresql, "TEST", "CREATE TABLE k_shppg_t_w_zzzz.kk_t (a INT); DROP TABLE k_shppg_t_w_zzzz.kk_t", true},
+    };
+    // What an earlier set-up gave.
+    const QByteArray wider =
+        pg ? ("GRANT TEMPORARY ON DATABASE k_" + lower + " TO k_" + lower + "_t_d_zzzz; GRANT USAGE, CREATE ON SCHEMA public TO k_" +
+              lower + "_r_d_zzzz;")
+                 .toUtf8()
+           : ("GRANT SELECT ON mysql.user TO 'K_" + code + "_R_D_ZZZZ'@'%', 'K_" + code + "_T_D_ZZZZ'@'%'; GRANT ALL PRIVILEGES ON k_" +
+              lower + "_r_m_zzzz.* TO 'K_" + code + "_R_D_ZZZZ'@'%' WITH GRANT OPTION;")
+                 .toUtf8();
+    kk_test_home home;
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            const run_result given = as_admin(p, code, wider);
+            ASSERT_EQ(given.code, 0) << s(given.err);
+        }
+        const run_result made = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
+        ASSERT_EQ(made.code, 0) << s(made.err);
+        for (const auto& c : cases) {
+            if (c.product != p)
+                continue;
+            const run_result r = as_dbo(p, code, c.environment, QByteArray(c.statement) + ";", false);
+            EXPECT_EQ(r.code == 0, c.allowed) << "round " << round << ": " << c.statement << " " << s(r.err);
+            if (c.allowed && QByteArray(c.statement).startsWith("SELECT DISTINCT")) {
+                EXPECT_TRUE(r.out.contains("K_SHPLG_T_O_ZZZZ")) << s(r.out);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(servers, set_up_server, testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
                          [](const testing::TestParamInfo<kk_test_db::product>& info) {
-                             return info.param == kk_test_db::postgresql ? std::string("postgresql")
-                                                                         : std::string("mariadb");
+                             return product_name(info.param);
                          });
