@@ -20,14 +20,16 @@ public:
     // name_of(element) gives an element's name.
     template <typename NameOf>
     int find_i(const QVector<T>& list, const QString& name, NameOf name_of) {
+        // Before any answer, also the one for an empty name: a cut seen by no search
+        // would stay unnoticed once the list has grown back to its length.
+        if (list.size() < taken_i)
+            clear_v();
         if (name.isEmpty()) {
             for (int i = 0; i < list.size(); ++i)
                 if (name_of(list.at(i)).isEmpty())
                     return i;
             return -1;
         }
-        if (list.size() < taken_i)
-            clear_v();
         for (int k = 0; k < nameless_n.size();) {
             const int i = nameless_n.at(k);
             const QString element = i < list.size() ? name_of(list.at(i)) : QString();

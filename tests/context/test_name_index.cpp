@@ -45,3 +45,18 @@ TEST(NameIndex, AnswersTheFirstPositionAfterEachChangeOfTheList) {
         }
     }
 }
+
+// A cut seen only by a search for an empty name still counts once the list has grown
+// back to its old length with other names.
+TEST(NameIndex, ACutSeenByASearchForNoNameIsKeptInMind) {
+    QVector<QString> list = {"A", "B"};
+    kk_name_index<QString> index;
+    const auto name_of = [](const QString& element) { return element; };
+    EXPECT_EQ(index.find_i(list, "A", name_of), 0);
+    list.clear();
+    EXPECT_EQ(index.find_i(list, "", name_of), -1);
+    list << "C" << "B";
+    EXPECT_EQ(index.find_i(list, "C", name_of), 0);
+    EXPECT_EQ(index.find_i(list, "B", name_of), 1);
+    EXPECT_EQ(index.find_i(list, "A", name_of), -1);
+}
