@@ -163,8 +163,11 @@ int kk_zip_l::move_i(const QString& staged, const QString& target) {
         if (entry.isDir() && QFileInfo(path).isDir()) {
             if (move_i(entry.filePath(), path) != 0)
                 return failed;
-        } else if (std::rename(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(path).constData()) != 0) {
-            return fail_i("write error(" + path + ")");
+        } else {
+            // Over a file of the same name in one step, which the file class refuses.
+            const QByteArray from = QFile::encodeName(entry.filePath());
+            if (std::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
+                return fail_i("write error(" + path + ")");
         }
     }
     return 0;
