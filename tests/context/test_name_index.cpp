@@ -5,7 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "kk_name_index.h"
+#include "kk_name_index_l.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(NameIndex, AnswersTheFirstPositionAfterEachChangeOfTheList) {
     };
     const QStringList names = {"A", "B", "C", "D", "E", ""};
     QVector<QString> list;
-    kk_name_index<QString> index;
+    kk_name_index_l<QString> index;
     const auto name_of = [](const QString& element) { return element; };
     for (const index_step& step : steps) {
         step.change(list);
@@ -50,7 +50,7 @@ TEST(NameIndex, AnswersTheFirstPositionAfterEachChangeOfTheList) {
 // back to its old length with other names.
 TEST(NameIndex, ACutSeenByASearchForNoNameIsKeptInMind) {
     QVector<QString> list = {"A", "B"};
-    kk_name_index<QString> index;
+    kk_name_index_l<QString> index;
     const auto name_of = [](const QString& element) { return element; };
     EXPECT_EQ(index.find_i(list, "A", name_of), 0);
     list.clear();

@@ -16,7 +16,7 @@
 
 #include "da_l.h"
 #include "i_l.h"
-#include "kk_name_index.h"
+#include "kk_name_index_l.h"
 #include "s_l.h"
 #include "xm_l.h"
 
@@ -504,14 +504,14 @@ private:
     bool close_block_b(int* start, QString* name, QString word);
     int named_block_i(QString name);
     // The named blocks by name, for named_block_i.
-    kk_name_index<QString> block_index_n;
+    kk_name_index_l<QString> block_index_n;
     bool copy_fetch_b(QString name, int* start, int* end);
     // Declarations.
     int declare_marks_i(QString marks);
     int declare_name_i(kk_data_l* item);
     // find_name_b(name) through the indexes of the four lists, with its results and trace.
     bool declared_b(QString name);
-    kk_name_index<kk_data_l*> declared_index_n[4];
+    kk_name_index_l<kk_data_l*> declared_index_n[4];
     int declare_type_i(kk_data_l* item);
     int declare_texts_i(kk_data_l* item);
     int declare_end_i(kk_data_l* item);

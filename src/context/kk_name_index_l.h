@@ -1,5 +1,5 @@
-#ifndef KK_NAME_INDEX_H
-#define KK_NAME_INDEX_H
+#ifndef KK_NAME_INDEX_L_H
+#define KK_NAME_INDEX_L_H
 
 #include <QHash>
 #include <QString>
@@ -15,7 +15,7 @@
 // is noticed when its old name is searched, not its new one); a list changed in the
 // middle in any other way must be cleared by its owner.
 template <typename T>
-class kk_name_index {
+class kk_name_index_l {
 public:
     // name_of(element) gives an element's name.
     template <typename NameOf>
