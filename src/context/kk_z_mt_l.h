@@ -21,7 +21,7 @@
 #include <atomic>
 
 #include "da_l.h"
-#include "kk_name_index.h"
+#include "kk_name_index_l.h"
 #include "re_l.h"
 #include "wr_l.h"
 
@@ -193,7 +193,7 @@ public:
     void common_counter_v();
     kk_data_l* common_set_data_n(QString name, QString value);
     // The common items by name, for common_set_data_n.
-    kk_name_index<kk_data_l*> common_index_n;
+    kk_name_index_l<kk_data_l*> common_index_n;
     // NAME=VALUE into "#" + NAME (first cursor's word) and VALUE (second's); false
     // when the text holds no '='.
     bool name_value_b(kk_zz_l* name, kk_zz_l* value, QString text);

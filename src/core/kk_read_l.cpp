@@ -83,8 +83,9 @@ int kk_read_l::read() {
         bad_i = pending_s.indexOf(QChar(QChar::ReplacementCharacter), taken_i);
         return read_error_i();
     }
-    // As the stream's line read: a carriage return before the line feed is the line end's.
-    const int length = line_end - taken_i - (end > taken_i && pending_s.at(end - 1) == QChar('\r') ? 1 : 0);
+    // No carriage return gets this far: the file is open in text mode, which drops them
+    // all, so "\r\n" files need nothing more here.
+    const int length = line_end - taken_i;
     if (taken_i == 0 && line_end + 1 >= pending_s.size()) {
         // The line is all there is: handed over, not copied.
         pending_s.truncate(length);

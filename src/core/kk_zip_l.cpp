@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "kk_z_l.h"
@@ -64,8 +67,11 @@ int kk_zip_l::zip(QString path) {
     return result_i;
 }
 
-// Every entry is judged before anything is written, so a refused archive leaves the
-// target folder as it was.
+// Every entry is judged before anything is written, and the entries are unpacked into a
+// hidden folder beside the target that takes the target's place only when the whole
+// archive came out whole: a refused archive leaves the target as it was, also when it
+// is refused half way (a damaged entry, a method the reader lacks, a name too long for
+// the disk, a full disk).
 int kk_zip_l::zip_to_dir() {
     if (!QFileInfo(path_s).isFile())
         return fail_i("not file (" + path_s + ")");
@@ -76,34 +82,117 @@ int kk_zip_l::zip_to_dir() {
     if (!refused.isEmpty())
         return fail_i("bad zip entry (" + refused + ")");
     const QString target = path_s.left(path_s.size() - 4);
-    if (!folder_b(target))
-        return failed;
-    return unpack_i(archive.directory(), target);
+    const QFileInfo info(target);
+    if (info.isSymLink())
+        return fail_i("symbolic link refused(" + target + ")");
+    if (info.exists() && !info.isDir())
+        return fail_i("make directory error(" + target + ")");
+    const QString staged = staging_folder_s(target);
+    if (staged.isEmpty())
+        return fail_i("make directory error(" + target + ")");
+    int result = unpack_i(archive.directory(), staged, target);
+    if (result == 0)
+        result = info.exists() ? merge_i(staged, target) : place_i(staged, target);
+    if (QFileInfo::exists(staged))
+        QDir(staged).removeRecursively();
+    return result;
 }
 
-// A folder to unpack into: made when missing, never a link planted at its name.
-bool kk_zip_l::folder_b(const QString& folder) {
-    const QFileInfo info(folder);
-    if (info.isSymLink()) {
-        z_p->error_text = "symbolic link refused(" + folder + ")";
-        return false;
+// A new folder beside the target, hidden, with a name no one else holds.
+QString kk_zip_l::staging_folder_s(const QString& target) {
+    const int slash = target.lastIndexOf('/');
+    const QString beside = target.left(slash + 1) + "." + target.mid(slash + 1) + ".unpacking-";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString folder = beside + QString::number(QRandomGenerator::global()->generate(), 36);
+        if (QDir().mkdir(folder))
+            return folder;
     }
-    if (info.isDir() || QDir().mkdir(folder))
+    return QString();
+}
+
+// A target that was not there: the unpacked folder is moved to its name in one step.
+int kk_zip_l::place_i(const QString& staged, const QString& target) {
+    if (QDir().rename(staged, target))
+        return 0;
+    // Someone made the folder meanwhile: it is met like one that was there.
+    if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink())
+        return merge_i(staged, target);
+    return fail_i("make directory error(" + target + ")");
+}
+
+// A target that was there keeps what the archive does not hold; a file of the archive
+// replaces the file of the same name, a folder is met like the target. Whatever would
+// stand in the way (a link, a file where the archive has a folder, a folder or a pipe
+// where it has a file) is found before anything moves, so such a refusal too leaves
+// the target as it was.
+int kk_zip_l::merge_i(const QString& staged, const QString& target) {
+    if (!mergeable_b(staged, target))
+        return failed;
+    return move_i(staged, target);
+}
+
+bool kk_zip_l::mergeable_b(const QString& staged, const QString& target) {
+    const QFileInfoList entries = QDir(staged).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        const QString path = target + "/" + entry.fileName();
+        const QFileInfo there(path);
+        if (there.isSymLink()) {
+            fail_i("symbolic link refused(" + path + ")");
+            return false;
+        }
+        if (!there.exists())
+            continue;
+        if (entry.isDir() && !there.isDir()) {
+            fail_i("make directory error(" + path + ")");
+            return false;
+        }
+        if (!entry.isDir() && !there.isFile()) {
+            fail_i("write error(" + path + ")");
+            return false;
+        }
+        if (entry.isDir() && !mergeable_b(entry.filePath(), path))
+            return false;
+    }
+    return true;
+}
+
+int kk_zip_l::move_i(const QString& staged, const QString& target) {
+    const QFileInfoList entries = QDir(staged).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        const QString path = target + "/" + entry.fileName();
+        if (entry.isDir() && QFileInfo(path).isDir()) {
+            if (move_i(entry.filePath(), path) != 0)
+                return failed;
+        } else {
+            // Over a file of the same name in one step, which the file class refuses.
+            const QByteArray from = QFile::encodeName(entry.filePath());
+            if (std::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
+                return fail_i("write error(" + path + ")");
+        }
+    }
+    return 0;
+}
+
+// A folder to unpack into, inside the hidden folder; shown is where it lands at the end,
+// the name every message gives.
+bool kk_zip_l::folder_b(const QString& folder, const QString& shown) {
+    if (QDir().mkdir(folder))
         return true;
-    z_p->error_text = "make directory error(" + folder + ")";
+    z_p->error_text = "make directory error(" + shown + ")";
     return false;
 }
 
-int kk_zip_l::unpack_i(const KArchiveDirectory* folder, const QString& target) {
+int kk_zip_l::unpack_i(const KArchiveDirectory* folder, const QString& staged, const QString& shown) {
     for (const QString& name : folder->entries()) {
         const KArchiveEntry* entry = folder->entry(name);
-        const QString path = target + "/" + name;
+        const QString path = staged + "/" + name;
+        const QString lands = shown + "/" + name;
         if (entry->isDirectory()) {
-            if (!folder_b(path))
+            if (!folder_b(path, lands))
                 return failed;
-            if (unpack_i(static_cast<const KArchiveDirectory*>(entry), path) != 0)
+            if (unpack_i(static_cast<const KArchiveDirectory*>(entry), path, lands) != 0)
                 return failed;
-        } else if (unpack_file_i(static_cast<const KArchiveFile*>(entry), path) != 0) {
+        } else if (unpack_file_i(static_cast<const KArchiveFile*>(entry), path, lands) != 0) {
             return failed;
         }
     }
@@ -111,19 +200,17 @@ int kk_zip_l::unpack_i(const KArchiveDirectory* folder, const QString& target) {
 }
 
 // The archive's sizes and check sums are compared with what was read, so a damaged
-// entry never passes for a whole file: such a file is removed again.
-int kk_zip_l::unpack_file_i(const KArchiveFile* entry, const QString& path) {
+// entry never passes for a whole file.
+int kk_zip_l::unpack_file_i(const KArchiveFile* entry, const QString& path, const QString& shown) {
     QFile out(path);
-    if (!open_out_b(&out))
+    if (!open_out_b(&out, shown))
         return failed;
-    const int result = copy_i(entry, &out);
+    const int result = copy_i(entry, &out, shown);
     out.close();
-    if (result != 0)
-        QFile::remove(path);
     return result;
 }
 
-int kk_zip_l::copy_i(const KArchiveFile* entry, QFile* out) {
+int kk_zip_l::copy_i(const KArchiveFile* entry, QFile* out, const QString& shown) {
     std::unique_ptr<QIODevice> in(entry->createDevice());
     if (!in || (!in->isOpen() && !in->open(QIODevice::ReadOnly)))
         return fail_i("bad zip (" + path_s + ")");
@@ -138,7 +225,7 @@ int kk_zip_l::copy_i(const KArchiveFile* entry, QFile* out) {
         if (n == 0)
             break;
         if (out->write(buffer.constData(), n) != n)
-            return fail_i("write error(" + out->fileName() + ")");
+            return fail_i("write error(" + shown + ")");
         crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(n));
         total += n;
     }
@@ -155,7 +242,7 @@ int kk_zip_l::dir_to_zip() {
         return fail_i("not directory (" + path_s + ")");
     const QString zip_path = path_s + ".zip";
     QFile out(zip_path);
-    if (!open_out_b(&out))
+    if (!open_out_b(&out, zip_path))
         return failed;
     int result = 0;
     {
@@ -191,18 +278,54 @@ int kk_zip_l::pack_i(KZip* archive, const QString& folder, const QString& prefix
                 return fail_i("write error(" + path_s + ".zip)");
             if (pack_i(archive, entry.filePath(), name + "/") != 0)
                 return failed;
-        } else if (!archive->addLocalFile(entry.filePath(), name)) {
-            return fail_i("write error(" + path_s + ".zip)");
+        } else if (pack_file_i(archive, entry, name) != 0) {
+            return failed;
         }
     }
     return 0;
 }
 
+// The archive library's own file adding keeps its compression device when a write
+// fails (a full disk), so the file is written here and the entry is always finished,
+// which frees that device.
+int kk_zip_l::pack_file_i(KZip* archive, const QFileInfo& entry, const QString& name) {
+    const QString zip_path = path_s + ".zip";
+    QFile in(entry.filePath());
+    if (!in.open(QIODevice::ReadOnly))
+        return fail_i("read error(" + entry.filePath() + ")");
+    struct stat status {};
+    if (::stat(QFile::encodeName(entry.filePath()).constData(), &status) != 0)
+        return fail_i("read error(" + entry.filePath() + ")");
+    if (!archive->prepareWriting(name, entry.owner(), entry.group(), entry.size(), status.st_mode, entry.lastRead(),
+                                 entry.lastModified(), entry.birthTime()))
+        return fail_i("write error(" + zip_path + ")");
+    QByteArray buffer(65536, Qt::Uninitialized);
+    qint64 total = 0;
+    int result = 0;
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            result = fail_i("read error(" + entry.filePath() + ")");
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!archive->writeData(buffer.constData(), n)) {
+            result = fail_i("write error(" + zip_path + ")");
+            break;
+        }
+        total += n;
+    }
+    if (!archive->finishWriting(total) && result == 0)
+        result = fail_i("write error(" + zip_path + ")");
+    return result;
+}
+
 // Every file the entry writes: a link at its name is refused wherever it lies.
-bool kk_zip_l::open_out_b(QFile* out) {
+bool kk_zip_l::open_out_b(QFile* out, const QString& shown) {
     const int opened = z_p->open_write_i(out, false, true);
     if (opened == 2)
-        fail_i("write error(" + out->fileName() + ")");
+        fail_i("write error(" + shown + ")");
     return opened == 0;
 }
 

@@ -11,7 +11,10 @@ class kk_z_l;
 // The object behind the ZIP statement: a path ending in ".zip" (any letter case) is an
 // archive to unpack into the folder of the same name without the extension, any other
 // path a folder to pack into path + ".zip". 0 done; 1 with the reason in error_text.
-// Entries that would land outside the target folder, and links, are refused.
+// Entries that would land outside the target folder, and links, are refused. A refused
+// archive leaves the target folder as it was; a good one is unpacked into a folder that
+// was there without clearing it: its files of the same names are replaced, the others
+// stay.
 class kk_zip_l {
 public:
     explicit kk_zip_l(kk_z_l* z);
@@ -25,12 +28,18 @@ public:
     kk_z_l* z_p = nullptr;
 
 private:
-    bool folder_b(const QString& folder);
-    int unpack_i(const KArchiveDirectory* folder, const QString& target);
-    int unpack_file_i(const KArchiveFile* entry, const QString& path);
-    int copy_i(const KArchiveFile* entry, class QFile* out);
+    QString staging_folder_s(const QString& target);
+    int place_i(const QString& staged, const QString& target);
+    int merge_i(const QString& staged, const QString& target);
+    bool mergeable_b(const QString& staged, const QString& target);
+    int move_i(const QString& staged, const QString& target);
+    bool folder_b(const QString& folder, const QString& shown);
+    int unpack_i(const KArchiveDirectory* folder, const QString& staged, const QString& shown);
+    int unpack_file_i(const KArchiveFile* entry, const QString& path, const QString& shown);
+    int copy_i(const KArchiveFile* entry, class QFile* out, const QString& shown);
     int pack_i(KZip* archive, const QString& folder, const QString& prefix);
-    bool open_out_b(class QFile* out);
+    int pack_file_i(KZip* archive, const class QFileInfo& entry, const QString& name);
+    bool open_out_b(class QFile* out, const QString& shown);
     int fail_i(const QString& text);
 };
 

@@ -32,7 +32,6 @@ public:
     kk_z_l* z_p = nullptr;
     kk_z_mt_l* z_mt_p = nullptr;
     QString text_s;
-    QString colour_s;
     QString family_s;
     int column_i = 0;
     int row_i = 0;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "kk_name_index.h"
+#include "kk_name_index_l.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(NameIndex, AnswersTheFirstPositionAfterEachChangeOfTheList) {
     };
     const QStringList names = {"A", "B", "C", "D", "E", ""};
     QVector<QString> list;
-    kk_name_index<QString> index;
+    kk_name_index_l<QString> index;
     const auto name_of = [](const QString& element) { return element; };
     for (const index_step& step : steps) {
         step.change(list);
@@ -44,4 +44,19 @@ TEST(NameIndex, AnswersTheFirstPositionAfterEachChangeOfTheList) {
             EXPECT_EQ(index.find_i(list, name, name_of), front_search(list, name));
         }
     }
+}
+
+// A cut seen only by a search for an empty name still counts once the list has grown
+// back to its old length with other names.
+TEST(NameIndex, ACutSeenByASearchForNoNameIsKeptInMind) {
+    QVector<QString> list = {"A", "B"};
+    kk_name_index_l<QString> index;
+    const auto name_of = [](const QString& element) { return element; };
+    EXPECT_EQ(index.find_i(list, "A", name_of), 0);
+    list.clear();
+    EXPECT_EQ(index.find_i(list, "", name_of), -1);
+    list << "C" << "B";
+    EXPECT_EQ(index.find_i(list, "C", name_of), 0);
+    EXPECT_EQ(index.find_i(list, "B", name_of), 1);
+    EXPECT_EQ(index.find_i(list, "A", name_of), -1);
 }

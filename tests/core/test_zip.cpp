@@ -7,9 +7,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "kk_small_disk.h"
 #include "kk_test_home.h"
 #include "kk_z_l.h"
 #include "kk_zip_l.h"
@@ -41,6 +43,32 @@ QMap<QString, QByteArray> tree(const QString& folder) {
     return found;
 }
 
+// Bytes that do not compress, the same at every run.
+QByteArray noise(int size) {
+    QVector<quint32> words((size + 3) / 4);
+    QRandomGenerator(107).fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char*>(words.constData()), size);
+}
+
+void write_archive(const QString& archive, const QVector<QPair<QString, QByteArray>>& files,
+                   KZip::Compression compression = KZip::NoCompression) {
+    KZip zip(archive);
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    zip.setCompression(compression);
+    for (const auto& file : files)
+        ASSERT_TRUE(zip.writeFile(file.first, file.second));
+    ASSERT_TRUE(zip.close());
+}
+
+// The n-th header of a kind (signature 'P' 'K' kind kind+1) in an archive's bytes.
+int header_at(const QByteArray& data, char kind, int n) {
+    const QByteArray signature = QByteArray("PK") + kind + char(kind + 1);
+    int at = -1;
+    for (int i = 0; i <= n; ++i)
+        at = data.indexOf(signature, at + 1);
+    return at;
+}
+
 }  // namespace
 
 TEST(ZipEntry, AFolderPacksAndUnpacksIntoTheSameTree) {
@@ -62,12 +90,13 @@ TEST(ZipEntry, AFolderPacksAndUnpacksIntoTheSameTree) {
     EXPECT_EQ(tree(folder), before);
 }
 
-// Nothing of a refused archive is written: every entry is judged first.
+// Nothing of a refused archive is left behind, neither the target folder nor what was
+// unpacked before the fault came to light.
 TEST(ZipEntry, DamagedAndEscapingArchivesAreRefused) {
     struct Case {
         const char* label;
         std::function<void(const QString& archive)> make;
-        QString message;  // "%Z" stands for the archive's path
+        QString message;  // "%Z" stands for the archive's path, "%D" for the target folder
     };
     const QByteArray content(3000, 'c');
     const auto written = [&](std::function<void(KZip&)> fill, KZip::Compression compression) {
@@ -80,6 +109,10 @@ TEST(ZipEntry, DamagedAndEscapingArchivesAreRefused) {
         };
     };
     const auto one_file = written([&](KZip& zip) { zip.writeFile("a.txt", content); }, KZip::NoCompression);
+    const auto two_files = [&](const QString& archive) {
+        write_archive(archive, {{"a.txt", "fine"}, {"b.txt", content}});
+    };
+    const QString long_name(300, QChar('n'));
     const Case cases[] = {
         {"not an archive", [](const QString& archive) { put(archive, "garbage\n"); }, "bad zip (%Z)"},
         {"cut short",
@@ -109,6 +142,26 @@ TEST(ZipEntry, DamagedAndEscapingArchivesAreRefused) {
              zip.writeSymLink("x", "/etc/passwd");
          }, KZip::DeflateCompression),
          "bad zip entry (x)"},
+        {"a damaged entry beside a whole one",
+         [&](const QString& archive) {
+             two_files(archive);
+             QByteArray data = bytes(archive);
+             data[data.indexOf(content) + 100] = 'd';
+             put(archive, data);
+         },
+         "bad zip (%Z)"},
+        {"an entry packed by a method the reader lacks",
+         [&](const QString& archive) {
+             two_files(archive);
+             QByteArray data = bytes(archive);
+             data[header_at(data, 3, 1) + 8] = 12;
+             data[header_at(data, 1, 1) + 10] = 12;
+             put(archive, data);
+         },
+         "bad zip (%Z)"},
+        {"a name too long for the disk",
+         [&](const QString& archive) { write_archive(archive, {{"a.txt", "fine"}, {long_name, "long"}}); },
+         "write error(%D/" + long_name + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -119,12 +172,92 @@ TEST(ZipEntry, DamagedAndEscapingArchivesAreRefused) {
         c.make(archive);
         kk_zip_l zip(h.z);
         EXPECT_EQ(zip.zip(archive), 1);
-        EXPECT_EQ(s(h.z->error_text), s(QString(c.message).replace("%Z", archive)));
+        EXPECT_EQ(s(h.z->error_text), s(QString(c.message).replace("%Z", archive).replace("%D", tmp + "/in")));
         EXPECT_FALSE(QFile::exists(h.path("K/x")));
-        EXPECT_FALSE(QFile::exists(tmp + "/x"));
-        EXPECT_FALSE(QFile::exists(tmp + "/in/a.txt"));
-        EXPECT_FALSE(QFile::exists(tmp + "/in/b.txt"));
+        EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  QStringList{"in.zip"});
     }
+}
+
+// A folder that is there already keeps its content when the archive is refused, also
+// when the fault shows only after some entries were unpacked; a good archive replaces
+// the files it holds and leaves the others.
+TEST(ZipEntry, AnExistingFolderKeepsItsContentUnlessTheWholeArchiveIsGood) {
+    struct Case {
+        const char* label;
+        QVector<QPair<QString, QByteArray>> files;
+        bool damaged;
+        QString message;  // "%D" stands for the target folder; empty when taken
+        QMap<QString, QByteArray> after;
+    };
+    const QMap<QString, QByteArray> before = {
+        {"a.txt", "old a"}, {"old.txt", "old"}, {"sub", "/"}, {"sub/keep.txt", "keep"}};
+    const QByteArray content(3000, 'c');
+    const Case cases[] = {
+        {"a damaged entry", {{"a.txt", "new a"}, {"sub/b.txt", content}}, true, "bad zip (%D.zip)", before},
+        {"a folder where the archive has a file", {{"a.txt", "new a"}, {"sub", "file"}}, false,
+         "write error(%D/sub)", before},
+        {"a good archive", {{"a.txt", "new a"}, {"sub/n.txt", "n"}, {"new/x.txt", "x"}}, false, "",
+         {{"a.txt", "new a"},
+          {"old.txt", "old"},
+          {"sub", "/"},
+          {"sub/keep.txt", "keep"},
+          {"sub/n.txt", "n"},
+          {"new", "/"},
+          {"new/x.txt", "x"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_test_home h;
+        const QString tmp = h.path("K/TMP");
+        const QString target = tmp + "/in";
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (it.value() != "/")
+                put(target + "/" + it.key(), it.value());
+        write_archive(target + ".zip", c.files);
+        if (c.damaged) {
+            QByteArray data = bytes(target + ".zip");
+            data[data.indexOf(content) + 100] = 'd';
+            put(target + ".zip", data);
+        }
+        kk_zip_l zip(h.z);
+        EXPECT_EQ(zip.zip(target + ".zip"), c.message.isEmpty() ? 0 : 1) << s(h.z->error_text);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(s(h.z->error_text), s(QString(c.message).replace("%D", target)));
+        }
+        EXPECT_EQ(tree(target), c.after);
+        EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  (QStringList{"in", "in.zip"}));
+    }
+}
+
+// A full disk: the message names the file that did not fit, and neither a half archive
+// nor a half folder is left. Packing frees all it took (the leak check of the sanitizer
+// build watches it).
+TEST(ZipEntry, AFullDiskLeavesNothingHalfWritten) {
+    kk_test_home h;
+    kk_small_disk disk(h.path("disk"));
+    KK_REQUIRE_SMALL_DISK(disk);
+    const QString folder = disk.folder + "/D";
+    put(folder + "/small.txt", "small");
+    put(folder + "/big.bin", noise(100 * 1024));
+    write_archive(disk.folder + "/in.zip", {{"small.txt", "small"}, {"big.bin", noise(100 * 1024)}});
+    ASSERT_TRUE(disk.fill_b(4));
+    const QStringList filled = {".filler", "D", "in.zip"};
+    const auto disk_entries = [&] {
+        return QDir(disk.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    };
+    ASSERT_EQ(disk_entries(), filled);
+
+    kk_zip_l zip(h.z);
+    EXPECT_EQ(zip.zip(disk.folder + "/in.zip"), 1);
+    EXPECT_EQ(s(h.z->error_text), s("write error(" + disk.folder + "/in/big.bin)"));
+    EXPECT_EQ(disk_entries(), filled);
+
+    h.z->error_text.clear();
+    EXPECT_EQ(zip.zip(folder), 1);
+    EXPECT_EQ(s(h.z->error_text), s("write error(" + folder + ".zip)"));
+    EXPECT_EQ(disk_entries(), filled);
 }
 
 // The temporary folder is shared: a link planted at the archive's or the folder's name

@@ -39,7 +39,7 @@ answer fields_answer(int width, const QVector<QVector<QVariant>>& rows) {
     return kk_recording_driver::rows(fields, rows);
 }
 
-// The table of the Part's example and a few more types, with indexes 0 and 2.
+// A table with a key, two audit columns and columns of the common types, with indexes 0 and 2.
 answer example_columns() {
     return fields_answer(23, {column("CODE", "CHAR", "10", "0", "0", "CHAR"),
                               column("NAME", "VARCHAR", "40", "0", "", "NVARCHAR"),

@@ -25,7 +25,7 @@ struct run_window : kk_form_home {
         kk_data_l* item = top()->current_item_n;
         return top()->kind_s + "=" + (item ? item->name_s : QString("?"));
     }
-    // The field editor of this issue stores nothing: the value goes in as typed.
+    // The field editor is passed by: the value goes into the item as typed.
     void type(QString text) { top()->current_item_n->set_i(text); }
     void key(int code) { w->main_v(code, false, 1); }
     kxmenu_l* w = nullptr;

@@ -21,9 +21,8 @@ const int mode_no_column = -9;
 
 int kk_program_l::condition_name_i(kk_name_l* e) {
     const QString& name = e->name_part_s;
-    auto not_found = [&](int mark) {
+    auto not_found = [&]() {
         set_data_err_b(e->name_s);
-        leave_b(mark, false);
         return int(family_failed);
     };
 
@@ -45,12 +44,12 @@ int kk_program_l::condition_name_i(kk_name_l* e) {
         value_kind = true;
         r = mode_value;
     } else {
-        return not_found(16);
+        return not_found();
     }
     ++p;
     if (char_at(name, p) == QChar('R')) {
         if (r != mode_value)
-            return not_found(17);
+            return not_found();
         ++p;
         r = mode_bare;
     }
@@ -83,7 +82,7 @@ int kk_program_l::condition_name_i(kk_name_l* e) {
         }
     }
     if (char_at(name, p) != QChar('&'))
-        return not_found(20);
+        return not_found();
     const QString target = name.mid(p + 1);
     if (r == mode_bare)
         r = target.lastIndexOf('.');
@@ -95,7 +94,7 @@ int kk_program_l::condition_name_i(kk_name_l* e) {
         found = found || set_data_data_b(target, da_data_n) || set_data_data_b(target, da_set_n) ||
                 set_data_data_b(target, da_work_n) || set_old_data_data_b(target);
         if (!found || !matched_item_n)
-            return not_found(21);
+            return not_found();
         item = matched_item_n;
         e->kind_n->char_c = matched_kind_c;
         value = z_mt_p ? z_mt_p->sql_data_s(item, like) : item->value_s;

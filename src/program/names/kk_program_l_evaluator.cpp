@@ -92,13 +92,6 @@ QString kk_program_l::get_data_s(QString name) {
     return get_data_b(&value, &kind, name, 0) ? value.word_s : QString();
 }
 
-bool kk_program_l::leave_b(int mark, bool result) {
-    // Every evaluation leaves through here, and the console trace prints levels 0 to 2
-    // only: the numbered mark of level 5 is made for no one.
-    Q_UNUSED(mark);
-    return result;
-}
-
 bool kk_program_l::evaluate_b(kk_name_l* e) {
     z_p->t_v(5, "get_data_b(");
     e->value_n->word_s = "";
@@ -106,17 +99,17 @@ bool kk_program_l::evaluate_b(kk_name_l* e) {
     const nesting_l nesting;
     if (nested > most_nested) {
         z_p->error_text = "over (data name nesting>" + QString::number(most_nested) + ") (" + e->name_s + ")";
-        return leave_b(52, false);
+        return false;
     }
     const QString full = e->full_s;
     if (full.isEmpty())
-        return leave_b(1, true);
+        return true;
     if (full.size() >= 2 && full.startsWith('\'') && full.endsWith('\'')) {
         e->value_n->word_s = full.mid(1, full.size() - 2).replace("''", "'");
-        return leave_b(2, true);
+        return true;
     }
     if (!suffix_b(e))
-        return leave_b(3, false);
+        return false;
 
     const int analysis = stage_i[0];
     const int lookup = stage_i[1];
@@ -176,7 +169,7 @@ bool kk_program_l::evaluate_b(kk_name_l* e) {
             e->sw_i = matched;
         } else {
             set_data_err_b(e->name_s);
-            return leave_b(48, false);
+            return false;
         }
     }
     if (e->sw_i <= matched) {
@@ -201,7 +194,7 @@ bool kk_program_l::evaluate_b(kk_name_l* e) {
             e->start_i < 0 ? e->work_s : z_p->set_unicode_s(e->work_s, e->start_i, e->count_i, e->mode_i);
         return property_step_b(e);
     }
-    return leave_b(51, true);
+    return true;
 }
 
 bool kk_program_l::suffix_b(kk_name_l* e) {
@@ -296,7 +289,6 @@ int kk_program_l::prefix_name_i(kk_name_l* e) {
     if (first == QChar('@')) {
         if (z_mt_p && z_mt_p->run_mode == QChar('F')) {
             z_p->error_text = "bad (data name file-job @..) (" + e->name_s + ")";
-            leave_b(37, false);
             return family_failed;
         }
         find_index_i = 0;
@@ -313,7 +305,6 @@ int kk_program_l::prefix_name_i(kk_name_l* e) {
         }
         if (option_value_i("ERROR") == 0) {
             set_data_err_b(e->name_s);
-            leave_b(38, false);
             return family_failed;
         }
         e->work_s = "";
@@ -326,7 +317,6 @@ int kk_program_l::prefix_name_i(kk_name_l* e) {
         find_index_i = 0;
         if (!find_name_b(key, da_table_n)) {
             set_data_err_b(e->name_s);
-            leave_b(39, false);
             return family_failed;
         }
         e->item_n = found_item_n;
@@ -352,7 +342,6 @@ int kk_program_l::prefix_name_i(kk_name_l* e) {
         }
         if (e->test_sw_i == 1) {
             z_p->error_text = "not found (data name) (#" + e->name_s + ")";
-            leave_b(45, false);
             return family_failed;
         }
         e->work_s = "";
@@ -363,7 +352,6 @@ int kk_program_l::prefix_name_i(kk_name_l* e) {
     if (first == QChar('!')) {
         if (kind_s.startsWith("STOP")) {
             z_p->error_text = "bad (data name STOP.. !..) (" + e->name_s + ")";
-            leave_b(47, false);
             return family_failed;
         }
         get_keep(name.mid(1));
@@ -391,7 +379,6 @@ int kk_program_l::caller_result_i(kk_name_l* e) {
         e->sw_i = stage_i[5];
     } else {
         set_data_err_b(e->name_s);
-        leave_b(43, false);
         return family_failed;
     }
     e->item_n = nullptr;
@@ -414,12 +401,10 @@ int kk_program_l::caller_result_i(kk_name_l* e) {
         n = z_p->to_int_check(name.mid(12), QChar('-'), 0, 0);
     if (name.size() < 13 || !z_p->conversion_ok) {
         set_data_err_b(e->name_s);
-        leave_b(42, false);
         return family_failed;
     }
     if (n <= 0) {
         set_data_err_b(e->name_s);
-        leave_b(41, false);
         return family_failed;
     }
     s_l* rows = caller->s_rows_n;
@@ -442,21 +427,21 @@ int kk_program_l::caller_result_i(kk_name_l* e) {
 
 bool kk_program_l::property_step_b(kk_name_l* e) {
     if (e->property_s.isEmpty())
-        return leave_b(51, true);
+        return true;
     int answer = value_property_i(e);
     if (answer == family_taken)
-        return leave_b(51, true);
+        return true;
     if (answer == family_failed)
         return false;
     if (!e->item_n) {
         set_data_err2_b(e->property_s);
-        return leave_b(49, false);
+        return false;
     }
     answer = item_property_i(e);
     if (answer == family_taken)
-        return leave_b(51, true);
+        return true;
     if (answer == family_failed)
         return false;
     set_data_err2_b(e->property_s);
-    return leave_b(50, false);
+    return false;
 }

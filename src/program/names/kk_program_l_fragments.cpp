@@ -24,7 +24,6 @@ struct fragment_l {
     QString name;  // the working name
     QString work;
     QChar kind = QChar(' ');
-    int mark = 0;  // the exit mark of a failure
 
     int data_count() const { return z->count_da_i(p->da_data_n); }
     int set_count() const { return z->count_da_i(p->da_set_n); }
@@ -39,13 +38,12 @@ struct fragment_l {
         work = QString::number(value);
         return count;
     }
-    outcome fail(int exit_mark, QString message) {
+    outcome fail(QString message) {
         z->error_text = message;
-        mark = exit_mark;
         return failed;
     }
-    outcome not_found(int exit_mark, const QString& name_argument) {
-        return fail(exit_mark, "not found (data name) (" + name_argument + ") ");
+    outcome not_found(const QString& name_argument) {
+        return fail("not found (data name) (" + name_argument + ") ");
     }
     bool neutral(const QString& rest) const { return rest == "$$" || rest == "##"; }
     // Something follows the prefix and it reads as a whole number; a rest that does not
@@ -91,12 +89,12 @@ outcome exact(fragment_l& f, const QString& name_argument) {
     }
     if (n == "_NAME" && p->now_kind_b()) {
         if (!p->current_item_n)
-            return f.not_found(44, name_argument);
+            return f.not_found(name_argument);
         return f.give(p->current_item_n->name_s);
     }
     if (n == "_NAME_SQL") {
         if (!p->current_item_n)
-            return f.not_found(44, name_argument);
+            return f.not_found(name_argument);
         return f.give(f.column_of(p->current_item_n->name_s));
     }
     return pass;
@@ -106,14 +104,14 @@ outcome exact(fragment_l& f, const QString& name_argument) {
 outcome letter_number(fragment_l& f, const QString& rest, const QString& name_argument) {
     const QChar c = rest.size() == 1 ? rest.at(0) : QChar();
     if (c < QChar('A') || c > QChar('Z'))
-        return f.not_found(22, name_argument);
+        return f.not_found(name_argument);
     return f.number(c.unicode() - 'A' + 1);
 }
 
 outcome number_letter(fragment_l& f, const QString& rest, const QString& name_argument) {
     int n = 0;
     if (!f.numbered(rest, &n) || n < 1 || n > 26)
-        return f.not_found(23, name_argument);
+        return f.not_found(name_argument);
     return f.give(QString(QChar('A' + n - 1)));
 }
 
@@ -122,9 +120,9 @@ outcome item_name(fragment_l& f, const QString& rest, const QString& name_argume
         return f.give("");
     int n = 0;
     if (!f.numbered(rest, &n))
-        return f.not_found(25, name_argument);
+        return f.not_found(name_argument);
     if (n < 1 || n >= f.data_count())
-        return f.fail(24, "bad number count[" + QString::number(n) + "]");
+        return f.fail("bad number count[" + QString::number(n) + "]");
     return f.give(f.data(n)->name_s);
 }
 
@@ -133,9 +131,9 @@ outcome select(fragment_l& f, const QString& rest, const QString& name_argument)
         return f.give("SELECT ' '");
     int n = 0;
     if (!f.numbered(rest, &n))
-        return f.not_found(27, name_argument);
+        return f.not_found(name_argument);
     if (n < 1 || n >= f.data_count())
-        return f.fail(26, "bad number count[" + QString::number(n) + "]");
+        return f.fail("bad number count[" + QString::number(n) + "]");
     QString lead = ",";
     if (f.name == "_SELECT1") {
         lead = "SELECT ";
@@ -171,7 +169,7 @@ outcome order(fragment_l& f, const QString& rest, const QString&) {
     if (!f.numbered(rest, &n))
         return pass;
     if (n < 0)
-        return f.fail(19, "bad number count[" + QString::number(n) + "]");
+        return f.fail("bad number count[" + QString::number(n) + "]");
     // Inside a ROLLUP or CUBE group the ordering closes the group instead.
     if (!p->group_close_s.isEmpty())
         return f.give(n == 1 ? p->group_close_s : QString());
@@ -199,7 +197,7 @@ outcome group(fragment_l& f, const QString& rest, const QString&) {
     if (!f.numbered(rest, &n))
         return pass;
     if (n < 0 || n >= f.data_count())
-        return f.fail(18, "bad number count[" + QString::number(n) + "]");
+        return f.fail("bad number count[" + QString::number(n) + "]");
     if (n == 1) {
         p->group_close_s = "";
         p->group_by_s = "GROUP BY ";
@@ -225,9 +223,9 @@ outcome group(fragment_l& f, const QString& rest, const QString&) {
 outcome sql_value(fragment_l& f, const QString& rest, const QString& name_argument) {
     int n = 0;
     if (!f.numbered(rest, &n))
-        return f.not_found(29, name_argument);
+        return f.not_found(name_argument);
     if (n <= 0)
-        return f.fail(28, "bad _SQL_VALUE_[" + QString::number(n) + "]");
+        return f.fail("bad _SQL_VALUE_[" + QString::number(n) + "]");
     kk_program_l* p = f.p;
     const int columns = p->column_count_i[0];
     f.kind = QChar(' ');
@@ -258,7 +256,7 @@ outcome from(fragment_l& f, const QString& rest, const QString&) {
         return pass;
     const int entries = f.from_count();
     if (n < 1 || n > entries)
-        return f.fail(33, "over (_FROM" + QString::number(n) + " > _FROM_COUNT(" + QString::number(entries) + "))");
+        return f.fail("over (_FROM" + QString::number(n) + " > _FROM_COUNT(" + QString::number(entries) + "))");
     kk_program_l* p = f.p;
     const QString alias = f.z->at_s(p->join_alias_n, n - 1);
     f.z->work_text = p->z_mt_p ? p->z_mt_p->alias_s(alias) : alias;
@@ -275,7 +273,7 @@ outcome where(fragment_l& f, const QString& rest, const QString&) {
     if (!f.numbered(rest, &n))
         return pass;
     if (n < 1 || n >= f.set_count())
-        return f.fail(34, "over (_WHERE" + QString::number(n) + " > _SET_COUNT(" +
+        return f.fail("over (_WHERE" + QString::number(n) + " > _SET_COUNT(" +
                               QString::number(f.set_count() - 1) + "))");
     if (n == 1)
         p->where_clause_s = "WHERE";
@@ -295,7 +293,7 @@ outcome left(fragment_l& f, const QString& rest, const QString&) {
     if (!f.numbered(rest, &n))
         return pass;
     if (n < 1 || n >= f.data_count())
-        return f.fail(35, "over (_LEFT" + QString::number(n) + " > _DATA_COUNT(" +
+        return f.fail("over (_LEFT" + QString::number(n) + " > _DATA_COUNT(" +
                               QString::number(f.data_count() - 1) + "))");
     kk_data_l* item = f.data(n);
     kk_z_mt_l* mt = f.p->z_mt_p;
@@ -324,7 +322,7 @@ outcome column(fragment_l& f, const QString& rest, const QString&) {
     if (!f.numbered(rest, &n))
         return pass;
     if (n < 1 || n >= f.data_count())
-        return f.fail(36, "bad (data count[" + QString::number(n) + "])");
+        return f.fail("bad (data count[" + QString::number(n) + "])");
     return f.give(f.column_of(f.data(n)->name_s));
 }
 
@@ -378,7 +376,6 @@ int kk_program_l::fragment_name_i(kk_name_l* e) {
     case pass:
         return family_pass;
     case failed:
-        leave_b(f.mark, false);
         return family_failed;
     case count:
         e->work_s = f.work;

@@ -239,7 +239,7 @@ bool kk_program_l::function_frame_b(function_frame_l* f) {
         kk_zz_l kind;
         if (!get_data_b(&value, &kind, text.mid(1, text.size() - 2))) {
             z_p->error_text = "not found (data name) " + text + " (" + name + ")";
-            return leave_b(11, false);
+            return false;
         }
         QString list = value.word_s;
         if (list.isEmpty())
@@ -264,7 +264,7 @@ bool kk_program_l::function_frame_b(function_frame_l* f) {
     if (f->arguments.size() < f->minimum) {
         z_p->error_text = "under (parameter count) (" + QString::number(f->arguments.size()) + "<" +
                           QString::number(f->minimum) + ")(" + name + ")";
-        return leave_b(13, false);
+        return false;
     }
     for (QString& a : f->arguments) {
         a = z_p->trim_s(a);
@@ -275,7 +275,7 @@ bool kk_program_l::function_frame_b(function_frame_l* f) {
             kk_zz_l kind;
             if (!get_data_b(&value, &kind, a.mid(1, a.size() - 2))) {
                 z_p->error_text = "not found (data name) " + a + " (" + name + ")";
-                return leave_b(14, false);
+                return false;
             }
             a = value.word_s;
             if (in_quotes)
@@ -386,7 +386,6 @@ int kk_program_l::function_call_i(kk_name_l* e) {
             kk_zz_l kind;
             if (!get_data_b(&value, &kind, a, 0)) {
                 z_p->error_text = "not found (data name) " + a + " (" + name + ")";
-                leave_b(12, false);
                 return family_failed;
             }
             const int dot = a.indexOf('.');

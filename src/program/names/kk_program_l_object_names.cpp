@@ -90,7 +90,6 @@ int kk_program_l::object_prefix_i(kk_name_l* e) {
         return family_taken;
     }
     set_data_err_b(e->name_s);
-    leave_b(master ? 30 : 31, false);
     return family_failed;
 }
 
@@ -108,7 +107,6 @@ int kk_program_l::settings_prefix_i(kk_name_l* e) {
     }
     if (status != 0 || z_p->count_s_i(sql->s_result_n) < 1) {
         z_p->error_text = "(" + e->name_part_s + ") not found ZZZZZZ_ETC_TABLE/ZZZZZZ_PART2:" + part2 + "/" + key;
-        leave_b(32, false);
         return family_failed;
     }
     const QString value = z_p->at_s(sql->s_result_n, 0);

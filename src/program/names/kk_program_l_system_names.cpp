@@ -31,7 +31,7 @@ using Z = kk_z_l;
 // What a name yields; the name is handed in for rows that share one reader.
 using text_fn = QString (*)(P& p, const QString& name);
 // A name that hands an item on, sets a kind of its own or can fail: 0 when it
-// answered, else the exit mark of its failure, its message in the error text.
+// answered, else non-zero with the failure's message in the error text.
 using answer_fn = int (*)(P& p, kk_name_l* e);
 
 // One exact name. Exactly one source is set: a text of the context, of the program or
@@ -44,29 +44,29 @@ struct system_name_row {
     QString D::*dialect;
     text_fn text;
     answer_fn answer;
-    int guard;                       // exit mark of the login guard; 0: no login needed
+    bool needs_login;                // "not ready" before a person has logged in
 };
 
 system_name_row context_row(const char* name, QString Z::*member) {
-    return {name, ' ', member, nullptr, nullptr, nullptr, nullptr, 0};
+    return {name, ' ', member, nullptr, nullptr, nullptr, nullptr, false};
 }
 system_name_row program_row(const char* name, QString P::*member) {
-    return {name, ' ', nullptr, member, nullptr, nullptr, nullptr, 0};
+    return {name, ' ', nullptr, member, nullptr, nullptr, nullptr, false};
 }
 system_name_row dialect_row(const char* name, QString D::*member, char kind = ' ') {
-    return {name, kind, nullptr, nullptr, member, nullptr, nullptr, 0};
+    return {name, kind, nullptr, nullptr, member, nullptr, nullptr, false};
 }
 system_name_row text_row(const char* name, text_fn text) {
-    return {name, ' ', nullptr, nullptr, nullptr, text, nullptr, 0};
+    return {name, ' ', nullptr, nullptr, nullptr, text, nullptr, false};
 }
 system_name_row number_row(const char* name, text_fn text) {
-    return {name, '+', nullptr, nullptr, nullptr, text, nullptr, 0};
+    return {name, '+', nullptr, nullptr, nullptr, text, nullptr, false};
 }
 system_name_row answer_row(const char* name, answer_fn answer) {
-    return {name, ' ', nullptr, nullptr, nullptr, nullptr, answer, 0};
+    return {name, ' ', nullptr, nullptr, nullptr, nullptr, answer, false};
 }
-system_name_row guarded_row(const char* name, int mark, char kind, text_fn text) {
-    return {name, kind, nullptr, nullptr, nullptr, text, nullptr, mark};
+system_name_row guarded_row(const char* name, char kind, text_fn text) {
+    return {name, kind, nullptr, nullptr, nullptr, text, nullptr, true};
 }
 
 // Before a window context is set up the dialect is the blank record of a new window.
@@ -205,11 +205,11 @@ QString insert_update_s(P& p, const QString& name) { return p.o_insert_update_s(
 const QVector<system_name_row>& system_name_rows() {
     static const QVector<system_name_row> rows = {
         // ---- person, rights and run state ----
-        guarded_row("_PERSON", 6, ' ', [](P& p, const QString&) { return p.z_p->person; }),
-        guarded_row("_PERSON_NAME", 8, ' ', [](P& p, const QString&) { return p.z_p->person_name; }),
-        guarded_row("_SECURITY", 7, ' ', [](P& p, const QString&) { return p.z_p->security; }),
-        guarded_row("_PERMISSION", 5, ' ', [](P& p, const QString&) { return p.z_p->person_permission; }),
-        guarded_row("_PERSON_ADMIN", 9, '+', person_admin_s),
+        guarded_row("_PERSON", ' ', [](P& p, const QString&) { return p.z_p->person; }),
+        guarded_row("_PERSON_NAME", ' ', [](P& p, const QString&) { return p.z_p->person_name; }),
+        guarded_row("_SECURITY", ' ', [](P& p, const QString&) { return p.z_p->security; }),
+        guarded_row("_PERMISSION", ' ', [](P& p, const QString&) { return p.z_p->person_permission; }),
+        guarded_row("_PERSON_ADMIN", '+', person_admin_s),
         text_row("_PASS_DAY", [](P& p, const QString&) { return p.z_mt_p ? p.z_mt_p->pass_day_s.mid(6, 2) : QString(); }),
         context_row("_PASSWORD", &Z::password_text),
         context_row("_PASSWORD_LINK", &Z::password_text),
@@ -595,17 +595,12 @@ int kk_program_l::system_name_i(kk_name_l* e) {
     const system_name_row* row = system_name_row_n(e->name_part_s);
     if (!row)
         return family_pass;
-    if (row->guard != 0 && !sw_login) {
+    if (row->needs_login && !sw_login) {
         z_p->error_text = "not ready (" + e->name_part_s + ")";
-        leave_b(row->guard, false);
         return family_failed;
     }
     if (row->answer) {
-        const int mark = row->answer(*this, e);
-        if (mark == 0)
-            return family_taken;
-        leave_b(mark, false);
-        return family_failed;
+        return row->answer(*this, e) == 0 ? family_taken : family_failed;
     }
     if (row->context)
         e->work_s = z_p->*row->context;

@@ -16,7 +16,7 @@
 
 #include "da_l.h"
 #include "i_l.h"
-#include "kk_name_index.h"
+#include "kk_name_index_l.h"
 #include "s_l.h"
 #include "xm_l.h"
 
@@ -508,14 +508,14 @@ private:
     bool close_block_b(int* start, QString* name, QString word);
     int named_block_i(QString name);
     // The named blocks by name, for named_block_i.
-    kk_name_index<QString> block_index_n;
+    kk_name_index_l<QString> block_index_n;
     bool copy_fetch_b(QString name, int* start, int* end);
     // Declarations.
     int declare_marks_i(QString marks);
     int declare_name_i(kk_data_l* item);
     // find_name_b(name) through the indexes of the four lists, with its results and trace.
     bool declared_b(QString name);
-    kk_name_index<kk_data_l*> declared_index_n[4];
+    kk_name_index_l<kk_data_l*> declared_index_n[4];
     int declare_type_i(kk_data_l* item);
     int declare_texts_i(kk_data_l* item);
     int declare_end_i(kk_data_l* item);
@@ -706,8 +706,8 @@ public:
         QString text;                // out: the argument text, continuation included
         QVector<QString> arguments;  // out
     };
-    // False with the message in the context's error text and the exit mark passed. A
-    // failure before the continuation step leaves the parked text as it was.
+    // False with the message in the context's error text. A failure before the
+    // continuation step leaves the parked text as it was.
     bool function_frame_b(function_frame_l* frame);
     // The SQL date expression of a date: kind 1 takes it as a date expression already,
     // any other kind as a yyyyMMdd text that the dialect converts.
@@ -767,7 +767,7 @@ private:
     // the stage to go on with: 6 with its text in work_s (no item), 5 with a number in
     // work_s (kind '+'), 4 with item_n for that item's value and type letter, or 7 with
     // work_s and the kind it set itself. A family that fails leaves its message in the
-    // context's error text and its own exit mark.
+    // context's error text.
     enum family_answer {
         family_pass = 0,    // not one of its names: the chain goes on
         family_taken = 1,   // work value, item and next stage are set
@@ -788,8 +788,6 @@ private:
     int prefix_name_i(kk_name_l* e);
     int caller_result_i(kk_name_l* e);
     bool property_step_b(kk_name_l* e);
-    // The one exit mark of an evaluation, and its result.
-    bool leave_b(int mark, bool result);
     // One operand of compute_b as a 64-bit number.
     bool operand_b(QString text, qint64* number);
 

@@ -138,7 +138,7 @@ bool kk_program_l::fetch_b() {
     name_last_s.clear();
     z_p->clear_s_v(block_names_n);
     block_index_n.clear_v();
-    for (kk_name_index<kk_data_l*>& index : declared_index_n)
+    for (kk_name_index_l<kk_data_l*>& index : declared_index_n)
         index.clear_v();
     z_p->clear_i_v(block_starts_n);
     z_p->clear_i_v(block_ends_n);

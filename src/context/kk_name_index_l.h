@@ -1,5 +1,5 @@
-#ifndef KK_NAME_INDEX_H
-#define KK_NAME_INDEX_H
+#ifndef KK_NAME_INDEX_L_H
+#define KK_NAME_INDEX_L_H
 
 #include <QHash>
 #include <QString>
@@ -15,19 +15,21 @@
 // is noticed when its old name is searched, not its new one); a list changed in the
 // middle in any other way must be cleared by its owner.
 template <typename T>
-class kk_name_index {
+class kk_name_index_l {
 public:
     // name_of(element) gives an element's name.
     template <typename NameOf>
     int find_i(const QVector<T>& list, const QString& name, NameOf name_of) {
+        // Before any answer, also the one for an empty name: a cut seen by no search
+        // would stay unnoticed once the list has grown back to its length.
+        if (list.size() < taken_i)
+            clear_v();
         if (name.isEmpty()) {
             for (int i = 0; i < list.size(); ++i)
                 if (name_of(list.at(i)).isEmpty())
                     return i;
             return -1;
         }
-        if (list.size() < taken_i)
-            clear_v();
         for (int k = 0; k < nameless_n.size();) {
             const int i = nameless_n.at(k);
             const QString element = i < list.size() ? name_of(list.at(i)) : QString();
