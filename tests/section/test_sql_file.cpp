@@ -1,8 +1,10 @@
 // SQL_FILE and SQL_FILE2 on the PostgreSQL test server: where the file goes, its
 // separators and line ends, appending and replacing, the row limit and the counters.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "kk_planted_pipe.h"
 #include "kk_section_window.h"
 #include "kk_small_disk.h"
 
@@ -18,7 +20,8 @@ QString file_text(const QString& path) {
 }
 
 struct file_window : kk_section_window {
-    file_window() : kk_section_window(1, kk_test_db::product_text_s(kk_test_db::postgresql)) {
+    explicit file_window(kk_test_db::product product = kk_test_db::postgresql)
+        : kk_section_window(1, kk_test_db::product_text_s(product)) {
         z->job_code = "ABCD010203";
     }
     QString tmp(QString name) { return home.path("K/TMP") + "/" + name; }
@@ -138,6 +141,8 @@ TEST(sqlfile_statements, a_full_disk_takes_the_file_back) {
         {"a write fails, the old content stays", "ADD", "old\n", 2, 2000, "old\n"},
         {"the close fails, the new file goes", "OT", nullptr, 1, 100, "<missing>"},
         {"the close fails, the old content stays", "ADD", "old\n", 0, 100, "old\n"},
+        {"a write fails, the replaced file stays", "OT", "old\n", 2, 2000, "old\n"},
+        {"the close fails, the replaced file stays", "OT", "old\n", 1, 100, "old\n"},
     };
     for (const disk_case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -182,3 +187,75 @@ TEST(sqlfile_statements, a_file_that_is_not_written_counts_nothing) {
     EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
     EXPECT_EQ(s(w.value("_SQL_FILE_COLUMN")), "0");
 }
+
+// A pipe planted at the name in the temporary folder: refused at once, before the query.
+TEST(sqlfile_statements, a_pipe_at_the_name_is_refused_at_once) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    for (const char* mode : {"OT", "ADD", ""}) {
+        SCOPED_TRACE(mode);
+        file_window w;
+        const QString path = w.tmp("ABCD010203P.CSV");
+        kk_planted_pipe pipe(path);
+        ASSERT_TRUE(pipe.planted());
+        EXPECT_EQ(w.run(QString("SQL_FILE{P.CSV}{") + mode + "}{,U}{" + two_rows + "}"), 1);
+        EXPECT_FALSE(pipe.rescued());
+        EXPECT_EQ(s(w.z->error_text), s("not regular file(" + path + ")"));
+        EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
+    }
+}
+
+namespace {
+
+class sqlfile_servers : public ::testing::TestWithParam<kk_test_db::product> {};
+
+// What the folder holds besides the trace, hidden names included.
+QStringList folder_names(const QString& folder, const QString& trace) {
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.removeAll(trace);
+    return names;
+}
+
+}  // namespace
+
+// A file written anew takes the old one's place only with the whole result: a query
+// that fails leaves what the file held, and no half-written file beside it.
+TEST_P(sqlfile_servers, a_failed_query_leaves_the_old_file) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    struct failure_case {
+        const char* label;
+        const char* statement;  // %Q the query
+        const char* query;
+    };
+    const failure_case cases[] = {
+        {"refused query, replacing", "SQL_FILE{K.CSV}{OT}{,U}{%Q}", "SELECT FROM WHERE"},
+        {"refused query, empty mode", "SQL_FILE{K.CSV,U}{%Q}", "SELECT FROM WHERE"},
+        {"missing table", "SQL_FILE{K.CSV,OT}{%Q}", "SELECT X FROM NO_SUCH_FILE_TABLE"},
+        {"refused query, appending", "SQL_FILE{K.CSV}{ADD}{,U}{%Q}", "SELECT FROM WHERE"},
+        {"SQL_FILE2", "SQL_FILE2{%T/ABCD010203K.CSV}{OT}{,U}{%Q}", "SELECT FROM WHERE"},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        file_window w(GetParam());
+        const QString path = w.tmp("ABCD010203K.CSV");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("0,kept\n");
+        }
+        const QString folder = w.home.path("K/TMP");
+        EXPECT_EQ(w.run(QString(c.statement).replace("%T", folder).replace("%Q", c.query)), 1);
+        EXPECT_FALSE(w.z->error_text.isEmpty());
+        EXPECT_EQ(s(file_text(path)), "0,kept\n");
+        EXPECT_EQ(folder_names(folder, w.z->trace_file), QStringList{"ABCD010203K.CSV"});
+        // The same statement with a good query replaces the file.
+        ASSERT_EQ(w.run(QString(c.statement).replace("%T", folder).replace("%Q", two_rows)), 0)
+            << s(w.z->error_text);
+        EXPECT_EQ(s(file_text(path)).substr(0, 8), QString(c.statement).contains("ADD") ? "0,kept\n1" : "1,\"a,b\"\n");
+        EXPECT_EQ(folder_names(folder, w.z->trace_file), QStringList{"ABCD010203K.CSV"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(servers, sqlfile_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
+                         [](const ::testing::TestParamInfo<kk_test_db::product>& info) {
+                             return std::string(info.param == kk_test_db::postgresql ? "postgresql" : "mariadb");
+                         });

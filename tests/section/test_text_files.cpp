@@ -2,10 +2,12 @@
 // numbered and named readers and writers in CSV and TAB layout, the result rows of
 // OUTPUT, SPLIT_CHAR and SPLIT_FORM, their messages, and which files a level's end
 // closes.
+#include <QDir>
 #include <QFile>
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
+#include "kk_planted_pipe.h"
 #include "kk_section_window.h"
 #include "kk_small_disk.h"
 
@@ -149,6 +151,47 @@ TEST(section_text_write, a_full_disk_fails_the_close) {
         EXPECT_EQ(w.mt.status_code, 5);
         EXPECT_EQ(s(w.z->error_text), s("write error(" + path + ")"));
         EXPECT_EQ(QFile(path).size() % 100, 0);
+    }
+}
+
+// A pipe planted at a file's name in a temporary folder, the product's or a system's:
+// the open fails at once, and the same statement opens the file that then lies there.
+TEST(section_text_pipes, a_pipe_in_a_temporary_folder_is_refused_at_once) {
+    const struct {
+        const char* program;  // whose temporary folder the bare name goes to
+        const char* folder;
+        const char* open;
+        const char* close;
+    } cases[] = {
+        {"TIME", "K/K.ABC/TMP_TEST", "READ1_OPEN{X.TXT}{}", "READ1_CLOSE{}"},
+        {"MENU", "K/TMP", "READ_OPEN{IN,X.TXT}", "READ_CLOSE{IN}"},
+        {"TIME", "K/K.ABC/TMP_TEST", "WRITE2_OPEN{X.TXT}{OT}{,U}", "WRITE2_CLOSE{}"},
+        {"MENU", "K/TMP", "WRITE_OPEN{OUT,X.TXT,ADD}", "WRITE_CLOSE{OUT}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        text_window w;
+        w.z->program_name = c.program;
+        w.z->system_code = "ABC";
+        w.z->system_environment = "TEST";
+        const QString path = w.home.path(c.folder) + "/X.TXT";
+        ASSERT_TRUE(QDir().mkpath(w.home.path(c.folder)));
+        w.top()->option_values[5] = 1;
+        {
+            kk_planted_pipe pipe(path);
+            ASSERT_TRUE(pipe.planted());
+            EXPECT_EQ(w.run(c.open), 1);
+            EXPECT_FALSE(pipe.rescued());
+            EXPECT_EQ(s(w.z->error_text), s("not regular file(" + path + ")"));
+            EXPECT_EQ(w.z->count_re_i(w.mt.read_list_n) + w.z->count_wr_i(w.mt.write_list_n), 0);
+        }
+        ASSERT_TRUE(QFile::remove(path));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        w.mt.status_code = 0;
+        EXPECT_EQ(w.run(QString(c.open) + c.close), 0) << s(w.z->error_text);
     }
 }
 

@@ -33,15 +33,23 @@ kk_planted_pipe::~kk_planted_pipe() {
         watchdog.join();
 }
 
+// Until the test is done: both ends opened at once (this open never waits) let a
+// waiting open of either kind go on; what was written is drained, and the far end is
+// closed again after a moment, so that a reader sees the end of the pipe.
 void kk_planted_pipe::watch_v() {
     std::unique_lock<std::mutex> guard(lock);
-    if (done.wait_for(guard, patience, [this] { return sw_done; }))
-        return;
-    // Both ends at once: this open never waits, and it lets a waiting open of either
-    // kind go on. The far end stays open a moment, then a reader sees the end.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
-    sw_rescued = true;
-    done.wait_for(guard, std::chrono::milliseconds(200), [this] { return sw_done; });
-    if (fd >= 0)
+    std::chrono::milliseconds wait = patience;
+    while (!done.wait_for(guard, wait, [this] { return sw_done; })) {
+        sw_rescued = true;
+        wait = std::chrono::milliseconds(100);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        char bytes[4096];
+        for (int i = 0; i < 10 && !done.wait_for(guard, std::chrono::milliseconds(20), [this] { return sw_done; });
+             ++i)
+            while (::read(fd, bytes, sizeof bytes) > 0) {
+            }
         ::close(fd);
+    }
 }

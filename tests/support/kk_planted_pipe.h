@@ -12,7 +12,7 @@
 // plain way waits until some other process opens the far end; so that a test of that
 // fault fails rather than hangs, a watchdog opens the far end itself when the pipe is
 // still there after a few seconds, and rescued() then tells that the code under test
-// was caught waiting.
+// was caught waiting. It goes on doing so until the object goes.
 class kk_planted_pipe {
 public:
     explicit kk_planted_pipe(QString path);
