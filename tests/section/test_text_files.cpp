@@ -378,6 +378,84 @@ TEST(section_text_levels, numbered_files_close_with_their_level_named_ones_with_
     EXPECT_EQ(s(w.z->error_text), "name(IN,A) not found");
 }
 
+namespace {
+
+// The error table's texts of the job, emptied after reading.
+QStringList logged_errors(text_window& w) {
+    const QString table = w.mt.sql_n->m_real_dbo_zzzzzz_s() + "_K_ERROR_TABLE";
+    const QString job = "SYSTEM_JOB='" + w.z->job_code + "'";
+    if (w.dbo("SELECT SYSTEM_ERROR FROM " + table + " WHERE " + job) != 0)
+        return {"(failed) " + w.z->error_text};
+    const QStringList rows = QVector<QString>(w.mt.sql_n->s_result_n->v).toList();
+    w.dbo("DELETE FROM " + table + " WHERE " + job);
+    return rows;
+}
+
+}  // namespace
+
+// A writer the runtime closes for the program, at its level's end or with the window's
+// files, has no statement left to fail: lines the disk refused at that close are told
+// in the error text, the trace and the error table of a real run.
+TEST(section_text_levels, a_close_for_the_program_tells_what_the_disk_refused) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const struct {
+        const char* open;
+        const char* write;
+        bool level_end;  // else the window's files
+    } cases[] = {
+        {"WRITE1_OPEN{%D/F.TXT}{OT}{,U}", "WRITE1{A}", true},
+        {"WRITE2_OPEN{%D/F.TXT}{ADD}{,U}", "WRITE2{A}", true},
+        {"WRITE_OPEN{O,%D/F.TXT,OT,U}", "WRITE{O,A}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        text_window w(2);
+        w.z->job_code = "QFIL010101";
+        kk_small_disk disk(w.home.path("disk"));
+        KK_REQUIRE_SMALL_DISK(disk);
+        logged_errors(w);
+        const QString path = disk.folder + "/F.TXT";
+        w.set("A", QString(99, QChar('x')));
+        ASSERT_EQ(w.run(QString(c.open).replace("%D", disk.folder)), 0) << s(w.z->error_text);
+        ASSERT_TRUE(disk.fill_b(1));
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(w.run(c.write), 0) << i << " " << s(w.z->error_text);
+        w.z->error_text.clear();
+        if (c.level_end)
+            w.stack.del_last_v();
+        else
+            w.mt.read_write_all_close_v();
+        const QString message = "write error(" + path + ")";
+        EXPECT_EQ(s(w.z->error_text), s(message));
+        EXPECT_TRUE(w.trace().contains("*?(ERROR)?*;" + message)) << s(w.trace());
+        EXPECT_EQ(logged_errors(w), QStringList{message});
+        EXPECT_EQ(QFile(path).size() % 100, 0);
+    }
+}
+
+// Trace lines lost while a level ran are told when it ends, once.
+TEST(section_text_levels, trace_lines_lost_are_told_at_the_levels_end) {
+    text_window w(3);
+    const QString trace = w.tmp(w.z->trace_file);
+    {
+        kk_planted_pipe pipe(trace);
+        ASSERT_TRUE(pipe.planted());
+        ASSERT_EQ(w.run("WRITE1_OPEN{ONE.TXT}{}{}WRITE1{'level'}"), 0) << s(w.z->error_text);
+        EXPECT_FALSE(pipe.rescued());
+    }
+    ASSERT_TRUE(QFile::remove(trace));
+    w.z->error_text.clear();
+    w.stack.del_last_v();
+    const QString message = "not regular file(" + trace + ")";
+    EXPECT_EQ(s(w.z->error_text), s(message));
+    EXPECT_TRUE(w.trace().contains("*?(ERROR)?*;" + message)) << s(w.trace());
+    EXPECT_EQ(w.got("ONE.TXT").toStdString(), "level\n");
+    // Told once: the next level's end has nothing to tell.
+    w.z->error_text.clear();
+    w.stack.del_last_v();
+    EXPECT_EQ(s(w.z->error_text), "");
+}
+
 // These statements never become the operands that SQL_REAL_TEST takes up again,
 // whether they run or are skipped; the other text-file statements do.
 TEST(section_text_snapshot, which_statements_keep_their_operands) {
