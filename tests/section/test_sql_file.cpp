@@ -1,7 +1,14 @@
 // SQL_FILE and SQL_FILE2 on the PostgreSQL test server: where the file goes, its
 // separators and line ends, appending and replacing, the row limit and the counters.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 #include "kk_planted_pipe.h"
@@ -204,6 +211,30 @@ TEST(sqlfile_statements, a_pipe_at_the_name_is_refused_at_once) {
     }
 }
 
+// Outside the temporary folders a link is the author's own: the file it points to is
+// replaced, the link stays, and the replaced file keeps its permissions.
+TEST(sqlfile_statements, a_replaced_file_keeps_its_link_and_permissions) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    file_window w;
+    ASSERT_TRUE(QDir().mkpath(w.home.path("data")));
+    const QString real = w.home.path("data/OUT.CSV");
+    const QString link = w.home.path("OUT.CSV");
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0,z\n");
+    }
+    const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(real, kept));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_EQ(w.run("SQL_FILE2{" + link + "}{OT}{,U}{" + two_rows + "}"), 0) << s(w.z->error_text);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(s(file_text(real)), "1,\"a,b\"\n2,c\n");
+    const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    EXPECT_EQ(QFile::permissions(real) & ~user, kept);
+    EXPECT_EQ(QDir(w.home.path("data")).entryList(QDir::Files | QDir::Hidden), QStringList{"OUT.CSV"});
+}
+
 namespace {
 
 class sqlfile_servers : public ::testing::TestWithParam<kk_test_db::product> {};
@@ -253,6 +284,64 @@ TEST_P(sqlfile_servers, a_failed_query_leaves_the_old_file) {
         EXPECT_EQ(s(file_text(path)).substr(0, 8), QString(c.statement).contains("ADD") ? "0,kept\n1" : "1,\"a,b\"\n");
         EXPECT_EQ(folder_names(folder, w.z->trace_file), QStringList{"ABCD010203K.CSV"});
     }
+}
+
+namespace {
+
+// Ends the server session whose id is given, as the administrator on a connection of
+// its own, and waits until the server has let it go; empty when done.
+QString end_session_s(kk_test_db::product product, const QString& id) {
+    const bool pg = product == kk_test_db::postgresql;
+    const QString name = "test_sql_file_admin";
+    QString failed;
+    {
+        QSqlDatabase db = kk_test_db::open(product, name, pg ? "postgres" : "K_ROOT", kk_test_db::admin_password_s());
+        QSqlQuery q(db);
+        if (!q.exec(pg ? "SELECT pg_terminate_backend(" + id + ", 10000)" : "KILL CONNECTION " + id))
+            failed = q.lastError().text();
+        // MariaDB ends the session a moment after the KILL.
+        QElapsedTimer clock;
+        clock.start();
+        while (!pg && failed.isEmpty()) {
+            if (!q.exec("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id) || !q.next())
+                failed = q.lastError().text();
+            else if (q.value(0).toInt() == 0)
+                break;
+            else if (clock.elapsed() > 10000)
+                failed = "session " + id + " does not end";
+            else
+                QThread::msleep(10);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failed;
+}
+
+}  // namespace
+
+// The session is lost between two statements: the next query fails at once, and the
+// file it would have replaced keeps what it held.
+TEST_P(sqlfile_servers, a_lost_session_leaves_the_old_file) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    file_window w(GetParam());
+    const bool pg = GetParam() == kk_test_db::postgresql;
+    ASSERT_EQ(w.run(QString("SQL_FILE{ID.TXT}{") + (pg ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()") + "}"),
+              0)
+        << s(w.z->error_text);
+    const QString id = file_text(w.tmp("ABCD010203ID.TXT")).trimmed();
+    const QString path = w.tmp("ABCD010203K.CSV");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0,kept\n");
+    }
+    ASSERT_EQ(s(end_session_s(GetParam(), id)), "");
+    EXPECT_EQ(w.run(QString("SQL_FILE{K.CSV}{OT}{,U}{") + two_rows + "}"), 1);
+    EXPECT_FALSE(w.z->error_text.isEmpty());
+    EXPECT_EQ(s(file_text(path)), "0,kept\n");
+    EXPECT_EQ(folder_names(w.home.path("K/TMP"), w.z->trace_file),
+              (QStringList{"ABCD010203ID.TXT", "ABCD010203K.CSV"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, sqlfile_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
