@@ -1,5 +1,7 @@
 #include "kk_z_mt_l.h"
 
+#include <QStringList>
+
 #include "kk_data_l.h"
 #include "kk_db_l.h"
 #include "kk_format_l.h"
@@ -50,8 +52,12 @@ void kk_z_mt_l::set_v(kk_z_l* z) {
 void kk_z_mt_l::read_write_all_close_v() {
     for (int i = 0; i < z_p->count_re_i(read_list_n); ++i)
         z_p->at_re(read_list_n, i)->read_close_v();
+    QStringList lost;
     for (int i = 0; i < z_p->count_wr_i(write_list_n); ++i)
-        z_p->at_wr(write_list_n, i)->write_close_v();
+        if (!z_p->at_wr(write_list_n, i)->write_close_b())
+            lost.append(z_p->error_text);
     z_p->clear_re_v(read_list_n);
     z_p->clear_wr_v(write_list_n);
+    for (const QString& text : lost)
+        file_lost_v(text);
 }

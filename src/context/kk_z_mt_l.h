@@ -157,6 +157,9 @@ public:
     // Whether trace_v writes a line of this level now: a caller whose line costs work
     // to make asks first.
     bool traced_b(int level) const;
+    // What the last lost trace line met ("write error(" + file + ")" and the like),
+    // kept until it is reported; empty while every line reached the file.
+    QString trace_lost_s;
     // ---- end of trace file ----
 
     // ---- settings file and database kind ----
@@ -376,9 +379,17 @@ public:
     // Traces the error and, in a run started on REAL, ends the failed work's open
     // transaction by rolling it back and writes the error into the error table.
     void error_log_v(QString text);
+    // A file the runtime closed for the program (a numbered writer at its level's end,
+    // a named one with the window's files) or the trace lost lines, and no statement is
+    // left to fail: the message goes into the error text, the trace and, in a run on
+    // REAL, the error table (not while a transaction is open: the row would end it).
+    void file_lost_v(QString text);
+    // Reports the trace's lost lines once, when it lost any since the last report.
+    void trace_lost_v();
     // ---- end of error log ----
 
 private:
+    bool sw_reporting_lost = false;
     // The empty item made by set_v; found_data_n moves on to items owned elsewhere.
     kk_data_l* spare_data_n = nullptr;
     // password_s's last answer and what it was made of: every statement of a generated

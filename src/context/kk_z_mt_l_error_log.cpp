@@ -45,3 +45,27 @@ void kk_z_mt_l::error_log_v(QString text) {
                          db_n->now17_s + "," + sql_char_s(z_p->job_code) + "," + sql_char_s(z_p->machine_code) + "," +
                          sql_nchar_s(cut) + ")");
 }
+
+void kk_z_mt_l::file_lost_v(QString text) {
+    z_p->error_text = text;
+    // The report's own trace line may be lost as well; it is not reported again.
+    sw_reporting_lost = true;
+    trace_v(1, "*?(ERROR)?*;" + text);
+    sw_reporting_lost = false;
+    if (z_p->system_environment != "REAL" || z_p->job_code == "ZZZZ000000")
+        return;
+    if (sql_n && sql_n->sql2_n && sql_n->sql2_n->sw_transaction != 0)
+        return;
+    sw_reporting_lost = true;
+    error_log_v(text);
+    sw_reporting_lost = false;
+    z_p->error_text = text;
+}
+
+void kk_z_mt_l::trace_lost_v() {
+    if (trace_lost_s.isEmpty())
+        return;
+    const QString text = trace_lost_s;
+    trace_lost_s.clear();
+    file_lost_v(text);
+}

@@ -19,8 +19,10 @@ bool kk_read_l::open_b(QString path, QString code_page) {
     }
     path_s = path;
     file_n = new QFile(path);
-    if (!file_n->open(QIODevice::ReadOnly | QIODevice::Text)) {
-        z_p->error_text = "open read error(" + path + ")";
+    const int opened = z_p->open_read_i(file_n, true);
+    if (opened != 0) {
+        if (opened == 2)
+            z_p->error_text = "open read error(" + path + ")";
         read_close_v();
         return false;
     }

@@ -603,7 +603,12 @@ public:
     // Where the file lies in a temporary folder, or where refuse_link asks, a symbolic
     // link at its name is refused, in the open itself: 0 opened; 1 a link, with
     // "symbolic link refused(" + name + ")" in error_text; 2 not opened, error_text as it was.
+    // A pipe, a device or anything else that is no regular file is refused the same
+    // way, with "not regular file(" + name + ")", and the open never waits for it.
     int open_write_i(class QFile* file, bool append, bool refuse_link);
+    // Opens a file for reading (text: in text mode); where it lies in a temporary
+    // folder, only a regular file: 0, 1 and 2 as for open_write_i.
+    int open_read_i(class QFile* file, bool text);
     QString encode_s(QString name);
     QByteArray to_utf8_yx(QString text);
     QString to_yx_s(QByteArray bytes);

@@ -7,6 +7,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -57,6 +58,31 @@ bool kk_z_l::write_b(QString file, QString mode, QString options, QString line) 
 }
 #endif
 
+#ifdef Q_OS_UNIX
+namespace {
+
+// Anyone may plant a pipe or a device at a name in a shared folder: opened the plain
+// way it holds the caller until some other process opens its far end. Opened without
+// waiting and looked at through the open descriptor (no name is looked up twice),
+// only a regular file is kept, and it is then read and written as usual.
+// -1 not opened (errno tells why), -2 not a regular file, else the descriptor.
+int open_regular_i(const QString& name, int flags) {
+    const int fd = ::open(QFile::encodeName(name).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        // A pipe nobody reads, or a device without its hardware, refuses a write open.
+        return errno == ENXIO ? -2 : -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -2;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+#endif
+
 // A name in a shared folder may have been planted as a link to a file of the user who
 // writes it. Unbuffered, so that what the file takes is known at each write; not in
 // text mode, so that line ends are written as given.
@@ -66,10 +92,17 @@ int kk_z_l::open_write_i(QFile* file, bool append, bool refuse_link) {
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     mode |= append ? QIODevice::Append : QIODevice::Truncate;
 #ifdef Q_OS_UNIX
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    if (refuse_link)
-        flags |= O_NOFOLLOW;
-    const int fd = ::open(QFile::encodeName(name).constData(), flags, 0666);
+    const int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
+    int fd;
+    if (refuse_link) {
+        fd = open_regular_i(name, flags | O_NOFOLLOW);
+        if (fd == -2) {
+            error_text = "not regular file(" + name + ")";
+            return 1;
+        }
+    } else {
+        fd = ::open(QFile::encodeName(name).constData(), flags | O_CLOEXEC, 0666);
+    }
     if (fd < 0) {
         if (!refuse_link || errno != ELOOP)
             return 2;
@@ -89,6 +122,30 @@ int kk_z_l::open_write_i(QFile* file, bool append, bool refuse_link) {
         return 2;
 #endif
     return 0;
+}
+
+int kk_z_l::open_read_i(QFile* file, bool text) {
+    QIODevice::OpenMode mode = QIODevice::ReadOnly;
+    if (text)
+        mode |= QIODevice::Text;
+#ifdef Q_OS_UNIX
+    const QString name = file->fileName();
+    if (in_tmp_folder_b(name)) {
+        const int fd = open_regular_i(name, O_RDONLY);
+        if (fd == -2) {
+            error_text = "not regular file(" + name + ")";
+            return 1;
+        }
+        if (fd < 0)
+            return 2;
+        if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return 2;
+        }
+        return 0;
+    }
+#endif
+    return file->open(mode) ? 0 : 2;
 }
 
 QString kk_z_l::encode_s(QString name) {

@@ -6,7 +6,10 @@
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kk_dir_l.h"
+#include "kk_planted_pipe.h"
 #include "kk_read_l.h"
 #include "kk_small_disk.h"
 #include "kk_test_home.h"
@@ -271,6 +274,58 @@ TEST(TextWriter, RefusesALinkPlantedInATemporaryFolder) {
         // The one-line write of the trace and the abort file.
         EXPECT_EQ(h.z->write_b(name, "OT", "UTF-8,U", "again"), !c.refused);
         EXPECT_EQ(file_bytes(victim), c.refused ? "mine\n" : "again\n");
+    }
+}
+
+// A pipe or a device planted at a name in a temporary folder would hold whoever opens
+// it until some other process opens the far end: every way into the files there
+// refuses it at once, and the same name then works again as a file.
+TEST(TextFiles, RefuseAPipePlantedInATemporaryFolder) {
+    struct Case {
+        const char* label;
+        const char* name;  // under the home
+        std::function<bool(kk_z_l*, const QString&)> open;
+    };
+    const auto writer_open = [](const char* mode) {
+        return [mode](kk_z_l* z, const QString& path) {
+            kk_write_l writer(z);
+            return writer.open_b(path, mode, "UTF-8,U") && writer.write_b("line") && writer.write_close_b();
+        };
+    };
+    const auto reader_open = [](kk_z_l* z, const QString& path) {
+        kk_read_l reader(z);
+        return reader.open_b(path, "") && reader.read() == 0;
+    };
+    const auto first_line = [](kk_z_l* z, const QString& path) {
+        kk_zz_l cursor;
+        return z->read(path, "", &cursor) != 5;
+    };
+    const auto one_line = [](kk_z_l* z, const QString& path) { return z->write_b(path, "ADD", "UTF-8,W", "line"); };
+    const Case cases[] = {
+        {"writer, replacing", "K/TMP/_TRACE.TXT", writer_open("OT")},
+        {"writer, appending", "K/K.ABC/TMP_TEST/OUT.TXT", writer_open("ADD")},
+        {"writer, empty mode", "K/TMP/SUB/OUT.CSV", writer_open("")},
+        {"one-line write", "K/TMP/ZZZZZZ_ABORT.TXT", one_line},
+        {"reader", "K/K.ABC/TMP_TEST/IN.TXT", reader_open},
+        {"first line", "K/TMP/IN.TXT", first_line},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_test_home h;
+        h.z->system_code = "ABC";
+        h.z->system_environment = "TEST";
+        const QString path = h.path(c.name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        {
+            kk_planted_pipe pipe(path);
+            ASSERT_TRUE(pipe.planted());
+            EXPECT_FALSE(c.open(h.z, path));
+            EXPECT_FALSE(pipe.rescued());
+            EXPECT_EQ(h.z->error_text, "not regular file(" + path + ")");
+        }
+        ASSERT_TRUE(QFile::remove(path));
+        put_bytes(path, "old\n");
+        EXPECT_TRUE(c.open(h.z, path)) << h.z->error_text.toStdString();
     }
 }
 

@@ -1,8 +1,17 @@
 // SQL_FILE and SQL_FILE2 on the PostgreSQL test server: where the file goes, its
 // separators and line ends, appending and replacing, the row limit and the counters.
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QVariant>
 #include <gtest/gtest.h>
 
+#include "kk_planted_pipe.h"
 #include "kk_section_window.h"
 #include "kk_small_disk.h"
 
@@ -18,7 +27,8 @@ QString file_text(const QString& path) {
 }
 
 struct file_window : kk_section_window {
-    file_window() : kk_section_window(1, kk_test_db::product_text_s(kk_test_db::postgresql)) {
+    explicit file_window(kk_test_db::product product = kk_test_db::postgresql)
+        : kk_section_window(1, kk_test_db::product_text_s(product)) {
         z->job_code = "ABCD010203";
     }
     QString tmp(QString name) { return home.path("K/TMP") + "/" + name; }
@@ -138,6 +148,8 @@ TEST(sqlfile_statements, a_full_disk_takes_the_file_back) {
         {"a write fails, the old content stays", "ADD", "old\n", 2, 2000, "old\n"},
         {"the close fails, the new file goes", "OT", nullptr, 1, 100, "<missing>"},
         {"the close fails, the old content stays", "ADD", "old\n", 0, 100, "old\n"},
+        {"a write fails, the replaced file stays", "OT", "old\n", 2, 2000, "old\n"},
+        {"the close fails, the replaced file stays", "OT", "old\n", 1, 100, "old\n"},
     };
     for (const disk_case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -182,3 +194,157 @@ TEST(sqlfile_statements, a_file_that_is_not_written_counts_nothing) {
     EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
     EXPECT_EQ(s(w.value("_SQL_FILE_COLUMN")), "0");
 }
+
+// A pipe planted at the name in the temporary folder: refused at once, before the query.
+TEST(sqlfile_statements, a_pipe_at_the_name_is_refused_at_once) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    for (const char* mode : {"OT", "ADD", ""}) {
+        SCOPED_TRACE(mode);
+        file_window w;
+        const QString path = w.tmp("ABCD010203P.CSV");
+        kk_planted_pipe pipe(path);
+        ASSERT_TRUE(pipe.planted());
+        EXPECT_EQ(w.run(QString("SQL_FILE{P.CSV}{") + mode + "}{,U}{" + two_rows + "}"), 1);
+        EXPECT_FALSE(pipe.rescued());
+        EXPECT_EQ(s(w.z->error_text), s("not regular file(" + path + ")"));
+        EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
+    }
+}
+
+// Outside the temporary folders a link is the author's own: the file it points to is
+// replaced, the link stays, and the replaced file keeps its permissions.
+TEST(sqlfile_statements, a_replaced_file_keeps_its_link_and_permissions) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    file_window w;
+    ASSERT_TRUE(QDir().mkpath(w.home.path("data")));
+    const QString real = w.home.path("data/OUT.CSV");
+    const QString link = w.home.path("OUT.CSV");
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0,z\n");
+    }
+    const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(real, kept));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_EQ(w.run("SQL_FILE2{" + link + "}{OT}{,U}{" + two_rows + "}"), 0) << s(w.z->error_text);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(s(file_text(real)), "1,\"a,b\"\n2,c\n");
+    const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    EXPECT_EQ(QFile::permissions(real) & ~user, kept);
+    EXPECT_EQ(QDir(w.home.path("data")).entryList(QDir::Files | QDir::Hidden), QStringList{"OUT.CSV"});
+}
+
+namespace {
+
+class sqlfile_servers : public ::testing::TestWithParam<kk_test_db::product> {};
+
+// What the folder holds besides the trace, hidden names included.
+QStringList folder_names(const QString& folder, const QString& trace) {
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.removeAll(trace);
+    return names;
+}
+
+}  // namespace
+
+// A file written anew takes the old one's place only with the whole result: a query
+// that fails leaves what the file held, and no half-written file beside it.
+TEST_P(sqlfile_servers, a_failed_query_leaves_the_old_file) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    struct failure_case {
+        const char* label;
+        const char* statement;  // %Q the query
+        const char* query;
+    };
+    const failure_case cases[] = {
+        {"refused query, replacing", "SQL_FILE{K.CSV}{OT}{,U}{%Q}", "SELECT FROM WHERE"},
+        {"refused query, empty mode", "SQL_FILE{K.CSV,U}{%Q}", "SELECT FROM WHERE"},
+        {"missing table", "SQL_FILE{K.CSV,OT}{%Q}", "SELECT X FROM NO_SUCH_FILE_TABLE"},
+        {"refused query, appending", "SQL_FILE{K.CSV}{ADD}{,U}{%Q}", "SELECT FROM WHERE"},
+        {"SQL_FILE2", "SQL_FILE2{%T/ABCD010203K.CSV}{OT}{,U}{%Q}", "SELECT FROM WHERE"},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        file_window w(GetParam());
+        const QString path = w.tmp("ABCD010203K.CSV");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("0,kept\n");
+        }
+        const QString folder = w.home.path("K/TMP");
+        EXPECT_EQ(w.run(QString(c.statement).replace("%T", folder).replace("%Q", c.query)), 1);
+        EXPECT_FALSE(w.z->error_text.isEmpty());
+        EXPECT_EQ(s(file_text(path)), "0,kept\n");
+        EXPECT_EQ(folder_names(folder, w.z->trace_file), QStringList{"ABCD010203K.CSV"});
+        // The same statement with a good query replaces the file.
+        ASSERT_EQ(w.run(QString(c.statement).replace("%T", folder).replace("%Q", two_rows)), 0)
+            << s(w.z->error_text);
+        EXPECT_EQ(s(file_text(path)).substr(0, 8), QString(c.statement).contains("ADD") ? "0,kept\n1" : "1,\"a,b\"\n");
+        EXPECT_EQ(folder_names(folder, w.z->trace_file), QStringList{"ABCD010203K.CSV"});
+    }
+}
+
+namespace {
+
+// Ends the server session whose id is given, as the administrator on a connection of
+// its own, and waits until the server has let it go; empty when done.
+QString end_session_s(kk_test_db::product product, const QString& id) {
+    const bool pg = product == kk_test_db::postgresql;
+    const QString name = "test_sql_file_admin";
+    QString failed;
+    {
+        QSqlDatabase db = kk_test_db::open(product, name, pg ? "postgres" : "K_ROOT", kk_test_db::admin_password_s());
+        QSqlQuery q(db);
+        if (!q.exec(pg ? "SELECT pg_terminate_backend(" + id + ", 10000)" : "KILL CONNECTION " + id))
+            failed = q.lastError().text();
+        // MariaDB ends the session a moment after the KILL.
+        QElapsedTimer clock;
+        clock.start();
+        while (!pg && failed.isEmpty()) {
+            if (!q.exec("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id) || !q.next())
+                failed = q.lastError().text();
+            else if (q.value(0).toInt() == 0)
+                break;
+            else if (clock.elapsed() > 10000)
+                failed = "session " + id + " does not end";
+            else
+                QThread::msleep(10);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failed;
+}
+
+}  // namespace
+
+// The session is lost between two statements: the next query fails at once, and the
+// file it would have replaced keeps what it held.
+TEST_P(sqlfile_servers, a_lost_session_leaves_the_old_file) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    file_window w(GetParam());
+    const bool pg = GetParam() == kk_test_db::postgresql;
+    ASSERT_EQ(w.run(QString("SQL_FILE{ID.TXT}{") + (pg ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()") + "}"),
+              0)
+        << s(w.z->error_text);
+    const QString id = file_text(w.tmp("ABCD010203ID.TXT")).trimmed();
+    const QString path = w.tmp("ABCD010203K.CSV");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0,kept\n");
+    }
+    ASSERT_EQ(s(end_session_s(GetParam(), id)), "");
+    EXPECT_EQ(w.run(QString("SQL_FILE{K.CSV}{OT}{,U}{") + two_rows + "}"), 1);
+    EXPECT_FALSE(w.z->error_text.isEmpty());
+    EXPECT_EQ(s(file_text(path)), "0,kept\n");
+    EXPECT_EQ(folder_names(w.home.path("K/TMP"), w.z->trace_file),
+              (QStringList{"ABCD010203ID.TXT", "ABCD010203K.CSV"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(servers, sqlfile_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
+                         [](const ::testing::TestParamInfo<kk_test_db::product>& info) {
+                             return std::string(info.param == kk_test_db::postgresql ? "postgresql" : "mariadb");
+                         });

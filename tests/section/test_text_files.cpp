@@ -2,10 +2,12 @@
 // numbered and named readers and writers in CSV and TAB layout, the result rows of
 // OUTPUT, SPLIT_CHAR and SPLIT_FORM, their messages, and which files a level's end
 // closes.
+#include <QDir>
 #include <QFile>
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
+#include "kk_planted_pipe.h"
 #include "kk_section_window.h"
 #include "kk_small_disk.h"
 
@@ -149,6 +151,47 @@ TEST(section_text_write, a_full_disk_fails_the_close) {
         EXPECT_EQ(w.mt.status_code, 5);
         EXPECT_EQ(s(w.z->error_text), s("write error(" + path + ")"));
         EXPECT_EQ(QFile(path).size() % 100, 0);
+    }
+}
+
+// A pipe planted at a file's name in a temporary folder, the product's or a system's:
+// the open fails at once, and the same statement opens the file that then lies there.
+TEST(section_text_pipes, a_pipe_in_a_temporary_folder_is_refused_at_once) {
+    const struct {
+        const char* program;  // whose temporary folder the bare name goes to
+        const char* folder;
+        const char* open;
+        const char* close;
+    } cases[] = {
+        {"TIME", "K/K.ABC/TMP_TEST", "READ1_OPEN{X.TXT}{}", "READ1_CLOSE{}"},
+        {"MENU", "K/TMP", "READ_OPEN{IN,X.TXT}", "READ_CLOSE{IN}"},
+        {"TIME", "K/K.ABC/TMP_TEST", "WRITE2_OPEN{X.TXT}{OT}{,U}", "WRITE2_CLOSE{}"},
+        {"MENU", "K/TMP", "WRITE_OPEN{OUT,X.TXT,ADD}", "WRITE_CLOSE{OUT}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        text_window w;
+        w.z->program_name = c.program;
+        w.z->system_code = "ABC";
+        w.z->system_environment = "TEST";
+        const QString path = w.home.path(c.folder) + "/X.TXT";
+        ASSERT_TRUE(QDir().mkpath(w.home.path(c.folder)));
+        w.top()->option_values[5] = 1;
+        {
+            kk_planted_pipe pipe(path);
+            ASSERT_TRUE(pipe.planted());
+            EXPECT_EQ(w.run(c.open), 1);
+            EXPECT_FALSE(pipe.rescued());
+            EXPECT_EQ(s(w.z->error_text), s("not regular file(" + path + ")"));
+            EXPECT_EQ(w.z->count_re_i(w.mt.read_list_n) + w.z->count_wr_i(w.mt.write_list_n), 0);
+        }
+        ASSERT_TRUE(QFile::remove(path));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        w.mt.status_code = 0;
+        EXPECT_EQ(w.run(QString(c.open) + c.close), 0) << s(w.z->error_text);
     }
 }
 
@@ -333,6 +376,84 @@ TEST(section_text_levels, numbered_files_close_with_their_level_named_ones_with_
     EXPECT_EQ(w.got("TWO.TXT").toStdString(), "window\n");
     EXPECT_EQ(w.run("READ_NEXT{IN,A};"), 1);
     EXPECT_EQ(s(w.z->error_text), "name(IN,A) not found");
+}
+
+namespace {
+
+// The error table's texts of the job, emptied after reading.
+QStringList logged_errors(text_window& w) {
+    const QString table = w.mt.sql_n->m_real_dbo_zzzzzz_s() + "_K_ERROR_TABLE";
+    const QString job = "SYSTEM_JOB='" + w.z->job_code + "'";
+    if (w.dbo("SELECT SYSTEM_ERROR FROM " + table + " WHERE " + job) != 0)
+        return {"(failed) " + w.z->error_text};
+    const QStringList rows = QVector<QString>(w.mt.sql_n->s_result_n->v).toList();
+    w.dbo("DELETE FROM " + table + " WHERE " + job);
+    return rows;
+}
+
+}  // namespace
+
+// A writer the runtime closes for the program, at its level's end or with the window's
+// files, has no statement left to fail: lines the disk refused at that close are told
+// in the error text, the trace and the error table of a real run.
+TEST(section_text_levels, a_close_for_the_program_tells_what_the_disk_refused) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const struct {
+        const char* open;
+        const char* write;
+        bool level_end;  // else the window's files
+    } cases[] = {
+        {"WRITE1_OPEN{%D/F.TXT}{OT}{,U}", "WRITE1{A}", true},
+        {"WRITE2_OPEN{%D/F.TXT}{ADD}{,U}", "WRITE2{A}", true},
+        {"WRITE_OPEN{O,%D/F.TXT,OT,U}", "WRITE{O,A}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        text_window w(2);
+        w.z->job_code = "QFIL010101";
+        kk_small_disk disk(w.home.path("disk"));
+        KK_REQUIRE_SMALL_DISK(disk);
+        logged_errors(w);
+        const QString path = disk.folder + "/F.TXT";
+        w.set("A", QString(99, QChar('x')));
+        ASSERT_EQ(w.run(QString(c.open).replace("%D", disk.folder)), 0) << s(w.z->error_text);
+        ASSERT_TRUE(disk.fill_b(1));
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(w.run(c.write), 0) << i << " " << s(w.z->error_text);
+        w.z->error_text.clear();
+        if (c.level_end)
+            w.stack.del_last_v();
+        else
+            w.mt.read_write_all_close_v();
+        const QString message = "write error(" + path + ")";
+        EXPECT_EQ(s(w.z->error_text), s(message));
+        EXPECT_TRUE(w.trace().contains("*?(ERROR)?*;" + message)) << s(w.trace());
+        EXPECT_EQ(logged_errors(w), QStringList{message});
+        EXPECT_EQ(QFile(path).size() % 100, 0);
+    }
+}
+
+// Trace lines lost while a level ran are told when it ends, once.
+TEST(section_text_levels, trace_lines_lost_are_told_at_the_levels_end) {
+    text_window w(3);
+    const QString trace = w.tmp(w.z->trace_file);
+    {
+        kk_planted_pipe pipe(trace);
+        ASSERT_TRUE(pipe.planted());
+        ASSERT_EQ(w.run("WRITE1_OPEN{ONE.TXT}{}{}WRITE1{'level'}"), 0) << s(w.z->error_text);
+        EXPECT_FALSE(pipe.rescued());
+    }
+    ASSERT_TRUE(QFile::remove(trace));
+    w.z->error_text.clear();
+    w.stack.del_last_v();
+    const QString message = "not regular file(" + trace + ")";
+    EXPECT_EQ(s(w.z->error_text), s(message));
+    EXPECT_TRUE(w.trace().contains("*?(ERROR)?*;" + message)) << s(w.trace());
+    EXPECT_EQ(w.got("ONE.TXT").toStdString(), "level\n");
+    // Told once: the next level's end has nothing to tell.
+    w.z->error_text.clear();
+    w.stack.del_last_v();
+    EXPECT_EQ(s(w.z->error_text), "");
 }
 
 // These statements never become the operands that SQL_REAL_TEST takes up again,

@@ -1,5 +1,7 @@
 #include "kk_program_list_l.h"
 
+#include <QStringList>
+
 #include "kk_program_l.h"
 #include "kk_read_l.h"
 #include "kk_write_l.h"
@@ -36,11 +38,20 @@ void kk_program_list_l::del_last_v() {
     int count = z_p->count_pr_i(pr_list_n);
     if (count > 0) {
         kk_program_l* top = z_p->at_pr(pr_list_n, count - 1);
-        top->read_n[0]->read_close_v();
-        top->write_n[0]->write_close_v();
-        top->read_n[1]->read_close_v();
-        top->write_n[1]->write_close_v();
+        // A writer the program left open loses its last lines unseen when its close
+        // fails; no statement is left to fail, so the runtime tells it.
+        QStringList lost;
+        for (int i = 0; i < 2; ++i) {
+            top->read_n[i]->read_close_v();
+            if (!top->write_n[i]->write_close_b())
+                lost.append(z_p->error_text);
+        }
         z_p->remove_pr_v(pr_list_n, count - 1);
+        if (z_mt_p) {
+            for (const QString& text : lost)
+                z_mt_p->file_lost_v(text);
+            z_mt_p->trace_lost_v();
+        }
         --count;
         if (z_mt_p)
             z_mt_p->mouse_paint_n = nullptr;

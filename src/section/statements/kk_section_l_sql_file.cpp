@@ -5,6 +5,12 @@
 #include "kk_section_l.h"
 #include "kk_section_l_run.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
 #include "kk_program_l.h"
 #include "kk_sql_l.h"
 #include "kk_z_l.h"
@@ -14,6 +20,85 @@ namespace {
 
 const int rows_fetched = 0;
 const int columns = 1;
+
+// A file that is written anew goes first to a hidden name beside its target and takes
+// the target's place only when the whole result reached it: a query, a write or a
+// close that fails leaves the old file as it was. The name ends as the target's, so
+// that the rows get the target's layout.
+struct beside_file {
+    QString target;  // the file replaced, links followed
+    QString path;    // empty: the target is written in place
+    bool existed = false;
+};
+
+// False when the target is refused (the message in error_text). Where no file can be
+// made beside it, or where the target is no plain file (a device the author names),
+// it is written in place as before.
+bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
+    const QFileInfo info(name);
+    if (z->in_tmp_folder_b(name)) {
+        // Anyone may plant a name there; the rename would replace what was planted, but
+        // the author is told.
+        if (info.isSymLink()) {
+            z->error_text = "symbolic link refused(" + name + ")";
+            return false;
+        }
+        if (info.exists() && !info.isFile()) {
+            z->error_text = "not regular file(" + name + ")";
+            return false;
+        }
+    }
+    out.target = name;
+    if (info.isSymLink()) {
+        out.target = info.canonicalFilePath();
+        if (out.target.isEmpty())
+            return true;
+    }
+    const QFileInfo target(out.target);
+    out.existed = target.exists();
+    if (out.existed && !target.isFile())
+        return true;
+    const QString folder = target.absolutePath() + "/.";
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString path =
+            folder + QString::number(QRandomGenerator::global()->generate(), 16) + "." + target.fileName();
+        // A new name only: nothing planted there is opened.
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            out.path = path;
+            return true;
+        }
+        const QFileInfo taken(path);
+        if (!taken.exists() && !taken.isSymLink())
+            break;
+    }
+    return true;
+}
+
+// The entry's result for the file written beside: moved into place on success,
+// removed on any failure.
+int beside_done_i(kk_z_l* z, const QString& name, const beside_file& beside, int result) {
+    if (result == 0) {
+        // The old file's permissions go on with the new one.
+        if (beside.existed)
+            QFile::setPermissions(beside.path, QFile::permissions(beside.target));
+#ifdef Q_OS_UNIX
+        const bool moved =
+            std::rename(QFile::encodeName(beside.path).constData(), QFile::encodeName(beside.target).constData()) == 0;
+#else
+        const bool moved = (!beside.existed || QFile::remove(beside.target)) && QFile::rename(beside.path, beside.target);
+#endif
+        if (moved)
+            return 0;
+        z->error_text = "write error(" + name + ")";
+        z->sql_counts[rows_fetched] = 0;
+        result = z->result_codes[3];
+    }
+    QFile::remove(beside.path);
+    // The messages name the file the author asked for.
+    z->error_text.replace(beside.path, name);
+    return result;
+}
 
 }  // namespace
 
@@ -54,8 +139,17 @@ void kk_section_l::sql_file_run_v(run_l& run, QString name, QString mode, QStrin
         z_p->error_text = "sql is null";
         result_i = z_p->result_codes[4];
     } else {
-        result_i = sql->sql(sql->s_result_n, command_s.mid(4), z_p->environment, owner_s, "", text, path, mode,
-                            options, "");
+        // An appended file is cut back to what it held by the entry itself.
+        beside_file beside;
+        if (mode != "ADD" && !beside_b(z_p, path, beside)) {
+            result_i = z_p->result_codes[3];
+        } else {
+            const QString written = beside.path.isEmpty() ? path : beside.path;
+            result_i = sql->sql(sql->s_result_n, command_s.mid(4), z_p->environment, owner_s, "", text, written,
+                                mode, options, "");
+            if (!beside.path.isEmpty())
+                result_i = beside_done_i(z_p, path, beside, result_i);
+        }
     }
     // The limit belongs to this one query.
     z_p->sql_row_limit = 0;
