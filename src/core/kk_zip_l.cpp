@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "kk_z_l.h"
@@ -52,6 +53,20 @@ QString refused_entry_s(const KArchiveDirectory* folder, const QString& prefix) 
             return shown;
         if (!entry->symLinkTarget().isEmpty())
             return shown;
+    }
+    return QString();
+}
+
+// A new file beside the archive, hidden, with a name no one else holds: testing for
+// the name and creating the file are one step, and a link at the name counts as held.
+QString staging_file_s(const QString& archive) {
+    const int slash = archive.lastIndexOf('/');
+    const QString beside = archive.left(slash + 1) + "." + archive.mid(slash + 1) + ".packing-";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString file = beside + QString::number(QRandomGenerator::global()->generate(), 36);
+        QFile claim(file);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return file;
     }
     return QString();
 }
@@ -235,17 +250,40 @@ int kk_zip_l::copy_i(const KArchiveFile* entry, QFile* out, const QString& shown
 }
 
 // The archive holds the folder's content, not the folder itself, so that unpacking it
-// gives the folder back under its own name. A half-written archive is removed.
+// gives the folder back under its own name. It is written into a hidden file beside the
+// archive that takes the archive's name only when it was written whole and closed: a
+// pack refused half way (a full disk, a file that cannot be read, a link or a pipe in
+// the folder) leaves an archive that was there byte for byte as it was, and no half
+// archive where there was none.
 int kk_zip_l::dir_to_zip() {
     const QFileInfo info(path_s);
     if (!info.isDir() || info.isSymLink())
         return fail_i("not directory (" + path_s + ")");
     const QString zip_path = path_s + ".zip";
-    QFile out(zip_path);
-    if (!open_out_b(&out, zip_path))
-        return failed;
-    int result = 0;
-    {
+    // What writing over the archive's name refused stays refused, though the name is
+    // now replaced rather than written through: a link, a folder or a pipe there, or an
+    // archive its user may not write.
+    const QFileInfo old(zip_path);
+    if (old.isSymLink())
+        return fail_i("symbolic link refused(" + zip_path + ")");
+    if (old.exists() && (!old.isFile() || !old.isWritable()))
+        return fail_i("write error(" + zip_path + ")");
+    const QString staged = staging_file_s(zip_path);
+    if (staged.isEmpty())
+        return fail_i("write error(" + zip_path + ")");
+    QFile out(staged);
+    int result = open_out_b(&out, zip_path) ? 0 : fail_i("write error(" + zip_path + ")");
+    // The archive that replaces another keeps its permissions.
+    struct stat status {};
+    if (result == 0 && old.exists() && ::stat(QFile::encodeName(zip_path).constData(), &status) == 0)
+        ::fchmod(out.handle(), status.st_mode & 07777);
+    // The archive's close closes the file too; a second handle on it stays to bring it
+    // to the disk before it takes the name, so that a crash leaves the old archive or
+    // the new one, never an empty one, and a write the disk refuses late shows.
+    const int synced = result == 0 ? ::dup(out.handle()) : -1;
+    if (result == 0 && synced < 0)
+        result = fail_i("write error(" + zip_path + ")");
+    if (result == 0) {
         KZip archive(&out);
         if (!archive.open(QIODevice::WriteOnly)) {
             result = fail_i("write error(" + zip_path + ")");
@@ -256,8 +294,16 @@ int kk_zip_l::dir_to_zip() {
         }
     }
     out.close();
+    if (result == 0 && out.error() != QFileDevice::NoError)
+        result = fail_i("write error(" + zip_path + ")");
+    if (result == 0 && ::fsync(synced) != 0)
+        result = fail_i("write error(" + zip_path + ")");
+    if (synced >= 0 && ::close(synced) != 0 && result == 0)
+        result = fail_i("write error(" + zip_path + ")");
+    if (result == 0 && std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(zip_path).constData()) != 0)
+        result = fail_i("write error(" + zip_path + ")");
     if (result != 0)
-        QFile::remove(zip_path);
+        QFile::remove(staged);
     return result;
 }
 

@@ -32,6 +32,12 @@ void put(const QString& path, const QByteArray& content) {
     file.write(content);
 }
 
+// The type and permissions of a file, 0 when it is not there.
+unsigned mode(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
+}
+
 // What lies below a folder: relative path to content, "/" for a folder.
 QMap<QString, QByteArray> tree(const QString& folder) {
     QMap<QString, QByteArray> found;
@@ -231,6 +237,52 @@ TEST(ZipEntry, AnExistingFolderKeepsItsContentUnlessTheWholeArchiveIsGood) {
     }
 }
 
+// An archive that is there already keeps its bytes when the pack is refused after some
+// entries were written, and no half archive is left beside it; a whole pack replaces
+// it and keeps its permissions.
+TEST(ZipEntry, AnExistingArchiveIsReplacedOnlyByAWholePack) {
+    struct Case {
+        const char* label;
+        std::function<void(const QString& folder)> add;  // after "a.txt", which packs
+        QString message;                                 // "%F" stands for the folder; empty when packed
+    };
+    const Case cases[] = {
+        {"a link in the folder",
+         [](const QString& folder) { ASSERT_TRUE(QFile::link(folder + "/a.txt", folder + "/b.txt")); },
+         "symbolic link refused(%F/b.txt)"},
+        {"a pipe in the folder",
+         [](const QString& folder) { ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0600), 0); },
+         "not file (%F/pipe)"},
+        {"a whole folder", [](const QString& folder) { put(folder + "/sub/b.txt", "new b"); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_test_home h;
+        const QString tmp = h.path("K/TMP");
+        const QString folder = tmp + "/D";
+        put(folder + "/a.txt", noise(3000));
+        c.add(folder);
+        write_archive(folder + ".zip", {{"a.txt", "old a"}, {"old.txt", "old"}});
+        ASSERT_EQ(::chmod(QFile::encodeName(folder + ".zip").constData(), 0600), 0);
+        const QByteArray old = bytes(folder + ".zip");
+        const QMap<QString, QByteArray> packed = tree(folder);
+
+        kk_zip_l zip(h.z);
+        EXPECT_EQ(zip.zip(folder), c.message.isEmpty() ? 0 : 1) << s(h.z->error_text);
+        EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  (QStringList{"D", "D.zip"}));
+        EXPECT_EQ(mode(folder + ".zip"), S_IFREG | 0600u);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(s(h.z->error_text), s(QString(c.message).replace("%F", folder)));
+            EXPECT_EQ(bytes(folder + ".zip"), old);
+            continue;
+        }
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_EQ(zip.zip(folder + ".zip"), 0) << s(h.z->error_text);
+        EXPECT_EQ(tree(folder), packed);
+    }
+}
+
 // A full disk: the message names the file that did not fit, and neither a half archive
 // nor a half folder is left. Packing frees all it took (the leak check of the sanitizer
 // build watches it).
@@ -258,6 +310,16 @@ TEST(ZipEntry, AFullDiskLeavesNothingHalfWritten) {
     EXPECT_EQ(zip.zip(folder), 1);
     EXPECT_EQ(s(h.z->error_text), s("write error(" + folder + ".zip)"));
     EXPECT_EQ(disk_entries(), filled);
+
+    // An archive that was there survives a pack that does not fit.
+    write_archive(folder + ".zip", {{"small.txt", "old"}});
+    const QByteArray old = bytes(folder + ".zip");
+    ASSERT_TRUE(disk.fill_b(4));
+    h.z->error_text.clear();
+    EXPECT_EQ(zip.zip(folder), 1);
+    EXPECT_EQ(s(h.z->error_text), s("write error(" + folder + ".zip)"));
+    EXPECT_EQ(disk_entries(), (QStringList{".filler", "D", "D.zip", "in.zip"}));
+    EXPECT_EQ(bytes(folder + ".zip"), old);
 }
 
 // The temporary folder is shared: a link planted at the archive's or the folder's name
@@ -296,4 +358,12 @@ TEST(ZipEntry, LinksAndPipesAreRefused) {
     EXPECT_EQ(zip.zip(tmp + "/F"), 1);
     EXPECT_EQ(s(h.z->error_text), s("not file (" + tmp + "/F/pipe)"));
     EXPECT_FALSE(QFile::exists(tmp + "/F.zip"));
+
+    // A pipe at the archive's name is neither written to, which would wait for a
+    // reader for ever, nor replaced.
+    put(tmp + "/G/a.txt", "a");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp + "/G.zip").constData(), 0600), 0);
+    EXPECT_EQ(zip.zip(tmp + "/G"), 1);
+    EXPECT_EQ(s(h.z->error_text), s("write error(" + tmp + "/G.zip)"));
+    EXPECT_TRUE(S_ISFIFO(mode(tmp + "/G.zip")));
 }
