@@ -353,7 +353,9 @@ void kk_listbox_l::mouseRelease_v(int row) {
 
 void kk_listbox_l::show_v() {
     z_mt_p->sw_listbox = 1;
-    list_n->show();
+    // The record choice builds its list from an empty CHECK2= text: in force for the
+    // keys, but a window without a line would stand over the form as an empty box.
+    list_n->setVisible(list_n->count() > 0);
     focus_v();
 }
 

@@ -14,9 +14,10 @@ struct s_l;
 
 // The selection list of a window: the entries of a field's CHECK= or CHECK2= option (a
 // comma list, code and comment pairs, or a SELECT of one or two columns), shown in a
-// small window of its own right-aligned with column 80 of the form, or a check
-// expression of values and ranges that validates the field without a window. One per
-// window context; it serves whichever program level is current.
+// small window of its own right-aligned with column 80 of the form (a list without
+// lines shows none), or a check expression of values and ranges that validates the
+// field without a window. One per window context; it serves whichever program level
+// is current.
 class kk_listbox_l {
 public:
     kk_listbox_l(kk_z_l* z, kk_z_mt_l* z_mt);

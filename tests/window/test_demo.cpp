@@ -18,6 +18,8 @@
 
 #include "kk_data_l.h"
 #include "kk_keyboard_l.h"
+#include "kk_listbox2_l.h"
+#include "kk_listbox_l.h"
 #include "kk_paint_l.h"
 #include "kk_paint_list_l.h"
 #include "kk_form_window.h"
@@ -242,12 +244,19 @@ TEST(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_re
     ASSERT_TRUE(kk_wait_for([&] { return form->page_no_i == 1 && !w->busy_b(); })) << form->page_no_i;
     QTest::keyClick(w, Qt::Key_Left);
     ASSERT_TRUE(d.wait_at("START=_START"));
+    // The record choice's list has no lines: no window stands over the form for it.
+    const kk_listbox2_l* list = w->z_mt_n->listbox_n->list_n;
+    EXPECT_EQ(w->z_mt_n->listbox_n->sw, 2);
+    EXPECT_FALSE(list->isVisible());
 
-    // Cancel B200: the record choice 1, then Enter on the confirmation.
+    // Cancel B200: the record choice 1, then Enter on the confirmation, whose list
+    // shows its lines.
     QTest::keyClick(w, Qt::Key_Down);
     ASSERT_TRUE(kk_wait_for([&] { return form->record_no_i == 2; }));
     enter("1");
     ASSERT_TRUE(d.wait_at("JUDGE= JUDGE")) << s(d.waiting()) << " " << s(d.z->error_text);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->count(), 2);
     QTest::keyClick(w, Qt::Key_Return);
     ASSERT_TRUE(d.wait_at("START=_START")) << s(d.z->error_text);
     EXPECT_EQ(d.sql({"SELECT ITEM_CODE FROM " + d.table + " WHERE Z_CANCEL<>' ' ORDER BY 1"}),

@@ -112,7 +112,8 @@ TEST(listbox_build, each_option_gives_its_lines_or_no_list) {
         EXPECT_EQ(w.list.columns_i, r.columns) << r.check << "/" << r.check2;
         EXPECT_EQ(q(w.lines()), r.lines) << r.check << "/" << r.check2;
         EXPECT_EQ(w.mt.sw_listbox, r.result == 0 ? 1 : 0) << r.check << "/" << r.check2;
-        EXPECT_EQ(w.list.list_n->isVisible(), r.result == 0) << r.check << "/" << r.check2;
+        // A built list without a line keeps its window hidden.
+        EXPECT_EQ(w.list.list_n->isVisible(), r.result == 0 && *r.lines) << r.check << "/" << r.check2;
         if (r.result == 0) {
             EXPECT_EQ(w.list.rows_i, r.rows) << r.check << "/" << r.check2;
             EXPECT_EQ(q(w.list.list_n->windowTitle()), "Code");
@@ -212,6 +213,55 @@ TEST(listbox_window, every_row_the_window_shows_is_whole_and_its_text_keeps_to_i
             const int text_left = row.left() + g.cell_w / 2;
             EXPECT_TRUE(inked(text_left + 9 * g.cell_w, text_left + 10 * g.cell_w)) << where;
             EXPECT_FALSE(inked(text_left + 10 * g.cell_w + g.cell_w / 2, row.right() + 1)) << where;
+        }
+    }
+}
+
+TEST(listbox_window, a_shown_window_has_text_in_each_of_its_rows_and_a_list_without_lines_shows_none) {
+    // The record choice of an input form, the confirmation of a cancel and field lists,
+    // in the demo's font and cells.
+    const struct {
+        const char* phase;
+        const char* check;   // CHECK= text
+        const char* check2;  // CHECK2= text
+        int lines;           // lines of the window, 0 none and no window
+    } rows[] = {
+        {"START", "1,Cancel,2,Add,3,Change", "", 0},
+        {"START", "", "1,Cash,2,Card", 2},
+        {"JUDGE", "1,Stop cancel", "", 2},
+        {"JUDGE", "1,\xe5\x8f\x96\xe6\xb6\x88\xe4\xb8\xad\xe6\xad\xa2", "", 2},
+        {"DATA", "A,B,C", "", 3},
+        {"DATA", "", "1,Cash,2,Card,3,Cheque,4,Coupon", 4},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.phase) + " " + r.check + "/" + r.check2);
+        list_window w;
+        w.z->main_font = w.z->font_n("IPAGothic", 12);
+        w.program.kind_s = r.phase;
+        w.item.check_s = QString::fromUtf8(r.check);
+        w.item.check2_s = r.check2;
+        w.item.value_s = "1";
+        ASSERT_EQ(w.list.listbox(0, 0, 0), 0);
+        // In force either way: the keys go to the list.
+        EXPECT_EQ(w.list.sw, 2);
+        EXPECT_EQ(w.mt.sw_listbox, 1);
+        kk_listbox2_l* window = w.list.list_n;
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->count(), r.lines);
+        EXPECT_EQ(window->isVisible(), r.lines > 0);
+        if (r.lines == 0)
+            continue;
+        // Each row has ink: pixels unlike those at its right end, the row's ground,
+        // inside any frame that the style draws round the current row.
+        const QImage image = window->viewport()->grab().toImage();
+        for (int i = 0; i < r.lines; ++i) {
+            const QRect row = window->visualItemRect(window->item(i));
+            ASSERT_TRUE(window->viewport()->rect().contains(row)) << "row " << i;
+            bool inked = false;
+            for (int y = row.top() + 1; y < row.bottom() && !inked; ++y)
+                for (int x = row.left() + 2; x < row.right() - 2 && !inked; ++x)
+                    inked = image.pixelColor(x, y) != image.pixelColor(row.right() - 2, y);
+            EXPECT_TRUE(inked) << "row " << i << " " << q(window->item(i)->text());
         }
     }
 }
