@@ -36,7 +36,8 @@
 #   REAL=...    the password of the DBO, INP and OUT logins of REAL
 #   TEST=...    the same for TEST
 #   LINK=...    the same for LINK (not read by --jobs-only)
-# Database passwords are printable ASCII.
+# Database passwords are printable ASCII. The server gets the logins' passwords in the
+# form it keeps (PostgreSQL's SCRAM verifier, MariaDB's native hash), never as they are.
 #
 # The jobs folder may hold:
 #   K32_MENU.TXT    the menu file, copied into the bin folder
@@ -49,8 +50,8 @@
 # replace those it had, line n of the file as line number n x 10 (comment lines, a * in
 # column 1, are left out), so that an error at [0000n0] is in line n of the file.
 #
-# The password program kxpassword comes from the build (scripts/build.sh kxpassword) or
-# from $KK_PASSWORD_PROGRAM.
+# The password program kxpassword (stored passwords, PostgreSQL's verifiers) comes from
+# the build (scripts/build.sh kxpassword) or from $KK_PASSWORD_PROGRAM.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 share="$here/../share"
@@ -246,15 +247,21 @@ if [ "$kind" = P ]; then
       done
     done
   } | as_admin postgres || die "the database $db and its logins could not be made on $server as $admin"
-  # A password is set only where it does not already open the login.
+  # A password is set only where it does not already open the login. The statement
+  # carries the verifier that the client library makes, not the password, which the
+  # server's log would record; the password reaches kxpassword on standard input.
   for env in "${envs[@]}"; do
     e=${env:0:1}
     login_ok "${db}_${e,,}_d_zzzz" "${pw[$env]}" && continue
+    verifier=$(printf '%s\n' "${pw[$env]}" |
+      PGHOST=$server PGUSER=$admin PGPASSWORD=${pw[ADMIN]} PGDATABASE=postgres PGCONNECT_TIMEOUT=10 \
+        "$kxpassword" --verifier) && [ -n "$verifier" ] ||
+      die "the password verifier of $env could not be made on $server as $admin"
     {
       echo "$lock"
       for class in "${classes[@]}"; do
         role=${db}_${e}_${class}_zzzz
-        echo "ALTER ROLE ${role,,} PASSWORD $(pg_text "${pw[$env]}");"
+        echo "ALTER ROLE ${role,,} PASSWORD $(pg_text "$verifier");"
       done
     } | as_admin postgres || die "the passwords of $env could not be set"
   done
@@ -302,6 +309,20 @@ else
     MYSQL_PWD=${pw[ADMIN]} mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$admin" \
       --default-character-set=utf8mb4 "$@"
   }
+  # The logins get the hash that MariaDB keeps of a password of its native method ("*"
+  # and the capital hex of the SHA-1 of its SHA-1), made here: the server's general log
+  # records every statement it receives, and the clear password would stand in it. The
+  # password reaches openssl on standard input, never on a command line. An empty one
+  # is kept as no password, as the runtime does.
+  declare -A hash=()
+  for env in "${envs[@]}"; do
+    hash[$env]=
+    [ -n "${pw[$env]}" ] || continue
+    digest=$(printf '%s' "${pw[$env]}" | openssl sha1 -binary | openssl sha1 -r) && [ -n "$digest" ] ||
+      die "the password hash of $env could not be made (openssl sha1)"
+    digest=${digest%% *}
+    hash[$env]="*${digest^^}"
+  done
   hosts=("'%'")
   [ "$server" = % ] || hosts+=("$(my_text "$server")")
   # What the DBO login does on its databases: the runtime's tables, indexes, views,
@@ -322,8 +343,8 @@ else
         for host in "${hosts[@]}"; do
           user="'K_${code}_${env:0:1}_${class}_ZZZZ'@$host"
           # The password's hash has no salt here: setting it again changes nothing.
-          echo "CREATE USER IF NOT EXISTS $user IDENTIFIED BY $(my_text "${pw[$env]}");"
-          echo "ALTER USER $user IDENTIFIED BY $(my_text "${pw[$env]}");"
+          echo "CREATE USER IF NOT EXISTS $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}';"
+          echo "ALTER USER $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}';"
         done
       done
     done

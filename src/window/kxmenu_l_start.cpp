@@ -143,6 +143,10 @@ void kxmenu_l::start_v() {
     hand_off_v();
 
     context_menu_v();
+    // Whether the window closes when its job ends is this window's start path alone: the
+    // context outlives a window, and a menu window that took an earlier window's mark
+    // would close at the switch to its chosen job, before that job was even loaded.
+    z_n->job_mode = 0;
     if (z_n->job_code.mid(8, 2) != "00") {
         z_mt_n->run_mode = QChar('J');
         z_n->job_mode = 9;

@@ -2,6 +2,8 @@
 // each product, and logins made on the real servers that log in with the stored
 // password, one with a quote in it, without that password ever standing in a text.
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include "kk_engine_window.h"
@@ -248,6 +250,18 @@ TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands
     kk_finally drop{[&] { drop_logins(w, {login}); }};
     const bool mariadb = w.engine == kk_engine::mariadb;
     // MariaDB's general log, as a table, holds every statement that the server received.
+    // It is the server's own: every test that switches it on and off holds this lock, on
+    // a session of its own, as long as it reads it.
+    const QString lock_name = "kk16_general_log";
+    kk_finally lock_gone{[&] { QSqlDatabase::removeDatabase(lock_name); }};
+    QSqlDatabase lock;
+    if (mariadb) {
+        lock = kk_test_db::open(kk_test_db::mariadb, lock_name, "K_ROOT", kk_test_db::admin_password_s());
+        QSqlQuery q(lock);
+        ASSERT_TRUE(q.exec("SELECT GET_LOCK('kk general log', 300)") && q.next() && q.value(0).toInt() == 1)
+            << kk_s(q.lastError().text());
+    }
+    kk_finally lock_close{[&] { lock.close(); lock = QSqlDatabase(); }};
     const QString log_output = mariadb ? w.rows("SELECT @@GLOBAL.log_output", "LOGIN").value(0) : QString();
     bool logging = false;
     const auto general_log = [&](bool on) {

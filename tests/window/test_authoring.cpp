@@ -1,7 +1,8 @@
 // The author's guide (docs/authoring.md) followed as a newcomer would: its set-up
 // command on a server without the system, its worked example driven in the form window
 // in REAL and in TEST, a job changed and loaded again without the administrator, the
-// rights the set-up gives, and the help and driver list it promises.
+// rights the set-up gives, the passwords it sends the server only in the form the server
+// keeps, and the help and driver list it promises.
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -9,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "kk_form_window.h"
@@ -116,7 +118,8 @@ TEST(authoring, the_password_program_reads_the_password_from_standard_input_only
     EXPECT_EQ(stored.out, home.z->password->pwddb_s("TstReal_pw1", "_PASSWORD_REAL", "IN") + "\n");
     // A password as an argument is no form of the command.
     for (const QStringList& arguments : {QStringList{"REAL", "TST-SETUP", "TstReal_pw1"},
-                                         QStringList{"PROD", "TST-SETUP"}, QStringList{}}) {
+                                         QStringList{"--verifier", "TstReal_pw1"}, QStringList{"PROD", "TST-SETUP"},
+                                         QStringList{}}) {
         const run_result refused = run(program, arguments, "TstReal_pw1\n");
         EXPECT_EQ(refused.code, 2) << s(arguments.join(' '));
         EXPECT_EQ(s(refused.out), "") << s(arguments.join(' '));
@@ -529,3 +532,115 @@ INSTANTIATE_TEST_SUITE_P(servers, set_up_server, testing::Values(kk_test_db::pos
                          [](const testing::TestParamInfo<kk_test_db::product>& info) {
                              return product_name(info.param);
                          });
+
+namespace {
+
+// What the server recorded of the statements it received while the action ran: the
+// statement lines of PostgreSQL's log, the query entries of MariaDB's general log. That
+// log is the server's own: every test that switches it on and off holds a lock, on a
+// session of its own, while it reads it.
+QStringList server_log(kk_test_db::product p, const std::function<void()>& action) {
+    QStringList log;
+    if (p == kk_test_db::postgresql) {
+        // Statements that succeed are logged in the database postgres, where the logins
+        // are made, while the action runs; the sessions of other tests are only logged.
+        const auto log_statements = [](const char* setting) {
+            const run_result r = run("psql",
+                                     {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U", "postgres",
+                                      "-d", "postgres", "-c", QString("ALTER DATABASE postgres ") + setting},
+                                     {}, {{"PGPASSWORD", kk_test_db::admin_password_s()}});
+            EXPECT_EQ(r.code, 0) << setting << " " << s(r.err);
+        };
+        QFile file(qEnvironmentVariable("KK_TEST_PG_DIR") + "/server.log");
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << s(file.fileName());
+        file.seek(file.size());
+        log_statements("SET log_statement = 'all'");
+        action();
+        log_statements("RESET log_statement");
+        return QString::fromUtf8(file.readAll()).split('\n');
+    }
+    const QString lock_name = "authoring_general_log";
+    {
+        QSqlDatabase lock = kk_test_db::open(p, lock_name, "K_ROOT", kk_test_db::admin_password_s());
+        QSqlQuery q(lock);
+        const auto one = [&](QString statement) {
+            const bool done = q.exec(statement) && q.next();
+            EXPECT_TRUE(done) << s(statement) << " " << s(q.lastError().text());
+            return done ? q.value(0).toString() : QString();
+        };
+        if (lock.isOpen() && one("SELECT GET_LOCK('kk general log', 300)") == "1") {
+            const QString log_output = one("SELECT @@GLOBAL.log_output");
+            EXPECT_TRUE(q.exec("SET GLOBAL log_output='TABLE'") && q.exec("SET GLOBAL general_log=ON"))
+                << s(q.lastError().text());
+            action();
+            EXPECT_TRUE(q.exec("SET GLOBAL general_log=OFF")) << s(q.lastError().text());
+            EXPECT_TRUE(q.exec("SET GLOBAL log_output='" + log_output + "'")) << s(q.lastError().text());
+            EXPECT_TRUE(
+                q.exec("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type='Query'"))
+                << s(q.lastError().text());
+            while (q.next())
+                log << q.value(0).toString();
+            one("SELECT RELEASE_LOCK('kk general log')");
+        } else {
+            ADD_FAILURE() << "no lock on the general log: " << s(lock.lastError().text());
+        }
+        q.finish();
+        lock.close();
+    }
+    QSqlDatabase::removeDatabase(lock_name);
+    return log;
+}
+
+}  // namespace
+
+// The server records every statement it receives: the set-up's logins go in with the
+// form of the password that the server keeps, the clear passwords stand nowhere in its
+// log, and the logins still log in with them.
+TEST_P(set_up_server, the_set_up_command_sends_the_server_no_clear_password) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const bool pg = p == kk_test_db::postgresql;
+    const QString code = pg ? "SHPPH" : "SHPLH";
+    kk_test_home home;
+    run_result made;
+    const QStringList log = server_log(p, [&] {
+        made = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
+    });
+    ASSERT_EQ(made.code, 0) << s(made.out) << s(made.err);
+
+    for (const char* environment : {"REAL", "TEST", "LINK"}) {
+        const QString password = shop_password_s(environment);
+        // Also as a literal of the product would carry it.
+        const QString literal = pg ? QString(password).replace("'", "''")
+                                   : QString(password).replace("\\", "\\\\").replace("'", "\\'");
+        for (const QString& text : {password, literal})
+            EXPECT_TRUE(log.filter(text).isEmpty()) << environment << ": " << s(log.filter(text).join("\n"));
+        const QString e = QString(environment).left(1);
+        const QString statement =
+            pg ? "ALTER ROLE k_" + code.toLower() + "_" + e.toLower() + "_d_zzzz PASSWORD 'SCRAM-SHA-256$4096:"
+               : "ALTER USER 'K_" + code + "_" + e + "_D_ZZZZ'@'%' IDENTIFIED WITH mysql_native_password AS '*";
+        EXPECT_EQ(log.filter(statement).size(), 1)
+            << environment << " " << s(log.filter(code, Qt::CaseInsensitive).join("\n"));
+    }
+    for (const char* environment : {"REAL", "TEST"}) {
+        const run_result r = as_dbo(p, code, environment, "SELECT 1;", false);
+        EXPECT_EQ(r.code, 0) << environment << " " << s(r.err);
+    }
+    // A login of LINK with its password, and refused with another.
+    const struct {
+        const char* password;
+        bool logs_in;
+    } links[] = {{"Shop\\link3", true}, {"Shop-wrong", false}};
+    for (const auto& l : links) {
+        const run_result r =
+            pg ? run("psql",
+                     {"-X", "-q", "-h", kk_test_db::host_s(), "-U", "k_" + code.toLower() + "_l_o_zzzz", "-d",
+                      "k_" + code.toLower(), "-c", "SELECT 1"},
+                     {}, {{"PGPASSWORD", l.password}})
+               : run("mariadb",
+                     {"--no-defaults", "--protocol=TCP", "-h", kk_test_db::host_s(), "-u", "K_" + code + "_L_O_ZZZZ",
+                      "-e", "SELECT 1"},
+                     {}, {{"MYSQL_PWD", l.password}});
+        EXPECT_EQ(r.code == 0, l.logs_in) << l.password << " " << s(r.err);
+    }
+}

@@ -1,7 +1,8 @@
 // A window in menu mode on the real PostgreSQL: its settings file, window slot and menu
 // file at start-up, the menu reading its entries from the menu table, a job chosen there
 // running (counted in the use table, its error logged in the error table) and giving the
-// window back to its menu, the start-ups that fail, a TEST run, a window started on a
+// window back to its menu, a job that does not compile reported alike from the menu
+// and started directly, the start-ups that fail, a TEST run, a window started on a
 // job closing when the job ends, and the four programs its function keys and context
 // menu start.
 #include <QAction>
@@ -244,6 +245,71 @@ TEST(window_menu_mode, an_error_in_a_job_chosen_from_the_menu_is_logged_and_the_
     EXPECT_EQ(s(h.z->error_text), "");
 }
 
+// One context serves window after window (as here): a window started on a job must not
+// leave the next one, started on the menu, closing as if it had been.
+TEST(window_menu_mode, a_job_that_does_not_compile_is_reported_alike_started_or_chosen_from_the_menu) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    menu_home h("QWMH", {"PROGRAM=NOT", "DATA=D{2", "FORM=@@"});
+    const struct {
+        const char* label;
+        bool from_menu;
+        bool abort_file;  // ZZZZZZ_ABORT=NO, else the error box
+    } cases[] = {
+        {"started, abort file", false, true},
+        {"chosen, abort file", true, true},
+        {"started, box", false, false},
+        {"chosen, box", true, false},
+    };
+    const QString place = h.job_path + " [000002] DATA=D{2";
+    const QString trace_path = h.home.path("K/TMP/") + h.z->trace_file;
+    const auto traced = [&] {
+        QFile trace(trace_path);
+        if (!trace.open(QIODevice::ReadOnly))
+            return 0;
+        return int(QString::fromUtf8(trace.readAll()).count("*?(ERROR)?*;not found ('}') " + place));
+    };
+    QString reported;  // the abort line of the job started directly
+    int rows = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(h.home.path("K/TMP/ZZZZZZ_ABORT.TXT"));
+        const int traced_before = traced();
+        QStringList arguments = {"JA", "30/600", "TST.K", c.from_menu ? h.menu_path : h.job_path, "REALTRACE"};
+        if (c.abort_file)
+            arguments << "ZZZZZZ_ABORT=NO";
+        else
+            h.z->dialog_answers = {false, true};
+        kxmenu_l* w = h.open(arguments);
+        if (c.from_menu) {
+            ASSERT_EQ(s(h.waiting()), "DATA=CHOICE") << s(h.abort_lines().join("\n"));
+            h.top()->current_item_n->set_i(h.job_path);
+            h.key(Qt::Key_Enter);
+        }
+        const QStringList lines = h.abort_lines();
+        if (c.abort_file) {
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(lines.at(0).startsWith("not found ('}') " + place)) << s(lines.at(0));
+            if (reported.isEmpty())
+                reported = lines.at(0);
+            EXPECT_EQ(s(lines.at(0)), s(reported));
+            if (!c.from_menu)
+                EXPECT_TRUE(w->closed_b());
+        } else {
+            EXPECT_TRUE(lines.isEmpty()) << s(lines.join("\n"));
+            EXPECT_TRUE(h.z->dialog_answers.isEmpty());
+            // Yes on the box: a menu window has its menu back, a job window has ended.
+            EXPECT_EQ(w->closed_b(), !c.from_menu);
+            if (c.from_menu)
+                EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+        }
+        EXPECT_EQ(traced(), traced_before + 1);
+        const QStringList errors = h.table.errors(h.job_path);
+        ASSERT_EQ(errors.size(), ++rows) << s(errors.join("\n"));
+        EXPECT_TRUE(errors.last().startsWith("not found ('}') " + place)) << s(errors.last());
+        h.window.reset();
+    }
+}
+
 TEST(window_menu_mode, a_start_up_that_fails_ends_with_one_abort_line_no_window_and_no_slot) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const struct {
@@ -340,3 +406,4 @@ TEST(window_menu_mode, function_keys_and_menu_entries_start_the_four_programs_as
     EXPECT_FALSE(w->closed_b());
     EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
 }
+
