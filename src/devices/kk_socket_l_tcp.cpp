@@ -120,8 +120,11 @@ int kk_socket_l::conversation_i(QTcpSocket* socket, QString word, QString path2)
 
 int kk_socket_l::read(QTcpSocket* socket, QString path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        z_p->error_text = "open read error(" + path + ")";
+    // A pipe or a device planted at the name is refused with its own message.
+    const int opened = z_p->open_read_i(&file, false);
+    if (opened != 0) {
+        if (opened == 2)
+            z_p->error_text = "open read error(" + path + ")";
         return -1;
     }
     for (;;) {
@@ -162,8 +165,12 @@ int kk_socket_l::write(QTcpSocket* socket, QString path) {
             break;
         }
         if (!created) {
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                z_p->error_text = "open write error(" + path + ")";
+            // A pipe or a link planted at the name is refused with its own message; it
+            // is not this download's file, so a failure leaves it where it was.
+            const int opened = z_p->open_write_i(&file, false, false);
+            if (opened != 0) {
+                if (opened == 2)
+                    z_p->error_text = "open write error(" + path + ")";
                 result = -1;
                 break;
             }

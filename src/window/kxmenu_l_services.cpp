@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QException>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QPaintEvent>
@@ -335,8 +336,20 @@ void kxmenu_l::print_v() {
         z_n->dialog_answers.pop_front();
         if (!accepted)
             return;
+        // The printer opens its file itself, the plain way: a pipe planted at the name
+        // in the shared folder would hold the window, a link would write elsewhere.
+        const QString name = z_mt_n->get_tmp_file_s("ZZZZZZ_PRINT.PDF");
+        const QFileInfo planted(name);
+        if (planted.isSymLink()) {
+            z_n->error_text = "symbolic link refused(" + name + ")";
+            return;
+        }
+        if (planted.exists() && !planted.isFile()) {
+            z_n->error_text = "not regular file(" + name + ")";
+            return;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(z_mt_n->get_tmp_file_s("ZZZZZZ_PRINT.PDF"));
+        printer.setOutputFileName(name);
     } else {
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kk_password_l.h"
+#include "kk_planted_pipe.h"
 #include "kk_recording_driver.h"
 #include "kk_socket_l.h"
 #include "kk_sql_l.h"
@@ -240,6 +241,49 @@ TEST(DevServerClient, LocalFileThatCannotBeOpenedIsToldToTheServer) {
         ASSERT_EQ(server.heard.size(), 2u);
         EXPECT_EQ(server.heard[1], notice);
         EXPECT_TRUE(server.unexpected.isEmpty());
+    }
+}
+
+// A pipe or a link someone planted in the shared temporary folder is refused at once,
+// told to the server as any local file that cannot be opened, and left where it is.
+TEST(DevServerClient, PlantedPipeOrLinkIsRefusedAtOnceAndLeftAlone) {
+    struct Case {
+        const char* name;
+        const char* word;
+        bool link;  // a link to a file of the user, else a pipe
+        QByteArray answer;  // to the request
+        const char* error;
+    };
+    const Case cases[] = {
+        {"pipe at the download's file", "SERVER_GET", false, block("abc"), "not regular file("},
+        {"link at the download's file", "SERVER_GET", true, block("abc"), "symbolic link refused("},
+        {"pipe at the upload's file", "SERVER_PUT", false, "0", "not regular file("},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        client_side c;
+        // A client let through to the pipe fails on the server's silence, not hangs.
+        c.z->server_wait_ms = 3000;
+        const QString path = c.local("PLANTED.BIN");
+        const QString victim = c.home.path("OWN.TXT");
+        write_file(victim, "own");
+        std::unique_ptr<kk_planted_pipe> pipe;
+        if (k.link)
+            ASSERT_TRUE(QFile::link(victim, path));
+        else
+            pipe = std::make_unique<kk_planted_pipe>(path);
+        ASSERT_TRUE(k.link || pipe->planted());
+        const QString error = QString(k.error) + path + ")";
+        const QByteArray notice = ("9" + error).toUtf8();
+        stand_in server({{request_size(c, k.word, "TMP", "PLANTED.BIN"), {k.answer}}, {notice.size(), {"0"}}});
+        EXPECT_EQ(c.client(server, k.word, "TMP", "PLANTED.BIN"), -1);
+        EXPECT_EQ(c.z->error_text, error);
+        ASSERT_EQ(server.heard.size(), 2u);
+        EXPECT_EQ(server.heard[1], notice);
+        EXPECT_FALSE(pipe && pipe->rescued());
+        const QFileInfo left(path);
+        EXPECT_TRUE(k.link ? left.isSymLink() : left.exists() && !left.isFile());
+        EXPECT_EQ(file_bytes(victim), QByteArray("own"));
     }
 }
 
