@@ -43,6 +43,14 @@ struct job_rows {
     QString n;
 };
 
+// A job window on the server of the test's product.
+struct job_window : kk_compile_window {
+    explicit job_window(kk_test_db::product product) : kk_compile_window{QChar('J')} {
+        kk_test_db::settings_v(z);
+        mt.set_db_soft_v(kk_test_db::product_text_s(product));
+    }
+};
+
 class compile_job : public ::testing::TestWithParam<kk_test_db::product> {};
 
 std::string product_label(const ::testing::TestParamInfo<kk_test_db::product>& info) {
@@ -53,9 +61,7 @@ std::string product_label(const ::testing::TestParamInfo<kk_test_db::product>& i
 
 TEST_P(compile_job, a_job_and_its_copy_program_compile_as_one_program) {
     KK_REQUIRE_TEST_DB(GetParam());
-    kk_compile_window w{QChar('J')};
-    kk_test_db::settings_v(w.z);
-    w.mt.set_db_soft_v(kk_test_db::product_text_s(GetParam()));
+    job_window w(GetParam());
     job_rows rows(w, "1");
     rows.menu("QJB1010101", "QJP1010101");
     rows.line("QJB1010101", 10, "PROGRAM=");
@@ -80,9 +86,7 @@ TEST_P(compile_job, a_job_and_its_copy_program_compile_as_one_program) {
 TEST_P(compile_job, a_failing_line_names_its_copy_program_and_stored_number) {
     KK_REQUIRE_TEST_DB(GetParam());
     // One window a test: the windows of a process share the default connection.
-    kk_compile_window w{QChar('J')};
-    kk_test_db::settings_v(w.z);
-    w.mt.set_db_soft_v(kk_test_db::product_text_s(GetParam()));
+    job_window w(GetParam());
     job_rows rows(w, "2");
     rows.menu("QJB2010101", "QJP2010101");
     rows.line("QJB2010101", 10, "PROGRAM=NOT");
@@ -98,9 +102,7 @@ TEST_P(compile_job, a_failing_line_names_its_copy_program_and_stored_number) {
 // come after them in the place the window shows with the text.
 TEST_P(compile_job, a_job_without_lines_names_the_job) {
     KK_REQUIRE_TEST_DB(GetParam());
-    kk_compile_window w{QChar('J')};
-    kk_test_db::settings_v(w.z);
-    w.mt.set_db_soft_v(kk_test_db::product_text_s(GetParam()));
+    job_window w(GetParam());
     job_rows rows(w, "3");
     rows.menu("QJB3010101", "");
     w.z->job_code = "QJB3010101";
@@ -114,9 +116,7 @@ TEST_P(compile_job, a_job_without_lines_names_the_job) {
 
 TEST_P(compile_job, a_failed_form_query_names_the_job_and_the_line_of_the_query) {
     KK_REQUIRE_TEST_DB(GetParam());
-    kk_compile_window w{QChar('J')};
-    kk_test_db::settings_v(w.z);
-    w.mt.set_db_soft_v(kk_test_db::product_text_s(GetParam()));
+    job_window w(GetParam());
     job_rows rows(w, "4");
     rows.menu("QJB4010101", "");
     rows.line("QJB4010101", 10, "PROGRAM=");
