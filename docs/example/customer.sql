@@ -2,7 +2,7 @@
 -- either side: the names carry no schema or database, so the text is run once as the
 -- DBO login of REAL with REAL's master schema (PostgreSQL: search_path) or database
 -- (MariaDB: the database argument) as the default, and once as TEST's DBO the same way
--- (docs/authoring.md, section 13). Running it again starts the table afresh.
+-- (docs/authoring.md, section 15). Running it again starts the table afresh.
 DROP TABLE IF EXISTS CUSTOMER;
 CREATE TABLE CUSTOMER (
   CUST_CODE CHAR(6) NOT NULL,

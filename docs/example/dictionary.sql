@@ -2,7 +2,7 @@
 -- customer table, for PostgreSQL and MariaDB alike. The runtime reads the dictionary of
 -- REAL only, also in a TEST run: run this once as the DBO login of REAL with REAL's
 -- master schema (PostgreSQL: search_path) or database (MariaDB: the database argument)
--- as the default (docs/authoring.md, section 13). Running it again replaces the rows.
+-- as the default (docs/authoring.md, sections 8 and 15). Running it again replaces the rows.
 --
 -- The row of the system's language (field 1 of the settings file, EN here) gives the
 -- definition: the SQL type and its lengths, the form type and lengths, the title, the

@@ -389,6 +389,12 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
         for (const QString& login : {stem + "_I_ZZZZ@'%'", stem + "_O_ZZZZ@'" + kk_test_db::host_s() + "'"})
             EXPECT_TRUE(sql->grant_users_s.contains(login)) << s(login) << " " << s(sql->grant_users_s);
     }
+
+    // Escape leaves the job for its menu, and the menu's "(Escape ends)" holds.
+    QTest::keyClick(w, Qt::Key_Escape);
+    ASSERT_TRUE(h.wait_at("DATA=CHOICE")) << s(h.waiting()) << " " << s(h.z->error_text);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(h.waiting()) << " " << s(h.abort_lines().join("\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, worked_example,
