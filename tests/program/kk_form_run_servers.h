@@ -21,7 +21,11 @@ inline QString kk_server_schema_s(kk_test_db::product p) {
 }
 
 struct kk_server_run_window : kk_form_run_window {
-    explicit kk_server_run_window(kk_test_db::product p) {
+    // The test's own table, schema and all, when the window is made with its name.
+    const QString table;
+    kk_server_run_window(kk_test_db::product p, const char* name)
+        : kk_server_run_window(p, kk_server_schema_s(p) + "." + name) {}
+    explicit kk_server_run_window(kk_test_db::product p, QString full_name = QString()) : table(full_name) {
         kk_test_db::settings_v(z);
         z->language_system = "JA";
         mt.set_db_soft_v(kk_test_db::product_text_s(p));
@@ -70,6 +74,29 @@ struct kk_server_run_window : kk_form_run_window {
                              mt.z_create_s() + ", PRIMARY KEY (E2E_CODE))");
         mt.sql_n->sql_close_v(z->commit_code, 1);
         return made == 0;
+    }
+    bool make_table() { return make_table(table); }
+    // Records put in the test's table and committed, each row its quoted code, name
+    // and note ("'A1','a','x'"); the audit columns are blank, as of a record no one
+    // has touched.
+    bool seed_b(const QStringList& rows) {
+        const QString names = mt.z_all_name_s("");
+        QString blanks;
+        for (int i = names.count(',') + 1; i > 0; --i)
+            blanks += ",' '";
+        QStringList selects;
+        for (const QString& row : rows)
+            selects << "SELECT " + row + blanks;
+        if (dbo("INSERT INTO " + table + " (E2E_CODE,E2E_NAME,E2E_NOTE," + names + ") " +
+                selects.join(" UNION ALL ")) != 0)
+            return false;
+        mt.sql_n->sql_close_v(z->commit_code, 1);
+        return true;
+    }
+    // The program run with the test's table up to the record list: the query on the
+    // search line, then Left to the operation code; false at the first step that fails.
+    bool start_b(const char* program) {
+        return load_for(table, program) && loop.main_v(0, false, -1) && key(Qt::Key_Enter) && key(Qt::Key_Left);
     }
 };
 

@@ -63,18 +63,17 @@ std::string row_cells(kk_form_run_window& w, int row) {
 
 TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records) {
     KK_REQUIRE_TEST_DB(GetParam());
-    const kk_test_db::product p = GetParam();
-    kk_server_run_window w(p);
-    const QString table = kk_server_schema_s(p) + ".TST_RT19_E2E";
-    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
-    kk_table_dropper drop{w, table};
+    kk_server_run_window w(GetParam(), "TST_RT19_E2E");
+    ASSERT_TRUE(w.make_table()) << kk_q(w.z->error_text);
+    kk_table_dropper drop{w, w.table};
 
     // The rows as a second connection reads them: key, name, note and which audit
     // stamps are set (A added, U changed, C cancelled).
     const auto rows = [&]() {
         QStringList out;
-        for (const QStringList& row : rows_apart(p, "SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_ADD,Z_CHANGE,Z_CANCEL FROM " +
-                                                        table + " ORDER BY E2E_CODE")) {
+        for (const QStringList& row :
+             rows_apart(GetParam(), "SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_ADD,Z_CHANGE,Z_CANCEL FROM " + w.table +
+                                        " ORDER BY E2E_CODE")) {
             QString stamps;
             for (int i = 3; i < row.size(); ++i)
                 if (!row.at(i).isEmpty())
@@ -93,7 +92,7 @@ TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records)
         return true;
     };
 
-    ASSERT_TRUE(w.load_for(table, "run_input.txt"));
+    ASSERT_TRUE(w.load_for(w.table, "run_input.txt"));
     ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text) << " " << kk_q(w.z->error_location);
     EXPECT_EQ(kk_q(w.waiting()), "SET=_DUMMY");
     // The query of the empty table, then into the record list.
@@ -167,22 +166,13 @@ TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records)
 
 TEST_P(form_run_servers, the_record_list_keys_and_choice_lists) {
     KK_REQUIRE_TEST_DB(GetParam());
-    const kk_test_db::product p = GetParam();
-    kk_server_run_window w(p);
-    const QString table = kk_server_schema_s(p) + ".TST_RT19_LIST";
-    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
-    kk_table_dropper drop{w, table};
-    ASSERT_EQ(w.dbo("INSERT INTO " + table + " (E2E_CODE,E2E_NAME,E2E_NOTE," + w.mt.z_all_name_s("") +
-                    ") SELECT 'A1','a','x',' ',' ',' ',' ',' ',' ',' ',' '"),
-              0)
-        << kk_q(w.z->error_text);
-    w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+    kk_server_run_window w(GetParam(), "TST_RT19_LIST");
+    ASSERT_TRUE(w.make_table()) << kk_q(w.z->error_text);
+    kk_table_dropper drop{w, w.table};
+    ASSERT_TRUE(w.seed_b({"'A1','a','x'"})) << kk_q(w.z->error_text);
 
-    ASSERT_TRUE(w.load_for(table, "run_input.txt"));
-    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
-    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.start_b("run_input.txt")) << kk_q(w.z->error_text);
     ASSERT_EQ(w.top()->record_count_i, 1);
-    ASSERT_TRUE(w.key(Qt::Key_Left));
     kk_data_l* start = w.data(0);
     // A record read may be cancelled, added again or changed; an empty slot only added.
     EXPECT_EQ(choice_codes(start), "1,2,3");
@@ -207,16 +197,11 @@ TEST_P(form_run_servers, the_record_list_keys_and_choice_lists) {
 
 TEST_P(form_run_servers, operation_code_0_and_the_check_before_an_update_call_the_next_program) {
     KK_REQUIRE_TEST_DB(GetParam());
-    const kk_test_db::product p = GetParam();
-    kk_server_run_window w(p);
-    const QString table = kk_server_schema_s(p) + ".TST_RT19_NEXT";
-    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
-    kk_table_dropper drop{w, table};
+    kk_server_run_window w(GetParam(), "TST_RT19_NEXT");
+    ASSERT_TRUE(w.make_table()) << kk_q(w.z->error_text);
+    kk_table_dropper drop{w, w.table};
 
-    ASSERT_TRUE(w.load_for(table, "run_input_next.txt"));
-    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
-    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
-    ASSERT_TRUE(w.key(Qt::Key_Left));
+    ASSERT_TRUE(w.start_b("run_input_next.txt")) << kk_q(w.z->error_text);
     kk_program_l* first = w.top();
     EXPECT_EQ(choice_codes(w.data(0)), "2");
     w.type("0");
@@ -236,13 +221,13 @@ TEST_P(form_run_servers, operation_code_0_and_the_check_before_an_update_call_th
     }
     ASSERT_EQ(w.z->count_pr_i(w.stack.pr_list_n), 2);
     EXPECT_EQ(kk_q(w.waiting()), "DATA=NEXT_A");
-    ASSERT_TRUE(w.dbo("SELECT E2E_NAME FROM " + table + " WHERE E2E_CODE='C1'") == 0);
+    ASSERT_TRUE(w.dbo("SELECT E2E_NAME FROM " + w.table + " WHERE E2E_CODE='C1'") == 0);
     EXPECT_EQ(w.z->count_s_i(w.mt.sql_n->s_result_n), 0);
     ASSERT_TRUE(w.key(Qt::Key_Escape)) << kk_q(w.z->error_text);
     ASSERT_EQ(w.top(), first);
     EXPECT_EQ(kk_q(w.waiting()), "START=_START");
     EXPECT_EQ(w.mt.status_code, 0) << kk_q(w.z->error_text);
-    ASSERT_TRUE(w.dbo("SELECT E2E_NAME FROM " + table + " WHERE E2E_CODE='C1'") == 0);
+    ASSERT_TRUE(w.dbo("SELECT E2E_NAME FROM " + w.table + " WHERE E2E_CODE='C1'") == 0);
     EXPECT_EQ(kk_q(w.z->at_s(w.mt.sql_n->s_result_n, 0)), "CALL");
 }
 
@@ -251,32 +236,27 @@ TEST_P(form_run_servers, operation_code_0_and_the_check_before_an_update_call_th
 // its own text.
 TEST_P(form_run_servers, a_refused_record_whose_work_a_change_of_login_committed_says_so) {
     KK_REQUIRE_TEST_DB(GetParam());
-    const kk_test_db::product p = GetParam();
-    kk_server_run_window w(p);
-    const QString table = kk_server_schema_s(p) + ".TST_RT19_LOGIN";
-    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
-    kk_table_dropper drop{w, table};
-    ASSERT_EQ(w.dbo("DROP TABLE IF EXISTS " + table + "L"), 0) << kk_q(w.z->error_text);
-    ASSERT_EQ(w.dbo("CREATE TABLE " + table + "L (N INT NOT NULL)"), 0) << kk_q(w.z->error_text);
-    kk_table_dropper drop_log{w, table + "L"};
+    kk_server_run_window w(GetParam(), "TST_RT19_LOGIN");
+    ASSERT_TRUE(w.make_table()) << kk_q(w.z->error_text);
+    kk_table_dropper drop{w, w.table};
+    ASSERT_EQ(w.dbo("DROP TABLE IF EXISTS " + w.table + "L"), 0) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.dbo("CREATE TABLE " + w.table + "L (N INT NOT NULL)"), 0) << kk_q(w.z->error_text);
+    kk_table_dropper drop_log{w, w.table + "L"};
     w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
 
-    ASSERT_TRUE(w.load_for(table, "run_login_change.txt"));
-    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
-    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
-    ASSERT_TRUE(w.key(Qt::Key_Left));
+    ASSERT_TRUE(w.start_b("run_login_change.txt")) << kk_q(w.z->error_text);
     for (const char* value : {"2", "A1", "first"}) {
         w.type(value);
         ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text) << value;
     }
     EXPECT_EQ(kk_q(w.waiting()), "START=_START");
     EXPECT_EQ(kk_q(w.cell(6, 1)), "Error");
-    EXPECT_EQ(kk_q(w.cell(2, 4).trimmed()), kk_q("committed by login change (" +
-                                                   kk_test_connection::login_s(p, "REAL", "INP") + "/" +
-                                                   kk_test_connection::login_s(p, "REAL", "DBO") + ")"));
+    EXPECT_EQ(kk_q(w.cell(2, 4).trimmed()),
+              kk_q("committed by login change (" + kk_test_connection::login_s(GetParam(), "REAL", "INP") + "/" +
+                   kk_test_connection::login_s(GetParam(), "REAL", "DBO") + ")"));
     // As a second connection reads them: the log row and the refused record.
-    const QStringList held{rows_apart(p, "SELECT COUNT(*) FROM " + table + "L").value(0).value(0),
-                           rows_apart(p, "SELECT E2E_CODE FROM " + table).value(0).value(0)};
+    const QStringList held{rows_apart(GetParam(), "SELECT COUNT(*) FROM " + w.table + "L").value(0).value(0),
+                           rows_apart(GetParam(), "SELECT E2E_CODE FROM " + w.table).value(0).value(0)};
     EXPECT_EQ(kk_q(held.join("|")), "1|A1");
 }
 
@@ -285,23 +265,13 @@ TEST_P(form_run_servers, a_refused_record_whose_work_a_change_of_login_committed
 // record's own lines of the form would reach.
 TEST_P(form_run_servers, escape_at_the_confirmation_of_a_cancel_repaints_the_record_in_its_row) {
     KK_REQUIRE_TEST_DB(GetParam());
-    const kk_test_db::product p = GetParam();
-    kk_server_run_window w(p);
-    const QString table = kk_server_schema_s(p) + ".TST_RT19_KEEP";
-    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
-    kk_table_dropper drop{w, table};
-    ASSERT_EQ(w.dbo("INSERT INTO " + table + " (E2E_CODE,E2E_NAME,E2E_NOTE," + w.mt.z_all_name_s("") +
-                    ") SELECT 'A1','apple','red',' ',' ',' ',' ',' ',' ',' ',' ' UNION ALL"
-                    " SELECT 'B2','pear','green',' ',' ',' ',' ',' ',' ',' ',' '"),
-              0)
-        << kk_q(w.z->error_text);
-    w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+    kk_server_run_window w(GetParam(), "TST_RT19_KEEP");
+    ASSERT_TRUE(w.make_table()) << kk_q(w.z->error_text);
+    kk_table_dropper drop{w, w.table};
+    ASSERT_TRUE(w.seed_b({"'A1','apple','red'", "'B2','pear','green'"})) << kk_q(w.z->error_text);
 
-    ASSERT_TRUE(w.load_for(table, "run_items.txt"));
-    ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
-    ASSERT_TRUE(w.key(Qt::Key_Enter)) << kk_q(w.z->error_text);
+    ASSERT_TRUE(w.start_b("run_items.txt")) << kk_q(w.z->error_text);
     ASSERT_EQ(w.top()->record_count_i, 2);
-    ASSERT_TRUE(w.key(Qt::Key_Left));
     // The status line shows the choice list of the wait before: Home waits at the same
     // record again, so that the line stands as it does while the user picks a code.
     ASSERT_TRUE(w.key(Qt::Key_Home));
@@ -330,22 +300,21 @@ TEST_P(form_run_servers, escape_at_the_confirmation_of_a_cancel_repaints_the_rec
                   std::string(r.code) + "|" + r.name + "|" + r.note);
         ASSERT_TRUE(w.key(Qt::Key_Down));
     }
-    EXPECT_EQ(kk_q(rows_apart(p, "SELECT COUNT(*) FROM " + table + " WHERE Z_CANCEL=' '").value(0).value(0)), "2");
+    EXPECT_EQ(kk_q(rows_apart(GetParam(), "SELECT COUNT(*) FROM " + w.table + " WHERE Z_CANCEL=' '").value(0).value(0)),
+              "2");
 }
 
 // A program file's query that the server refuses names the file and the line of the
 // query after the server's text.
 TEST_P(form_run_servers, a_refused_form_query_names_the_file_and_the_line_of_the_query) {
     KK_REQUIRE_TEST_DB(GetParam());
-    const kk_test_db::product p = GetParam();
-    kk_server_run_window w(p);
-    const QString table = kk_server_schema_s(p) + ".TST_RT19_GONE";
-    ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
-    kk_table_dropper drop{w, table};
-    ASSERT_TRUE(w.load_for(table, "run_items.txt"));
+    kk_server_run_window w(GetParam(), "TST_RT19_GONE");
+    ASSERT_TRUE(w.make_table()) << kk_q(w.z->error_text);
+    kk_table_dropper drop{w, w.table};
+    ASSERT_TRUE(w.load_for(w.table, "run_items.txt"));
     ASSERT_TRUE(w.loop.main_v(0, false, -1)) << kk_q(w.z->error_text);
     // The table goes after the compile, so that the query is what fails.
-    ASSERT_EQ(w.dbo("DROP TABLE " + table), 0) << kk_q(w.z->error_text);
+    ASSERT_EQ(w.dbo("DROP TABLE " + w.table), 0) << kk_q(w.z->error_text);
     w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
     EXPECT_FALSE(w.key(Qt::Key_Enter));
     EXPECT_EQ(w.mt.status_code, 9);
