@@ -228,7 +228,7 @@ int add_login(kk_engine_window& w, const QString& login) {
 }
 
 bool logs_in(kk_engine_window& w, const QString& login, const QString& password) {
-    const QString name = "kk16_login_" + login;
+    const QString name = "users_login_" + login;
     bool open = false;
     {
         QSqlDatabase db = w.open(name, login, password);
@@ -252,28 +252,34 @@ TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands
     // MariaDB's general log, as a table, holds every statement that the server received.
     // It is the server's own: every test that switches it on and off holds this lock, on
     // a session of its own, as long as it reads it.
-    const QString lock_name = "kk16_general_log";
+    const QString lock_name = "users_general_log";
     kk_finally lock_gone{[&] { QSqlDatabase::removeDatabase(lock_name); }};
     QSqlDatabase lock;
     if (mariadb) {
         lock = kk_test_db::open(kk_test_db::mariadb, lock_name, "K_ROOT", kk_test_db::admin_password_s());
         QSqlQuery q(lock);
-        ASSERT_TRUE(q.exec("SELECT GET_LOCK('kk general log', 300)") && q.next() && q.value(0).toInt() == 1)
+        ASSERT_TRUE(q.exec("SELECT GET_LOCK('kk general log', 60)") && q.next() && q.value(0).toInt() == 1)
+            << "the general log stayed locked by another test for 60 s, or the lock failed: "
             << kk_s(q.lastError().text());
     }
+    // The table keeps what earlier runs and other tests logged.
+    const QString since = mariadb ? w.rows("SELECT CAST(NOW(6) AS CHAR)", "LOGIN").value(0) : QString();
     kk_finally lock_close{[&] { lock.close(); lock = QSqlDatabase(); }};
     const QString log_output = mariadb ? w.rows("SELECT @@GLOBAL.log_output", "LOGIN").value(0) : QString();
     bool logging = false;
     const auto general_log = [&](bool on) {
-        if (on)
-            w.run("SET GLOBAL log_output='TABLE'", "LOGIN");
-        w.run(QString("SET GLOBAL general_log=") + (on ? "ON" : "OFF"), "LOGIN");
-        if (!on)
-            w.run("SET GLOBAL log_output='" + log_output + "'", "LOGIN");
+        if (on) {
+            EXPECT_EQ(w.run("SET GLOBAL log_output='TABLE'", "LOGIN"), 0) << kk_s(w.z->error_text);
+        }
+        EXPECT_EQ(w.run(QString("SET GLOBAL general_log=") + (on ? "ON" : "OFF"), "LOGIN"), 0) << kk_s(w.z->error_text);
+        if (!on) {
+            EXPECT_EQ(w.run("SET GLOBAL log_output='" + log_output + "'", "LOGIN"), 0) << kk_s(w.z->error_text);
+        }
         logging = on;
     };
     if (mariadb) {
         ASSERT_FALSE(log_output.startsWith("(failed")) << kk_s(log_output);
+        ASSERT_FALSE(since.startsWith("(failed")) << kk_s(since);
         general_log(true);
     }
     kk_finally log_off{[&] {
@@ -302,7 +308,9 @@ TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands
     } else {
         // MariaDB logs the native hash that the client made, not the password.
         general_log(false);
-        const QStringList log = w.rows("SELECT argument FROM mysql.general_log WHERE command_type='Query'", "LOGIN");
+        const QStringList log = w.rows(
+            "SELECT argument FROM mysql.general_log WHERE command_type='Query' AND event_time >= '" + since + "'",
+            "LOGIN");
         ASSERT_FALSE(log.value(0).startsWith("(failed")) << kk_s(log.value(0));
         // Made, and refused the second time.
         EXPECT_EQ(log.filter("CREATE USER " + login + "@'%' IDENTIFIED WITH mysql_native_password AS '*").size(), 2)

@@ -487,24 +487,29 @@ TEST_P(set_up_server, the_logins_hold_only_the_rights_the_runtime_needs) {
     const bool pg = p == kk_test_db::postgresql;
     const QString code = pg ? "SHPPG" : "SHPLG";
     const QString lower = code.toLower();
+    // %C stands for the system's code, %c for it in lower case; a refused statement
+    // fails with the product's refusal, not any error.
     const struct {
         kk_test_db::product product;
         const char* environment;
         const char* statement;
-        bool allowed;
+        const char* refusal;  // nullptr: allowed
     } cases[] = {
         // The runtime's grants to PUBLIC read the login names, never the password hashes.
-        {kk_test_db::mariadb, "REAL", "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user,9) IN('K_SHPLG_R','K_SHPLG_T')", true},
-        {kk_test_db::mariadb, "TEST", "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user,9) IN('K_SHPLG_T')", true},
-        {kk_test_db::mariadb, "REAL", "SELECT authentication_string FROM mysql.user", false},
-        {kk_test_db::mariadb, "TEST", "SELECT User, Password FROM mysql.user", false},
-        {kk_test_db::mariadb, "REAL", "SELECT * FROM mysql.global_priv", false},
-        {kk_test_db::mariadb, "REAL", "CREATE TEMPORARY TABLE k_shplg_r_m_zzzz.KK_T (A INT)", false},
-        {kk_test_db::mariadb, "REAL", "CREATE TABLE k_shplg_r_w_zzzz.KK_T (A INT); DROP TABLE k_shplg_r_w_zzzz.KK_T", true},
+        {kk_test_db::mariadb, "REAL", "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user,9) IN('K_%C_R','K_%C_T')",
+         nullptr},
+        {kk_test_db::mariadb, "TEST", "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user,9) IN('K_%C_T')", nullptr},
+        {kk_test_db::mariadb, "REAL", "SELECT authentication_string FROM mysql.user", "denied"},
+        {kk_test_db::mariadb, "TEST", "SELECT User, Password FROM mysql.user", "denied"},
+        {kk_test_db::mariadb, "REAL", "SELECT * FROM mysql.global_priv", "denied"},
+        {kk_test_db::mariadb, "REAL", "CREATE TEMPORARY TABLE k_%c_r_m_zzzz.KK_T (A INT)", "denied"},
+        {kk_test_db::mariadb, "REAL", "CREATE TABLE k_%c_r_w_zzzz.KK_T (A INT); DROP TABLE k_%c_r_w_zzzz.KK_T",
+         nullptr},
         // Every object lives in the system's own schemas.
-        {kk_test_db::postgresql, "REAL", "CREATE TABLE public.kk_t (a INT)", false},
-        {kk_test_db::postgresql, "TEST", "CREATE TEMP TABLE kk_t (a INT)", false},
-        {kk_test_db::postgresql, "TEST", "CREATE TABLE k_shppg_t_w_zzzz.kk_t (a INT); DROP TABLE k_shppg_t_w_zzzz.kk_t", true},
+        {kk_test_db::postgresql, "REAL", "CREATE TABLE public.kk_t (a INT)", "permission denied"},
+        {kk_test_db::postgresql, "TEST", "CREATE TEMP TABLE kk_t (a INT)", "permission denied"},
+        {kk_test_db::postgresql, "TEST", "CREATE TABLE k_%c_t_w_zzzz.kk_t (a INT); DROP TABLE k_%c_t_w_zzzz.kk_t",
+         nullptr},
     };
     // What an earlier set-up gave.
     const QByteArray wider =
@@ -525,10 +530,14 @@ TEST_P(set_up_server, the_logins_hold_only_the_rights_the_runtime_needs) {
         for (const auto& c : cases) {
             if (c.product != p)
                 continue;
-            const run_result r = as_dbo(p, code, c.environment, QByteArray(c.statement) + ";", false);
-            EXPECT_EQ(r.code == 0, c.allowed) << "round " << round << ": " << c.statement << " " << s(r.err);
-            if (c.allowed && QByteArray(c.statement).startsWith("SELECT DISTINCT")) {
-                EXPECT_TRUE(r.out.contains("K_SHPLG_T_O_ZZZZ")) << s(r.out);
+            const QString statement = QString(c.statement).replace("%C", code).replace("%c", lower);
+            const run_result r = as_dbo(p, code, c.environment, (statement + ";").toUtf8(), false);
+            EXPECT_EQ(r.code == 0, c.refusal == nullptr)
+                << "round " << round << ": " << s(statement) << " " << s(r.err);
+            if (c.refusal) {
+                EXPECT_TRUE(r.err.contains(c.refusal)) << "round " << round << ": " << s(statement) << " " << s(r.err);
+            } else if (statement.startsWith("SELECT DISTINCT")) {
+                EXPECT_TRUE(r.out.contains("K_" + code + "_T_O_ZZZZ")) << s(r.out);
             }
         }
     }
@@ -541,28 +550,44 @@ INSTANTIATE_TEST_SUITE_P(servers, set_up_server, testing::Values(kk_test_db::pos
 
 namespace {
 
+// Runs at the end of its scope, on every road out of it.
+struct at_exit {
+    std::function<void()> run;
+    ~at_exit() { run(); }
+};
+
+// SQL as PostgreSQL's administrator in the database postgres, from standard input.
+void as_postgres(const QString& sql) {
+    const run_result r = run(
+        "psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U", "postgres", "-d", "postgres"},
+        sql.toUtf8(), {{"PGPASSWORD", kk_test_db::admin_password_s()}});
+    EXPECT_EQ(r.code, 0) << s(sql) << " " << s(r.err);
+}
+
 // What the server recorded of the statements it received while the action ran: the
 // statement lines of PostgreSQL's log, the query entries of MariaDB's general log. That
 // log is the server's own: every test that switches it on and off holds a lock, on a
 // session of its own, while it reads it.
-QStringList server_log(kk_test_db::product p, const std::function<void()>& action) {
+QStringList server_log(kk_test_db::product p, const QStringList& databases, const std::function<void()>& action) {
     QStringList log;
     if (p == kk_test_db::postgresql) {
-        // Statements that succeed are logged in the database postgres, where the logins
-        // are made, while the action runs; the sessions of other tests are only logged.
-        const auto log_statements = [](const char* setting) {
-            const run_result r = run("psql",
-                                     {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U", "postgres",
-                                      "-d", "postgres", "-c", QString("ALTER DATABASE postgres ") + setting},
-                                     {}, {{"PGPASSWORD", kk_test_db::admin_password_s()}});
-            EXPECT_EQ(r.code, 0) << setting << " " << s(r.err);
+        // Every statement of a session in one of the databases is logged while the action
+        // runs; other tests' sessions there are only logged too. The setting stays in the
+        // catalog, so it goes again on every road out.
+        const auto log_statements = [&](const QString& setting) {
+            QString sql;
+            for (const QString& database : databases)
+                sql += "ALTER DATABASE " + database + " " + setting + ";\n";
+            as_postgres(sql);
         };
         QFile file(qEnvironmentVariable("KK_TEST_PG_DIR") + "/server.log");
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << s(file.fileName());
         file.seek(file.size());
-        log_statements("SET log_statement = 'all'");
-        action();
-        log_statements("RESET log_statement");
+        {
+            at_exit reset{[&] { log_statements("RESET log_statement"); }};
+            log_statements("SET log_statement = 'all'");
+            action();
+        }
         return QString::fromUtf8(file.readAll()).split('\n');
     }
     const QString lock_name = "authoring_general_log";
@@ -574,7 +599,9 @@ QStringList server_log(kk_test_db::product p, const std::function<void()>& actio
             EXPECT_TRUE(done) << s(statement) << " " << s(q.lastError().text());
             return done ? q.value(0).toString() : QString();
         };
-        if (lock.isOpen() && one("SELECT GET_LOCK('kk general log', 300)") == "1") {
+        if (lock.isOpen() && one("SELECT GET_LOCK('kk general log', 60)") == "1") {
+            // The table keeps what earlier runs and other tests logged.
+            const QString since = one("SELECT CAST(NOW(6) AS CHAR)");
             const QString log_output = one("SELECT @@GLOBAL.log_output");
             EXPECT_TRUE(q.exec("SET GLOBAL log_output='TABLE'") && q.exec("SET GLOBAL general_log=ON"))
                 << s(q.lastError().text());
@@ -582,13 +609,16 @@ QStringList server_log(kk_test_db::product p, const std::function<void()>& actio
             EXPECT_TRUE(q.exec("SET GLOBAL general_log=OFF")) << s(q.lastError().text());
             EXPECT_TRUE(q.exec("SET GLOBAL log_output='" + log_output + "'")) << s(q.lastError().text());
             EXPECT_TRUE(
-                q.exec("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type='Query'"))
+                q.exec("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type='Query' AND "
+                       "event_time >= '" +
+                       since + "'"))
                 << s(q.lastError().text());
             while (q.next())
                 log << q.value(0).toString();
             one("SELECT RELEASE_LOCK('kk general log')");
         } else {
-            ADD_FAILURE() << "no lock on the general log: " << s(lock.lastError().text());
+            ADD_FAILURE() << "the general log stayed locked by another test for 60 s, or the lock failed: "
+                          << s(lock.lastError().text());
         }
         q.finish();
         lock.close();
@@ -608,8 +638,21 @@ TEST_P(set_up_server, the_set_up_command_sends_the_server_no_clear_password) {
     const bool pg = p == kk_test_db::postgresql;
     const QString code = pg ? "SHPPH" : "SHPLH";
     kk_test_home home;
+    const QString database = "k_" + code.toLower();
+    if (pg) {
+        // The set-up's sessions run in the database postgres and in the system's own,
+        // which must exist to log; a password is set only where the login does not
+        // already log in with it.
+        as_postgres("SELECT 'CREATE DATABASE " + database +
+                    " ENCODING ''UTF8'' TEMPLATE template0' WHERE NOT EXISTS "
+                    "(SELECT 1 FROM pg_database WHERE datname = '" +
+                    database +
+                    "')\n\\gexec\n"
+                    "SELECT format('ALTER ROLE %I PASSWORD NULL', rolname) FROM pg_roles WHERE rolname LIKE '" +
+                    database + "\\_%'\n\\gexec\n");
+    }
     run_result made;
-    const QStringList log = server_log(p, [&] {
+    const QStringList log = server_log(p, {"postgres", database}, [&] {
         made = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
     });
     ASSERT_EQ(made.code, 0) << s(made.out) << s(made.err);
