@@ -3,10 +3,8 @@
 #include <QFile>
 
 #include <chrono>
-#include <csignal>
-#include <mutex>
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
