@@ -297,8 +297,9 @@ TEST(TextFiles, RefuseAPipePlantedInATemporaryFolder) {
         return reader.open_b(path, "") && reader.read() == 0;
     };
     const auto first_line = [](kk_z_l* z, const QString& path) {
+        const int not_opened = 5;
         kk_zz_l cursor;
-        return z->read(path, "", &cursor) != 5;
+        return z->read(path, "", &cursor) != not_opened;
     };
     const auto one_line = [](kk_z_l* z, const QString& path) { return z->write_b(path, "ADD", "UTF-8,W", "line"); };
     const Case cases[] = {

@@ -208,6 +208,7 @@ TEST(sqlfile_statements, a_pipe_at_the_name_is_refused_at_once) {
         EXPECT_FALSE(pipe.rescued());
         EXPECT_EQ(s(w.z->error_text), s("not regular file(" + path + ")"));
         EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
+        EXPECT_FALSE(w.z->sql_text.contains("UNION ALL")) << s(w.z->sql_text);
     }
 }
 

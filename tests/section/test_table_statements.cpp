@@ -353,7 +353,7 @@ TEST_P(sectab_server, the_extra_text_of_a_login_is_hidden_in_any_letter_case_and
         w.postgresql()
             ? QList<echo_case>{{"Clear_PW_4711x", {"clear_pw", "4711"}, "unrecognized role option"},
                                {"My Secret 4711", {"\"my\"", "secret", "4711"}, "unrecognized role option"},
-                               {"LOGIN 'Its' Mine_B", {"its", "mine_b"}, ""},
+                               {"LOGIN 'Its' Mine_B", {"its", "mine_b"}, "syntax error"},
                                {"\"Quoted Opt\"", {"quoted", "opt\""}, "unrecognized role option"}}
             : QList<echo_case>{{"Sec Host 4711", {"sec host", "4711"}, "Operation CREATE USER failed"},
                                // The answer escapes the quotes with a backslash.

@@ -582,13 +582,19 @@ TEST(real_execution_postgresql, a_text_of_several_statements_fails_when_any_of_t
     ASSERT_EQ(sql("CREATE TABLE " + table + " (K INT PRIMARY KEY)"), 0) << t.z->error_text.toStdString();
     const QString insert = "INSERT INTO " + table + " VALUES ";
 
+    struct failure {
+        QStringList alone;  // statements one by one whose last fails as the text should
+        QString words;      // the server's words in the failure's text
+        QString status;     // the failure's status word
+    };
     struct step {
         QString text;
         int result;
-        QStringList alone;  // statements one by one whose last fails as the text should
-        QString rows;       // the rows delivered, joined by "|"
+        failure fails;
+        QString rows;  // the rows delivered, joined by "|"
     };
-    const QStringList by_zero{"SELECT 1/0"};
+    const failure by_zero{{"SELECT 1/0"}, "division by zero", "ERROR"};
+    const failure duplicate{{insert + "(1)", insert + "(1)"}, "duplicate key", "DUPLICATE_KEY"};
     const struct {
         const char* label;
         std::vector<step> steps;
@@ -596,8 +602,7 @@ TEST(real_execution_postgresql, a_text_of_several_statements_fails_when_any_of_t
         QString keys;  // the keys stored afterwards
     } cases[] = {
         {"a later statement fails", {{insert + "(1); SELECT 1/0", 5, by_zero, ""}}, 0, ""},
-        {"a later key is a duplicate", {{insert + "(1); " + insert + "(1)", 5, {insert + "(1)", insert + "(1)"}, ""}},
-         0, ""},
+        {"a later key is a duplicate", {{insert + "(1); " + insert + "(1)", 5, duplicate, ""}}, 0, ""},
         {"rows before a failure are no result",
          {{"SELECT K FROM " + table + "; " + insert + "(1); SELECT 1/0", 5, by_zero, ""}}, 0, ""},
         {"rows cut by the row limit before a failure",
@@ -614,14 +619,24 @@ TEST(real_execution_postgresql, a_text_of_several_statements_fails_when_any_of_t
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
-        // The reports of the failures alone, each statement a text.
+        t.z->sql_row_limit = 0;
+        // The reports of the failures alone, each statement a text: the last fails with
+        // the server's words, the ones before it run.
         QVector<QStringList> reports;
         for (const step& st : k.steps) {
             ASSERT_EQ(sql("DELETE FROM " + table), 0);
-            for (const QString& statement : st.alone)
-                sql(statement);
-            reports.append(st.alone.isEmpty() ? QStringList()
-                                              : QStringList{t.z->error_text, t.z->db_error_code, t.z->status_word});
+            const QStringList& alone = st.fails.alone;
+            for (int j = 0; j < alone.size(); ++j) {
+                SCOPED_TRACE(alone.at(j).toStdString());
+                const bool last = j + 1 == alone.size();
+                ASSERT_EQ(sql(alone.at(j)), last ? 5 : 0) << t.z->error_text.toStdString();
+                if (last) {
+                    EXPECT_EQ(t.z->status_word.toStdString(), st.fails.status.toStdString());
+                    EXPECT_TRUE(t.z->error_text.contains(st.fails.words)) << t.z->error_text.toStdString();
+                }
+            }
+            reports.append(alone.isEmpty() ? QStringList()
+                                           : QStringList{t.z->error_text, t.z->db_error_code, t.z->status_word});
         }
         ASSERT_EQ(sql("DELETE FROM " + table), 0);
         for (int i = 0; i < int(k.steps.size()); ++i) {
@@ -636,6 +651,8 @@ TEST(real_execution_postgresql, a_text_of_several_statements_fails_when_any_of_t
                 EXPECT_EQ(t.z->status_word.toStdString(), reports.at(i).at(2).toStdString());
                 EXPECT_EQ(t.z->db_error_code.toStdString(), reports.at(i).at(1).toStdString());
                 EXPECT_EQ(t.z->error_text.toStdString(), reports.at(i).at(0).toStdString());
+                EXPECT_FALSE(st.fails.words.isEmpty());
+                EXPECT_TRUE(t.z->error_text.contains(st.fails.words)) << t.z->error_text.toStdString();
                 EXPECT_EQ(t.z->sql_text, st.text);
             } else {
                 EXPECT_EQ(t.z->status_word, "");

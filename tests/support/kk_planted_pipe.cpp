@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,12 +12,34 @@ namespace {
 
 const auto patience = std::chrono::seconds(5);
 
+// SIGPIPE is ignored while any planted pipe lives and given back as it was when the
+// last one goes, so that the rest of the test program keeps its own disposition.
+std::mutex sigpipe_lock;
+int sigpipe_users = 0;
+struct sigaction sigpipe_before;
+
+void ignore_sigpipe_v() {
+    std::lock_guard<std::mutex> guard(sigpipe_lock);
+    if (sigpipe_users++ == 0) {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &sigpipe_before);
+    }
+}
+
+void restore_sigpipe_v() {
+    std::lock_guard<std::mutex> guard(sigpipe_lock);
+    if (--sigpipe_users == 0)
+        ::sigaction(SIGPIPE, &sigpipe_before, nullptr);
+}
+
 }  // namespace
 
 kk_planted_pipe::kk_planted_pipe(QString pipe_path) : path(pipe_path) {
     // A writer that was let through writes into a pipe whose far end is gone again: a
     // failed write, not the end of the test program.
-    std::signal(SIGPIPE, SIG_IGN);
+    ignore_sigpipe_v();
     sw_planted = ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0;
     if (sw_planted)
         watchdog = std::thread([this] { watch_v(); });
@@ -31,6 +53,7 @@ kk_planted_pipe::~kk_planted_pipe() {
     done.notify_all();
     if (watchdog.joinable())
         watchdog.join();
+    restore_sigpipe_v();
 }
 
 // Until the test is done: both ends opened at once (this open never waits) let a

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kk_data_l.h"
@@ -24,6 +25,17 @@
 namespace {
 
 std::string q(const QString& text) { return text.toStdString(); }
+
+// Whether a row of the list's image has ink between the columns from and to: pixels
+// unlike the row's ground, taken on each pixel line at the row's right end, inside any
+// frame that the style draws round the current row.
+bool inked_b(const QImage& image, const QRect& row, int from, int to) {
+    for (int y = row.top() + 1; y < row.bottom(); ++y)
+        for (int x = from; x < std::min(to, row.right() - 2); ++x)
+            if (image.pixelColor(x, y) != image.pixelColor(row.right() - 2, y))
+                return true;
+    return false;
+}
 
 // What the list asks of the form window, written down.
 struct recording_window : kk_window_l {
@@ -201,18 +213,9 @@ TEST(listbox_window, every_row_the_window_shows_is_whole_and_its_text_keeps_to_i
             const int longest = entries == 1 ? 0 : 1;
             const QRect row = window->visualItemRect(window->item(longest));
             const QImage image = window->viewport()->grab().toImage();
-            // The ground of each pixel line is taken at the row's right end, inside any
-            // frame the style draws round the current row.
-            const auto inked = [&](int from, int to) {
-                for (int y = row.top() + 1; y < row.bottom(); ++y)
-                    for (int x = from; x < std::min(to, row.right() - 2); ++x)
-                        if (image.pixelColor(x, y) != image.pixelColor(row.right() - 2, y))
-                            return true;
-                return false;
-            };
             const int text_left = row.left() + g.cell_w / 2;
-            EXPECT_TRUE(inked(text_left + 9 * g.cell_w, text_left + 10 * g.cell_w)) << where;
-            EXPECT_FALSE(inked(text_left + 10 * g.cell_w + g.cell_w / 2, row.right() + 1)) << where;
+            EXPECT_TRUE(inked_b(image, row, text_left + 9 * g.cell_w, text_left + 10 * g.cell_w)) << where;
+            EXPECT_FALSE(inked_b(image, row, text_left + 10 * g.cell_w + g.cell_w / 2, row.right() + 1)) << where;
         }
     }
 }
@@ -251,17 +254,13 @@ TEST(listbox_window, a_shown_window_has_text_in_each_of_its_rows_and_a_list_with
         EXPECT_EQ(window->isVisible(), r.lines > 0);
         if (r.lines == 0)
             continue;
-        // Each row has ink: pixels unlike those at its right end, the row's ground,
-        // inside any frame that the style draws round the current row.
+        // Each row has ink.
         const QImage image = window->viewport()->grab().toImage();
         for (int i = 0; i < r.lines; ++i) {
             const QRect row = window->visualItemRect(window->item(i));
             ASSERT_TRUE(window->viewport()->rect().contains(row)) << "row " << i;
-            bool inked = false;
-            for (int y = row.top() + 1; y < row.bottom() && !inked; ++y)
-                for (int x = row.left() + 2; x < row.right() - 2 && !inked; ++x)
-                    inked = image.pixelColor(x, y) != image.pixelColor(row.right() - 2, y);
-            EXPECT_TRUE(inked) << "row " << i << " " << q(window->item(i)->text());
+            EXPECT_TRUE(inked_b(image, row, row.left() + 2, row.right() - 2))
+                << "row " << i << " " << q(window->item(i)->text());
         }
     }
 }

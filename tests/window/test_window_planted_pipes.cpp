@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 #include "kk_data_l.h"
 #include "kk_form_window.h"
@@ -15,6 +16,11 @@
 namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
+
+bool fifo_b(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
 
 }  // namespace
 
@@ -34,6 +40,7 @@ TEST(window_planted_pipes, the_trace_and_the_abort_file_refuse_them_and_the_wind
     w->main_v(Qt::Key_Enter, false, 1);
     EXPECT_EQ(s(h.top()->current_item_n->name_s), "B");
     EXPECT_FALSE(trace.rescued());
+    EXPECT_EQ(s(w->z_mt_n->trace_lost_s), s("not regular file(" + trace.path + ")"));
 
     // The error ending traces its lines and writes the abort file.
     h.z->error_text = "failed";
@@ -42,6 +49,20 @@ TEST(window_planted_pipes, the_trace_and_the_abort_file_refuse_them_and_the_wind
     EXPECT_FALSE(trace.rescued());
     EXPECT_FALSE(abort.rescued());
     EXPECT_FALSE(w->closed_b());
+    EXPECT_EQ(s(w->z_mt_n->trace_lost_s), s("not regular file(" + trace.path + ")"));
+    EXPECT_TRUE(fifo_b(trace.path));
+    EXPECT_TRUE(fifo_b(abort.path));
+
+    // With the pipe gone the next step's line reaches a trace file of its own.
+    ASSERT_TRUE(QFile::remove(trace.path));
+    h.top()->current_item_n->set_i("2");
+    w->main_v(Qt::Key_Enter, false, 1);
+    const QFileInfo info(trace.path);
+    EXPECT_TRUE(info.isFile() && !info.isSymLink());
+    QFile file(trace.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray lines = file.readAll();
+    EXPECT_TRUE(lines.size() > 2 && lines.endsWith("\n")) << lines.toStdString();
 }
 
 // The print of the screen into the temporary folder, as the dialog's answer asks: a
