@@ -90,6 +90,7 @@ bool kk_sql_qt_driver_l::exec_b(QString statement) {
 // results of the others unread: a failure among them, which undid the whole text, would
 // pass as success. The first failure among them is the text's error, in the form that
 // Qt gives a failed statement.
+//
 // A COPY from or to the client has no data here to take or give, and the client library
 // hands its result back on every read until the copy ends: the copy is ended and fails
 // the text, with the server's own report where it gives one.
@@ -99,13 +100,14 @@ bool kk_sql_qt_driver_l::later_statements_b() {
     PGconn* connection = pg_connection_n(database_n);
     if (!connection)
         return true;
-    static const char copy_refused[] = "COPY is not taken in a text of several statements";
+    static const char copy_refused[] = "COPY from or to the client is not taken";
     bool failed = false;
-    const auto fail = [&](const QString& message, const QString& code) {
+    const auto fail = [&](const QString& message, const QString& code,
+                          QSqlError::ErrorType type = QSqlError::StatementError) {
         if (failed)
             return;
         failed = true;
-        error_e = QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError, code);
+        error_e = QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, type, code);
     };
     while (PGresult* result = PQgetResult(connection)) {
         const ExecStatusType status = PQresultStatus(result);
@@ -129,11 +131,12 @@ bool kk_sql_qt_driver_l::later_statements_b() {
                 PQfreemem(data);
             ended = got == -1;
             // A copy out runs to its end on the server: nothing reports it but this.
-            fail(QString::fromLatin1(copy_refused), QString());
+            if (ended)
+                fail(QString::fromLatin1(copy_refused), QString());
         }
         if (!ended) {
             // The connection broke in the copy: nothing more comes of it.
-            fail(QString::fromUtf8(PQerrorMessage(connection)), QString());
+            fail(QString::fromUtf8(PQerrorMessage(connection)), QString(), QSqlError::ConnectionError);
             break;
         }
     }

@@ -446,7 +446,8 @@ TEST(road_faults_postgresql, a_copy_in_a_text_fails_and_the_connection_serves_on
             hang_guard guard(30);
             EXPECT_EQ(sql(k.text), 5);
         }
-        EXPECT_TRUE(t.z->error_text.contains("COPY")) << t.z->error_text.toStdString();
+        EXPECT_TRUE(t.z->error_text.contains("COPY from or to the client is not taken"))
+            << t.z->error_text.toStdString();
         EXPECT_EQ(t.z->status_word, "ERROR");
         hang_guard guard(30);
         EXPECT_EQ(sql("SELECT 3"), 0) << t.z->error_text.toStdString();
