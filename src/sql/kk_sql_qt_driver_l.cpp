@@ -70,6 +70,10 @@ bool kk_sql_qt_driver_l::exec_b(QString statement) {
     if (!query_n->exec(statement)) {
         error_e = query_n->lastError();
         record_n = QSqlRecord();
+        // A COPY as the first statement fails here with the connection still in the
+        // copy: it is ended now, with the server's report as the error when it gives one,
+        // so that no later read waits on it for ever.
+        later_statements_b();
         return false;
     }
     // A statement without rows has said all it has to say; the statements after it in
@@ -86,25 +90,55 @@ bool kk_sql_qt_driver_l::exec_b(QString statement) {
 // results of the others unread: a failure among them, which undid the whole text, would
 // pass as success. The first failure among them is the text's error, in the form that
 // Qt gives a failed statement.
+//
+// A COPY from or to the client has no data here to take or give, and the client library
+// hands its result back on every read until the copy ends: the copy is ended and fails
+// the text, with the server's own report where it gives one.
 bool kk_sql_qt_driver_l::later_statements_b() {
     if (driver_name_s != QLatin1String("QPSQL"))
         return true;
     PGconn* connection = pg_connection_n(database_n);
     if (!connection)
         return true;
+    static const char copy_refused[] = "COPY from or to the client is not taken";
     bool failed = false;
+    const auto fail = [&](const QString& message, const QString& code,
+                          QSqlError::ErrorType type = QSqlError::StatementError) {
+        if (failed)
+            return;
+        failed = true;
+        error_e = QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, type, code);
+    };
     while (PGresult* result = PQgetResult(connection)) {
         const ExecStatusType status = PQresultStatus(result);
-        if (!failed && (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE)) {
-            failed = true;
+        if (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE) {
             const QString code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
             QString message = QString::fromUtf8(PQresultErrorMessage(result));
             if (!code.isEmpty())
                 message += "(" + code + ")";
-            error_e = QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError,
-                                code);
+            fail(message, code);
         }
         PQclear(result);
+        bool ended = true;
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_BOTH) {
+            // The server answers the refused copy with an error of its own, read next.
+            ended = PQputCopyEnd(connection, copy_refused) == 1;
+        }
+        if (ended && (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH)) {
+            char* data = nullptr;
+            int got = 0;
+            while ((got = PQgetCopyData(connection, &data, 0)) > 0)
+                PQfreemem(data);
+            ended = got == -1;
+            // A copy out runs to its end on the server: nothing reports it but this.
+            if (ended)
+                fail(QString::fromLatin1(copy_refused), QString());
+        }
+        if (!ended) {
+            // The connection broke in the copy: nothing more comes of it.
+            fail(QString::fromUtf8(PQerrorMessage(connection)), QString(), QSqlError::ConnectionError);
+            break;
+        }
     }
     return !failed;
 }
@@ -144,10 +178,7 @@ QSqlError kk_sql_qt_driver_l::error_n() { return error_e; }
 QString kk_sql_qt_driver_l::password_verifier_s(QString password) {
     if (driver_name_s != QLatin1String("QPSQL"))
         return password;
-    const QVariant handle = database_n.driver() ? database_n.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return QString();
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* connection = pg_connection_n(database_n);
     if (!connection)
         return QString();
     // The user name only salts the older MD5 form; SCRAM draws a salt of its own.

@@ -37,8 +37,9 @@ public:
 
 private:
     bool done_b(bool ok);
-    // Reads the results of the statements that follow the first in the text sent; false
-    // when one of them failed (its error then in error_n).
+    // Reads the results of the statements that follow the first in the text sent, and
+    // ends a COPY among them or left open by the first; false when one of them failed
+    // (its error then in error_n).
     bool later_statements_b();
 
     QSqlDatabase database_n;

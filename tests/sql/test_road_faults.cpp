@@ -9,6 +9,13 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include "kk_recording_driver.h"
 #include "kk_sql2_l.h"
 #include "kk_test_connection.h"
@@ -375,6 +382,82 @@ TEST(road_faults_mariadb, a_statement_over_the_packet_limit_fails_and_the_next_o
     EXPECT_FALSE(t.z->error_text.trimmed().isEmpty());
     EXPECT_EQ(c.sql(&out, "SQL", login, password, "SELECT 4", "", "", "", ""), 0) << t.z->error_text.toStdString();
     EXPECT_EQ(values_of(out), QStringList{"4"});
+}
+
+// Ends the run, rather than letting it hang, when the guarded code does not return in
+// time.
+class hang_guard {
+public:
+    explicit hang_guard(int seconds)
+        : watcher_([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!returned_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+                  std::fprintf(stderr, "the statement did not return within %d s\n", seconds);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~hang_guard() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        returned_.notify_one();
+        watcher_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    bool done_ = false;
+    std::thread watcher_;
+};
+
+// A COPY from or to the client, first or later in a text, has no data to take or give
+// here: the text fails with a text of its own and the connection serves the next
+// statement. A refused copy in undoes the text.
+TEST(road_faults_postgresql, a_copy_in_a_text_fails_and_the_connection_serves_on) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    kk_test_connection t(kk_test_db::postgresql);
+    kk_sql2_l c(t.z, t.z_mt);
+    const QString login = kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO");
+    const QString password = kk_test_db::password_s("REAL");
+    s_l out;
+    const auto sql = [&](const QString& text) { return c.sql(&out, "SQL", login, password, text, "", "", "", ""); };
+    const QString table = kk_test_connection::prefix_s("REAL") + "ZZZZZZ_ROAD_COPY_TABLE";
+    ASSERT_EQ(sql("DROP TABLE IF EXISTS " + table), 0);
+    ASSERT_EQ(sql("CREATE TABLE " + table + " (K INT)"), 0) << t.z->error_text.toStdString();
+    const QString insert = "INSERT INTO " + table + " VALUES ";
+    const struct {
+        QString text;
+        const char* keys;  // the keys stored afterwards, or null where the server decides
+    } cases[] = {
+        {insert + "(1); COPY " + table + " FROM STDIN", ""},
+        {"SELECT 1; COPY " + table + " FROM STDIN", ""},
+        {insert + "(1); COPY " + table + " TO STDOUT", nullptr},
+        {insert + "(1); COPY " + table + " FROM STDIN; " + insert + "(2)", ""},
+        {"COPY " + table + " FROM STDIN", ""},
+        {"COPY " + table + " TO STDOUT", ""},
+        {"COPY " + table + " FROM STDIN; " + insert + "(2)", ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text.toStdString());
+        ASSERT_EQ(sql("DELETE FROM " + table), 0);
+        {
+            hang_guard guard(30);
+            EXPECT_EQ(sql(k.text), 5);
+        }
+        EXPECT_TRUE(t.z->error_text.contains("COPY from or to the client is not taken"))
+            << t.z->error_text.toStdString();
+        EXPECT_EQ(t.z->status_word, "ERROR");
+        hang_guard guard(30);
+        EXPECT_EQ(sql("SELECT 3"), 0) << t.z->error_text.toStdString();
+        EXPECT_EQ(values_of(out), QStringList{"3"});
+        if (k.keys) {
+            EXPECT_EQ(sql("SELECT K FROM " + table + " ORDER BY K"), 0);
+            EXPECT_EQ(values_of(out).join("|").toStdString(), k.keys);
+        }
+    }
+    EXPECT_EQ(sql("DROP TABLE " + table), 0);
 }
 
 }  // namespace

@@ -154,15 +154,17 @@ void kk_section_l::cursor_v(run_l& run) {
 
     // The leftover drop, the procedure, its call and its drop, or the one text.
     QStringList sent;
+    int procedure_at = -1;
     if (kind == h_kind) {
         const QString drop = "DROP PROCEDURE " + work_table + "__";
         sent = QStringList{drop, head + text + tail, "CALL " + work_table + "__()", drop};
+        procedure_at = 1;
     } else if (kind == l_kind || kind == p_kind) {
-        // Sent as one text, a failure after the procedure's creation would be lost:
-        // MariaDB's driver takes one statement a call, PostgreSQL's driver reports the
-        // first statement only. The texts around the body hold the statements before the
-        // procedure (a drop) and after it (the call and the drop), ';' between them; the
-        // body's own end closes the procedure.
+        // Each statement goes alone, so that a failure is reported with the statement
+        // that failed and a failed call still drops the procedure; MariaDB's driver takes
+        // one statement a call besides. The texts around the body hold the statements
+        // before the procedure (a drop) and after it (the call and the drop), ';' between
+        // them; the body's own end closes the procedure.
         QStringList before = head.split(';');
         const QString procedure = before.takeLast() + text;
         const auto add = [&sent](const QStringList& parts) {
@@ -171,17 +173,18 @@ void kk_section_l::cursor_v(run_l& run) {
                     sent << part.trimmed();
         };
         add(before);
+        procedure_at = sent.size();
         sent << procedure;
         add(tail.split(';'));
     }
-    // Every other kind takes the block as one text.
-    if (sent.size() < 3) {
+    // Every other kind takes the block as one text, and so does a tail of another shape
+    // than the call and the drop: which of its parts is the call is not known.
+    if (procedure_at < 0 || sent.size() != procedure_at + 3) {
         result_i = sql->sql_usr2(head + text + tail, owner_s);
         return;
     }
 
     // What a broken earlier run left behind: the procedure this statement makes.
-    const int procedure_at = sent.size() - 3;
     for (int i = 0; i < procedure_at; ++i) {
         result_i = sql->sql_usr2(sent.at(i), owner_s);
         if (result_i == 0)
