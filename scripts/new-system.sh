@@ -22,7 +22,9 @@
 #     --password-file FILE   read the passwords from FILE instead of standard input
 #     --jobs FOLDER          load the folder's menu file, menu rows and job texts
 #     --jobs-only            with --jobs: load only the folder, as the DBO logins of
-#                            REAL and TEST, into a system set up before; no ADMIN line
+#                            REAL and TEST, into a system set up before; no ADMIN line;
+#                            the settings file is left alone, so --settings,
+#                            --language, --name and --setup are refused with it
 #     --settings NAME        the settings file's name (default CODE.K)
 #     --language XX          field 1, the language of the system (default EN)
 #     --name TEXT            field 7, the system's readable name (default CODE)
@@ -42,9 +44,10 @@
 # The jobs folder may hold:
 #   K32_MENU.TXT    the menu file, copied into the bin folder
 #   MENU_ROWS.TXT   menu rows, one a line, fields separated by TAB: language, menu path
-#                   (ten characters), text, security, permission, program kind; lines
+#                   (four capitals, three levels 00 to 40), text, security, permission, program kind; lines
 #                   beginning with * are comments
-#   AAAA999999.TXT  a job's program text, named by its job code (e.g. SHOP010101.TXT)
+#   AAAA999999.TXT  a job's program text, named by its job code (e.g. SHOP010101.TXT;
+#                   levels 00 to 40, the last not 00)
 # Any other file ending in .TXT is refused, and then nothing of the folder is loaded.
 # Menu rows and job lines go into both sides, as each side's DBO login; a job's lines
 # replace those it had, line n of the file as line number n x 10 (comment lines, a * in
@@ -172,8 +175,9 @@ if [ -n "$jobs" ]; then
     file=$(basename "$f")
     [[ ${file^^} == *.TXT ]] || continue
     case $file in K32_MENU.TXT | MENU_ROWS.TXT) continue ;; esac
-    [[ $file =~ ^[A-Z]{4}[0-9]{4}([0-9][1-9]|[1-9][0-9])\.TXT$ ]] ||
-      die "$f: a job file is named by its job code, e.g. SHOP010101.TXT (four capitals, six digits, not ending in 00; the menu file is K32_MENU.TXT, the menu rows MENU_ROWS.TXT)"
+    # The levels of a path are 00 to 40, as kxmenu takes them.
+    [[ $file =~ ^[A-Z]{4}([0-3][0-9]|40){2}(0[1-9]|[1-3][0-9]|40)\.TXT$ ]] ||
+      die "$f: a job file is named by its job code, e.g. SHOP010101.TXT (four capitals, then three levels of two digits 00 to 40, the last not 00; the menu file is K32_MENU.TXT, the menu rows MENU_ROWS.TXT)"
   done
   [ -f "$jobs/K32_MENU.TXT" ] && menu_file=1
   for e in R T; do
@@ -198,7 +202,8 @@ if [ -n "$jobs" ]; then
           m_lang=${fields[0]} m_path=${fields[1]:-} m_text=${fields[2]:-} m_security=${fields[3]:-}
           m_permission=${fields[4]:-} m_kind=${fields[5]:-}
           [[ $m_lang =~ ^[A-Z]{2}$ ]] || die "$where: the language is two capitals, not '$m_lang'"
-          [[ $m_path =~ ^[A-Z]{4}[0-9]{6}$ ]] || die "$where: the menu path is four capitals and six digits, not '$m_path'"
+          [[ $m_path =~ ^[A-Z]{4}([0-3][0-9]|40){3}$ ]] ||
+            die "$where: the menu path is four capitals and six digits, three levels of two from 00 to 40, not '$m_path'"
           keys="SYSTEM_LANG=$(text "$m_lang") AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}' AND SYSTEM_MENU2='${m_path:6:2}' AND SYSTEM_MENU3='${m_path:8:2}' AND SYSTEM_TEST=' '"
           echo "DELETE FROM ${prefix}.ZZZZZZ_K_MENU_TABLE WHERE $keys;"
           echo "INSERT INTO ${prefix}.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2, SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND) VALUES ($(text "$m_lang"), '${m_path:0:4}', '${m_path:4:2}', '${m_path:6:2}', '${m_path:8:2}', $(text "$m_text"), $(text "${m_security:- }"), $(text "${m_permission:-ZZZZ}"), $(text "${m_kind:-INPUT}"));"
@@ -342,6 +347,8 @@ else
     digest=${digest%% *}
     hash[$env]="*${digest^^}"
   done
+  # The runtime's grants name each login at '%' and at the server's name, and a grant
+  # to an account that does not exist fails: both are made.
   hosts=("'%'")
   [ "$server" = % ] || hosts+=("$(my_text "$server")")
   # What the DBO login does on its databases: the runtime's tables, indexes, views,

@@ -71,9 +71,10 @@ public:
 bool line_b(std::string* line) {
     bool read = false;
     if (isatty(STDIN_FILENO)) {
+        // Echo goes off before the prompt shows: nothing typed after it is seen.
+        hidden_typing_l hidden;
         std::fputs("Password: ", stderr);
         std::fflush(stderr);
-        hidden_typing_l hidden;
         read = static_cast<bool>(std::getline(std::cin, *line));
     } else {
         read = static_cast<bool>(std::getline(std::cin, *line));

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -179,6 +180,40 @@ TEST(set_up_script, a_refused_command_line_ends_with_a_line_of_the_command) {
     }
 }
 
+// Menu path levels go to 40, as kxmenu takes them: a row or job beyond is refused whole.
+TEST(set_up_script, a_menu_path_level_above_40_is_refused) {
+    const struct {
+        const char* file;
+        const char* content;
+        const char* message;
+    } cases[] = {
+        {"MENU_ROWS.TXT", "EN\tSHOP014100\tToo far\tX\tZZZZ\tOUTPUT\n", "MENU_ROWS.TXT line 1: the menu path is"},
+        {"MENU_ROWS.TXT", "EN\tSHOP010099\tToo far\tX\tZZZZ\tOUTPUT\n", "MENU_ROWS.TXT line 1: the menu path is"},
+        {"SHOP010141.TXT", "PROGRAM=OUTPUT\n", "SHOP010141.TXT: a job file is named by its job code"},
+        {"SHOP500101.TXT", "PROGRAM=OUTPUT\n", "SHOP500101.TXT: a job file is named by its job code"},
+    };
+    for (const auto& c : cases) {
+        kk_test_home home;
+        QDir().mkpath(home.path("site/K/BINK32"));
+        QDir().mkpath(home.path("jobs"));
+        write_file(home.path("jobs/") + c.file, c.content);
+        const run_result r = run(new_system, {"--jobs", home.path("jobs"), "P", "127.0.0.9", "SETNONE", home.path("site")},
+                                 passwords_s(true));
+        EXPECT_EQ(r.code, 1) << c.file << ": " << s(r.err);
+        EXPECT_TRUE(r.last_error_line().startsWith(QString("new-system.sh: ") + home.path("jobs/") + c.message))
+            << c.file << ": " << s(r.err);
+    }
+    // The highest level of each goes in.
+    kk_test_home home;
+    QDir().mkpath(home.path("jobs"));
+    write_file(home.path("jobs/SHOP404040.TXT"), "PROGRAM=OUTPUT\n");
+    write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSHOP404040\tLast\tX\tZZZZ\tOUTPUT\n");
+    const run_result r = run(new_system, {"--jobs", home.path("jobs"), "P", "127.0.0.9", "SETNONE", home.path("site")},
+                             passwords_s(true), {{"KK_PASSWORD_PROGRAM", "/bin/true"}, {"PGCONNECT_TIMEOUT", "2"}});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(r.err.contains("job code") || r.err.contains("menu path")) << s(r.err);
+}
+
 // A password program that fails or prints nothing leaves the settings file as it was,
 // or leaves none where there was none.
 TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file) {
@@ -325,6 +360,123 @@ TEST_P(set_up_script_server, a_load_that_fails_in_test_says_real_is_loaded) {
         run(new_system, setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
             passwords_s(false, {"REAL", "TEST"}));
     EXPECT_EQ(again.code, 0) << s(again.err);
+}
+
+namespace {
+
+// kxpassword with a pseudo terminal as its standard input and error, its standard output
+// a pipe; the test holds the terminal's master side.
+struct password_at_terminal {
+    int master = -1;
+    int out = -1;
+    pid_t pid = -1;
+
+    explicit password_at_terminal(QStringList arguments) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return;
+        const QByteArray slave = ptsname(master);
+        int pipe_ends[2];
+        if (pipe(pipe_ends) != 0)
+            return;
+        const QByteArray program = (QString(KK_BINARY_DIR) + "/kxpassword").toLocal8Bit();
+        QList<QByteArray> words;
+        for (const QString& a : arguments)
+            words << a.toLocal8Bit();
+        pid = fork();
+        if (pid == 0) {
+            setsid();
+            const int terminal = open(slave.constData(), O_RDWR);
+            dup2(terminal, 0);
+            dup2(terminal, 2);
+            dup2(pipe_ends[1], 1);
+            std::vector<char*> argv = {const_cast<char*>(program.constData())};
+            for (QByteArray& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            execv(program.constData(), argv.data());
+            _exit(127);
+        }
+        close(pipe_ends[1]);
+        out = pipe_ends[0];
+    }
+    ~password_at_terminal() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0)
+            close(master);
+        if (out >= 0)
+            close(out);
+    }
+
+    // What the terminal shows, until it holds the text or 10 s pass without output.
+    QByteArray shown_until(const QByteArray& text) {
+        QByteArray shown;
+        while (!shown.contains(text)) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0)
+                break;
+            char buffer[256];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            shown.append(buffer, static_cast<int>(n));
+        }
+        return shown;
+    }
+    bool echo_b() const {
+        termios t{};
+        return tcgetattr(master, &t) == 0 && (t.c_lflag & ECHO);
+    }
+    int status_i() {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return status;
+    }
+};
+
+}  // namespace
+
+// At a terminal the password program asks on standard error and takes the password
+// without echo; the terminal echoes again after it, also when a signal ends it.
+TEST(set_up_script, the_password_program_asks_at_a_terminal_without_echo) {
+    const QStringList arguments = {"REAL", "SETUPTEXT1"};
+    const run_result piped = run(QString(KK_BINARY_DIR) + "/kxpassword", arguments, "Secret-pw9\n");
+    ASSERT_EQ(piped.code, 0) << s(piped.err);
+    EXPECT_EQ(s(piped.err), "");
+    {
+        password_at_terminal typed(arguments);
+        ASSERT_GT(typed.pid, 0);
+        ASSERT_TRUE(typed.shown_until("Password: ").contains("Password: "));
+        EXPECT_FALSE(typed.echo_b());
+        ASSERT_EQ(write(typed.master, "Secret-pw9\n", 11), 11);
+        const int status = typed.status_i();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        char buffer[4096];
+        const ssize_t n = read(typed.out, buffer, sizeof buffer);
+        EXPECT_EQ(s(QString::fromUtf8(buffer, n > 0 ? static_cast<int>(n) : 0)), s(piped.out));
+        EXPECT_TRUE(typed.echo_b());
+        pollfd p{typed.master, POLLIN, 0};
+        QByteArray rest;
+        if (poll(&p, 1, 0) > 0) {
+            const ssize_t m = read(typed.master, buffer, sizeof buffer);
+            rest = QByteArray(buffer, m > 0 ? static_cast<int>(m) : 0);
+        }
+        EXPECT_FALSE(rest.contains("Secret")) << rest.toStdString();
+    }
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        password_at_terminal stopped(arguments);
+        ASSERT_GT(stopped.pid, 0);
+        ASSERT_TRUE(stopped.shown_until("Password: ").contains("Password: "));
+        EXPECT_FALSE(stopped.echo_b());
+        kill(stopped.pid, signal_number);
+        const int status = stopped.status_i();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_TRUE(stopped.echo_b()) << signal_number;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, set_up_script_server, testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
