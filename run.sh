@@ -33,9 +33,21 @@ kxmenu="$(scripts/build-dir.sh)/kxmenu"
 temp=
 server_dir=
 stop_demo() {
-  [ -n "$server_dir" ] && KK_TEST_PG_DIR=$server_dir scripts/pg-stop.sh || true
+  # The server folder is made before the server starts, so an interrupt at any moment of
+  # the start finds it; without the start's marker no server ever ran in it.
+  if [ -n "$server_dir" ]; then
+    if [ ! -e "$server_dir/kk-test-server" ] || KK_TEST_PG_DIR=$server_dir scripts/pg-stop.sh; then
+      rm -rf "$server_dir"
+    fi
+  fi
   [ -n "$temp" ] && rm -rf "$temp"
   server_dir= temp=
+}
+# The status of a shell killed by the signal.
+on_signals() {
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
 }
 # Qt wants a runtime folder of the user's own and warns on every start without one.
 private_runtime() {
@@ -49,7 +61,7 @@ if [ $# -gt 0 ]; then
   [ -n "${XDG_RUNTIME_DIR:-}" ] && exec "$kxmenu" "$@"
   temp=$(mktemp -d "${TMPDIR:-/tmp}/kk-run.XXXXXX")
   trap stop_demo EXIT
-  trap 'exit 130' INT TERM HUP
+  on_signals
   private_runtime
   status=0
   "$kxmenu" "$@" || status=$?
@@ -59,14 +71,15 @@ fi
 # The demo. The server gets a fresh folder and a port of its own, never one that the
 # caller's test settings name.
 trap stop_demo EXIT
-trap 'exit 130' INT TERM HUP
+on_signals
 temp=$(mktemp -d "${TMPDIR:-/tmp}/kk-demo.XXXXXX")
 demo_home=$temp/home
 mkdir "$demo_home"
+# Apart from the home: as root the server runs as another account, which must reach it.
+server_dir=$(mktemp -d "${TMPDIR:-/tmp}/kk-demo-pg.XXXXXX")
 echo "run.sh: starting the demo server (PostgreSQL)" >&2
-server=$(env -u KK_TEST_PG_DIR -u KK_TEST_PG_PORT scripts/pg-start.sh)
+server=$(KK_TEST_PG_DIR=$server_dir env -u KK_TEST_PG_PORT scripts/pg-start.sh)
 eval "$server"
-server_dir=$KK_TEST_PG_DIR
 echo "run.sh: loading the demo (demo/load.sh: the system, its home, the menu, the job and the items)" >&2
 demo/load.sh "$demo_home" DEMO "$demo_language"
 private_runtime

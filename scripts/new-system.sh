@@ -22,7 +22,9 @@
 #     --password-file FILE   read the passwords from FILE instead of standard input
 #     --jobs FOLDER          load the folder's menu file, menu rows and job texts
 #     --jobs-only            with --jobs: load only the folder, as the DBO logins of
-#                            REAL and TEST, into a system set up before; no ADMIN line
+#                            REAL and TEST, into a system set up before; no ADMIN line;
+#                            the settings file is left alone, so --settings,
+#                            --language, --name and --setup are refused with it
 #     --settings NAME        the settings file's name (default CODE.K)
 #     --language XX          field 1, the language of the system (default EN)
 #     --name TEXT            field 7, the system's readable name (default CODE)
@@ -42,9 +44,10 @@
 # The jobs folder may hold:
 #   K32_MENU.TXT    the menu file, copied into the bin folder
 #   MENU_ROWS.TXT   menu rows, one a line, fields separated by TAB: language, menu path
-#                   (ten characters), text, security, permission, program kind; lines
+#                   (four capitals, three levels 00 to 40), text, security, permission, program kind; lines
 #                   beginning with * are comments
-#   AAAA999999.TXT  a job's program text, named by its job code (e.g. SHOP010101.TXT)
+#   AAAA999999.TXT  a job's program text, named by its job code (e.g. SHOP010101.TXT;
+#                   levels 00 to 40, the last not 00)
 # Any other file ending in .TXT is refused, and then nothing of the folder is loaded.
 # Menu rows and job lines go into both sides, as each side's DBO login; a job's lines
 # replace those it had, line n of the file as line number n x 10 (comment lines, a * in
@@ -63,16 +66,17 @@ usage_text() { sed -n '/^#   scripts\/new-system.sh/,/^[^#]/p' "$0" | sed -n 's/
 usage() { usage_text >&2; exit 2; }
 
 admin= password_file= jobs= jobs_only= settings= language=EN name= setup=
+declare -A given=()
 while [ $# -gt 0 ]; do
   case $1 in
-    --admin) admin=${2:?}; shift 2 ;;
-    --password-file) password_file=${2:?}; shift 2 ;;
-    --jobs) jobs=${2:?}; shift 2 ;;
+    --admin) [ $# -ge 2 ] || die "--admin needs a value"; admin=$2; shift 2 ;;
+    --password-file) [ $# -ge 2 ] || die "--password-file needs a value"; password_file=$2; shift 2 ;;
+    --jobs) [ $# -ge 2 ] || die "--jobs needs a value"; jobs=$2; shift 2 ;;
     --jobs-only) jobs_only=1; shift ;;
-    --settings) settings=${2:?}; shift 2 ;;
-    --language) language=${2:?}; shift 2 ;;
-    --name) name=${2:?}; shift 2 ;;
-    --setup) setup=${2:?}; shift 2 ;;
+    --settings) [ $# -ge 2 ] || die "--settings needs a value"; settings=$2 given[settings]=1; shift 2 ;;
+    --language) [ $# -ge 2 ] || die "--language needs a value"; language=$2 given[language]=1; shift 2 ;;
+    --name) [ $# -ge 2 ] || die "--name needs a value"; name=$2 given[name]=1; shift 2 ;;
+    --setup) [ $# -ge 2 ] || die "--setup needs a value"; setup=$2 given[setup]=1; shift 2 ;;
     -h|--help) usage_text; exit 0 ;;
     --) shift; break ;;
     -*) die "unknown option $1" ;;
@@ -94,6 +98,12 @@ settings=${settings:-$code.K}
 name=${name:-$code}
 [ -z "$jobs" ] || [ -d "$jobs" ] || die "no jobs folder $jobs"
 [ -z "$jobs_only" ] || [ -n "$jobs" ] || die "--jobs-only loads a jobs folder: name it with --jobs FOLDER"
+# A jobs-only load leaves the settings file alone: its options would do nothing.
+if [ -n "$jobs_only" ]; then
+  for option in settings language name setup; do
+    [ -z "${given[$option]:-}" ] || die "--jobs-only leaves the settings file as it is: drop --$option"
+  done
+fi
 bin="$home/K/BINK32"
 [ -z "$jobs_only" ] || [ -d "$bin" ] || die "no bin folder $bin: set the system up first, without --jobs-only"
 
@@ -102,6 +112,7 @@ declare -A pw=()
 read_passwords() {
   local line key
   while IFS= read -r line || [ -n "$line" ]; do
+    line=${line%$'\r'}
     [ -z "$line" ] && continue
     key=${line%%=*}
     [ "$key" != "$line" ] || die "a password line is NAME=PASSWORD"
@@ -120,7 +131,13 @@ for key in "${needed[@]}"; do
 done
 
 if [ -z "$jobs_only" ]; then
-  kxpassword=${KK_PASSWORD_PROGRAM:-$(cd "$here/.." && cd "$(scripts/build-dir.sh)" 2>/dev/null && pwd)/kxpassword}
+  if [ -n "${KK_PASSWORD_PROGRAM:-}" ]; then
+    kxpassword=$KK_PASSWORD_PROGRAM
+  else
+    build=$(cd "$here/.." && scripts/build-dir.sh) || die "the build folder could not be named (scripts/build-dir.sh)"
+    [[ $build == /* ]] || build=$here/../$build
+    kxpassword=$build/kxpassword
+  fi
   [ -x "$kxpassword" ] || die "no password program $kxpassword: build it with scripts/build.sh kxpassword"
 fi
 
@@ -130,9 +147,14 @@ classes=(D I O)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kk-new-system.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# SQL literals: PostgreSQL doubles the quote; MariaDB also reads backslashes as escapes.
-pg_text() { local v=${1//\'/\'\'}; printf "'%s'" "$v"; }
-my_text() { local v=${1//\\/\\\\}; v=${v//\'/\\\'}; printf "'%s'" "$v"; }
+# SQL literals double the quote. Every batch first makes backslashes plain characters
+# (PostgreSQL's standard_conforming_strings, MariaDB's NO_BACKSLASH_ESCAPES), so that a
+# text is stored as typed whatever mode the server was started in.
+sql_text() { local v=${1//\'/\'\'}; printf "'%s'" "$v"; }
+pg_text() { sql_text "$1"; }
+my_text() { sql_text "$1"; }
+pg_plain="SET standard_conforming_strings = on;"
+my_plain="SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES');"
 if [ "$kind" = P ]; then
   db=k_$lower
   text() { pg_text "$1"; }
@@ -153,8 +175,9 @@ if [ -n "$jobs" ]; then
     file=$(basename "$f")
     [[ ${file^^} == *.TXT ]] || continue
     case $file in K32_MENU.TXT | MENU_ROWS.TXT) continue ;; esac
-    [[ $file =~ ^[A-Z]{4}[0-9]{4}([0-9][1-9]|[1-9][0-9])\.TXT$ ]] ||
-      die "$f: a job file is named by its job code, e.g. SHOP010101.TXT (four capitals, six digits, not ending in 00; the menu file is K32_MENU.TXT, the menu rows MENU_ROWS.TXT)"
+    # The levels of a path are 00 to 40, as kxmenu takes them.
+    [[ $file =~ ^[A-Z]{4}([0-3][0-9]|40){2}(0[1-9]|[1-3][0-9]|40)\.TXT$ ]] ||
+      die "$f: a job file is named by its job code, e.g. SHOP010101.TXT (four capitals, then three levels of two digits 00 to 40, the last not 00; the menu file is K32_MENU.TXT, the menu rows MENU_ROWS.TXT)"
   done
   [ -f "$jobs/K32_MENU.TXT" ] && menu_file=1
   for e in R T; do
@@ -179,7 +202,8 @@ if [ -n "$jobs" ]; then
           m_lang=${fields[0]} m_path=${fields[1]:-} m_text=${fields[2]:-} m_security=${fields[3]:-}
           m_permission=${fields[4]:-} m_kind=${fields[5]:-}
           [[ $m_lang =~ ^[A-Z]{2}$ ]] || die "$where: the language is two capitals, not '$m_lang'"
-          [[ $m_path =~ ^[A-Z]{4}[0-9]{6}$ ]] || die "$where: the menu path is four capitals and six digits, not '$m_path'"
+          [[ $m_path =~ ^[A-Z]{4}([0-3][0-9]|40){3}$ ]] ||
+            die "$where: the menu path is four capitals and six digits, three levels of two from 00 to 40, not '$m_path'"
           keys="SYSTEM_LANG=$(text "$m_lang") AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}' AND SYSTEM_MENU2='${m_path:6:2}' AND SYSTEM_MENU3='${m_path:8:2}' AND SYSTEM_TEST=' '"
           echo "DELETE FROM ${prefix}.ZZZZZZ_K_MENU_TABLE WHERE $keys;"
           echo "INSERT INTO ${prefix}.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2, SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND) VALUES ($(text "$m_lang"), '${m_path:0:4}', '${m_path:4:2}', '${m_path:6:2}', '${m_path:8:2}', $(text "$m_text"), $(text "${m_security:- }"), $(text "${m_permission:-ZZZZ}"), $(text "${m_kind:-INPUT}"));"
@@ -213,7 +237,7 @@ fi
 set_up_server() {
 if [ "$kind" = P ]; then
   # One set-up at a time per server: concurrent grants on one object fail.
-  lock="SELECT pg_advisory_lock(hashtext('kk new-system'));"
+  lock="SELECT pg_advisory_lock(hashtext('kk new-system')); $pg_plain"
   as_admin() {  # database, then SQL on stdin
     PGPASSWORD=${pw[ADMIN]} PGOPTIONS='-c client_min_messages=warning' \
       psql -X -q -h "$server" -U "$admin" -d "$1" -v ON_ERROR_STOP=1 >/dev/null
@@ -323,6 +347,8 @@ else
     digest=${digest%% *}
     hash[$env]="*${digest^^}"
   done
+  # The runtime's grants name each login at '%' and at the server's name, and a grant
+  # to an account that does not exist fails: both are made.
   hosts=("'%'")
   [ "$server" = % ] || hosts+=("$(my_text "$server")")
   # What the DBO login does on its databases: the runtime's tables, indexes, views,
@@ -333,6 +359,7 @@ else
   wide=$(admin_sql -N -B -e "SELECT CONCAT(QUOTE(User), '@', QUOTE(Host)) FROM mysql.tables_priv WHERE Db = 'mysql' AND Table_name = 'user' AND FIND_IN_SET('Select', Table_priv) AND User IN ('K_${code}_R_D_ZZZZ', 'K_${code}_T_D_ZZZZ')") ||
     die "the rights on the account table could not be looked up on $server as $admin"
   {
+    echo "$my_plain"
     for e in r t; do
       for side in m w; do
         echo "CREATE DATABASE IF NOT EXISTS k_${lower}_${e}_${side}_zzzz CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;"
@@ -374,7 +401,7 @@ else
     "SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA IN ('k_${lower}_r_m_zzzz', 'k_${lower}_t_m_zzzz') AND TABLE_NAME = 'ZZZZZZ_M_ZZZZ_OBJECT_VIEW'") ||
     die "the system views could not be looked up"
   if [ "$views" != 2 ]; then
-    "$here/sides.sh" "$share/views_mariadb.sql" "$code" "$server" | admin_sql >/dev/null || die "the system views could not be made"
+    { echo "$my_plain"; "$here/sides.sh" "$share/views_mariadb.sql" "$code" "$server"; } | admin_sql >/dev/null || die "the system views could not be made"
   fi
 fi
 }
@@ -390,15 +417,20 @@ set_up_home() {
   done
   # The set-up text keys the stored passwords: an existing file's one stays.
   if [ -z "$setup" ] && [ -f "$bin/$settings" ]; then
-    IFS=$'\t' read -r -a fields <"$bin/$settings" || true
-    [ ${#fields[@]} -ge 5 ] && setup=${fields[4]}
+    # Field 5 by cut: read would take two TABs around an empty field as one.
+    setup=$(head -n 1 "$bin/$settings" | cut -f5) || setup=
   fi
   [ -n "$setup" ] || setup=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
-  stored() {  # environment
-    printf '%s\n' "${pw[$1]}" | "$kxpassword" "$1" "$setup"
-  }
+  # Each stored form on its own: a failing password program stops the script before a
+  # settings file with empty password fields is written.
+  declare -A stored_form=()
+  for env in "${envs[@]}"; do
+    stored_form[$env]=$(printf '%s\n' "${pw[$env]}" | "$kxpassword" "$env" "$setup") ||
+      die "the stored password of $env could not be made ($kxpassword)"
+    [ -n "${stored_form[$env]}" ] || die "the password program $kxpassword gave no stored password of $env"
+  done
   line=$(printf '%s\t' "$language" "$server" "$code" "$product" "$setup" "" "$name" \
-    "$(stored REAL)" "$(stored TEST)" "$(stored LINK)")
+    "${stored_form[REAL]}" "${stored_form[TEST]}" "${stored_form[LINK]}")
   printf '%s\n' "$line" >"$work/settings"
   chmod 600 "$work/settings"
   settings_said="settings file $bin/$settings up to date"
@@ -406,6 +438,9 @@ set_up_home() {
     cp -p "$work/settings" "$bin/$settings"
     settings_said="settings file $bin/$settings written"
   fi
+  # The file holds the stored passwords: only its owner reads it, also when it was
+  # already up to date.
+  chmod 600 "$bin/$settings"
 }
 
 # ---- the jobs, as each side's DBO login ----
@@ -423,10 +458,10 @@ as_dbo() {  # environment, then SQL on stdin
 load_side() {  # environment, SQL on stdin
   if [ "$kind" = P ]; then
     { echo "SELECT pg_advisory_lock(hashtext('kk new-system'));"; echo "SET client_encoding = 'UTF8';"
-      echo "BEGIN;"; cat; echo "COMMIT;"; } | as_dbo "$1"
+      echo "$pg_plain"; echo "BEGIN;"; cat; echo "COMMIT;"; } | as_dbo "$1"
   else
-    { echo "SET NAMES utf8mb4;"; echo "START TRANSACTION;"; cat; echo "COMMIT;"; } | as_dbo "$1"
-  fi || die "the menu rows and jobs of $jobs could not be loaded into $1 as $(dbo_of "${1:0:1}")"
+    { echo "$my_plain"; echo "SET NAMES utf8mb4;"; echo "START TRANSACTION;"; cat; echo "COMMIT;"; } | as_dbo "$1"
+  fi
 }
 
 plural() {  # count, word
@@ -445,8 +480,10 @@ if [ -n "$jobs" ]; then
     echo "SELECT 1;" | as_dbo $env ||
       die "the DBO login of $env, $(dbo_of "${env:0:1}"), does not log in on $server with the $env password"
   done
-  load_side REAL <"$work/side_R.sql"
-  load_side TEST <"$work/side_T.sql"
+  load_side REAL <"$work/side_R.sql" ||
+    die "the menu rows and jobs of $jobs could not be loaded into REAL as $(dbo_of R)"
+  load_side TEST <"$work/side_T.sql" ||
+    die "the menu rows and jobs of $jobs could not be loaded into TEST as $(dbo_of T): REAL is loaded, TEST is not: run again (with --jobs-only)"
   if [ -n "$menu_file" ]; then
     put "$jobs/K32_MENU.TXT" "$bin/K32_MENU.TXT"
     loaded="menu file K32_MENU.TXT, "

@@ -3,10 +3,13 @@
 // input, never on the command line, where every user of the machine could read it.
 #include <QString>
 #include <libpq-fe.h>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <termios.h>
+#include <unistd.h>
 
 #include "kk_password_l.h"
 
@@ -24,8 +27,59 @@ const char* const usage =
     "  it. The client library makes it on a connection to the server that PGHOST,\n"
     "  PGPORT, PGUSER, PGPASSWORD and PGDATABASE name.\n";
 
+// Echo off while a password is typed at a terminal. The terminal's own settings come
+// back on every road out of the read: its end, an error, or a signal that ends the
+// program (the handler puts them back, then lets the signal do what it would have done).
+termios saved_terminal{};
+volatile sig_atomic_t terminal_hidden = 0;
+const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void restore_terminal() {
+    if (terminal_hidden) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
+        terminal_hidden = 0;
+    }
+}
+
+extern "C" void restore_and_end(int signal_number) {
+    restore_terminal();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+class hidden_typing_l {
+public:
+    hidden_typing_l() {
+        if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0)
+            return;
+        for (int signal_number : ending_signals)
+            std::signal(signal_number, restore_and_end);
+        termios quiet = saved_terminal;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        terminal_hidden = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    }
+    ~hidden_typing_l() {
+        restore_terminal();
+        for (int signal_number : ending_signals)
+            std::signal(signal_number, SIG_DFL);
+    }
+    hidden_typing_l(const hidden_typing_l&) = delete;
+    hidden_typing_l& operator=(const hidden_typing_l&) = delete;
+};
+
 bool line_b(std::string* line) {
-    if (std::getline(std::cin, *line))
+    bool read = false;
+    if (isatty(STDIN_FILENO)) {
+        // Echo goes off before the prompt shows: nothing typed after it is seen.
+        hidden_typing_l hidden;
+        std::fputs("Password: ", stderr);
+        std::fflush(stderr);
+        read = static_cast<bool>(std::getline(std::cin, *line));
+    } else {
+        read = static_cast<bool>(std::getline(std::cin, *line));
+    }
+    if (read)
         return true;
     std::fputs("kxpassword: no password on standard input\n", stderr);
     return false;

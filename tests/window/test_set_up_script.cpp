@@ -1,0 +1,485 @@
+// The set-up command's errors and what it keeps safe: every refusal ends with a line of
+// its own name and leaves the settings file as it was, the settings file stays the
+// owner's alone and keeps its set-up text, job and menu texts are stored as typed
+// whatever the server's quoting mode, and a load that stops half way says so. The
+// password program asks at a terminal without echo.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "kk_test_db.h"
+#include "kk_test_home.h"
+#include "kk_test_script.h"
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+const QString root_dir = QString(KK_FIXTURES_DIR) + "/../..";
+const QString new_system = root_dir + "/scripts/new-system.sh";
+
+const struct {
+    const char* environment;
+    const char* password;
+} passwords[] = {{"REAL", "Set real'1"}, {"TEST", "Set-test\\2"}, {"LINK", "Set link3"}};
+
+QString password_s(QString environment) {
+    for (const auto& p : passwords)
+        if (environment == p.environment)
+            return p.password;
+    return {};
+}
+
+// The password lines, ADMIN first unless left out, each ended as given.
+QByteArray passwords_s(bool admin, QStringList environments = {"REAL", "TEST", "LINK"}, QByteArray end = "\n") {
+    QByteArray lines;
+    if (admin)
+        lines += "ADMIN=" + kk_test_db::admin_password_s().toUtf8() + end;
+    for (const QString& environment : environments)
+        lines += (environment + "=" + password_s(environment)).toUtf8() + end;
+    return lines;
+}
+
+struct run_result {
+    int code = -1;
+    QString out, err;
+    // The line an error ends with.
+    QString last_error_line() const { return err.trimmed().split('\n').last(); }
+};
+
+// A program run to its end with the given input and environment changes (a name with an
+// empty value is removed).
+run_result run(QString program, QStringList arguments, QByteArray input = {},
+               QList<QPair<QString, QString>> changes = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& change : changes) {
+        if (change.second.isEmpty())
+            env.remove(change.first);
+        else
+            env.insert(change.first, change.second);
+    }
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    run_result r;
+    if (!process.waitForStarted(30000))
+        return r;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        r.err = program + " did not end";
+        return r;
+    }
+    r.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err += QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
+QStringList setup_arguments(kk_test_db::product p, QString code, QString home, QStringList options) {
+    if (p == kk_test_db::mariadb && !options.contains("--jobs-only"))
+        options << "--admin" << "K_ROOT";
+    return options << (p == kk_test_db::postgresql ? "P" : "L") << kk_test_db::host_s() << code << home;
+}
+
+// SQL as the administrator, in the system's database on PostgreSQL.
+run_result as_admin(kk_test_db::product p, QString code, QByteArray sql) {
+    if (p == kk_test_db::postgresql)
+        return run("psql",
+                   {"-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U", "postgres", "-d",
+                    "k_" + code.toLower()},
+                   sql, {{"PGPASSWORD", kk_test_db::admin_password_s()}});
+    return run("mariadb", {"--no-defaults", "--protocol=TCP", "-N", "-B", "-h", kk_test_db::host_s(), "-u", "K_ROOT"},
+               sql, {{"MYSQL_PWD", kk_test_db::admin_password_s()}});
+}
+
+// A side's master schema or database.
+QString side_s(QString code, QString environment) {
+    return "k_" + code.toLower() + "_" + environment.left(1).toLower() + "_m_zzzz";
+}
+
+// A text column's values of a side's table, as the server hands them out in hex, so
+// that a backslash or a line end in them comes out as stored.
+QStringList stored_hex(kk_test_db::product p, QString code, QString environment, QString select) {
+    const QString sql = p == kk_test_db::postgresql ? "SET search_path = " + side_s(code, environment) + "; " + select + ";"
+                                                    : "USE " + side_s(code, environment) + "; " + select + ";";
+    const run_result r = as_admin(p, code, sql.toUtf8());
+    EXPECT_EQ(r.code, 0) << s(r.err);
+    return r.out.trimmed().toLower().split('\n', Qt::SkipEmptyParts);
+}
+
+QString hex_select(kk_test_db::product p, QString column, QString table, QString where) {
+    const QString hex = p == kk_test_db::postgresql ? "encode(convert_to(" + column + ", 'UTF8'), 'hex')" : "HEX(" + column + ")";
+    return "SELECT " + hex + " FROM " + table + " WHERE " + where;
+}
+
+QByteArray read_all(QString path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+void write_file(QString path, QByteArray content) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << s(path);
+    f.write(content);
+}
+
+class set_up_script_server : public testing::TestWithParam<kk_test_db::product> {};
+
+}  // namespace
+
+// Refusals that come before any server: each ends with the command's own line, status 1.
+TEST(set_up_script, a_refused_command_line_ends_with_a_line_of_the_command) {
+    kk_test_home home;
+    QDir().mkpath(home.path("site/K/BINK32"));
+    QDir().mkpath(home.path("jobs"));
+    const QString site = home.path("site"), jobs = home.path("jobs");
+    const struct {
+        QStringList arguments;
+        QList<QPair<QString, QString>> changes;
+        const char* message;
+    } cases[] = {
+        {{"--admin"}, {}, "new-system.sh: --admin needs a value"},
+        {{"--jobs", jobs, "--setup"}, {}, "new-system.sh: --setup needs a value"},
+        {{"--jobs", jobs, "--password-file"}, {}, "new-system.sh: --password-file needs a value"},
+        {{"--jobs-only", "--jobs", jobs, "--settings", "OTHER.K", "P", "127.0.0.9", "SETNONE", site},
+         {},
+         "new-system.sh: --jobs-only leaves the settings file as it is: drop --settings"},
+        {{"--jobs-only", "--jobs", jobs, "--language", "JA", "P", "127.0.0.9", "SETNONE", site},
+         {},
+         "new-system.sh: --jobs-only leaves the settings file as it is: drop --language"},
+        {{"--jobs", jobs, "--name", "Shop", "--jobs-only", "P", "127.0.0.9", "SETNONE", site},
+         {},
+         "new-system.sh: --jobs-only leaves the settings file as it is: drop --name"},
+        {{"--jobs-only", "--setup", "X", "--jobs", jobs, "L", "127.0.0.9", "SETNONE", site},
+         {},
+         "new-system.sh: --jobs-only leaves the settings file as it is: drop --setup"},
+        // No build folder and no password program named.
+        {{"P", "127.0.0.9", "SETNONE", site},
+         {{"KK_PASSWORD_PROGRAM", ""}, {"KK_BUILD_DIR", home.path("no-build")}},
+         "new-system.sh: no password program"},
+    };
+    for (const auto& c : cases) {
+        const run_result r = run(new_system, c.arguments, passwords_s(true), c.changes);
+        EXPECT_EQ(r.code, 1) << s(c.arguments.join(' ')) << ": " << s(r.err);
+        EXPECT_TRUE(r.last_error_line().startsWith(c.message)) << s(c.arguments.join(' ')) << ": " << s(r.err);
+        EXPECT_EQ(s(r.out), "");
+        EXPECT_EQ(QDir(home.path("site/K/BINK32")).entryList(QDir::Files).size(), 0);
+    }
+}
+
+// Menu path levels go to 40, as kxmenu takes them: a row or job beyond is refused whole.
+TEST(set_up_script, a_menu_path_level_above_40_is_refused) {
+    const struct {
+        const char* file;
+        const char* content;
+        const char* message;
+    } cases[] = {
+        {"MENU_ROWS.TXT", "EN\tSHOP014100\tToo far\tX\tZZZZ\tOUTPUT\n", "MENU_ROWS.TXT line 1: the menu path is"},
+        {"MENU_ROWS.TXT", "EN\tSHOP010099\tToo far\tX\tZZZZ\tOUTPUT\n", "MENU_ROWS.TXT line 1: the menu path is"},
+        {"SHOP010141.TXT", "PROGRAM=OUTPUT\n", "SHOP010141.TXT: a job file is named by its job code"},
+        {"SHOP500101.TXT", "PROGRAM=OUTPUT\n", "SHOP500101.TXT: a job file is named by its job code"},
+    };
+    for (const auto& c : cases) {
+        kk_test_home home;
+        QDir().mkpath(home.path("site/K/BINK32"));
+        QDir().mkpath(home.path("jobs"));
+        write_file(home.path("jobs/") + c.file, c.content);
+        const run_result r = run(new_system, {"--jobs", home.path("jobs"), "P", "127.0.0.9", "SETNONE", home.path("site")},
+                                 passwords_s(true));
+        EXPECT_EQ(r.code, 1) << c.file << ": " << s(r.err);
+        EXPECT_TRUE(r.last_error_line().startsWith(QString("new-system.sh: ") + home.path("jobs/") + c.message))
+            << c.file << ": " << s(r.err);
+    }
+    // The highest level of each goes in.
+    kk_test_home home;
+    QDir().mkpath(home.path("jobs"));
+    write_file(home.path("jobs/SHOP404040.TXT"), "PROGRAM=OUTPUT\n");
+    write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSHOP404040\tLast\tX\tZZZZ\tOUTPUT\n");
+    const run_result r = run(new_system, {"--jobs", home.path("jobs"), "P", "127.0.0.9", "SETNONE", home.path("site")},
+                             passwords_s(true), {{"KK_PASSWORD_PROGRAM", "/bin/true"}, {"PGCONNECT_TIMEOUT", "2"}});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(r.err.contains("job code") || r.err.contains("menu path")) << s(r.err);
+}
+
+// A password program that fails or prints nothing leaves the settings file as it was,
+// or leaves none where there was none.
+TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const QString code = p == kk_test_db::postgresql ? "SETPF" : "SETLF";
+    kk_test_home home;
+    const QString settings = home.path("K/BINK32/" + code + ".K");
+    const run_result made = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
+    ASSERT_EQ(made.code, 0) << s(made.err);
+    const QByteArray before = read_all(settings);
+    const struct {
+        const char* name;
+        QByteArray lines;
+    } programs[] = {
+        {"crashing", "kill -SEGV $$\n"},
+        {"failing", "echo 'no key' >&2; exit 3\n"},
+        {"silent", "cat >/dev/null; exit 0\n"},
+    };
+    for (const auto& program : programs) {
+        const QString path = kk_test_script(home, program.name, program.lines);
+        for (const bool earlier_file : {true, false}) {
+            if (!earlier_file)
+                QFile::remove(settings);
+            const run_result r = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true),
+                                     {{"KK_PASSWORD_PROGRAM", path}});
+            EXPECT_EQ(r.code, 1) << program.name << ": " << s(r.out) << s(r.err);
+            EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: ")) << program.name << ": " << s(r.err);
+            EXPECT_TRUE(r.err.contains("password")) << s(r.err);
+            EXPECT_EQ(QFile::exists(settings), earlier_file) << program.name;
+            if (earlier_file)
+                EXPECT_EQ(read_all(settings), before) << program.name;
+            else
+                write_file(settings, before);
+        }
+    }
+}
+
+// The settings file is the owner's alone also when it was up to date, and an existing
+// file's set-up text stays even when a field before it is empty.
+TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_owner) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const QString code = p == kk_test_db::postgresql ? "SETPS" : "SETLS";
+    kk_test_home home;
+    const QString settings = home.path("K/BINK32/" + code + ".K");
+    ASSERT_EQ(run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true)).code, 0);
+    const QByteArray written = read_all(settings);
+    ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const run_result again = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
+    ASSERT_EQ(again.code, 0) << s(again.err);
+    EXPECT_TRUE(again.out.contains("up to date")) << s(again.out);
+    EXPECT_EQ(read_all(settings), written);
+    struct stat st {};
+    ASSERT_EQ(stat(settings.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A hand-edited file with an empty field 2: field 5 is still the set-up text.
+    QList<QByteArray> fields = written.trimmed().split('\t');
+    ASSERT_GE(fields.size(), 7);
+    fields[1] = "";
+    fields[4] = "KEEPTHIS";
+    write_file(settings, fields.join('\t') + "\n");
+    const run_result edited = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
+    ASSERT_EQ(edited.code, 0) << s(edited.err);
+    const QList<QByteArray> now = read_all(settings).split('\t');
+    ASSERT_GE(now.size(), 7);
+    EXPECT_EQ(now[4].toStdString(), "KEEPTHIS");
+    EXPECT_EQ(now[1].toStdString(), s(kk_test_db::host_s()));
+}
+
+// Apostrophes, backslashes and a backslash-n go in as typed into both sides, whatever
+// the session's own quoting mode (a PostgreSQL login that reads backslashes as escapes
+// stands for a server set so); password lines may end in CR LF.
+TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const bool pg = p == kk_test_db::postgresql;
+    const QString code = pg ? "SETPQ" : "SETLQ";
+    kk_test_home home;
+    ASSERT_EQ(run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true)).code, 0);
+    if (pg) {
+        for (const char* e : {"r", "t"}) {
+            const run_result r = as_admin(p, code,
+                                          ("ALTER ROLE k_" + code.toLower() + "_" + e +
+                                           "_d_zzzz SET standard_conforming_strings = off;")
+                                              .toUtf8());
+            ASSERT_EQ(r.code, 0) << s(r.err);
+        }
+    }
+    const QList<QByteArray> job_lines = {"PROGRAM=OUTPUT", "IF{A='O\\'Brien \\n'}", "TEXT=C:\\TMP\\ 'x'' \\\\ end\\"};
+    const QByteArray menu_text = "O'Brien\\n \\' C:\\";
+    QDir().mkpath(home.path("jobs"));
+    write_file(home.path("jobs/SETQ010101.TXT"), job_lines.join('\n') + "\n");
+    write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSETQ010101\t" + menu_text + "\tX\tZZZZ\tOUTPUT\n");
+    const run_result loaded = run(new_system,
+                                  setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
+                                  passwords_s(false, {"REAL", "TEST"}, "\r\n"));
+    ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
+    QStringList expected_lines;
+    for (const QByteArray& line : job_lines)
+        expected_lines << QString::fromLatin1(line.toHex());
+    for (const char* side : {"REAL", "TEST"}) {
+        EXPECT_EQ(stored_hex(p, code, side,
+                             hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE", "SYSTEM_JOB = 'SETQ010101'") +
+                                 " ORDER BY SYSTEM_SEQ"),
+                  expected_lines)
+            << side;
+        const QStringList menu = stored_hex(p, code, side,
+                                            hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETQ'"));
+        ASSERT_EQ(menu.size(), 1) << side;
+        // The column may pad with blanks.
+        EXPECT_EQ(s(QString::fromLatin1(QByteArray::fromHex(menu[0].toLatin1())).trimmed()), menu_text.toStdString())
+            << side;
+    }
+}
+
+// A load that stops after REAL says what it left and how to finish it.
+TEST_P(set_up_script_server, a_load_that_fails_in_test_says_real_is_loaded) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const bool pg = p == kk_test_db::postgresql;
+    const QString code = pg ? "SETPH" : "SETLH";
+    kk_test_home home;
+    ASSERT_EQ(run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true)).code, 0);
+    const QString test_side = side_s(code, "TEST");
+    const QString table = pg ? test_side + ".zzzzzz_k_program_table" : test_side + ".ZZZZZZ_K_PROGRAM_TABLE";
+    const QString aside = pg ? "kk_aside" : test_side + ".KK_ASIDE";
+    ASSERT_EQ(as_admin(p, code, ((pg ? "ALTER TABLE " + table + " RENAME TO " : "RENAME TABLE " + table + " TO ") + aside + ";").toUtf8())
+                  .code,
+              0);
+    QDir().mkpath(home.path("jobs"));
+    write_file(home.path("jobs/SETH010101.TXT"), "PROGRAM=OUTPUT\n");
+    const run_result half =
+        run(new_system, setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
+            passwords_s(false, {"REAL", "TEST"}));
+    EXPECT_EQ(half.code, 1);
+    EXPECT_TRUE(half.last_error_line().startsWith("new-system.sh: ")) << s(half.err);
+    EXPECT_TRUE(half.last_error_line().contains("REAL is loaded, TEST is not: run again (with --jobs-only)")) << s(half.err);
+    const QString back = pg ? "ALTER TABLE " + test_side + ".kk_aside RENAME TO zzzzzz_k_program_table;"
+                            : "RENAME TABLE " + aside + " TO " + table + ";";
+    EXPECT_EQ(as_admin(p, code, back.toUtf8()).code, 0);
+    const run_result again =
+        run(new_system, setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
+            passwords_s(false, {"REAL", "TEST"}));
+    EXPECT_EQ(again.code, 0) << s(again.err);
+}
+
+namespace {
+
+// kxpassword with a pseudo terminal as its standard input and error, its standard output
+// a pipe; the test holds the terminal's master side.
+struct password_at_terminal {
+    int master = -1;
+    int out = -1;
+    pid_t pid = -1;
+
+    explicit password_at_terminal(QStringList arguments) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return;
+        const QByteArray slave = ptsname(master);
+        int pipe_ends[2];
+        if (pipe(pipe_ends) != 0)
+            return;
+        const QByteArray program = (QString(KK_BINARY_DIR) + "/kxpassword").toLocal8Bit();
+        QList<QByteArray> words;
+        for (const QString& a : arguments)
+            words << a.toLocal8Bit();
+        pid = fork();
+        if (pid == 0) {
+            setsid();
+            const int terminal = open(slave.constData(), O_RDWR);
+            dup2(terminal, 0);
+            dup2(terminal, 2);
+            dup2(pipe_ends[1], 1);
+            std::vector<char*> argv = {const_cast<char*>(program.constData())};
+            for (QByteArray& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            execv(program.constData(), argv.data());
+            _exit(127);
+        }
+        close(pipe_ends[1]);
+        out = pipe_ends[0];
+    }
+    ~password_at_terminal() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0)
+            close(master);
+        if (out >= 0)
+            close(out);
+    }
+
+    // What the terminal shows, until it holds the text or 10 s pass without output.
+    QByteArray shown_until(const QByteArray& text) {
+        QByteArray shown;
+        while (!shown.contains(text)) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0)
+                break;
+            char buffer[256];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            shown.append(buffer, static_cast<int>(n));
+        }
+        return shown;
+    }
+    bool echo_b() const {
+        termios t{};
+        return tcgetattr(master, &t) == 0 && (t.c_lflag & ECHO);
+    }
+    int status_i() {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return status;
+    }
+};
+
+}  // namespace
+
+// At a terminal the password program asks on standard error and takes the password
+// without echo; the terminal echoes again after it, also when a signal ends it.
+TEST(set_up_script, the_password_program_asks_at_a_terminal_without_echo) {
+    const QStringList arguments = {"REAL", "SETUPTEXT1"};
+    const run_result piped = run(QString(KK_BINARY_DIR) + "/kxpassword", arguments, "Secret-pw9\n");
+    ASSERT_EQ(piped.code, 0) << s(piped.err);
+    EXPECT_EQ(s(piped.err), "");
+    {
+        password_at_terminal typed(arguments);
+        ASSERT_GT(typed.pid, 0);
+        ASSERT_TRUE(typed.shown_until("Password: ").contains("Password: "));
+        EXPECT_FALSE(typed.echo_b());
+        ASSERT_EQ(write(typed.master, "Secret-pw9\n", 11), 11);
+        const int status = typed.status_i();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        char buffer[4096];
+        const ssize_t n = read(typed.out, buffer, sizeof buffer);
+        EXPECT_EQ(s(QString::fromUtf8(buffer, n > 0 ? static_cast<int>(n) : 0)), s(piped.out));
+        EXPECT_TRUE(typed.echo_b());
+        pollfd p{typed.master, POLLIN, 0};
+        QByteArray rest;
+        if (poll(&p, 1, 0) > 0) {
+            const ssize_t m = read(typed.master, buffer, sizeof buffer);
+            rest = QByteArray(buffer, m > 0 ? static_cast<int>(m) : 0);
+        }
+        EXPECT_FALSE(rest.contains("Secret")) << rest.toStdString();
+    }
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        password_at_terminal stopped(arguments);
+        ASSERT_GT(stopped.pid, 0);
+        ASSERT_TRUE(stopped.shown_until("Password: ").contains("Password: "));
+        EXPECT_FALSE(stopped.echo_b());
+        kill(stopped.pid, signal_number);
+        const int status = stopped.status_i();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_TRUE(stopped.echo_b()) << signal_number;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(servers, set_up_script_server, testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
+                         [](const testing::TestParamInfo<kk_test_db::product>& info) {
+                             return std::string(info.param == kk_test_db::postgresql ? "postgresql" : "mariadb");
+                         });
