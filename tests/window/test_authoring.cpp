@@ -18,6 +18,7 @@
 #include "kk_paint_list_l.h"
 #include "kk_password_l.h"
 #include "kk_sql_l.h"
+#include "kk_set_up_command.h"
 #include "kk_test_db.h"
 #include "kk_z_mt_l.h"
 
@@ -42,41 +43,7 @@ QString shop_password_s(QString environment) {
     return {};
 }
 
-struct run_result {
-    int code = -1;
-    QString out, err;
-};
-
-// A program run to its end with the given input and environment changes (a name with an
-// empty value is removed).
-run_result run(QString program, QStringList arguments, QByteArray input = {},
-               QList<QPair<QString, QString>> changes = {}) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& change : changes) {
-        if (change.second.isEmpty())
-            env.remove(change.first);
-        else
-            env.insert(change.first, change.second);
-    }
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    run_result r;
-    if (!process.waitForStarted(30000))
-        return r;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        r.err = program + " did not end";
-        return r;
-    }
-    r.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err += QString::fromUtf8(process.readAllStandardError());
-    return r;
-}
+using namespace kk_set_up;
 
 }  // namespace
 
@@ -133,19 +100,7 @@ const QString new_system = root_dir + "/scripts/new-system.sh";
 // The password lines of the set-up command: ADMIN first unless left out, then those of
 // the environments named.
 QByteArray passwords_s(bool admin, QStringList environments = {"REAL", "TEST", "LINK"}) {
-    QByteArray lines;
-    if (admin)
-        lines += "ADMIN=" + kk_test_db::admin_password_s().toUtf8() + "\n";
-    for (const QString& environment : environments)
-        lines += (environment + "=" + shop_password_s(environment) + "\n").toUtf8();
-    return lines;
-}
-
-// The set-up command's arguments for the product, with the options before them.
-QStringList setup_arguments(kk_test_db::product p, QString code, QString home, QStringList options) {
-    if (p == kk_test_db::mariadb && !options.contains("--jobs-only"))
-        options << "--admin" << "K_ROOT";
-    return options << (p == kk_test_db::postgresql ? "P" : "L") << kk_test_db::host_s() << code << home;
+    return password_lines(admin, shop_password_s, environments);
 }
 
 // SQL run by the server's own client as the DBO login of an environment of the system,
@@ -167,17 +122,6 @@ run_result as_dbo(kk_test_db::product p, QString code, QString environment, QByt
     if (side_default)
         arguments << side;
     return run("mariadb", arguments, sql, {{"MYSQL_PWD", shop_password_s(environment)}});
-}
-
-// SQL as the server's administrator.
-run_result as_admin(kk_test_db::product p, QString code, QByteArray sql) {
-    if (p == kk_test_db::postgresql)
-        return run("psql",
-                   {"-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U", "postgres", "-d",
-                    "k_" + code.toLower()},
-                   sql, {{"PGPASSWORD", kk_test_db::admin_password_s()}});
-    return run("mariadb", {"--no-defaults", "--protocol=TCP", "-N", "-B", "-h", kk_test_db::host_s(), "-u", "K_ROOT"},
-               sql, {{"MYSQL_PWD", kk_test_db::admin_password_s()}});
 }
 
 // The job lines of a side as "number|text" lines.

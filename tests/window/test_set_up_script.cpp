@@ -17,6 +17,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "kk_set_up_command.h"
 #include "kk_test_db.h"
 #include "kk_test_home.h"
 #include "kk_test_script.h"
@@ -24,6 +25,8 @@
 namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
+
+using namespace kk_set_up;
 
 const QString root_dir = QString(KK_FIXTURES_DIR) + "/../..";
 const QString new_system = root_dir + "/scripts/new-system.sh";
@@ -42,68 +45,9 @@ QString password_s(QString environment) {
 
 // The password lines, ADMIN first unless left out, each ended as given.
 QByteArray passwords_s(bool admin, QStringList environments = {"REAL", "TEST", "LINK"}, QByteArray end = "\n") {
-    QByteArray lines;
-    if (admin)
-        lines += "ADMIN=" + kk_test_db::admin_password_s().toUtf8() + end;
-    for (const QString& environment : environments)
-        lines += (environment + "=" + password_s(environment)).toUtf8() + end;
-    return lines;
+    return password_lines(admin, password_s, environments, end);
 }
 
-struct run_result {
-    int code = -1;
-    QString out, err;
-    // The line an error ends with.
-    QString last_error_line() const { return err.trimmed().split('\n').last(); }
-};
-
-// A program run to its end with the given input and environment changes (a name with an
-// empty value is removed).
-run_result run(QString program, QStringList arguments, QByteArray input = {},
-               QList<QPair<QString, QString>> changes = {}) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& change : changes) {
-        if (change.second.isEmpty())
-            env.remove(change.first);
-        else
-            env.insert(change.first, change.second);
-    }
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    run_result r;
-    if (!process.waitForStarted(30000))
-        return r;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        r.err = program + " did not end";
-        return r;
-    }
-    r.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err += QString::fromUtf8(process.readAllStandardError());
-    return r;
-}
-
-QStringList setup_arguments(kk_test_db::product p, QString code, QString home, QStringList options) {
-    if (p == kk_test_db::mariadb && !options.contains("--jobs-only"))
-        options << "--admin" << "K_ROOT";
-    return options << (p == kk_test_db::postgresql ? "P" : "L") << kk_test_db::host_s() << code << home;
-}
-
-// SQL as the administrator, in the system's database on PostgreSQL.
-run_result as_admin(kk_test_db::product p, QString code, QByteArray sql) {
-    if (p == kk_test_db::postgresql)
-        return run("psql",
-                   {"-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U", "postgres", "-d",
-                    "k_" + code.toLower()},
-                   sql, {{"PGPASSWORD", kk_test_db::admin_password_s()}});
-    return run("mariadb", {"--no-defaults", "--protocol=TCP", "-N", "-B", "-h", kk_test_db::host_s(), "-u", "K_ROOT"},
-               sql, {{"MYSQL_PWD", kk_test_db::admin_password_s()}});
-}
 
 // A side's master schema or database.
 QString side_s(QString code, QString environment) {
