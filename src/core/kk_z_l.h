@@ -607,8 +607,10 @@ public:
     // way, with "not regular file(" + name + ")", and the open never waits for it.
     int open_write_i(class QFile* file, bool append, bool refuse_link);
     // Opens a file for reading (text: in text mode); where it lies in a temporary
-    // folder, only a regular file: 0, 1 and 2 as for open_write_i.
-    int open_read_i(class QFile* file, bool text);
+    // folder, or where refuse_link asks, only a regular file; where refuse_link asks, a
+    // symbolic link at its name is refused in the open itself: 0, 1 and 2 and the
+    // messages as for open_write_i.
+    int open_read_i(class QFile* file, bool text, bool refuse_link = false);
     QString encode_s(QString name);
     QByteArray to_utf8_yx(QString text);
     QString to_yx_s(QByteArray bytes);

@@ -124,25 +124,36 @@ int kk_z_l::open_write_i(QFile* file, bool append, bool refuse_link) {
     return 0;
 }
 
-int kk_z_l::open_read_i(QFile* file, bool text) {
+// A file the user sends away from a shared folder may have been planted as a link to
+// one of the user's own, which would then leave with it.
+int kk_z_l::open_read_i(QFile* file, bool text, bool refuse_link) {
     QIODevice::OpenMode mode = QIODevice::ReadOnly;
     if (text)
         mode |= QIODevice::Text;
-#ifdef Q_OS_UNIX
     const QString name = file->fileName();
-    if (in_tmp_folder_b(name)) {
-        const int fd = open_regular_i(name, O_RDONLY);
+#ifdef Q_OS_UNIX
+    if (refuse_link || in_tmp_folder_b(name)) {
+        const int fd = open_regular_i(name, O_RDONLY | (refuse_link ? O_NOFOLLOW : 0));
         if (fd == -2) {
             error_text = "not regular file(" + name + ")";
             return 1;
         }
-        if (fd < 0)
-            return 2;
+        if (fd < 0) {
+            if (!refuse_link || errno != ELOOP)
+                return 2;
+            error_text = "symbolic link refused(" + name + ")";
+            return 1;
+        }
         if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             return 2;
         }
         return 0;
+    }
+#else
+    if (refuse_link && QFileInfo(name).isSymLink()) {
+        error_text = "symbolic link refused(" + name + ")";
+        return 1;
     }
 #endif
     return file->open(mode) ? 0 : 2;

@@ -120,8 +120,9 @@ int kk_socket_l::conversation_i(QTcpSocket* socket, QString word, QString path2)
 
 int kk_socket_l::read(QTcpSocket* socket, QString path) {
     QFile file(path);
-    // A pipe or a device planted at the name is refused with its own message.
-    const int opened = z_p->open_read_i(&file, false);
+    // The file lies in the temporary folder: a pipe, a device or a link planted at its
+    // name is refused with its own message, and no file it points to leaves.
+    const int opened = z_p->open_read_i(&file, false, true);
     if (opened != 0) {
         if (opened == 2)
             z_p->error_text = "open read error(" + path + ")";
