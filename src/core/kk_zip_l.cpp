@@ -220,8 +220,12 @@ int kk_zip_l::unpack_file_i(const KArchiveFile* entry, const QString& path, cons
     QFile out(path);
     if (!open_out_b(&out, shown))
         return failed;
-    const int result = copy_i(entry, &out, shown);
+    int result = copy_i(entry, &out, shown);
+    // Some file systems refuse the data only at the close: the entry is then not whole.
+    out.unsetError();
     out.close();
+    if (result == 0 && out.error() != QFileDevice::NoError)
+        result = fail_i("write error(" + shown + ")");
     return result;
 }
 

@@ -189,11 +189,14 @@ int kk_socket_l::write(QTcpSocket* socket, QString path) {
         socket->write(QByteArray(1, good));
     }
     if (created) {
-        if (!file.flush() && result == 0) {
+        // The file is unbuffered, so every write has reached the system already; some
+        // file systems refuse the data only at the close, and then the download is lost.
+        file.unsetError();
+        file.close();
+        if (file.error() != QFileDevice::NoError && result == 0) {
             z_p->error_text = file.errorString();
             result = 1;
         }
-        file.close();
         if (result != 0)
             z_p->delete_file_b(path, "");
     }
