@@ -72,11 +72,25 @@ int open_regular_i(const QString& name, int flags) {
         // A pipe nobody reads, or a device without its hardware, refuses a write open.
         return errno == ENXIO ? -2 : -1;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd);
         return -2;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Left without waiting, a read or write of a file on a slow file system could come
+    // back short with EAGAIN and pass for its end or a full disk.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return -1;
+    }
     return fd;
 }
 
