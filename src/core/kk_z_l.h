@@ -611,6 +611,11 @@ public:
     // symbolic link at its name is refused in the open itself: 0, 1 and 2 and the
     // messages as for open_write_i.
     int open_read_i(class QFile* file, bool text, bool refuse_link = false);
+    // For a name that someone else opens the plain way (a printer, a rename onto it),
+    // where no open of this system can refuse it: true when a symbolic link or anything
+    // else that is no regular file stands at the name, with the message of open_write_i
+    // in error_text. Looked at by name, so only the plainly planted is caught.
+    bool planted_b(const QString& name);
     QString encode_s(QString name);
     QByteArray to_utf8_yx(QString text);
     QString to_yx_s(QByteArray bytes);

@@ -173,6 +173,19 @@ int kk_z_l::open_read_i(QFile* file, bool text, bool refuse_link) {
     return file->open(mode) ? 0 : 2;
 }
 
+bool kk_z_l::planted_b(const QString& name) {
+    const QFileInfo info(name);
+    if (info.isSymLink()) {
+        error_text = "symbolic link refused(" + name + ")";
+        return true;
+    }
+    if (info.exists() && !info.isFile()) {
+        error_text = "not regular file(" + name + ")";
+        return true;
+    }
+    return false;
+}
+
 QString kk_z_l::encode_s(QString name) {
     const QString upper = name.toUpper();
     for (const code_page_name& entry : code_page_names)

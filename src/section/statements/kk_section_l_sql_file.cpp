@@ -36,18 +36,10 @@ struct beside_file {
 // it is written in place as before.
 bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
     const QFileInfo info(name);
-    if (z->in_tmp_folder_b(name)) {
-        // Anyone may plant a name there; the rename would replace what was planted, but
-        // the author is told.
-        if (info.isSymLink()) {
-            z->error_text = "symbolic link refused(" + name + ")";
-            return false;
-        }
-        if (info.exists() && !info.isFile()) {
-            z->error_text = "not regular file(" + name + ")";
-            return false;
-        }
-    }
+    // Anyone may plant a name there; the rename would replace what was planted, but
+    // the author is told.
+    if (z->in_tmp_folder_b(name) && z->planted_b(name))
+        return false;
     out.target = name;
     if (info.isSymLink()) {
         out.target = info.canonicalFilePath();
