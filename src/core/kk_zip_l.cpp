@@ -276,7 +276,7 @@ int kk_zip_l::dir_to_zip() {
     if (staged.isEmpty())
         return fail_i("write error(" + zip_path + ")");
     QFile out(staged);
-    int result = open_out_b(&out, zip_path) ? 0 : fail_i("write error(" + zip_path + ")");
+    int result = open_out_b(&out, zip_path) ? 0 : failed;
     // The archive that replaces another keeps its permissions.
     struct stat status {};
     if (result == 0 && old.exists() && ::stat(QFile::encodeName(zip_path).constData(), &status) == 0)
@@ -371,10 +371,13 @@ int kk_zip_l::pack_file_i(KZip* archive, const QFileInfo& entry, const QString& 
     return result;
 }
 
-// Every file the entry writes: a link at its name is refused wherever it lies.
+// Every file the entry writes: a link at its name is refused wherever it lies. The file
+// opened is a hidden one the author never named: every message names where it lands.
 bool kk_zip_l::open_out_b(QFile* out, const QString& shown) {
     const int opened = z_p->open_write_i(out, false, true);
-    if (opened == 2)
+    if (opened == 1)
+        z_p->error_text.replace(out->fileName(), shown);
+    else if (opened == 2)
         fail_i("write error(" + shown + ")");
     return opened == 0;
 }
