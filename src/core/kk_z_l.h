@@ -616,6 +616,11 @@ public:
     // else that is no regular file stands at the name, with the message of open_write_i
     // in error_text. Looked at by name, so only the plainly planted is caught.
     bool planted_b(const QString& name);
+    // A hidden name of its own beside target, in the same folder, so that what is made
+    // there can take target's place in one rename: "." + head + a random part + tail,
+    // made empty as a file or (folder) a folder before it is returned. Empty when no
+    // such name could be made.
+    QString beside_name_s(const QString& target, const QString& head, const QString& tail, bool folder);
     QString encode_s(QString name);
     QByteArray to_utf8_yx(QString text);
     QString to_yx_s(QByteArray bytes);

@@ -1,7 +1,9 @@
 #include "kk_z_l.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTextCodec>
 
 #ifdef Q_OS_UNIX
@@ -184,6 +186,29 @@ bool kk_z_l::planted_b(const QString& name) {
         return true;
     }
     return false;
+}
+
+// Testing for the name and making the file or folder are one step (a new file only, a
+// folder that was not there), so nothing planted at the name is ever taken, and a link
+// there counts as held. A name neither made nor held means the folder refuses: no
+// further name is tried.
+QString kk_z_l::beside_name_s(const QString& target, const QString& head, const QString& tail, bool folder) {
+    const QString beside = target.left(target.lastIndexOf('/') + 1) + "." + head;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = beside + QString::number(QRandomGenerator::global()->generate(), 36) + tail;
+        if (folder) {
+            if (QDir().mkdir(name))
+                return name;
+        } else {
+            QFile claim(name);
+            if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return name;
+        }
+        const QFileInfo taken(name);
+        if (!taken.exists() && !taken.isSymLink())
+            break;
+    }
+    return QString();
 }
 
 QString kk_z_l::encode_s(QString name) {

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,20 +56,6 @@ QString refused_entry_s(const KArchiveDirectory* folder, const QString& prefix) 
     return QString();
 }
 
-// A new file beside the archive, hidden, with a name no one else holds: testing for
-// the name and creating the file are one step, and a link at the name counts as held.
-QString staging_file_s(const QString& archive) {
-    const int slash = archive.lastIndexOf('/');
-    const QString beside = archive.left(slash + 1) + "." + archive.mid(slash + 1) + ".packing-";
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString file = beside + QString::number(QRandomGenerator::global()->generate(), 36);
-        QFile claim(file);
-        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return file;
-    }
-    return QString();
-}
-
 }  // namespace
 
 kk_zip_l::kk_zip_l(kk_z_l* z) : z_p(z) {}
@@ -102,7 +87,7 @@ int kk_zip_l::zip_to_dir() {
         return fail_i("symbolic link refused(" + target + ")");
     if (info.exists() && !info.isDir())
         return fail_i("make directory error(" + target + ")");
-    const QString staged = staging_folder_s(target);
+    const QString staged = z_p->beside_name_s(target, target.mid(target.lastIndexOf('/') + 1) + ".unpacking-", "", true);
     if (staged.isEmpty())
         return fail_i("make directory error(" + target + ")");
     int result = unpack_i(archive.directory(), staged, target);
@@ -111,18 +96,6 @@ int kk_zip_l::zip_to_dir() {
     if (QFileInfo::exists(staged))
         QDir(staged).removeRecursively();
     return result;
-}
-
-// A new folder beside the target, hidden, with a name no one else holds.
-QString kk_zip_l::staging_folder_s(const QString& target) {
-    const int slash = target.lastIndexOf('/');
-    const QString beside = target.left(slash + 1) + "." + target.mid(slash + 1) + ".unpacking-";
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString folder = beside + QString::number(QRandomGenerator::global()->generate(), 36);
-        if (QDir().mkdir(folder))
-            return folder;
-    }
-    return QString();
 }
 
 // A target that was not there: the unpacked folder is moved to its name in one step.
@@ -272,7 +245,8 @@ int kk_zip_l::dir_to_zip() {
         return fail_i("symbolic link refused(" + zip_path + ")");
     if (old.exists() && (!old.isFile() || !old.isWritable()))
         return fail_i("write error(" + zip_path + ")");
-    const QString staged = staging_file_s(zip_path);
+    const QString staged =
+        z_p->beside_name_s(zip_path, zip_path.mid(zip_path.lastIndexOf('/') + 1) + ".packing-", "", false);
     if (staged.isEmpty())
         return fail_i("write error(" + zip_path + ")");
     QFile out(staged);

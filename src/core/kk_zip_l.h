@@ -28,7 +28,6 @@ public:
     kk_z_l* z_p = nullptr;
 
 private:
-    QString staging_folder_s(const QString& target);
     int place_i(const QString& staged, const QString& target);
     int merge_i(const QString& staged, const QString& target);
     bool mergeable_b(const QString& staged, const QString& target);

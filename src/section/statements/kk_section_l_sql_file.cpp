@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cstdio>
 
@@ -50,20 +49,7 @@ bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
     out.existed = target.exists();
     if (out.existed && !target.isFile())
         return true;
-    const QString folder = target.absolutePath() + "/.";
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString path =
-            folder + QString::number(QRandomGenerator::global()->generate(), 16) + "." + target.fileName();
-        // A new name only: nothing planted there is opened.
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            out.path = path;
-            return true;
-        }
-        const QFileInfo taken(path);
-        if (!taken.exists() && !taken.isSymLink())
-            break;
-    }
+    out.path = z->beside_name_s(target.absoluteFilePath(), "", "." + target.fileName(), false);
     return true;
 }
 
