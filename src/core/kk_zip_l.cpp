@@ -148,7 +148,8 @@ int kk_zip_l::move_i(const QString& staged, const QString& target) {
     const QFileInfoList entries = QDir(staged).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
         const QString path = target + "/" + entry.fileName();
-        if (entry.isDir() && QFileInfo(path).isDir()) {
+        // A link planted at the name since the check is replaced, not followed.
+        if (entry.isDir() && QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
             if (move_i(entry.filePath(), path) != 0)
                 return failed;
         } else {
