@@ -238,9 +238,9 @@ int kk_zip_l::dir_to_zip() {
     if (!info.isDir() || info.isSymLink())
         return fail_i("not directory (" + path_s + ")");
     const QString zip_path = path_s + ".zip";
-    // What writing over the archive's name refused stays refused, though the name is
-    // now replaced rather than written through: a link, a folder or a pipe there, or an
-    // archive its user may not write.
+    // The new archive takes the name by a rename, which asks nothing of what stands
+    // there: a link, a folder or a pipe, or an archive its user may not write, is
+    // refused here as an open of the name for writing would refuse it.
     const QFileInfo old(zip_path);
     if (old.isSymLink())
         return fail_i("symbolic link refused(" + zip_path + ")");

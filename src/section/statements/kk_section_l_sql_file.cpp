@@ -31,12 +31,14 @@ struct beside_file {
 };
 
 // False when the target is refused (the message in error_text). Where no file can be
-// made beside it, or where the target is no plain file (a device the author names),
-// it is written in place as before.
+// made beside it (a folder the user may write files in but not add to), or where the
+// target is no plain file (a device the author names, which a rename would replace
+// with a file), it is written in place: the rows still reach it, but a failure half
+// way leaves it half written.
 bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
     const QFileInfo info(name);
-    // Anyone may plant a name there; the rename would replace what was planted, but
-    // the author is told.
+    // Anyone may plant a name in a temporary folder; the rename would replace what was
+    // planted, but the author is told.
     if (z->in_tmp_folder_b(name) && z->planted_b(name))
         return false;
     out.target = name;
