@@ -91,10 +91,15 @@ bool kk_write_l::failed_b() {
 bool kk_write_l::write_close_b() {
     if (!file_n)
         return true;
-    const bool flushed = flush_b();
+    bool flushed = flush_b();
     delete encoder_n;
     encoder_n = nullptr;
+    // Some file systems (network ones, those over quota) refuse the data only when the
+    // file is closed; the line is then as lost as one a write refused.
+    file_n->unsetError();
     file_n->close();
+    if (flushed && file_n->error() != QFileDevice::NoError)
+        flushed = failed_b();
     delete file_n;
     file_n = nullptr;
     buffer_yx.clear();

@@ -607,8 +607,20 @@ public:
     // way, with "not regular file(" + name + ")", and the open never waits for it.
     int open_write_i(class QFile* file, bool append, bool refuse_link);
     // Opens a file for reading (text: in text mode); where it lies in a temporary
-    // folder, only a regular file: 0, 1 and 2 as for open_write_i.
-    int open_read_i(class QFile* file, bool text);
+    // folder, or where refuse_link asks, only a regular file; where refuse_link asks, a
+    // symbolic link at its name is refused in the open itself: 0, 1 and 2 and the
+    // messages as for open_write_i.
+    int open_read_i(class QFile* file, bool text, bool refuse_link = false);
+    // For a name that someone else opens the plain way (a printer, a rename onto it),
+    // where no open of this system can refuse it: true when a symbolic link or anything
+    // else that is no regular file stands at the name, with the message of open_write_i
+    // in error_text. Looked at by name, so only the plainly planted is caught.
+    bool planted_b(const QString& name);
+    // A hidden name of its own beside target, in the same folder, so that what is made
+    // there can take target's place in one rename: "." + head + a random part + tail,
+    // made empty as a file or (folder) a folder before it is returned. Empty when no
+    // such name could be made.
+    QString beside_name_s(const QString& target, const QString& head, const QString& tail, bool folder);
     QString encode_s(QString name);
     QByteArray to_utf8_yx(QString text);
     QString to_yx_s(QByteArray bytes);

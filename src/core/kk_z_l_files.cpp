@@ -1,7 +1,9 @@
 #include "kk_z_l.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTextCodec>
 
 #ifdef Q_OS_UNIX
@@ -72,11 +74,25 @@ int open_regular_i(const QString& name, int flags) {
         // A pipe nobody reads, or a device without its hardware, refuses a write open.
         return errno == ENXIO ? -2 : -1;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd);
         return -2;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Left without waiting, a read or write of a file on a slow file system could come
+    // back short with EAGAIN and pass for its end or a full disk.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return -1;
+    }
     return fd;
 }
 
@@ -124,28 +140,75 @@ int kk_z_l::open_write_i(QFile* file, bool append, bool refuse_link) {
     return 0;
 }
 
-int kk_z_l::open_read_i(QFile* file, bool text) {
+// A file the user sends away from a shared folder may have been planted as a link to
+// one of the user's own, which would then leave with it.
+int kk_z_l::open_read_i(QFile* file, bool text, bool refuse_link) {
     QIODevice::OpenMode mode = QIODevice::ReadOnly;
     if (text)
         mode |= QIODevice::Text;
-#ifdef Q_OS_UNIX
     const QString name = file->fileName();
-    if (in_tmp_folder_b(name)) {
-        const int fd = open_regular_i(name, O_RDONLY);
+#ifdef Q_OS_UNIX
+    if (refuse_link || in_tmp_folder_b(name)) {
+        const int fd = open_regular_i(name, O_RDONLY | (refuse_link ? O_NOFOLLOW : 0));
         if (fd == -2) {
             error_text = "not regular file(" + name + ")";
             return 1;
         }
-        if (fd < 0)
-            return 2;
+        if (fd < 0) {
+            if (!refuse_link || errno != ELOOP)
+                return 2;
+            error_text = "symbolic link refused(" + name + ")";
+            return 1;
+        }
         if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             return 2;
         }
         return 0;
     }
+#else
+    if (refuse_link && QFileInfo(name).isSymLink()) {
+        error_text = "symbolic link refused(" + name + ")";
+        return 1;
+    }
 #endif
     return file->open(mode) ? 0 : 2;
+}
+
+bool kk_z_l::planted_b(const QString& name) {
+    const QFileInfo info(name);
+    if (info.isSymLink()) {
+        error_text = "symbolic link refused(" + name + ")";
+        return true;
+    }
+    if (info.exists() && !info.isFile()) {
+        error_text = "not regular file(" + name + ")";
+        return true;
+    }
+    return false;
+}
+
+// Testing for the name and making the file or folder are one step (a new file only, a
+// folder that was not there), so nothing planted at the name is ever taken, and a link
+// there counts as held. A name neither made nor held means the folder refuses: no
+// further name is tried.
+QString kk_z_l::beside_name_s(const QString& target, const QString& head, const QString& tail, bool folder) {
+    const QString beside = target.left(target.lastIndexOf('/') + 1) + "." + head;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = beside + QString::number(QRandomGenerator::global()->generate(), 36) + tail;
+        if (folder) {
+            if (QDir().mkdir(name))
+                return name;
+        } else {
+            QFile claim(name);
+            if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return name;
+        }
+        const QFileInfo taken(name);
+        if (!taken.exists() && !taken.isSymLink())
+            break;
+    }
+    return QString();
 }
 
 QString kk_z_l::encode_s(QString name) {

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,20 +56,6 @@ QString refused_entry_s(const KArchiveDirectory* folder, const QString& prefix) 
     return QString();
 }
 
-// A new file beside the archive, hidden, with a name no one else holds: testing for
-// the name and creating the file are one step, and a link at the name counts as held.
-QString staging_file_s(const QString& archive) {
-    const int slash = archive.lastIndexOf('/');
-    const QString beside = archive.left(slash + 1) + "." + archive.mid(slash + 1) + ".packing-";
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString file = beside + QString::number(QRandomGenerator::global()->generate(), 36);
-        QFile claim(file);
-        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return file;
-    }
-    return QString();
-}
-
 }  // namespace
 
 kk_zip_l::kk_zip_l(kk_z_l* z) : z_p(z) {}
@@ -102,7 +87,7 @@ int kk_zip_l::zip_to_dir() {
         return fail_i("symbolic link refused(" + target + ")");
     if (info.exists() && !info.isDir())
         return fail_i("make directory error(" + target + ")");
-    const QString staged = staging_folder_s(target);
+    const QString staged = z_p->beside_name_s(target, target.mid(target.lastIndexOf('/') + 1) + ".unpacking-", "", true);
     if (staged.isEmpty())
         return fail_i("make directory error(" + target + ")");
     int result = unpack_i(archive.directory(), staged, target);
@@ -111,18 +96,6 @@ int kk_zip_l::zip_to_dir() {
     if (QFileInfo::exists(staged))
         QDir(staged).removeRecursively();
     return result;
-}
-
-// A new folder beside the target, hidden, with a name no one else holds.
-QString kk_zip_l::staging_folder_s(const QString& target) {
-    const int slash = target.lastIndexOf('/');
-    const QString beside = target.left(slash + 1) + "." + target.mid(slash + 1) + ".unpacking-";
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString folder = beside + QString::number(QRandomGenerator::global()->generate(), 36);
-        if (QDir().mkdir(folder))
-            return folder;
-    }
-    return QString();
 }
 
 // A target that was not there: the unpacked folder is moved to its name in one step.
@@ -175,7 +148,8 @@ int kk_zip_l::move_i(const QString& staged, const QString& target) {
     const QFileInfoList entries = QDir(staged).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
         const QString path = target + "/" + entry.fileName();
-        if (entry.isDir() && QFileInfo(path).isDir()) {
+        // A link planted at the name since the check is replaced, not followed.
+        if (entry.isDir() && QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
             if (move_i(entry.filePath(), path) != 0)
                 return failed;
         } else {
@@ -220,8 +194,12 @@ int kk_zip_l::unpack_file_i(const KArchiveFile* entry, const QString& path, cons
     QFile out(path);
     if (!open_out_b(&out, shown))
         return failed;
-    const int result = copy_i(entry, &out, shown);
+    int result = copy_i(entry, &out, shown);
+    // Some file systems refuse the data only at the close: the entry is then not whole.
+    out.unsetError();
     out.close();
+    if (result == 0 && out.error() != QFileDevice::NoError)
+        result = fail_i("write error(" + shown + ")");
     return result;
 }
 
@@ -260,19 +238,20 @@ int kk_zip_l::dir_to_zip() {
     if (!info.isDir() || info.isSymLink())
         return fail_i("not directory (" + path_s + ")");
     const QString zip_path = path_s + ".zip";
-    // What writing over the archive's name refused stays refused, though the name is
-    // now replaced rather than written through: a link, a folder or a pipe there, or an
-    // archive its user may not write.
+    // The new archive takes the name by a rename, which asks nothing of what stands
+    // there: a link, a folder or a pipe, or an archive its user may not write, is
+    // refused here as an open of the name for writing would refuse it.
     const QFileInfo old(zip_path);
     if (old.isSymLink())
         return fail_i("symbolic link refused(" + zip_path + ")");
     if (old.exists() && (!old.isFile() || !old.isWritable()))
         return fail_i("write error(" + zip_path + ")");
-    const QString staged = staging_file_s(zip_path);
+    const QString staged =
+        z_p->beside_name_s(zip_path, zip_path.mid(zip_path.lastIndexOf('/') + 1) + ".packing-", "", false);
     if (staged.isEmpty())
         return fail_i("write error(" + zip_path + ")");
     QFile out(staged);
-    int result = open_out_b(&out, zip_path) ? 0 : fail_i("write error(" + zip_path + ")");
+    int result = open_out_b(&out, zip_path) ? 0 : failed;
     // The archive that replaces another keeps its permissions.
     struct stat status {};
     if (result == 0 && old.exists() && ::stat(QFile::encodeName(zip_path).constData(), &status) == 0)
@@ -367,10 +346,13 @@ int kk_zip_l::pack_file_i(KZip* archive, const QFileInfo& entry, const QString& 
     return result;
 }
 
-// Every file the entry writes: a link at its name is refused wherever it lies.
+// Every file the entry writes: a link at its name is refused wherever it lies. The file
+// opened is a hidden one the author never named: every message names where it lands.
 bool kk_zip_l::open_out_b(QFile* out, const QString& shown) {
     const int opened = z_p->open_write_i(out, false, true);
-    if (opened == 2)
+    if (opened == 1)
+        z_p->error_text.replace(out->fileName(), shown);
+    else if (opened == 2)
         fail_i("write error(" + shown + ")");
     return opened == 0;
 }

@@ -11,10 +11,13 @@ class kk_z_l;
 // The object behind the ZIP statement: a path ending in ".zip" (any letter case) is an
 // archive to unpack into the folder of the same name without the extension, any other
 // path a folder to pack into path + ".zip". 0 done; 1 with the reason in error_text.
-// Entries that would land outside the target folder, and links, are refused. A refused
-// archive leaves the target folder as it was; a good one is unpacked into a folder that
-// was there without clearing it: its files of the same names are replaced, the others
-// stay.
+// Entries that would land outside the target folder, and links, are refused. A good
+// archive is unpacked into a folder that was there without clearing it: its files of
+// the same names are replaced, the others stay. Everything that can refuse an archive
+// (its entries, a link, a file or a pipe in the way in the target) is checked, and the
+// whole archive unpacked aside, before anything in the target moves, so such a refusal
+// leaves the target as it was. The files then move in one by one: a move the disk
+// refuses is reported, and what moved before it stays moved.
 class kk_zip_l {
 public:
     explicit kk_zip_l(kk_z_l* z);
@@ -28,7 +31,6 @@ public:
     kk_z_l* z_p = nullptr;
 
 private:
-    QString staging_folder_s(const QString& target);
     int place_i(const QString& staged, const QString& target);
     int merge_i(const QString& staged, const QString& target);
     bool mergeable_b(const QString& staged, const QString& target);

@@ -120,8 +120,9 @@ int kk_socket_l::conversation_i(QTcpSocket* socket, QString word, QString path2)
 
 int kk_socket_l::read(QTcpSocket* socket, QString path) {
     QFile file(path);
-    // A pipe or a device planted at the name is refused with its own message.
-    const int opened = z_p->open_read_i(&file, false);
+    // The file lies in the temporary folder: a pipe, a device or a link planted at its
+    // name is refused with its own message, and no file it points to leaves.
+    const int opened = z_p->open_read_i(&file, false, true);
     if (opened != 0) {
         if (opened == 2)
             z_p->error_text = "open read error(" + path + ")";
@@ -188,11 +189,14 @@ int kk_socket_l::write(QTcpSocket* socket, QString path) {
         socket->write(QByteArray(1, good));
     }
     if (created) {
-        if (!file.flush() && result == 0) {
+        // The file is unbuffered, so every write has reached the system already; some
+        // file systems refuse the data only at the close, and then the download is lost.
+        file.unsetError();
+        file.close();
+        if (file.error() != QFileDevice::NoError && result == 0) {
             z_p->error_text = file.errorString();
             result = 1;
         }
-        file.close();
         if (result != 0)
             z_p->delete_file_b(path, "");
     }

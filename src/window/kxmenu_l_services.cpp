@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QException>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QPaintEvent>
@@ -339,15 +338,8 @@ void kxmenu_l::print_v() {
         // The printer opens its file itself, the plain way: a pipe planted at the name
         // in the shared folder would hold the window, a link would write elsewhere.
         const QString name = z_mt_n->get_tmp_file_s("ZZZZZZ_PRINT.PDF");
-        const QFileInfo planted(name);
-        if (planted.isSymLink()) {
-            z_n->error_text = "symbolic link refused(" + name + ")";
+        if (z_n->planted_b(name))
             return;
-        }
-        if (planted.exists() && !planted.isFile()) {
-            z_n->error_text = "not regular file(" + name + ")";
-            return;
-        }
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(name);
     } else {

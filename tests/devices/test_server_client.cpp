@@ -258,6 +258,7 @@ TEST(DevServerClient, PlantedPipeOrLinkIsRefusedAtOnceAndLeftAlone) {
         {"pipe at the download's file", "SERVER_GET", false, block("abc"), "not regular file("},
         {"link at the download's file", "SERVER_GET", true, block("abc"), "symbolic link refused("},
         {"pipe at the upload's file", "SERVER_PUT", false, "0", "not regular file("},
+        {"link at the upload's file", "SERVER_PUT", true, "0", "symbolic link refused("},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cstdio>
 
@@ -32,22 +31,16 @@ struct beside_file {
 };
 
 // False when the target is refused (the message in error_text). Where no file can be
-// made beside it, or where the target is no plain file (a device the author names),
-// it is written in place as before.
+// made beside it (a folder the user may write files in but not add to), or where the
+// target is no plain file (a device the author names, which a rename would replace
+// with a file), it is written in place: the rows still reach it, but a failure half
+// way leaves it half written.
 bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
     const QFileInfo info(name);
-    if (z->in_tmp_folder_b(name)) {
-        // Anyone may plant a name there; the rename would replace what was planted, but
-        // the author is told.
-        if (info.isSymLink()) {
-            z->error_text = "symbolic link refused(" + name + ")";
-            return false;
-        }
-        if (info.exists() && !info.isFile()) {
-            z->error_text = "not regular file(" + name + ")";
-            return false;
-        }
-    }
+    // Anyone may plant a name in a temporary folder; the rename would replace what was
+    // planted, but the author is told.
+    if (z->in_tmp_folder_b(name) && z->planted_b(name))
+        return false;
     out.target = name;
     if (info.isSymLink()) {
         out.target = info.canonicalFilePath();
@@ -58,20 +51,7 @@ bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
     out.existed = target.exists();
     if (out.existed && !target.isFile())
         return true;
-    const QString folder = target.absolutePath() + "/.";
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString path =
-            folder + QString::number(QRandomGenerator::global()->generate(), 16) + "." + target.fileName();
-        // A new name only: nothing planted there is opened.
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            out.path = path;
-            return true;
-        }
-        const QFileInfo taken(path);
-        if (!taken.exists() && !taken.isSymLink())
-            break;
-    }
+    out.path = z->beside_name_s(target.absoluteFilePath(), "", "." + target.fileName(), false);
     return true;
 }
 
