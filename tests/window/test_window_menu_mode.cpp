@@ -292,15 +292,17 @@ TEST(window_menu_mode, a_job_that_does_not_compile_is_reported_alike_started_or_
             if (reported.isEmpty())
                 reported = lines.at(0);
             EXPECT_EQ(s(lines.at(0)), s(reported));
-            if (!c.from_menu)
+            if (!c.from_menu) {
                 EXPECT_TRUE(w->closed_b());
+            }
         } else {
             EXPECT_TRUE(lines.isEmpty()) << s(lines.join("\n"));
             EXPECT_TRUE(h.z->dialog_answers.isEmpty());
             // Yes on the box: a menu window has its menu back, a job window has ended.
             EXPECT_EQ(w->closed_b(), !c.from_menu);
-            if (c.from_menu)
+            if (c.from_menu) {
                 EXPECT_EQ(s(h.waiting()), "DATA=CHOICE");
+            }
         }
         EXPECT_EQ(traced(), traced_before + 1);
         const QStringList errors = h.table.errors(h.job_path);
