@@ -83,6 +83,7 @@ eval "$server"
 echo "run.sh: loading the demo (demo/load.sh: the system, its home, the menu, the job and the items)" >&2
 demo/load.sh "$demo_home" DEMO "$demo_language"
 private_runtime
-echo "run.sh: opening the demo window ($demo_language); demo server on 127.0.0.1:$PGPORT; close the window to stop it" >&2
+echo "run.sh: opening the demo window ($demo_language); demo server on 127.0.0.1:$PGPORT;" \
+  "close the window to stop it" >&2
 # Not exec: the server and the home go when the window closes.
 KK_HOME_ROOT=$demo_home "$kxmenu" "$demo_language" / DEMO.K DEMO0101

@@ -79,13 +79,15 @@ if ! flock -n "$lock_fd"; then
   holder=$(cat "$lock_file" 2>/dev/null || true)
   echo "test.sh: waiting up to $lock_wait s for the test run that holds 127.0.0.1:3306 (${holder:-unknown})" >&2
   if ! flock -w "$lock_wait" "$lock_fd"; then
-    echo "test.sh: gave up after $lock_wait s waiting for the test run that holds 127.0.0.1:3306 (${holder:-unknown}); KK_TEST_LOCK_WAIT sets the bound" >&2
+    echo "test.sh: gave up after $lock_wait s waiting for the test run that holds 127.0.0.1:3306" \
+      "(${holder:-unknown}); KK_TEST_LOCK_WAIT sets the bound" >&2
     exit 1
   fi
 fi
 echo "run of $here, pid $$, since $(date '+%F %T')" >"$lock_file"
 if port_busy 3306; then
-  echo "test.sh: 127.0.0.1:3306 is held by $(scripts/port-holder.sh 3306), which is no test run of this project; the test MariaDB must listen there (stop that program, or run the tests in a network namespace of their own)" >&2
+  echo "test.sh: 127.0.0.1:3306 is held by $(scripts/port-holder.sh 3306), which is no test run of this project;" \
+    "the test MariaDB must listen there (stop that program, or run the tests in a network namespace of their own)" >&2
   exit 1
 fi
 t_lock=$SECONDS

@@ -10,7 +10,10 @@ cd "$(dirname "$0")/.."
 build=$(scripts/build-dir.sh)
 sanitize=$(scripts/build-dir.sh --sanitize)
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "build.sh: CMAKE_BUILD_PARALLEL_LEVEL is a number of jobs, not '$jobs'" >&2; exit 1; }
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || {
+  echo "build.sh: CMAKE_BUILD_PARALLEL_LEVEL is a number of jobs, not '$jobs'" >&2
+  exit 1
+}
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 mkdir -p "$build"
@@ -23,7 +26,8 @@ cached=$(sed -n 's/^KK_SANITIZE:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null ||
 # A changed CMakeLists.txt is read again first, so that a target it has just added can
 # be named.
 stamp=$build/CMakeFiles/Makefile.cmake
-changed=$(find . -path ./build -prune -o -path "./build-*" -prune -o -name CMakeLists.txt -newer "$stamp" -print 2>/dev/null | head -n1 || true)
+changed=$(find . -path ./build -prune -o -path "./build-*" -prune -o -name CMakeLists.txt -newer "$stamp" -print \
+  2>/dev/null | head -n1 || true)
 if [ ! -f "$build/CMakeCache.txt" ] || [ "$cached" != "$sanitize" ] || [ ! -f "$stamp" ] || [ -n "$changed" ]; then
   echo "build.sh: configuring $build (KK_SANITIZE=$sanitize)" >&2
   cmake -S . -B "$build" -DKK_SANITIZE="$sanitize" >/dev/null

@@ -34,5 +34,6 @@ status=0
   -dict="$root/tests/fuzz/program.dict" -artifact_prefix="$corpus/" -print_final_stats=1 "$@" \
   "$work" "$corpus" "$seeds" || status=$?
 # The inputs that reach code the kept corpus does not.
-"$build/tests/fuzz/compile_fuzz" -merge=1 -dict="$root/tests/fuzz/program.dict" "$corpus" "$work" >/dev/null 2>&1 || true
+"$build/tests/fuzz/compile_fuzz" -merge=1 -dict="$root/tests/fuzz/program.dict" "$corpus" "$work" >/dev/null 2>&1 ||
+  true
 exit $status

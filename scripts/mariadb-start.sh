@@ -99,8 +99,10 @@ mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$system_tables"
   failed "the system tables $system_tables did not load"
 mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$system_fixture") >&2 ||
   failed "the fixture $system_fixture did not load"
-mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$here/../share/views_mariadb.sql") >&2 || failed "the system views views_mariadb.sql did not load"
-mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$here/../tests/fixtures/compiler_mariadb.sql") >&2 || failed "the fixture compiler_mariadb.sql did not load"
+mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$here/../share/views_mariadb.sql") >&2 ||
+  failed "the system views views_mariadb.sql did not load"
+mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$here/../tests/fixtures/compiler_mariadb.sql") >&2 ||
+  failed "the fixture compiler_mariadb.sql did not load"
 
 # Debian's odbc-mariadb registers the driver only as "MariaDB Unicode".
 printf '[%s]\nDescription=MariaDB Connector/ODBC\nDriver=%s\n' "$driver_name" "$driver_lib" \

@@ -90,11 +90,13 @@ case $kind in
   L) product=MRDB10; product_name=MariaDB; admin=${admin:-root} ;;
   *) die "the kind is P (PostgreSQL) or L (MariaDB), not '$kind'" ;;
 esac
-[[ $code =~ ^[A-Z][A-Z0-9]{0,7}$ ]] || die "the system code is a capital letter and up to seven capitals or digits, not '$code'"
+[[ $code =~ ^[A-Z][A-Z0-9]{0,7}$ ]] ||
+  die "the system code is a capital letter and up to seven capitals or digits, not '$code'"
 [[ $language =~ ^[A-Z]{2}$ ]] || die "the language is two capital letters, not '$language'"
 [ -n "$server" ] || die "no server"
 settings=${settings:-$code.K}
-[[ ${settings^^} == *.K && $settings != */* ]] || die "the settings file's name ends in .K and names no folder, not '$settings'"
+[[ ${settings^^} == *.K && $settings != */* ]] ||
+  die "the settings file's name ends in .K and names no folder, not '$settings'"
 name=${name:-$code}
 [ -z "$jobs" ] || [ -d "$jobs" ] || die "no jobs folder $jobs"
 [ -z "$jobs_only" ] || [ -n "$jobs" ] || die "--jobs-only loads a jobs folder: name it with --jobs FOLDER"
@@ -177,7 +179,8 @@ if [ -n "$jobs" ]; then
     case $file in K32_MENU.TXT | MENU_ROWS.TXT) continue ;; esac
     # The levels of a path are 00 to 40, as kxmenu takes them.
     [[ $file =~ ^[A-Z]{4}([0-3][0-9]|40){2}(0[1-9]|[1-3][0-9]|40)\.TXT$ ]] ||
-      die "$f: a job file is named by its job code, e.g. SHOP010101.TXT (four capitals, then three levels of two digits 00 to 40, the last not 00; the menu file is K32_MENU.TXT, the menu rows MENU_ROWS.TXT)"
+      die "$f: a job file is named by its job code, e.g. SHOP010101.TXT (four capitals, then three levels" \
+        "of two digits 00 to 40, the last not 00; the menu file is K32_MENU.TXT, the menu rows MENU_ROWS.TXT)"
   done
   [ -f "$jobs/K32_MENU.TXT" ] && menu_file=1
   for e in R T; do
@@ -203,10 +206,16 @@ if [ -n "$jobs" ]; then
           m_permission=${fields[4]:-} m_kind=${fields[5]:-}
           [[ $m_lang =~ ^[A-Z]{2}$ ]] || die "$where: the language is two capitals, not '$m_lang'"
           [[ $m_path =~ ^[A-Z]{4}([0-3][0-9]|40){3}$ ]] ||
-            die "$where: the menu path is four capitals and six digits, three levels of two from 00 to 40, not '$m_path'"
-          keys="SYSTEM_LANG=$(text "$m_lang") AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}' AND SYSTEM_MENU2='${m_path:6:2}' AND SYSTEM_MENU3='${m_path:8:2}' AND SYSTEM_TEST=' '"
+            die "$where: the menu path is four capitals and six digits, three levels of two from 00 to 40," \
+              "not '$m_path'"
+          levels="'${m_path:0:4}', '${m_path:4:2}', '${m_path:6:2}', '${m_path:8:2}'"
+          keys="SYSTEM_LANG=$(text "$m_lang") AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}'"
+          keys+=" AND SYSTEM_MENU2='${m_path:6:2}' AND SYSTEM_MENU3='${m_path:8:2}' AND SYSTEM_TEST=' '"
           echo "DELETE FROM ${prefix}.ZZZZZZ_K_MENU_TABLE WHERE $keys;"
-          echo "INSERT INTO ${prefix}.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2, SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND) VALUES ($(text "$m_lang"), '${m_path:0:4}', '${m_path:4:2}', '${m_path:6:2}', '${m_path:8:2}', $(text "$m_text"), $(text "${m_security:- }"), $(text "${m_permission:-ZZZZ}"), $(text "${m_kind:-INPUT}"));"
+          echo "INSERT INTO ${prefix}.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2," \
+            "SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND) VALUES" \
+            "($(text "$m_lang"), $levels, $(text "$m_text"), $(text "${m_security:- }")," \
+            "$(text "${m_permission:-ZZZZ}"), $(text "${m_kind:-INPUT}"));"
           [ $e = R ] && menu_rows=$((menu_rows + 1))
         done <"$jobs/MENU_ROWS.TXT"
       fi
@@ -222,7 +231,8 @@ if [ -n "$jobs" ]; then
           n=$((n + 1))
           program_line=${program_line%$'\r'}
           [[ $program_line == \** ]] && continue
-          echo "INSERT INTO ${prefix}.ZZZZZZ_K_PROGRAM_TABLE (SYSTEM_JOB, SYSTEM_SEQ, SYSTEM_PROGRAM) VALUES ('$job', $((n * 10)), $(text "$program_line"));"
+          echo "INSERT INTO ${prefix}.ZZZZZZ_K_PROGRAM_TABLE (SYSTEM_JOB, SYSTEM_SEQ, SYSTEM_PROGRAM) VALUES" \
+            "('$job', $((n * 10)), $(text "$program_line"));"
           [ $e = R ] && job_lines=$((job_lines + 1))
         done <"$f"
         [ $e = R ] && job_count=$((job_count + 1))
@@ -253,7 +263,8 @@ if [ "$kind" = P ]; then
     echo '\gexec'
   }
   held() {  # ACL column, its catalog, the row's condition, grantee, privilege
-    echo "EXISTS (SELECT 1 FROM $2, aclexplode($1) a WHERE $3 AND a.grantee = '$4'::regrole AND a.privilege_type = '$5')"
+    echo "EXISTS (SELECT 1 FROM $2, aclexplode($1) a WHERE $3 AND a.grantee = '$4'::regrole" \
+      "AND a.privilege_type = '$5')"
   }
   {
     echo "$lock"
@@ -289,6 +300,11 @@ if [ "$kind" = P ]; then
       done
     } | as_admin postgres || die "the passwords of $env could not be set"
   done
+  default_acl() {  # role, schema, object type: the role's default privileges there
+    echo "SELECT 1 FROM pg_default_acl a JOIN pg_namespace n ON n.oid = a.defaclnamespace" \
+      "WHERE a.defaclrole = '$1'::regrole AND n.nspname = '$2' AND a.defaclobjtype = '$3'"
+  }
+  inp_out() { echo "${db}_${1}_i_zzzz, ${db}_${1}_o_zzzz"; }  # environment letter
   {
     echo "$lock"
     for e in r t; do
@@ -302,8 +318,8 @@ if [ "$kind" = P ]; then
         done
         # What the DBO login makes, its INP and OUT logins read and write.
         for objects in "r:SELECT, INSERT, UPDATE, DELETE ON TABLES" "S:USAGE, SELECT ON SEQUENCES"; do
-          unless "EXISTS (SELECT 1 FROM pg_default_acl a JOIN pg_namespace n ON n.oid = a.defaclnamespace WHERE a.defaclrole = '$dbo'::regrole AND n.nspname = '$schema' AND a.defaclobjtype = '${objects%%:*}')" \
-            "ALTER DEFAULT PRIVILEGES FOR ROLE $dbo IN SCHEMA $schema GRANT ${objects#*:} TO ${db}_${e}_i_zzzz, ${db}_${e}_o_zzzz"
+          unless "EXISTS ($(default_acl "$dbo" "$schema" "${objects%%:*}"))" \
+            "ALTER DEFAULT PRIVILEGES FOR ROLE $dbo IN SCHEMA $schema GRANT ${objects#*:} TO $(inp_out $e)"
         done
       done
       # Every object of the system lives in its own schemas: the public schema is
@@ -313,8 +329,8 @@ if [ "$kind" = P ]; then
           "REVOKE $privilege ON SCHEMA public FROM $dbo"
       done
       for objects in "r:TABLES" "S:SEQUENCES"; do
-        unless "NOT EXISTS (SELECT 1 FROM pg_default_acl a JOIN pg_namespace n ON n.oid = a.defaclnamespace WHERE a.defaclrole = '$dbo'::regrole AND n.nspname = 'public' AND a.defaclobjtype = '${objects%%:*}')" \
-          "ALTER DEFAULT PRIVILEGES FOR ROLE $dbo IN SCHEMA public REVOKE ALL ON ${objects#*:} FROM ${db}_${e}_i_zzzz, ${db}_${e}_o_zzzz"
+        unless "NOT EXISTS ($(default_acl "$dbo" public "${objects%%:*}"))" \
+          "ALTER DEFAULT PRIVILEGES FOR ROLE $dbo IN SCHEMA public REVOKE ALL ON ${objects#*:} FROM $(inp_out $e)"
       done
     done
     "$here/sides.sh" "$share/system_tables_postgresql.sql" "$code"
@@ -322,7 +338,8 @@ if [ "$kind" = P ]; then
   # The system views are made once: replacing a view waits for every open transaction
   # that has read it.
   views=$(PGPASSWORD=${pw[ADMIN]} psql -X -q -t -A -h "$server" -U "$admin" -d "$db" -c \
-    "SELECT to_regclass('${db}_r_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL AND to_regclass('${db}_t_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL") ||
+    "SELECT to_regclass('${db}_r_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL AND
+       to_regclass('${db}_t_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL") ||
     die "the system views of $db could not be looked up"
   if [ "$views" != t ]; then
     { echo "$lock"; "$here/sides.sh" "$share/views_postgresql.sql" "$code"; } | as_admin "$db" ||
@@ -354,15 +371,19 @@ else
   # What the DBO login does on its databases: the runtime's tables, indexes, views,
   # routines and triggers, its rows, and its grants to the other logins; a grant of
   # ALL PRIVILEGES on a table passes on only what its grantor holds with GRANT OPTION.
-  dbo_rights="SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, REFERENCES, CREATE VIEW, SHOW VIEW, TRIGGER, CREATE ROUTINE, ALTER ROUTINE, EXECUTE, DELETE HISTORY"
+  dbo_rights="SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, REFERENCES, CREATE VIEW, SHOW VIEW,"
+  dbo_rights+=" TRIGGER, CREATE ROUTINE, ALTER ROUTINE, EXECUTE, DELETE HISTORY"
   # The accounts that read the whole account table, from an earlier set-up.
-  wide=$(admin_sql -N -B -e "SELECT CONCAT(QUOTE(User), '@', QUOTE(Host)) FROM mysql.tables_priv WHERE Db = 'mysql' AND Table_name = 'user' AND FIND_IN_SET('Select', Table_priv) AND User IN ('K_${code}_R_D_ZZZZ', 'K_${code}_T_D_ZZZZ')") ||
+  wide=$(admin_sql -N -B -e "SELECT CONCAT(QUOTE(User), '@', QUOTE(Host)) FROM mysql.tables_priv
+    WHERE Db = 'mysql' AND Table_name = 'user' AND FIND_IN_SET('Select', Table_priv)
+    AND User IN ('K_${code}_R_D_ZZZZ', 'K_${code}_T_D_ZZZZ')") ||
     die "the rights on the account table could not be looked up on $server as $admin"
   {
     echo "$my_plain"
     for e in r t; do
       for side in m w; do
-        echo "CREATE DATABASE IF NOT EXISTS k_${lower}_${e}_${side}_zzzz CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;"
+        echo "CREATE DATABASE IF NOT EXISTS k_${lower}_${e}_${side}_zzzz" \
+          "CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;"
       done
     done
     for env in "${envs[@]}"; do
@@ -398,10 +419,12 @@ else
     "$here/sides.sh" "$share/system_tables_mariadb.sql" "$code"
   } | admin_sql >/dev/null || die "the databases, logins and system tables could not be made on $server as $admin"
   views=$(admin_sql -N -B -e \
-    "SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA IN ('k_${lower}_r_m_zzzz', 'k_${lower}_t_m_zzzz') AND TABLE_NAME = 'ZZZZZZ_M_ZZZZ_OBJECT_VIEW'") ||
+    "SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA IN ('k_${lower}_r_m_zzzz', 'k_${lower}_t_m_zzzz')
+     AND TABLE_NAME = 'ZZZZZZ_M_ZZZZ_OBJECT_VIEW'") ||
     die "the system views could not be looked up"
   if [ "$views" != 2 ]; then
-    { echo "$my_plain"; "$here/sides.sh" "$share/views_mariadb.sql" "$code" "$server"; } | admin_sql >/dev/null || die "the system views could not be made"
+    { echo "$my_plain"; "$here/sides.sh" "$share/views_mariadb.sql" "$code" "$server"; } | admin_sql >/dev/null ||
+      die "the system views could not be made"
   fi
 fi
 }
@@ -483,12 +506,14 @@ if [ -n "$jobs" ]; then
   load_side REAL <"$work/side_R.sql" ||
     die "the menu rows and jobs of $jobs could not be loaded into REAL as $(dbo_of R)"
   load_side TEST <"$work/side_T.sql" ||
-    die "the menu rows and jobs of $jobs could not be loaded into TEST as $(dbo_of T): REAL is loaded, TEST is not: run again (with --jobs-only)"
+    die "the menu rows and jobs of $jobs could not be loaded into TEST as $(dbo_of T): REAL is loaded, TEST is not:" \
+      "run again (with --jobs-only)"
   if [ -n "$menu_file" ]; then
     put "$jobs/K32_MENU.TXT" "$bin/K32_MENU.TXT"
     loaded="menu file K32_MENU.TXT, "
   fi
-  loaded="${loaded}$(plural $menu_rows "menu row") and $(plural $job_count job) ($(plural $job_lines line)) loaded into REAL and TEST"
+  loaded="${loaded}$(plural $menu_rows "menu row") and $(plural $job_count job) ($(plural $job_lines line))"
+  loaded+=" loaded into REAL and TEST"
 fi
 
 tables=$(grep -c "^CREATE TABLE" "$share/system_tables_$([ "$kind" = P ] && echo postgresql || echo mariadb).sql")
