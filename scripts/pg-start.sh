@@ -73,19 +73,20 @@ pick_port() {
   done
 }
 port=
-for attempt in 1 2 3 4 5 6 7 8; do
+for _ in 1 2 3 4 5 6 7 8; do
   try=${fixed_port:-$(pick_port)}
   : >"$dir/server.log"
   [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir/server.log"
+  options="-c listen_addresses=127.0.0.1 -p $try -k $dir"
+  options+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
   # -w polls until the server accepts connections.
-  if as_pg "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses=127.0.0.1 -p $try -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+  if as_pg "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$options" \
       start >"$dir/pg_ctl.log" 2>&1; then
     port=$try
     break
   fi
-  [ -z "$fixed_port" ] && grep -q 'could not bind\|could not create any TCP/IP sockets\|Address already in use' "$dir/server.log" ||
-    failed "the server did not start"
+  [ -z "$fixed_port" ] && grep -q -e 'could not bind' -e 'could not create any TCP/IP sockets' \
+    -e 'Address already in use' "$dir/server.log" || failed "the server did not start"
 done
 [ -n "$port" ] || failed "no free port found for the server"
 echo "$port" >"$dir/port"
@@ -98,7 +99,11 @@ as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
   < <("$here/sides.sh" "$system_tables") >&2 || failed "the system tables $system_tables did not load"
 as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
   < <("$here/sides.sh" "$system_fixture") >&2 || failed "the fixture $system_fixture did not load"
-as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/sides.sh" "$here/../share/views_postgresql.sql") >&2 || failed "the system views views_postgresql.sql did not load"
-as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 < <("$here/sides.sh" "$here/../tests/fixtures/compiler_postgresql.sql") >&2 || failed "the fixture compiler_postgresql.sql did not load"
+as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
+  < <("$here/sides.sh" "$here/../share/views_postgresql.sql") >&2 ||
+  failed "the system views views_postgresql.sql did not load"
+as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
+  < <("$here/sides.sh" "$here/../tests/fixtures/compiler_postgresql.sql") >&2 ||
+  failed "the fixture compiler_postgresql.sql did not load"
 
 echo "export PGPORT=$port KK_TEST_DB_HOST=127.0.0.1 KK_TEST_PG_UP=1 KK_TEST_PG_DIR=$dir"
