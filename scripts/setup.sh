@@ -21,8 +21,20 @@ sudo=""
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  if ! $sudo apt-get update -qq ||
+    ! $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
+    # A network namespace of its own (unshare --net, as the tests may run in) has the
+    # loopback alone, so the packages cannot be fetched there.
+    # /sys/class/net shows the namespace it was mounted in; /proc/net/dev this process's.
+    if [ -z "$(awk -F: 'NR > 2 { gsub(/ /, "", $1); if ($1 != "lo") print $1 }' /proc/net/dev 2>/dev/null)" ]; then
+      echo "setup.sh: the packages could not be installed: this shell has no network (no interface but lo, as in" \
+        "a network namespace of its own); run scripts/setup.sh outside it first, then ./test.sh inside it" >&2
+    else
+      echo "setup.sh: the packages could not be installed (apt-get's message is above); mend that and run" \
+        "scripts/setup.sh again" >&2
+    fi
+    exit 1
+  fi
 fi
 
 # The runtime's connection text names the driver "MariaDB ODBC 3.1 Driver"; Debian's
