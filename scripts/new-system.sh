@@ -38,8 +38,10 @@
 #   REAL=...    the password of the DBO, INP and OUT logins of REAL
 #   TEST=...    the same for TEST
 #   LINK=...    the same for LINK (not read by --jobs-only)
-# Database passwords are printable ASCII. The server gets the logins' passwords in the
-# form it keeps (PostgreSQL's SCRAM verifier, MariaDB's native hash), never as they are.
+# Database passwords are printable ASCII; on MariaDB those of REAL, TEST and LINK neither
+# begin nor end with a blank (its ODBC driver drops them). The server gets the logins'
+# passwords in the form it keeps (PostgreSQL's SCRAM verifier, MariaDB's native hash),
+# never as they are.
 #
 # The jobs folder may hold:
 #   K32_MENU.TXT    the menu file, copied into the bin folder
@@ -48,7 +50,8 @@
 #                   beginning with * are comments
 #   AAAA999999.TXT  a job's program text, named by its job code (e.g. SHOP010101.TXT;
 #                   levels 00 to 40, the last not 00)
-# Any other file ending in .TXT is refused, and then nothing of the folder is loaded.
+# Any other file ending in .TXT is refused, and so is a job file with no line but comment
+# lines and blank ones; then nothing of the folder is loaded.
 # Menu rows and job lines go into both sides, as each side's DBO login; a job's lines
 # replace those it had, line n of the file as line number n x 10 (comment lines, a * in
 # column 1, are left out), so that an error at [0000n0] is in line n of the file.
@@ -130,6 +133,12 @@ if [ -n "$jobs_only" ]; then needed=(REAL TEST); else needed=(ADMIN REAL TEST LI
 for key in "${needed[@]}"; do
   [ -n "${pw[$key]:-}" ] || die "no $key= password line"
   [[ ${pw[$key]} =~ ^[\ -~]+$ ]] || die "the $key password holds a character outside printable ASCII"
+  # MariaDB's ODBC driver drops blanks at either end of a password, braces or not: the
+  # login would keep them and refuse every window.
+  if [ "$kind" = L ] && [ "$key" != ADMIN ] && [[ ${pw[$key]} == [\ ]* || ${pw[$key]} == *[\ ] ]]; then
+    die "the $key password begins or ends with a blank, which MariaDB's ODBC driver drops at every login," \
+      "so no window could log in: choose one without (PostgreSQL takes it)"
+  fi
 done
 
 if [ -z "$jobs_only" ]; then
@@ -181,6 +190,14 @@ if [ -n "$jobs" ]; then
     [[ $file =~ ^[A-Z]{4}([0-3][0-9]|40){2}(0[1-9]|[1-3][0-9]|40)\.TXT$ ]] ||
       die "$f: a job file is named by its job code, e.g. SHOP010101.TXT (four capitals, then three levels" \
         "of two digits 00 to 40, the last not 00; the menu file is K32_MENU.TXT, the menu rows MENU_ROWS.TXT)"
+    # A file without a program line would replace the job's lines with none, and the job
+    # would fail only when it is started.
+    found=0
+    grep -aqE '^[^*[:space:]]|^[[:space:]]+[^[:space:]]' "$f" || found=$?
+    [ $found -ne 2 ] || die "$f could not be read"
+    [ $found -eq 0 ] ||
+      die "$f: a job file holds at least one program line, and this one has only comment lines (a * in" \
+        "column 1) or blank lines"
   done
   [ -f "$jobs/K32_MENU.TXT" ] && menu_file=1
   for e in R T; do
