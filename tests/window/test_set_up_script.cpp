@@ -1,12 +1,15 @@
 // The set-up command's errors and what it keeps safe: every refusal ends with a line of
 // its own name and leaves the settings file as it was, the settings file stays the
 // owner's alone and keeps its set-up text, job and menu texts are stored as typed
-// whatever the server's quoting mode, and a load that stops half way says so. The
-// password program asks at a terminal without echo.
+// whatever the server's quoting mode, and a load that stops half way says so. A MariaDB
+// password that its driver would cut and a job file without a program line are refused
+// before anything changes. The password program asks at a terminal without echo.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
@@ -304,6 +307,128 @@ TEST_P(set_up_script_server, a_load_that_fails_in_test_says_real_is_loaded) {
         run(new_system, setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
             passwords_s(false, {"REAL", "TEST"}));
     EXPECT_EQ(again.code, 0) << s(again.err);
+}
+
+// MariaDB's ODBC driver drops blanks at either end of a password, braces or not, so a
+// login that kept them would shut every window out: such a password is refused there
+// before anything changes, also by a jobs-only load. PostgreSQL's logins take it.
+TEST_P(set_up_script_server, a_password_with_a_blank_at_either_end_is_refused_on_mariadb_only) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const bool pg = p == kk_test_db::postgresql;
+    const QString code = pg ? "SETPB" : "SETLB";
+    kk_test_home home;
+    const QString settings = home.path("K/BINK32/" + code + ".K");
+    QDir().mkpath(home.path("jobs"));
+    write_file(home.path("jobs/SETB010101.TXT"), "PROGRAM=OUTPUT\n");
+    const QStringList jobs = {"--jobs", home.path("jobs")};
+    const run_result made = run(new_system, setup_arguments(p, code, home.root(), jobs), passwords_s(true));
+    ASSERT_EQ(made.code, 0) << s(made.err);
+    // A changed job, which a refused run leaves unloaded.
+    write_file(home.path("jobs/SETB010101.TXT"), "PROGRAM=INPUT\n");
+    const QString job_select = hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE", "SYSTEM_JOB = 'SETB010101'");
+    const std::string job_before = s(stored_hex(p, code, "REAL", job_select).join(' '));
+    const std::string settings_before = read_all(settings).toStdString();
+    const QByteArray logins =
+        "SELECT User, Host, authentication_string FROM mysql.user WHERE User LIKE 'K\\_SETLB\\_%'"
+        " ORDER BY User, Host;";
+    const QString logins_before = pg ? QString() : as_admin(p, code, logins).out;
+
+    const struct {
+        const char* environment;
+        const char* password;
+    } cases[] = {{"REAL", " Set real'1"}, {"TEST", "Set-test\\2 "}, {"LINK", " Set link3 "}};
+    for (const auto& c : cases) {
+        const QString environment = c.environment;
+        // LINK's password is no part of a jobs-only load.
+        for (const bool jobs_only : {false, true}) {
+            if (jobs_only && environment == "LINK")
+                continue;
+            QByteArray lines = jobs_only ? QByteArray() : "ADMIN=" + kk_test_db::admin_password_s().toUtf8() + "\n";
+            for (const QString& e : jobs_only ? QStringList{"REAL", "TEST"} : QStringList{"REAL", "TEST", "LINK"})
+                lines += (e + "=" + (e == environment ? QString(c.password) : password_s(e)) + "\n").toUtf8();
+            QStringList options = jobs;
+            if (jobs_only)
+                options << "--jobs-only";
+            const run_result r = run(new_system, setup_arguments(p, code, home.root(), options), lines);
+            const std::string where = s(environment) + (jobs_only ? " --jobs-only: " : ": ");
+            if (pg) {
+                EXPECT_EQ(r.code, 0) << where << s(r.err);
+                continue;
+            }
+            EXPECT_EQ(r.code, 1) << where << s(r.out);
+            EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: the " + environment +
+                                                       " password begins or ends with a blank"))
+                << where << s(r.err);
+            EXPECT_TRUE(r.err.contains("ODBC driver drops")) << where << s(r.err);
+            EXPECT_EQ(read_all(settings).toStdString(), settings_before) << where;
+            EXPECT_EQ(s(as_admin(p, code, logins).out), s(logins_before)) << where;
+            EXPECT_EQ(s(stored_hex(p, code, "REAL", job_select).join(' ')), job_before) << where;
+        }
+        if (!pg)
+            continue;
+        // The login takes the password as typed through the driver the runtime uses.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "set_up_blank");
+            db.setHostName(kk_test_db::host_s());
+            db.setDatabaseName("k_" + code.toLower());
+            db.setUserName("k_" + code.toLower() + "_" + environment.left(1).toLower() + "_d_zzzz");
+            db.setPassword(c.password);
+            EXPECT_TRUE(db.open()) << c.environment << ": " << s(db.lastError().text());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("set_up_blank");
+    }
+}
+
+// A job file without a program line would replace the job's lines with none, and the
+// job would fail only when started: it is refused with its name, as a misnamed file is,
+// and nothing of the folder is loaded.
+TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_the_job_kept) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const QString code = p == kk_test_db::postgresql ? "SETPC" : "SETLC";
+    kk_test_home home;
+    const QString settings = home.path("K/BINK32/" + code + ".K");
+    const QString job = home.path("jobs/SETC010101.TXT");
+    QDir().mkpath(home.path("jobs"));
+    write_file(job, "PROGRAM=OUTPUT\nEXIT{0}\n");
+    const run_result made =
+        run(new_system, setup_arguments(p, code, home.root(), {"--jobs", home.path("jobs")}), passwords_s(true));
+    ASSERT_EQ(made.code, 0) << s(made.err);
+    const QString select =
+        hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE", "SYSTEM_JOB = 'SETC010101'") + " ORDER BY SYSTEM_SEQ";
+    const QStringList kept = stored_hex(p, code, "REAL", select);
+    ASSERT_EQ(kept.size(), 2);
+    const std::string settings_before = read_all(settings).toStdString();
+    // A menu row beside it, which a refused folder leaves unloaded.
+    write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSETC010101\tNew\tX\tZZZZ\tOUTPUT\n");
+    const char* contents[] = {"* only a comment\n* and another\n", "* a comment\r\n\r\n  \t \n", ""};
+    for (const char* content : contents) {
+        write_file(job, content);
+        for (const bool jobs_only : {false, true}) {
+            QStringList options = {"--jobs", home.path("jobs")};
+            if (jobs_only)
+                options << "--jobs-only";
+            const run_result r =
+                run(new_system, setup_arguments(p, code, home.root(), options), passwords_s(!jobs_only));
+            const std::string where =
+                QByteArray(content).toPercentEncoding().toStdString() + (jobs_only ? " --jobs-only" : "");
+            EXPECT_EQ(r.code, 1) << where << ": " << s(r.out);
+            EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: " + job +
+                                                       ": a job file holds at least one program line"))
+                << where << ": " << s(r.err);
+            EXPECT_EQ(s(r.out), "") << where;
+            for (const char* side : {"REAL", "TEST"}) {
+                EXPECT_EQ(s(stored_hex(p, code, side, select).join(' ')), s(kept.join(' '))) << where << " " << side;
+                EXPECT_TRUE(stored_hex(p, code, side,
+                                       hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETC'"))
+                                .isEmpty())
+                    << where << " " << side;
+            }
+            EXPECT_EQ(read_all(settings).toStdString(), settings_before) << where;
+        }
+    }
 }
 
 namespace {
