@@ -367,6 +367,27 @@ TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands
     }
 }
 
+// PostgreSQL keeps the blanks at the ends of a password at every login; the MariaDB
+// ODBC driver drops them, so no such login is made there.
+TEST_P(logins_server, a_password_with_blanks_at_its_ends_logs_in_on_postgresql_and_is_never_made_on_mariadb) {
+    kk_engine_window w(GetParam());
+    KK_REQUIRE_ENGINE(w);
+    const QString password = " Kk16 blank_pw ";
+    w.z->password_real = w.z->password->pwddb_s(password, "_PASSWORD_REAL", "IN");
+    const QString login = w.login_s("REAL", "DBO", "ABCB");
+    drop_logins(w, {login});
+    kk_finally drop{[&] { drop_logins(w, {login}); }};
+    if (w.engine == kk_engine::postgresql) {
+        ASSERT_EQ(add_login(w, login), 0) << kk_s(w.z->error_text);
+        EXPECT_TRUE(logs_in(w, login, password));
+        EXPECT_FALSE(logs_in(w, login, password.trimmed()));
+        return;
+    }
+    EXPECT_EQ(add_login(w, login), 5);
+    EXPECT_TRUE(w.z->error_text.contains("begins or ends with a blank")) << kk_s(w.z->error_text);
+    EXPECT_EQ(w.rows("SELECT COUNT(*) FROM mysql.user WHERE user='" + login + "'", "LOGIN"), QStringList{"0"});
+}
+
 INSTANTIATE_TEST_SUITE_P(servers, logins_server, ::testing::Values(kk_engine::postgresql, kk_engine::mariadb),
                          [](const ::testing::TestParamInfo<kk_engine>& info) { return kk_engine_name(info.param); });
 
