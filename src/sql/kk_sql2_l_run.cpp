@@ -25,7 +25,7 @@ bool restore_kind_b(QChar kind) { return kind == QChar('I') || kind == QChar('D'
 const QChar db2_kind = QChar('I');
 
 // MariaDB's connection takes one statement a text and refuses a text of more as a
-// syntax error near the second one; its rows or its work could never be had so.
+// syntax error near the second one, which does not say so.
 const QChar mariadb_kind = QChar('L');
 const char* const mariadb_syntax_error = "L1064";
 

@@ -104,7 +104,8 @@ bool kk_sql_qt_driver_l::exec_b(QString statement) {
         return false;
     }
     // A statement without rows has said all it has to say; the statements after it in
-    // the same text are answered now, so that a failure of theirs fails the text.
+    // the same text are answered now, so that a failure of theirs, or rows, fail the
+    // text.
     if (!query_n->isSelect() && !later_statements_b()) {
         record_n = QSqlRecord();
         return false;
