@@ -160,14 +160,11 @@ bool word_char_b(QChar c) { return c.isLetterOrNumber() || c == QChar('_'); }
 // A text hidden wherever it stands, or only where it stands as a word of its own.
 struct hidden_text {
     QString text;
-    Qt::CaseSensitivity letter_case;
     bool alone;
 };
 
-// Words this short are hidden only where they stand alone: inside other words they
-// would take letters out of every message. A single character is hidden only as the
-// whole extra text.
-const int shortest_hidden_inside = 4;
+// A word of one character is hidden only as the whole extra text: alone it would take
+// every such letter out of the answer.
 const int shortest_hidden_word = 2;
 
 QString hide_s(QString text, const hidden_text& hidden) {
@@ -175,7 +172,7 @@ QString hide_s(QString text, const hidden_text& hidden) {
     const int size = hidden.text.size();
     int from = 0;
     for (;;) {
-        const int at = text.indexOf(hidden.text, from, hidden.letter_case);
+        const int at = text.indexOf(hidden.text, from, Qt::CaseInsensitive);
         if (at < 0)
             return text;
         const int end = at + size;
@@ -190,32 +187,26 @@ QString hide_s(QString text, const hidden_text& hidden) {
     }
 }
 
-void add_hidden_v(QVector<hidden_text>& list, const QString& text) {
-    if (text.size() >= shortest_hidden_inside)
-        list.append({text, Qt::CaseInsensitive, false});
-    else if (text.size() >= shortest_hidden_word)
-        list.append({text, Qt::CaseInsensitive, true});
-}
-
 // A server answers with the extra text in its own form: in other letters, only one
 // word of it, its quotes no longer doubled or escaped with a backslash. So the whole
-// text and each of its words are hidden in any letter case, the longest first; the
-// whole text as it was sent stays hidden wherever it stands.
+// text, in each of these forms, is hidden wherever it stands, and each of its words
+// where it stands as a word of its own, in any letter case, the longest first. A word
+// hidden inside a name or a keyword ("k_x_???_role", "NO???") would tell which
+// word the extra text holds, and take that word out of every answer.
 QVector<hidden_text> hidden_texts(const QString& extra) {
-    QVector<hidden_text> list{{extra, Qt::CaseSensitive, false}};
     QString written = extra;
     written.replace("''", "'");
-    add_hidden_v(list, extra);
-    add_hidden_v(list, written);
+    QVector<hidden_text> list{{extra, false}, {written, false}};
     if (written.contains(QChar('\'')))
-        add_hidden_v(list, QString(written).replace("'", "\\'"));
+        list.append({QString(written).replace("'", "\\'"), false});
     int start = -1;
     for (int i = 0; i <= written.size(); ++i) {
         const bool inside = i < written.size() && word_char_b(written.at(i));
         if (inside && start < 0)
             start = i;
         if (!inside && start >= 0) {
-            add_hidden_v(list, written.mid(start, i - start));
+            if (i - start >= shortest_hidden_word)
+                list.append({written.mid(start, i - start), true});
             start = -1;
         }
     }

@@ -24,6 +24,38 @@ bool restore_kind_b(QChar kind) { return kind == QChar('I') || kind == QChar('D'
 
 const QChar db2_kind = QChar('I');
 
+// MariaDB's connection takes one statement a text and refuses a text of more as a
+// syntax error near the second one, which does not say so.
+const QChar mariadb_kind = QChar('L');
+const char* const mariadb_syntax_error = "L1064";
+
+// True when a statement follows a ';' that stands outside quotes and comments.
+bool several_statements_b(const QString& text) {
+    QChar quote;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
+        if (!quote.isNull()) {
+            if (c == QChar('\\') && quote != QChar('`'))
+                ++i;
+            else if (c == quote)
+                quote = QChar();
+        } else if (c == QChar('\'') || c == QChar('"') || c == QChar('`')) {
+            quote = c;
+        } else if (c == QChar('#') || (c == QChar('-') && next == QChar('-'))) {
+            while (i < n && text.at(i) != QChar('\n'))
+                ++i;
+        } else if (c == QChar('/') && next == QChar('*')) {
+            const int end = text.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == QChar(';') && !text.midRef(i + 1).trimmed().isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QString statement,
@@ -201,6 +233,8 @@ void kk_sql2_l::refusal_v(QString text) {
 int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
     if (!driver_n->exec_b(sent)) {
         sql_error(driver_n->error_n());
+        if (z_p->db_kind == mariadb_kind && z_p->db_error_code == mariadb_syntax_error && several_statements_b(sent))
+            z_p->error_text += " (a text of several statements is not taken: send each statement alone)";
         return fin();
     }
     z_p->db_error_code = "";
@@ -255,6 +289,9 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
             if (column_i < n) {
                 line_s += cursor.word_s;
             } else if (!write_n->write_b(line_s)) {
+                // The rest of the rows, and what the statements after them give, are
+                // no longer wanted, but the connection must be free of them.
+                driver_n->end_v();
                 counts[rows_fetched] = 0;
                 undo_file_v();
                 return error(z_p->sql_text);

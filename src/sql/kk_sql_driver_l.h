@@ -34,6 +34,11 @@ public:
     virtual bool cut_b() = 0;
     // The value of a field of the current row; a NULL is a null QVariant.
     virtual QVariant value_n(int i) = 0;
+    // Ends what the statement last run still has to give, rows not read and the
+    // statements after it included, when its rows are no longer wanted (a failure of
+    // their writing): the connection is then ready for the next call. Nothing of it is
+    // a result, and error_n stays.
+    virtual void end_v() {}
 
     // The error of the last open, transaction call or statement that failed.
     virtual QSqlError error_n() = 0;

@@ -14,6 +14,13 @@ const QChar postgresql_kind = QChar('P');
 const QChar mariadb_kind = QChar('L');
 const QChar windows_platform = QChar('W');
 
+// The MariaDB ODBC driver takes the blanks off both ends of a password at every login,
+// braced or not, so a login made with them could never log in.
+bool blank_at_an_end_b(const QString& password) {
+    const auto blank = [](QChar c) { return QStringLiteral(" \t\n\v\f\r").contains(c); };
+    return !password.isEmpty() && (blank(password.front()) || blank(password.back()));
+}
+
 }  // namespace
 
 void kk_sql_l::add_user_v(QString environment, QString user_class, QString permission, QString executing) {
@@ -68,6 +75,12 @@ int kk_sql_l::zz_addlogin(QString password_key, QString login, QString extra, QS
     QString text;
     QString tail;
     if (kind == mariadb_kind) {
+        if (blank_at_an_end_b(z_mt_p->password_s(password_key))) {
+            z_p->error_text = "ZZ_ADDLOGIN: the stored " + password_key +
+                              " password begins or ends with a blank, which the MariaDB ODBC driver drops at every "
+                              "login: the login could never log in";
+            return failed;
+        }
         // The password arrives as the hash that the native method keeps.
         text = "CREATE USER " + login + (extra.isEmpty() ? QString() : "@'" + extra + "'") +
                " IDENTIFIED WITH mysql_native_password AS '";

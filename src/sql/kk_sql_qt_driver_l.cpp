@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <libpq-fe.h>
 
 namespace {
@@ -25,7 +26,7 @@ kk_sql_qt_driver_l::kk_sql_qt_driver_l(QString driver_name)
 // committed: the server rolls back what the session left open. When a newer object
 // has already taken the name, this handle no longer reaches any connection.
 kk_sql_qt_driver_l::~kk_sql_qt_driver_l() {
-    delete query_n;
+    drop_query_v();
     database_n.close();
 }
 
@@ -36,8 +37,7 @@ bool kk_sql_qt_driver_l::done_b(bool ok) {
 }
 
 bool kk_sql_qt_driver_l::open_b(QString host, QString database, QString user, QString password, int wait_s) {
-    delete query_n;
-    query_n = nullptr;
+    drop_query_v();
     record_n = QSqlRecord();
     if (database_n.isOpen())
         database_n.close();
@@ -54,15 +54,42 @@ bool kk_sql_qt_driver_l::open_b(QString host, QString database, QString user, QS
     return done_b(database_n.open());
 }
 
-bool kk_sql_qt_driver_l::begin_b() { return done_b(database_n.transaction()); }
+bool kk_sql_qt_driver_l::begin_b() {
+    end_v();
+    return done_b(database_n.transaction());
+}
 
-bool kk_sql_qt_driver_l::commit_b() { return done_b(database_n.commit()); }
+bool kk_sql_qt_driver_l::commit_b() {
+    end_v();
+    return done_b(database_n.commit());
+}
 
-bool kk_sql_qt_driver_l::rollback_b() { return done_b(database_n.rollback()); }
+bool kk_sql_qt_driver_l::rollback_b() {
+    end_v();
+    return done_b(database_n.rollback());
+}
+
+// The driver layer drops a query's unread results by reading them until none is left,
+// and a COPY gives its result again on every read: a copy left open would hold the
+// next statement, or the close of the window, for good. So every road that drops a
+// query, or sends anything else, first ends what is pending, copies included.
+void kk_sql_qt_driver_l::end_v() {
+    if (!query_n)
+        return;
+    const QSqlError kept = error_e;
+    later_statements_b();
+    error_e = kept;
+}
+
+void kk_sql_qt_driver_l::drop_query_v() {
+    end_v();
+    delete query_n;
+    query_n = nullptr;
+}
 
 bool kk_sql_qt_driver_l::exec_b(QString statement) {
     cut = false;
-    delete query_n;
+    drop_query_v();
     query_n = new QSqlQuery(database_n);
     // Rows are read once, in order; DECIMAL values arrive as their exact digits.
     query_n->setForwardOnly(true);
@@ -77,7 +104,8 @@ bool kk_sql_qt_driver_l::exec_b(QString statement) {
         return false;
     }
     // A statement without rows has said all it has to say; the statements after it in
-    // the same text are answered now, so that a failure of theirs fails the text.
+    // the same text are answered now, so that a failure of theirs, or rows, fail the
+    // text.
     if (!query_n->isSelect() && !later_statements_b()) {
         record_n = QSqlRecord();
         return false;
@@ -91,6 +119,12 @@ bool kk_sql_qt_driver_l::exec_b(QString statement) {
 // pass as success. The first failure among them is the text's error, in the form that
 // Qt gives a failed statement.
 //
+// Rows of a later statement would be dropped the same way. Qt reads no result but the
+// first, and values read past it from the client library would miss the driver layer's
+// conversions (types, dates, numbers), so that the same query gave other values alone
+// than after a SET: such rows fail the text, with a message that says to send the
+// query alone.
+//
 // A COPY from or to the client has no data here to take or give, and the client library
 // hands its result back on every read until the copy ends: the copy is ended and fails
 // the text, with the server's own report where it gives one.
@@ -101,6 +135,8 @@ bool kk_sql_qt_driver_l::later_statements_b() {
     if (!connection)
         return true;
     static const char copy_refused[] = "COPY from or to the client is not taken";
+    static const char rows_refused[] =
+        "rows of a later statement of the text are not taken: send the query that gives them alone";
     bool failed = false;
     const auto fail = [&](const QString& message, const QString& code,
                           QSqlError::ErrorType type = QSqlError::StatementError) {
@@ -109,14 +145,27 @@ bool kk_sql_qt_driver_l::later_statements_b() {
         failed = true;
         error_e = QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, type, code);
     };
+    // The rest of the first statement's rows comes first, row by row, and a result of
+    // no rows ends them.
+    bool first_rows = first_rows_open_b();
     while (PGresult* result = PQgetResult(connection)) {
         const ExecStatusType status = PQresultStatus(result);
+        const bool rows = status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE;
+        if (first_rows) {
+            first_rows = status == PGRES_SINGLE_TUPLE;
+            if (rows) {
+                PQclear(result);
+                continue;
+            }
+        }
         if (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE) {
             const QString code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
             QString message = QString::fromUtf8(PQresultErrorMessage(result));
             if (!code.isEmpty())
                 message += "(" + code + ")";
             fail(message, code);
+        } else if (rows) {
+            fail(QString::fromLatin1(rows_refused), QString());
         }
         PQclear(result);
         bool ended = true;
@@ -141,6 +190,16 @@ bool kk_sql_qt_driver_l::later_statements_b() {
         }
     }
     return !failed;
+}
+
+bool kk_sql_qt_driver_l::first_rows_open_b() const {
+    if (!query_n || !query_n->isSelect() || !query_n->result())
+        return false;
+    const QVariant handle = query_n->result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGresult*") != 0)
+        return false;
+    const PGresult* current = *static_cast<PGresult* const*>(handle.constData());
+    return current && PQresultStatus(current) == PGRES_SINGLE_TUPLE;
 }
 
 int kk_sql_qt_driver_l::affected_i() { return query_n ? query_n->numRowsAffected() : 0; }

@@ -290,16 +290,26 @@ TEST_P(dialect_engine, the_cursor_loop_runs_over_the_live_rows_group_by_group) {
     if (!db->o_tail4_s.isEmpty())
         text += wt + db->o_tail4_s;
 
-    if (w.engine == kk_engine::mariadb) {
-        // The connection runs one statement per text: the wrapper's four one by one,
-        // cut where its texts put the semicolons.
-        const int create = text.indexOf(';');
+    if (w.engine == kk_engine::mariadb || w.engine == kk_engine::postgresql) {
+        // The wrapper's statements go one by one, as the CURSOR statement sends them, cut
+        // where its texts put the semicolons: MariaDB's connection runs one statement per
+        // text, and on PostgreSQL a text whose later statement gives rows (the call of the
+        // function) fails.
         const int call = text.lastIndexOf(db->o_tail2_s);
-        const int drop_again = text.lastIndexOf("; DROP");
-        ASSERT_TRUE(create > 0 && call > create && drop_again > call) << kk_s(text);
-        const QStringList statements = {text.left(create), text.mid(create + 1, call - create - 1),
-                                        text.mid(call + 1, drop_again - call - 1),
-                                        text.mid(drop_again + 2).chopped(1)};
+        ASSERT_GT(call, 0) << kk_s(text);
+        const QString routine = text.left(call);
+        QStringList statements;
+        if (w.engine == kk_engine::mariadb) {
+            const int create = routine.indexOf(';');
+            ASSERT_GT(create, 0) << kk_s(text);
+            statements << routine.left(create) << routine.mid(create + 1);
+        } else {
+            statements << routine;
+        }
+        for (const QString& part : text.mid(call).split(';'))
+            if (!part.trimmed().isEmpty())
+                statements << part.trimmed();
+        ASSERT_EQ(statements.size(), w.engine == kk_engine::mariadb ? 4 : 3) << kk_s(text);
         for (const QString& statement : statements)
             ASSERT_EQ(w.run(statement), 0) << kk_s(statement) << "\n" << kk_s(w.z->error_text);
     } else {

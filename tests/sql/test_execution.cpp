@@ -538,6 +538,54 @@ TEST_P(real_execution, a_change_of_login_commits_the_open_transaction) {
     EXPECT_EQ(as_owner(c, &out, "DROP TABLE " + table), 0);
 }
 
+// Rows that only a later statement of a text would give are never dropped without a
+// word: the text fails and the message says to send the query alone. PostgreSQL runs
+// the whole text and refuses the rows; MariaDB takes one statement a text.
+TEST_P(real_execution, rows_of_a_later_statement_fail_the_text_with_a_message_to_send_the_query_alone) {
+    const kk_test_db::product p = GetParam().product;
+    KK_REQUIRE_TEST_DB(p);
+    kk_test_connection t(p);
+    kk_sql2_l c(t.z, t.z_mt);
+    s_l out;
+    const bool pg = p == kk_test_db::postgresql;
+    const char* const words = pg ? "send the query that gives them alone" : "send each statement alone";
+    const struct {
+        kk_test_db::product product;
+        const char* text;
+        int limit;
+    } cases[] = {
+        {p, "SELECT 1; SELECT 2", 0},
+        {p, "SELECT 1 ; SELECT 2 -- the second", 0},
+        {kk_test_db::postgresql, "SET search_path TO public; SELECT 4", 0},
+        {kk_test_db::postgresql, "DO $$BEGIN END$$; SELECT 2", 0},
+        {kk_test_db::postgresql, "SET search_path TO public; SELECT 4 WHERE 1 = 0", 0},
+        {kk_test_db::postgresql, "SELECT g FROM generate_series(1, 5) g; SELECT 2", 2},
+        {kk_test_db::mariadb, "SET @a = 1; SELECT @a", 0},
+        {kk_test_db::mariadb, "DO 1; SELECT 2", 0},
+    };
+    for (const auto& k : cases) {
+        if (k.product != p)
+            continue;
+        SCOPED_TRACE(k.text);
+        out.v = {"old"};
+        t.z->sql_row_limit = k.limit;
+        EXPECT_EQ(as_owner(c, &out, k.text), 5);
+        EXPECT_TRUE(t.z->error_text.contains(words)) << t.z->error_text.toStdString();
+        EXPECT_EQ(t.z->status_word, "ERROR");
+        EXPECT_EQ(list_of(out), QStringList());
+        EXPECT_EQ(as_owner(c, &out, "SELECT 3"), 0) << t.z->error_text.toStdString();
+        EXPECT_EQ(list_of(out), QStringList{"3"});
+    }
+    // A ';' in a literal or a comment, or one at the end, parts no statements: a syntax
+    // error there is the server's alone.
+    for (const char* text : {"SELECT ';x' FROM", "SELECT 1 /* ; SELECT 2 */ FROM", "SELECT 1 -- ; SELECT 2\n FROM",
+                             "SELECT FROM ;"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(as_owner(c, &out, text), 5);
+        EXPECT_FALSE(t.z->error_text.contains(words)) << t.z->error_text.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(servers, real_execution, ::testing::ValuesIn(server_cases),
                          [](const ::testing::TestParamInfo<server_case>& info) {
                              return std::string(info.param.label);

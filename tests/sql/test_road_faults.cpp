@@ -9,13 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
-
+#include "kk_hang_guard.h"
 #include "kk_recording_driver.h"
 #include "kk_sql2_l.h"
 #include "kk_test_connection.h"
@@ -384,34 +378,6 @@ TEST(road_faults_mariadb, a_statement_over_the_packet_limit_fails_and_the_next_o
     EXPECT_EQ(values_of(out), QStringList{"4"});
 }
 
-// Ends the run, rather than letting it hang, when the guarded code does not return in
-// time.
-class hang_guard {
-public:
-    explicit hang_guard(int seconds)
-        : watcher_([this, seconds] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!returned_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-                  std::fprintf(stderr, "the statement did not return within %d s\n", seconds);
-                  std::_Exit(1);
-              }
-          }) {}
-    ~hang_guard() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        returned_.notify_one();
-        watcher_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    bool done_ = false;
-    std::thread watcher_;
-};
-
 // A COPY from or to the client, first or later in a text, has no data to take or give
 // here: the text fails with a text of its own and the connection serves the next
 // statement. A refused copy in undoes the text.
@@ -443,13 +409,13 @@ TEST(road_faults_postgresql, a_copy_in_a_text_fails_and_the_connection_serves_on
         SCOPED_TRACE(k.text.toStdString());
         ASSERT_EQ(sql("DELETE FROM " + table), 0);
         {
-            hang_guard guard(30);
+            kk_hang_guard guard(30);
             EXPECT_EQ(sql(k.text), 5);
         }
         EXPECT_TRUE(t.z->error_text.contains("COPY from or to the client is not taken"))
             << t.z->error_text.toStdString();
         EXPECT_EQ(t.z->status_word, "ERROR");
-        hang_guard guard(30);
+        kk_hang_guard guard(30);
         EXPECT_EQ(sql("SELECT 3"), 0) << t.z->error_text.toStdString();
         EXPECT_EQ(values_of(out), QStringList{"3"});
         if (k.keys) {

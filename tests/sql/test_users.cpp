@@ -139,9 +139,10 @@ TEST(logins_text, traces_and_error_texts_show_question_marks_for_the_password_an
         EXPECT_FALSE(text.contains(extra)) << kk_s(text);
 }
 
-// A server names the extra text in its own letters, or only one word of it. Words of
-// two or three characters are hidden only where they stand alone, and one character
-// only as the whole text, so that the rest of the answer can still be read.
+// A server names the extra text in its own letters, or only one word of it. The whole
+// text is hidden wherever it stands; each word of two characters or more only where it
+// stands as a word of its own, so that names and keywords that hold it stay whole and
+// tell nothing; one character only as the whole text.
 TEST(logins_text, the_extra_text_is_hidden_in_any_letter_case_and_word_by_word) {
     struct echo_case {
         const char* extra;
@@ -151,9 +152,12 @@ TEST(logins_text, the_extra_text_is_hidden_in_any_letter_case_and_word_by_word) 
     const echo_case cases[] = {
         {"Clear_PW_4711x", "unrecognized role option \"clear_pw_4711x\"", "unrecognized role option \"???\""},
         {"My Secret 4711", "unrecognized role option \"my\" near mystery, SECRETS 47110",
-         "unrecognized role option \"???\" near mystery, ???S ???0"},
+         "unrecognized role option \"???\" near mystery, SECRETS 47110"},
         {"a LOGIN", "option \"a\" is a mistake near login", "option \"a\" is a mistake near ???"},
-        {"X", "syntax error at or near \"x\" in X", "syntax error at or near \"x\" in ???"},
+        {"X", "syntax error at or near \"x\" in X", "synta??? error at or near \"???\" in ???"},
+        {"my role 4711", "user \"k_tst_t_i_role\" already exists (ROLE my-role 4711_x x4711)",
+         "user \"k_tst_t_i_role\" already exists (??? ???" "-??? 4711_x x4711)"},
+        {"Login", "role \"zz_addlogin_x\" has LOGIN", "role \"zz_add???_x\" has ???"},
     };
     for (const echo_case& c : cases) {
         kk_test_connection t('P', "P15");
@@ -164,6 +168,19 @@ TEST(logins_text, the_extra_text_is_hidden_in_any_letter_case_and_word_by_word) 
         EXPECT_NE(t.z_mt->sql_n->zz_addlogin("TEST", "K_TST_T_I_ABCD", c.extra, "LOGIN"), 0) << c.extra;
         EXPECT_EQ(kk_s(t.z->error_text), c.shown) << c.extra;
     }
+}
+
+// The login's name stays readable in the trace where it holds a word of the extra text.
+TEST(logins_text, the_trace_hides_the_extra_text_but_not_the_names_that_hold_its_words) {
+    kk_test_connection t('P', "P15");
+    t.z_mt->set_db_soft_v("P15");
+    t.trace_on_v();
+    t.set_password_v("TEST", "Pg_pw1");
+    kk_recording_driver recorder(t.z);
+    EXPECT_EQ(t.z_mt->sql_n->zz_addlogin("TEST", "K_TST_T_I_ROLE", "role 4711", "LOGIN"), 0) << kk_s(t.z->error_text);
+    const QStringList trace = t.trace_lines();
+    ASSERT_EQ(trace.size(), 1);
+    EXPECT_EQ(kk_s(trace.at(0)), ":sql(postgres)CREATE USER k_tst_t_i_role WITH ??? PASSWORD '???" "'");
 }
 
 TEST(logins_text, refusals_that_run_nothing) {
@@ -189,6 +206,37 @@ TEST(logins_text, refusals_that_run_nothing) {
         EXPECT_EQ(kk_s(w.z->error_text), c.message) << c.kind;
         EXPECT_TRUE(w.driver.log.isEmpty()) << c.kind << ": " << kk_s(w.driver.log.join("|"));
     }
+}
+
+// The MariaDB ODBC driver drops the blanks at either end of a password at every login:
+// a login made with them is refused before anything is sent. PostgreSQL takes them.
+TEST(logins_text, a_mariadb_password_with_a_blank_at_an_end_is_refused_and_postgresql_takes_it) {
+    const char* const refused =
+        "ZZ_ADDLOGIN: the stored REAL password begins or ends with a blank, which the MariaDB ODBC driver drops at "
+        "every login: the login could never log in";
+    struct blank_case {
+        char kind;
+        const char* password;
+        int result;
+        const char* message;
+    };
+    const blank_case cases[] = {
+        {'L', " pw7", 5, refused},  {'L', "pw7 ", 5, refused}, {'L', "\tpw7", 5, refused},
+        {'L', "pw7\r\n", 5, refused}, {'L', "p w7", 0, ""},     {'P', " pw7 ", 0, ""},
+    };
+    for (const blank_case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.kind) + " [" + c.password + "]");
+        kk_record_window w(QChar(c.kind));
+        store_real_password(w, c.password);
+        w.z->error_text.clear();
+        EXPECT_EQ(w.sql->zz_addlogin("REAL", "K_X", c.kind == 'L' ? "%" : "LOGIN", "LOGIN"), c.result);
+        EXPECT_EQ(kk_s(w.z->error_text), c.message);
+        EXPECT_EQ(w.sent().size(), c.result == 0 ? 1 : 0) << w.sent_s();
+    }
+    kk_record_window w('P');
+    store_real_password(w, " pw7 ");
+    ASSERT_EQ(w.sql->zz_addlogin("REAL", "K_X", "LOGIN", "LOGIN"), 0);
+    EXPECT_EQ(w.sent_s(), "CREATE USER k_x WITH LOGIN PASSWORD ' pw7 '");
 }
 
 // ---- the real servers ----
@@ -317,6 +365,27 @@ TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands
             << kk_s(log.filter("CREATE USER").join("\n"));
         EXPECT_TRUE(log.filter("ifier_pw9").isEmpty()) << "the clear password is in the general log";
     }
+}
+
+// PostgreSQL keeps the blanks at the ends of a password at every login; the MariaDB
+// ODBC driver drops them, so no such login is made there.
+TEST_P(logins_server, a_password_with_blanks_at_its_ends_logs_in_on_postgresql_and_is_never_made_on_mariadb) {
+    kk_engine_window w(GetParam());
+    KK_REQUIRE_ENGINE(w);
+    const QString password = " Kk16 blank_pw ";
+    w.z->password_real = w.z->password->pwddb_s(password, "_PASSWORD_REAL", "IN");
+    const QString login = w.login_s("REAL", "DBO", "ABCB");
+    drop_logins(w, {login});
+    kk_finally drop{[&] { drop_logins(w, {login}); }};
+    if (w.engine == kk_engine::postgresql) {
+        ASSERT_EQ(add_login(w, login), 0) << kk_s(w.z->error_text);
+        EXPECT_TRUE(logs_in(w, login, password));
+        EXPECT_FALSE(logs_in(w, login, password.trimmed()));
+        return;
+    }
+    EXPECT_EQ(add_login(w, login), 5);
+    EXPECT_TRUE(w.z->error_text.contains("begins or ends with a blank")) << kk_s(w.z->error_text);
+    EXPECT_EQ(w.rows("SELECT COUNT(*) FROM mysql.user WHERE user='" + login + "'", "LOGIN"), QStringList{"0"});
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, logins_server, ::testing::Values(kk_engine::postgresql, kk_engine::mariadb),
