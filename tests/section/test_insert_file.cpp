@@ -167,6 +167,44 @@ TEST(insertfile_batches, refusals_before_any_row) {
     EXPECT_EQ(s(m.z->error_text), "menu not use(INSERT_FILE{})");
 }
 
+// A refused begin, batch or commit fails the load with the refusal's text and code (not
+// the rollback's), and the file is closed on every road: the next load of it runs.
+TEST(insertfile_batches, a_refused_transaction_or_batch_fails_the_load) {
+    struct refusal_case {
+        const char* label;
+        int transaction;   // the transaction call refused: 0 the begin, 1 the commit; -1 none
+        bool batch;        // the batch refused
+        const char* last;  // the last call logged
+    };
+    const refusal_case cases[] = {
+        {"begin", 0, false, "begin"},
+        {"batch", -1, true, "rollback"},
+        {"commit", 1, false, "commit"},
+    };
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_section_window w;
+        kk_recording_driver driver(w.z);
+        driver.exec_answers = {catalogue({"K", "VARCHAR"})};
+        // After the catalogue, its index read.
+        if (c.batch)
+            driver.exec_answers << kk_recording_driver::answer()
+                                << kk_recording_driver::refusal("23505", "refused here");
+        for (int i = 0; i < c.transaction; ++i)
+            driver.transaction_answers.append(QSqlError());
+        if (c.transaction >= 0)
+            driver.transaction_answers.append(kk_recording_driver::native_error("40001", "refused here"));
+        write_file(w.home.path("K/TMP/IN.TXT"), "a\n");
+        const QString load = "DBO_INSERT_FILE{T_I16,IN.TXT,UTF-8,K}";
+        EXPECT_EQ(w.run(load), 1);
+        EXPECT_TRUE(w.z->error_text.contains("refused here")) << s(w.z->error_text);
+        EXPECT_EQ(s(w.z->db_error_code), c.batch ? "P23505" : "P40001");
+        EXPECT_EQ(s(driver.log.last()), c.last) << s(driver.log.join('\n'));
+        driver.exec_answers = {catalogue({"K", "VARCHAR"})};
+        EXPECT_EQ(w.run(load), 0) << s(w.z->error_text);
+    }
+}
+
 namespace {
 
 // A load table of one test on one server, dropped whatever the outcome.
