@@ -41,7 +41,8 @@ TEST(insertfile_batches, sixty_three_rows_a_statement_in_one_transaction) {
     } cases[] = {
         {"P15", ",\n(", "INSERT INTO T_I16(K,QTY,Z_ADD)\nVALUES('K127',127,@),\n('K128',128,"},
         {"MRDB10", ",\n(", "INSERT INTO T_I16(K,QTY,Z_ADD)\nVALUES('K127',127,@),\n('K128',128,"},
-        {"M2019", "\nUNION ALL SELECT ", "INSERT INTO T_I16(K,QTY,Z_ADD)\nSELECT 'K127',127,@ \nUNION ALL SELECT 'K128',128,"},
+        {"M2019", "\nUNION ALL SELECT ",
+         "INSERT INTO T_I16(K,QTY,Z_ADD)\nSELECT 'K127',127,@ \nUNION ALL SELECT 'K128',128,"},
         {"O12", "\nUNION ALL SELECT ",
          "INSERT INTO T_I16(K,QTY,Z_ADD)\nSELECT 'K127',127,@ FROM DUAL\nUNION ALL SELECT 'K128',128,"},
     };
