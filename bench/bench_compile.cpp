@@ -63,9 +63,9 @@ BENCHMARK(compile_fuzz_input)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     return kk_bench_run(argc, argv,
-                        {{"compile", "compile 100,000 lines against 10,000", "compile_100000_lines", "compile_10000_lines",
-                          "at most 15", 15, 0},
-                         {"compile_fuzz", "compile the fuzz input against 10,000 lines", "compile_fuzz_input", "compile_10000_lines",
-                          "the fuzz input under 500 ms", 0, 0.5}},
+                        {{"compile", "compile 100,000 lines against 10,000", "compile_100000_lines",
+                          "compile_10000_lines", "at most 15", 15, 0},
+                         {"compile_fuzz", "compile the fuzz input against 10,000 lines", "compile_fuzz_input",
+                          "compile_10000_lines", "the fuzz input under 500 ms", 0, 0.5}},
                         [] { context = new kk_z_l("MENU"); });
 }

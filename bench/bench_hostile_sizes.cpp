@@ -155,9 +155,12 @@ BENCHMARK(settings_plain_read)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return kk_bench_run(
         argc, argv,
-        {{"hostile_json", "a 10 MB JSON string of backslashes", "json_10mb_backslashes", "json_plain_read", "at most 10", 10, 0},
-         {"hostile_language", "a language file of 1,000,000 entries", "language_1000000_entries", "language_plain_read", "at most 10", 10, 0},
-         {"hostile_settings", "a 10 MB settings line", "settings_10mb_line", "settings_plain_read", "at most 10", 10, 0}},
+        {{"hostile_json", "a 10 MB JSON string of backslashes", "json_10mb_backslashes", "json_plain_read",
+          "at most 10", 10, 0},
+         {"hostile_language", "a language file of 1,000,000 entries", "language_1000000_entries",
+          "language_plain_read", "at most 10", 10, 0},
+         {"hostile_settings", "a 10 MB settings line", "settings_10mb_line", "settings_plain_read",
+          "at most 10", 10, 0}},
         [] {
             // Every block comes from the heap and freed memory stays with the process,
             // for the plain reads and the readers alike. On the virtual machines these
@@ -168,5 +171,6 @@ int main(int argc, char** argv) {
             mallopt(M_MMAP_MAX, 0);
             mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
             home = new bench_home;
-        }, [] { delete home; });
+        },
+        [] { delete home; });
 }

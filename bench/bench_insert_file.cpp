@@ -51,11 +51,12 @@ struct server_load {
             const QString n = QString::number(i);
             const QString code = "C" + n.rightJustified(9, QChar('0'));
             const QString name = "name of row " + n;
-            const QString qty = QString::number(i % 1000) + "." + QString::number(i % 100).rightJustified(2, QChar('0'));
+            const QString qty =
+                QString::number(i % 1000) + "." + QString::number(i % 100).rightJustified(2, QChar('0'));
             const QDate day = first.addDays(i % 365);
             file += (n + "," + code + "," + name + "," + qty + "," + day.toString("yyyyMMdd") + "\n").toUtf8();
-            values += (values.isEmpty() ? "" : ",") + QString("(") + n + ",'" + code + "','" + name + "'," + qty + ",'" +
-                      day.toString("yyyy-MM-dd") + "')";
+            values += (values.isEmpty() ? "" : ",") + QString("(") + n + ",'" + code + "','" + name + "'," + qty +
+                      ",'" + day.toString("yyyy-MM-dd") + "')";
             if (i % rows_per_insert == 0) {
                 inserts.append("INSERT INTO " + table + " (" + columns + ") VALUES " + values);
                 values.clear();
@@ -150,7 +151,8 @@ void load(benchmark::State& state, kk_test_db::product p, load_way way) {
         return;
     if (way == bulk && !l->bulk_unavailable.isEmpty()) {
         bulk_missing[p] = l->bulk_unavailable;
-        state.SkipWithError((std::string(bulk_word(p)) + " not available: " + l->bulk_unavailable.toStdString()).c_str());
+        state.SkipWithError(
+            (std::string(bulk_word(p)) + " not available: " + l->bulk_unavailable.toStdString()).c_str());
         return;
     }
     const QString statement = "DBO_INSERT_FILE{" + l->table + "}{" + columns + "}{" + file_name + "}{UTF-8}";

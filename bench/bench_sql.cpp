@@ -65,7 +65,8 @@ bool read_bare(const QString& statement, QVector<QString>* out) {
 }
 
 void rate(benchmark::State& state) {
-    state.counters["statements/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["statements/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void entry_one_row(benchmark::State& state) {

@@ -35,8 +35,8 @@ QString kk_z_mt_l::menu_row_query_s(QString path) {
     const QString permission =
         z_p->db_kind == firebird_kind ? QString("CAST(SYSTEM_PERMISSION AS VARCHAR(4))") : QString("SYSTEM_PERMISSION");
     QString query = "SELECT SYSTEM_COPY1,SYSTEM_COPY2,SYSTEM_COPY3,SYSTEM_COPY4,SYSTEM_COPY5," + permission +
-                    ",SYSTEM_PART,SYSTEM_SECURITY,SYSTEM_PROGRAM_KIND,SYSTEM_MENU FROM " + sql_n->m_real_dbo_zzzzzz_s() +
-                    "_K_MENU_TABLE WHERE SYSTEM_LANG=" + sql_char_s(z_p->language);
+                    ",SYSTEM_PART,SYSTEM_SECURITY,SYSTEM_PROGRAM_KIND,SYSTEM_MENU FROM " +
+                    sql_n->m_real_dbo_zzzzzz_s() + "_K_MENU_TABLE WHERE SYSTEM_LANG=" + sql_char_s(z_p->language);
     query += " AND SYSTEM_MENU0=" + sql_char_s(path.mid(0, 4)) + " AND SYSTEM_MENU1=" + sql_char_s(path.mid(4, 2)) +
              " AND SYSTEM_MENU2=" + sql_char_s(path.mid(6, 2)) + " AND SYSTEM_MENU3=" + sql_char_s(path.mid(8, 2));
     query += " AND SYSTEM_TEST IN(' '";

@@ -71,8 +71,8 @@ QVector<font_cache_l>& glyph_caches() {
 // Japanese kana, ideographs and width forms. Any other goes through the text layout.
 bool plain_glyph_b(QChar c) {
     const ushort u = c.unicode();
-    return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x300) || (u >= 0x3000 && u < 0xA000 && u != 0x3099 && u != 0x309A) ||
-           (u >= 0xFF01 && u < 0xFFF0);
+    return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x300) ||
+           (u >= 0x3000 && u < 0xA000 && u != 0x3099 && u != 0x309A) || (u >= 0xFF01 && u < 0xFFF0);
 }
 
 // Whether the painter draws a run of plain glyphs exactly as it draws each alone: no
@@ -183,7 +183,8 @@ bool kk_z_mt_l::text_renderer_b(QPainter* painter, int mode, QString text, int c
         target->setFont(font);
         target->setPen(pen);
         const bool run = z_p->printing != 1 && glyph_run_b(target, font);
-        font_cache_l* glyphs = run ? font_cache_n(glyph_caches(), target->font(), target->device()->logicalDpiY()) : nullptr;
+        font_cache_l* glyphs =
+            run ? font_cache_n(glyph_caches(), target->font(), target->device()->logicalDpiY()) : nullptr;
         if (glyphs && !glyphs->raw.isValid())
             glyphs->raw = QRawFont::fromFont(target->font());
         QVector<quint32> indexes;

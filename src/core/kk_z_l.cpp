@@ -17,7 +17,9 @@ const char* const type_legend_texts[12] = {
     R"kk(,Normal,C,No Comma,Z,Display 0,E,C+Z)kk",
     R"kk(/,All,*,All+IME,!,Full All,N,Name[0-9A-Z_(Japanese)],:,File Name(Japanese),J,Japanese Only)kk",
     R"kk(/*!N:J)kk",
-    R"kk(,Default(ASCII)[^`~{}]],9,[0-9],A,[0-9A-Z],B,BarCode39,C,[0-9A-Z] or -,D,Date(8),H,ASCII ALL,I,File Name,M,Name[0-9A-Z_],S,String(ASCII)[^`~{}]],T,DateTime(17),U,Upper(ASCII)[^ `~{}]],V,(ASCII)[^ ],Z,[A-Z])kk",
+    R"kk(,Default(ASCII)[^`~{}]],9,[0-9],A,[0-9A-Z],B,BarCode39,C,[0-9A-Z] or -,D,Date(8),H,ASCII ALL,)kk"
+    R"kk(I,File Name,M,Name[0-9A-Z_],S,String(ASCII)[^`~{}]],T,DateTime(17),U,Upper(ASCII)[^ `~{}]],)kk"
+    R"kk(V,(ASCII)[^ ],Z,[A-Z])kk",
     R"kk(F,Float)kk",
     R"kk(+,{Numeric}[0-9],-,{Numeric}-[0-9])kk",
     R"kk(E,DateTime)kk",

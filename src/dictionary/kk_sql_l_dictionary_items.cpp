@@ -201,8 +201,8 @@ int kk_sql_l::set_dictionary2_da_i(da_l* list, int base, QString prefix, QString
         one_of_b(directive, {"SECTION", "CHECK", "CHECK1", "CHECK2"}) ? QString() : at(pos_check61_i);
     const QString title = at(pos_title_i);
     const QString declaration = "{" + define + "}{" + z_p->trim_s(t.check) + "}{" + z_p->trim_s(t.check2) + "}{" +
-                                at(pos_message_i) + "}{" + at(pos_check_i) + "}{" + check_table + "}{" + t.join + "}{{" +
-                                t.section + "}}" + title;
+                                at(pos_message_i) + "}{" + at(pos_check_i) + "}{" + check_table + "}{" + t.join +
+                                "}{{" + t.section + "}}" + title;
     set("DATA", name + declaration);
     set("DATA2", declaration);
 

@@ -253,7 +253,9 @@ void layout::record_pass() {
             upper = "********** *";
             lower = "========== #";
         } else {
-            const QChar top = d->mark1_c == QChar('K') ? QChar('+') : d->mark1_c == QChar('*') ? QChar('*') : QChar('-');
+            const QChar top = d->mark1_c == QChar('K')   ? QChar('+')
+                              : d->mark1_c == QChar('*') ? QChar('*')
+                                                         : QChar('-');
             const QChar bottom = d->mark2_c == QChar('O') || output ? QChar('=') : QChar('#');
             upper = QString(d->length0, top);
             lower = QString(d->length0, bottom);

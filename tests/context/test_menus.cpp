@@ -74,8 +74,8 @@ TEST(job_program, the_menu_row_and_program_line_queries_per_kind) {
         EXPECT_EQ(w.statements(), QStringList{menu_query(c.prefix, c.permission_column, sales_conditions)});
         // Empty copy entries stay in the list and keep their places, so that each
         // source's number is its place there.
-        EXPECT_EQ(w.z->job_query,
-                  part_of(c.prefix, 0, "SALE010203") + " UNION " + part_of(c.prefix, 3, "COPY010101") + " ORDER BY 1,2");
+        EXPECT_EQ(w.z->job_query, part_of(c.prefix, 0, "SALE010203") + " UNION " + part_of(c.prefix, 3, "COPY010101") +
+                                      " ORDER BY 1,2");
     }
 }
 

@@ -56,7 +56,8 @@ TEST(settings_table, each_group_is_read_from_the_side_of_the_run) {
         w.driver.exec_answers = {settings({{"alpha", "1"}, {"Beta", ""}, {"C", "two words"}})};
         ASSERT_EQ(w.sql->select_etc(w.z->switches, c.key), 0) << w.z->error_text.toStdString();
         EXPECT_EQ(w.statements(), QStringList{c.statement});
-        EXPECT_TRUE(w.driver.lines("open").value(0).contains(QString("Uid=K_TST_") + QChar(c.environment[0]) + "_D_ZZZZ;"));
+        EXPECT_TRUE(
+            w.driver.lines("open").value(0).contains(QString("Uid=K_TST_") + QChar(c.environment[0]) + "_D_ZZZZ;"));
         EXPECT_EQ(items_of(w.z, w.z->switches), (QStringList{"ALPHA=1", "BETA=", "C=two words"}));
     }
 }

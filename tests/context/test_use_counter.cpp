@@ -63,12 +63,13 @@ TEST(use_counter, other_kinds_insert_when_missing_then_add_one) {
         const QString n6 = w->mt.db_n->now6_s;
         const QString key = "SYSTEM_YEAR_MONTH=" + n6 +
                             " AND SYSTEM_JOB='SALE010203' AND SYSTEM_COMPUTER='TESTPC' AND SYSTEM_PERSON='P01'";
-        EXPECT_EQ(w->statements(),
-                  (QStringList{"INSERT INTO " + table +
-                                   "(Z_ADD,SYSTEM_YEAR_MONTH,SYSTEM_JOB,SYSTEM_COMPUTER,SYSTEM_PERSON,SYSTEM_USE) SELECT " +
-                                   w->mt.db_n->now17_s + "," + n6 + ",'SALE010203','TESTPC','P01',0" + c.dual +
-                                   " WHERE NOT EXISTS (SELECT 'A' FROM " + table + " WHERE " + key + ")",
-                               "UPDATE " + table + " SET SYSTEM_USE=SYSTEM_USE+1,Z_CANCEL=' ' WHERE " + key}));
+        EXPECT_EQ(
+            w->statements(),
+            (QStringList{"INSERT INTO " + table +
+                             "(Z_ADD,SYSTEM_YEAR_MONTH,SYSTEM_JOB,SYSTEM_COMPUTER,SYSTEM_PERSON,SYSTEM_USE) SELECT " +
+                             w->mt.db_n->now17_s + "," + n6 + ",'SALE010203','TESTPC','P01',0" + c.dual +
+                             " WHERE NOT EXISTS (SELECT 'A' FROM " + table + " WHERE " + key + ")",
+                         "UPDATE " + table + " SET SYSTEM_USE=SYSTEM_USE+1,Z_CANCEL=' ' WHERE " + key}));
     }
 }
 

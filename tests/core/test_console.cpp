@@ -68,7 +68,8 @@ TEST(ConsoleLanguage, MessageKeysDropTheirFirstCharacter) {
         QString value;
     };
     const Case cases[] = {
-        {"MSG_OK", "done"}, {"TITLE", "*done"}, {"msg_x", "*lower"}, {"MISSING", ""}, {"title", ""}, {"CP", "MS Gothic,12"},
+        {"MSG_OK", "done"}, {"TITLE", "*done"}, {"msg_x", "*lower"},
+        {"MISSING", ""},    {"title", ""},      {"CP", "MS Gothic,12"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(home.z->lang_find_s(c.key), c.value) << c.key.toStdString();

@@ -77,10 +77,12 @@ QString claim_sockets(std::vector<std::unique_ptr<QUdpSocket>>& sockets, QVector
         sockets.clear();
         for (const QHostAddress& address : addresses) {
             sockets.push_back(std::make_unique<QUdpSocket>());
-            if (!sockets.back()->bind(address, static_cast<quint16>(port_of(channel)), QAbstractSocket::DontShareAddress))
+            if (!sockets.back()->bind(address, static_cast<quint16>(port_of(channel)),
+                                      QAbstractSocket::DontShareAddress))
                 break;
         }
-        if (sockets.size() == static_cast<size_t>(addresses.size()) && sockets.back()->state() == QAbstractSocket::BoundState)
+        if (sockets.size() == static_cast<size_t>(addresses.size()) &&
+            sockets.back()->state() == QAbstractSocket::BoundState)
             return channel;
     }
     sockets.clear();

@@ -262,7 +262,8 @@ TEST(catalogue_reads, link_set_b_wraps_only_four_part_objects_on_sql_server) {
     };
     for (const link_case& c : cases) {
         kk_dictionary_window w(c.product);
-        EXPECT_EQ(kk_std(w.sql->link_set_b(c.head, c.object, c.alias, c.tail)), c.result) << c.product << " " << c.object;
+        EXPECT_EQ(kk_std(w.sql->link_set_b(c.head, c.object, c.alias, c.tail)), c.result)
+            << c.product << " " << c.object;
     }
 }
 
@@ -274,7 +275,8 @@ TEST(catalogue_reads, symfoware_reads_its_own_catalogue) {
     const QString columns =
         " FROM RDBII_SYSTEM.RDBII_DATABASE D LEFT JOIN RDBII_SYSTEM.RDBII_SCHEMA S ON S.DB_CODE=D.DB_CODE" + where +
         " LEFT JOIN RDBII_SYSTEM.RDBII_COLUMN C ON C.DB_CODE=D.DB_CODE AND C.SCHEMA_CODE=S.SCHEMA_CODE LEFT JOIN "
-        "RDBII_SYSTEM.RDBII_TABLE T ON T.DB_CODE=C.DB_CODE AND T.SCHEMA_CODE=C.SCHEMA_CODE AND T.TABLE_CODE=C.TABLE_CODE";
+        "RDBII_SYSTEM.RDBII_TABLE T ON T.DB_CODE=C.DB_CODE AND T.SCHEMA_CODE=C.SCHEMA_CODE AND "
+        "T.TABLE_CODE=C.TABLE_CODE";
     EXPECT_EQ(kk_std(w.sql->f_column_view_s()), kk_std(columns));
     const QString indexes =
         " LEFT JOIN RDBII_SYSTEM.RDBII_COLUMN_USAGE U ON U.DB_CODE=C.DB_CODE AND U.SCHEMA_CODE=C.SCHEMA_CODE AND "
@@ -296,7 +298,8 @@ TEST(catalogue_reads, symfoware_reads_its_own_catalogue) {
         " LEFT JOIN KTSTRMZZZZ.ZZZZZZ_K_DICTIONARY_TABLE T ON T.SYSTEM_LANG='JA' AND "
         "T.SYSTEM_DATA_NAME=C.SYSTEM_COLUMN_NAME AND T.SYSTEM_PERMISSION='ZZZZ' AND T.Z_CANCEL=' '";
     const QString filter = " WHERE T.SYSTEM_TABLE_NAME='TST_CAT_TABLE'" + where;
-    const QString index0 = " AND(SUBSTRING(REVERSE(TRIM(I.INDEX_DSO_NAME)) FROM 1 FOR 1)='0' OR I.INDEX_DSO_NAME IS NULL)";
+    const QString index0 =
+        " AND(SUBSTRING(REVERSE(TRIM(I.INDEX_DSO_NAME)) FROM 1 FOR 1)='0' OR I.INDEX_DSO_NAME IS NULL)";
     const QString order = " ORDER BY C.ORDINAL_POSITION";
     const QString index_read =
         "SELECT SUBSTRING(REVERSE(TRIM(I.INDEX_DSO_NAME)) FROM 1 FOR 1),U.ORDINAL_POSITION,C.COLUMN_NAME" + columns +
@@ -308,7 +311,8 @@ TEST(catalogue_reads, symfoware_reads_its_own_catalogue) {
     } cases[] = {
         {0, 2, {head + columns + filter + order}},
         {1, 7, {head + lengths + columns + indexes + filter + index0 + order, index_read}},
-        {2, 23, {head + lengths + depth2_columns + columns + indexes + dictionary + filter + index0 + order, index_read}},
+        {2, 23,
+         {head + lengths + depth2_columns + columns + indexes + dictionary + filter + index0 + order, index_read}},
     };
     for (const auto& c : cases) {
         kk_dictionary_recorded r("SYMF12");

@@ -63,8 +63,9 @@ TEST(check_texts, the_second_column_forms_copy_it_and_join_on_the_key) {
 
     // The copying check section reads the second column of the row it finds.
     w.build("SECTION2", checks);
-    const QString section = "IF_ERROR_SQL_SET{?_SET??_X?.ITEM_NAME}{SELECT DISTINCT ?_X?.ITEM_NAME FROM ITEM_TABLE ?_X?" +
-                            nl + " WHERE ?_X?.ITEM_CODE='?_DATA?'" + nl + condition + " AND ?_X?.Z_CANCEL=' '}ERROR{};";
+    const QString section =
+        "IF_ERROR_SQL_SET{?_SET??_X?.ITEM_NAME}{SELECT DISTINCT ?_X?.ITEM_NAME FROM ITEM_TABLE ?_X?" + nl +
+        " WHERE ?_X?.ITEM_CODE='?_DATA?'" + nl + condition + " AND ?_X?.Z_CANCEL=' '}ERROR{};";
     EXPECT_EQ(kk_std(w.item("DATA2")), kk_std(declaration("", "", "SECTION2", "ITEM_TABLE", join, section)));
     // Only the directive SECTION itself fills the item's section text.
     EXPECT_EQ(kk_std(w.item("SECTION")), "");

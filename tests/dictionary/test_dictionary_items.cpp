@@ -255,7 +255,8 @@ TEST(dictionary_items, a_request_looks_up_each_name_and_stops_at_the_first_missi
     ASSERT_EQ(w.sql->set_dictionary_da_i(&items.list, "A,B", "INP", "ABCD"), 0) << kk_std(w.z->error_text);
     EXPECT_EQ(items.names(), item_names("&", "A") + item_names("&", "B"));
     ASSERT_EQ(w.statements().size(), 2);
-    EXPECT_TRUE(w.statements().at(1).contains("T.SYSTEM_DATA_NAME='B' AND T.Z_CANCEL=' '  AND T.SYSTEM_PERMISSION='ABCD'"))
+    EXPECT_TRUE(
+        w.statements().at(1).contains("T.SYSTEM_DATA_NAME='B' AND T.Z_CANCEL=' '  AND T.SYSTEM_PERMISSION='ABCD'"))
         << kk_std(w.statements().at(1));
 
     // The name after the comma keeps its blank: no such name, the items of A stay.

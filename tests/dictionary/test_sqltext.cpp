@@ -219,7 +219,8 @@ TEST(sql_text, create_text_defines_the_eight_audit_columns_in_order) {
               "Z_ADD  CHAR(17) DEFAULT ' ' NOT NULL,Z_ADD_PERSON CHAR(8) DEFAULT ' ' NOT NULL,"
               "Z_LAST_COMPUTER CHAR(15) DEFAULT ' ' NOT NULL,Z_LAST_JOB CHAR(10) DEFAULT ' ' NOT NULL");
     EXPECT_EQ(text.count("  CHAR"), 3);
-    EXPECT_EQ(s(w.mt.z_create_s("ADD")), "Z_ADD  CHAR(17) DEFAULT ' ' NOT NULL,Z_ADD_PERSON CHAR(8) DEFAULT ' ' NOT NULL");
+    EXPECT_EQ(s(w.mt.z_create_s("ADD")),
+              "Z_ADD  CHAR(17) DEFAULT ' ' NOT NULL,Z_ADD_PERSON CHAR(8) DEFAULT ' ' NOT NULL");
     EXPECT_EQ(s(w.mt.z_z_s("CANCEL", "'")), "'Z_CANCEL','Z_CANCEL_PERSON'");
     EXPECT_EQ(s(w.mt.z_last_s("")), "Z_LAST_COMPUTER,Z_LAST_JOB");
 }

@@ -141,8 +141,8 @@ TEST(table_items, the_prefix_follows_the_alias) {
     };
     const prefix_case cases[] = {
         {"", "&TABLE", "&KEY&CODE"},     {"A", "&A.TABLE", "&A.KEY&CODE"}, {"&A", "&A.TABLE", "&A.KEY&CODE"},
-        {"SUMS", "&SUMS.TABLE", "&SUMS.KEY&CODE"}, {"S", "&S.TABLE", "&S.KEY&CODE"}, {"ST", "&ST.TABLE", "&ST.KEY&CODE"},
-        {"abc", "&ABC.TABLE", "&ABC.KEY&CODE"},
+        {"SUMS", "&SUMS.TABLE", "&SUMS.KEY&CODE"}, {"S", "&S.TABLE", "&S.KEY&CODE"},
+        {"ST", "&ST.TABLE", "&ST.KEY&CODE"}, {"abc", "&ABC.TABLE", "&ABC.KEY&CODE"},
     };
     for (const prefix_case& c : cases) {
         table_recorded w;
@@ -186,7 +186,8 @@ TEST(table_items, refused_aliases_and_tables_read_nothing_and_make_nothing) {
 TEST(table_items, switch_1_makes_only_the_column_definitions) {
     table_recorded w;
     ASSERT_EQ(w.make("A", 1), 0) << kk_std(w.z->error_text);
-    EXPECT_EQ(w.items.names(), (QStringList{"&A.C&CODE", "&A.C&NAME", "&A.C&PRICE", "&A.C&QTY", "&A.C&DAY", "&A.C&KANA"}));
+    EXPECT_EQ(w.items.names(),
+              (QStringList{"&A.C&CODE", "&A.C&NAME", "&A.C&PRICE", "&A.C&QTY", "&A.C&DAY", "&A.C&KANA"}));
     EXPECT_EQ(w.v("&A.C&NAME"), "NAME,NV,40");
     // The audit flags are still found.
     EXPECT_EQ(kk_std(w.sql->system_column_flags.toList().join(',')), "1,0,0,0,1,0,0,0");
@@ -206,7 +207,8 @@ TEST(table_items, index_numbers_fill_the_gaps_up_to_9) {
          {"", "A,B", "", "C", "", "", "", "", "", ""},
          {"", "", "", "UNIQUE", "", "", "", "", "", ""},
          "3"},
-        {{{"9", "0", "A"}}, {"", "", "", "", "", "", "", "", "", "A"}, {"", "", "", "", "", "", "", "", "", "UNIQUE"}, "9"},
+        {{{"9", "0", "A"}}, {"", "", "", "", "", "", "", "", "", "A"},
+         {"", "", "", "", "", "", "", "", "", "UNIQUE"}, "9"},
         // A row without an index number belongs to no index.
         {{{"", "1", "X"}, {"0", "0", "A"}}, {"A", "", "", "", "", "", "", "", "", ""},
          {"UNIQUE", "", "", "", "", "", "", "", "", ""}, "0"},
@@ -247,15 +249,17 @@ TEST_P(table_items_server, a_table_of_the_server_gives_its_items) {
     const bool pg = GetParam() == kk_test_db::postgresql;
     kk_dictionary_window w(GetParam());
     kk_scratch_tables t(w);
-    ASSERT_EQ(t.create("TST_CAT2_TABLE",
-                       "CODE CHAR(10) NOT NULL, TST_DICT_CODE CHAR(8) NOT NULL, NAME VARCHAR(40) DEFAULT ' ' NOT NULL, "
-                       "PRICE DECIMAL(9,2) DEFAULT 0 NOT NULL, TST_DICT_QTY INT, Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL, "
-                       "Z_ADD CHAR(17) DEFAULT ' ' NOT NULL, PRIMARY KEY (CODE, TST_DICT_CODE)"),
-              0)
+    ASSERT_EQ(
+        t.create("TST_CAT2_TABLE",
+                 "CODE CHAR(10) NOT NULL, TST_DICT_CODE CHAR(8) NOT NULL, NAME VARCHAR(40) DEFAULT ' ' NOT NULL, "
+                 "PRICE DECIMAL(9,2) DEFAULT 0 NOT NULL, TST_DICT_QTY INT, Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL, "
+                 "Z_ADD CHAR(17) DEFAULT ' ' NOT NULL, PRIMARY KEY (CODE, TST_DICT_CODE)"),
+        0)
         << kk_std(w.z->error_text);
     const QString table = t.name("TST_CAT2_TABLE");
     ASSERT_EQ(t.run("CREATE UNIQUE INDEX TST_CAT2_TABLE1 ON " + table + " (NAME)"), 0) << kk_std(w.z->error_text);
-    ASSERT_EQ(t.run("CREATE INDEX TST_CAT2_TABLE2 ON " + table + " (TST_DICT_QTY, PRICE)"), 0) << kk_std(w.z->error_text);
+    ASSERT_EQ(t.run("CREATE INDEX TST_CAT2_TABLE2 ON " + table + " (TST_DICT_QTY, PRICE)"), 0)
+        << kk_std(w.z->error_text);
 
     kk_item_list items;
     ASSERT_EQ(w.sql->set_table_da_i(&items.list, "A", table, "INP", 0), 0) << kk_std(w.z->error_text);

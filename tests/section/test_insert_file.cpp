@@ -41,7 +41,8 @@ TEST(insertfile_batches, sixty_three_rows_a_statement_in_one_transaction) {
     } cases[] = {
         {"P15", ",\n(", "INSERT INTO T_I16(K,QTY,Z_ADD)\nVALUES('K127',127,@),\n('K128',128,"},
         {"MRDB10", ",\n(", "INSERT INTO T_I16(K,QTY,Z_ADD)\nVALUES('K127',127,@),\n('K128',128,"},
-        {"M2019", "\nUNION ALL SELECT ", "INSERT INTO T_I16(K,QTY,Z_ADD)\nSELECT 'K127',127,@ \nUNION ALL SELECT 'K128',128,"},
+        {"M2019", "\nUNION ALL SELECT ",
+         "INSERT INTO T_I16(K,QTY,Z_ADD)\nSELECT 'K127',127,@ \nUNION ALL SELECT 'K128',128,"},
         {"O12", "\nUNION ALL SELECT ",
          "INSERT INTO T_I16(K,QTY,Z_ADD)\nSELECT 'K127',127,@ FROM DUAL\nUNION ALL SELECT 'K128',128,"},
     };
@@ -165,6 +166,44 @@ TEST(insertfile_batches, refusals_before_any_row) {
     m.mt.run_mode = QChar('M');
     EXPECT_EQ(m.run("INSERT_FILE{T_I16,IN.CSV,UTF-8,K}"), 1);
     EXPECT_EQ(s(m.z->error_text), "menu not use(INSERT_FILE{})");
+}
+
+// A refused begin, batch or commit fails the load with the refusal's text and code (not
+// the rollback's), and the file is closed on every road: the next load of it runs.
+TEST(insertfile_batches, a_refused_transaction_or_batch_fails_the_load) {
+    struct refusal_case {
+        const char* label;
+        int transaction;   // the transaction call refused: 0 the begin, 1 the commit; -1 none
+        bool batch;        // the batch refused
+        const char* last;  // the last call logged
+    };
+    const refusal_case cases[] = {
+        {"begin", 0, false, "begin"},
+        {"batch", -1, true, "rollback"},
+        {"commit", 1, false, "commit"},
+    };
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_section_window w;
+        kk_recording_driver driver(w.z);
+        driver.exec_answers = {catalogue({"K", "VARCHAR"})};
+        // After the catalogue, its index read.
+        if (c.batch)
+            driver.exec_answers << kk_recording_driver::answer()
+                                << kk_recording_driver::refusal("23505", "refused here");
+        for (int i = 0; i < c.transaction; ++i)
+            driver.transaction_answers.append(QSqlError());
+        if (c.transaction >= 0)
+            driver.transaction_answers.append(kk_recording_driver::native_error("40001", "refused here"));
+        write_file(w.home.path("K/TMP/IN.TXT"), "a\n");
+        const QString load = "DBO_INSERT_FILE{T_I16,IN.TXT,UTF-8,K}";
+        EXPECT_EQ(w.run(load), 1);
+        EXPECT_TRUE(w.z->error_text.contains("refused here")) << s(w.z->error_text);
+        EXPECT_EQ(s(w.z->db_error_code), c.batch ? "P23505" : "P40001");
+        EXPECT_EQ(s(driver.log.last()), c.last) << s(driver.log.join('\n'));
+        driver.exec_answers = {catalogue({"K", "VARCHAR"})};
+        EXPECT_EQ(w.run(load), 0) << s(w.z->error_text);
+    }
 }
 
 namespace {

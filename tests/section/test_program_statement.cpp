@@ -33,13 +33,17 @@ TEST(section_program_text, existence_query_and_the_write_per_statement) {
         {"PROGRAM{0,T,D}{K='1'}{X>1}", {"SELECT D FROM T WHERE K='1' AND (X>1)  AND Z_CANCEL=' ' FOR UPDATE"}},
         {"PROGRAM{0,T,D}{}{X>1}", {"SELECT D FROM T WHERE (X>1)  AND Z_CANCEL=' ' FOR UPDATE"}},
         {"PROGRAM2{0,T,D}{}{}", {"SELECT D FROM T FOR UPDATE"}},
-        {"PROGRAM2{2,T,D='a'}{K='1'}{}", {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
-        {"PROGRAM2{3E,T,D='a'}{K='1'}{}", {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
+        {"PROGRAM2{2,T,D='a'}{K='1'}{}",
+         {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
+        {"PROGRAM2{3E,T,D='a'}{K='1'}{}",
+         {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
         // The five-operand form: code, data, table, keys, condition.
         {"PROGRAM{0}{D}{ T }{K='1'}{X>1}", {"SELECT D FROM T WHERE K='1' AND (X>1)  AND Z_CANCEL=' ' FOR UPDATE"}},
         {"PROGRAM{0}{}{T}{}{}", {"SELECT Z_CANCEL FROM T WHERE Z_CANCEL=' ' FOR UPDATE"}},
-        {"PROGRAM2{2}{D='a'}{T}{K='1'}{}", {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
-        {"PROGRAM2{3E}{D='a'}{T}{K='1'}{}", {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
+        {"PROGRAM2{2}{D='a'}{T}{K='1'}{}",
+         {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
+        {"PROGRAM2{3E}{D='a'}{T}{K='1'}{}",
+         {"SELECT ' ' FROM T WHERE K='1' FOR UPDATE", "INSERT INTO T(K,D)VALUES('1','a')"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -99,7 +99,8 @@ TEST(section_sql_logins, passwords_never_stand_in_traces_and_error_texts) {
     const mask_case cases[] = {
         {"NOP{}ZZ_ADDLOGIN{REAL}{K_X}{s3cret}NOP{}", "ZZ_ADDLOGIN{REAL}{K_X}{???}", "ZZ_ADDLOGIN{REAL}{K_X}{???}NOP{}"},
         {"SET{A=1,_PASSWORD_REAL=s3cret,_password+=s3cret}SET{_LOGIN_PASSWORD='s3,cret'}",
-         "SET{A=1,_PASSWORD_REAL=???,_password+=???}", "SET{A=1,_PASSWORD_REAL=???,_password+=???}SET{_LOGIN_PASSWORD=???}"},
+         "SET{A=1,_PASSWORD_REAL=???,_password+=???}",
+         "SET{A=1,_PASSWORD_REAL=???,_password+=???}SET{_LOGIN_PASSWORD=???}"},
     };
     for (const mask_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -139,8 +140,8 @@ TEST(section_sql_menu, the_query_per_level_and_kind) {
         {"P15", QChar(' '), "ABCD030500", "PERSON", "TEST",
          {"SELECT SYSTEM_MENU3,SYSTEM_MENU1,SYSTEM_MENU2,SYSTEM_MENU3,SYSTEM_MENU,SYSTEM_SECURITY,CASE WHEN "
           "SYSTEM_SECURITY IN('X',' ') OR ('PERSON'='ADMIN' OR SYSTEM_SECURITY='P' AND 'PERSON'='PERSON') AND "
-          "SYSTEM_PERMISSION IN('ZZZZ','AB''D') OR (EXISTS (SELECT 'A' FROM K_TST_R_M_ZZZZ.ZZZZZZ_K_SECURITY_J_TABLE X2 "
-          "WHERE SYSTEM_MENU0||SYSTEM_MENU1||SYSTEM_MENU2||SYSTEM_MENU3=SYSTEM_JOB AND SYSTEM_PERSON='P''1'",
+          "SYSTEM_PERMISSION IN('ZZZZ','AB''D') OR (EXISTS (SELECT 'A' FROM K_TST_R_M_ZZZZ.ZZZZZZ_K_SECURITY_J_TABLE "
+          "X2 WHERE SYSTEM_MENU0||SYSTEM_MENU1||SYSTEM_MENU2||SYSTEM_MENU3=SYSTEM_JOB AND SYSTEM_PERSON='P''1'",
           "SYSTEM_END_DATE>=TO_CHAR(CURRENT_DATE,'YYYYMMDD')",
           "THEN '-' WHEN ('AB''D' IN ('ZZZZ',SYSTEM_PERMISSION) OR SYSTEM_PERMISSION IN('ZZZZ','AB''D')) AND "
           "('A'<>SYSTEM_SECURITY OR 'ADMIN'='PERSON') THEN '+' ELSE '*' END FROM " + menu,
@@ -265,7 +266,8 @@ TEST_P(section_sql, real_test_runs_its_own_operand_on_both_sides) {
 
     // A run started on TEST runs it once.
     w.z->system_environment = w.z->environment = "TEST";
-    ASSERT_EQ(w.run("DBO_SQL_REAL_TEST{INSERT INTO ?_MM?_I18_REAL_TEST (N, T) VALUES (8, 't')}"), 0) << s(w.z->error_text);
+    ASSERT_EQ(w.run("DBO_SQL_REAL_TEST{INSERT INTO ?_MM?_I18_REAL_TEST (N, T) VALUES (8, 't')}"), 0)
+        << s(w.z->error_text);
     EXPECT_EQ(s(w.rows_of("SELECT T FROM " + w.table("TEST") + " WHERE N=8", "TEST")), "t");
     EXPECT_EQ(s(w.rows_of("SELECT COUNT(*) FROM " + w.table("REAL") + " WHERE N=8")), "0");
 }
@@ -353,7 +355,8 @@ TEST_P(section_sql, menu_rows_and_marks_on_the_server) {
         const char* rows;  // column 1, text and mark of each row
     };
     const mark_case cases[] = {
-        {"PERSON", "REAL", "00 system -|00 end -|00 head -|01 persons -|02 granted -|03 ended *|05 group -|07 closed *"},
+        {"PERSON", "REAL",
+         "00 system -|00 end -|00 head -|01 persons -|02 granted -|03 ended *|05 group -|07 closed *"},
         {"", "REAL", "00 system =|00 end =|00 head =|01 persons =|02 granted =|03 ended =|05 group =|07 closed ="},
         {"PERSON", "TEST",
          "00 system -|00 end -|00 head -|01 persons -|02 granted -|03 ended *|05 group -|06 test only *|07 closed *"},

@@ -279,9 +279,9 @@ TEST_P(sectab_server, objects_dropped_by_name_or_signature) {
     }};
     w.sql("DROP FUNCTION IF EXISTS " + f + signature);
     w.sql("DROP VIEW IF EXISTS " + v);
-    const QString create = w.postgresql()
-                               ? "CREATE FUNCTION " + f + "(A INTEGER, B CHAR) RETURNS INTEGER AS 'SELECT A+1' LANGUAGE SQL"
-                               : "CREATE FUNCTION " + f + "(A INT) RETURNS INT RETURN A+1";
+    const QString create =
+        w.postgresql() ? "CREATE FUNCTION " + f + "(A INTEGER, B CHAR) RETURNS INTEGER AS 'SELECT A+1' LANGUAGE SQL"
+                       : "CREATE FUNCTION " + f + "(A INT) RETURNS INT RETURN A+1";
     ASSERT_EQ(w.sql(create), 0) << s(w.z->error_text);
     ASSERT_EQ(s(w.rows("SELECT " + f + (w.postgresql() ? "(1,'x')" : "(1)"))), "2");
 

@@ -120,9 +120,10 @@ TEST_P(section_keep, kept_values_are_stored_per_computer_and_name) {
     ASSERT_TRUE(sec->w_set_name_b("!I18_K"));
     EXPECT_EQ(sec->w_set_data("two"), 0) << s(w.z->error_text);
     EXPECT_EQ(s(w.value("!I18_K")), "two");
-    sql->sql(sql->s_result_n, "SQL", "REAL", "DBO", "ZZZZ",
-             "UPDATE " + table + " SET Z_CANCEL='20240101000000000' WHERE SYSTEM_COMPUTER='I18_PC' AND SYSTEM_NAME='I18_K'",
-             "", "", "", "");
+    sql->sql(
+        sql->s_result_n, "SQL", "REAL", "DBO", "ZZZZ",
+        "UPDATE " + table + " SET Z_CANCEL='20240101000000000' WHERE SYSTEM_COMPUTER='I18_PC' AND SYSTEM_NAME='I18_K'",
+        "", "", "", "");
     EXPECT_EQ(s(w.value("!I18_K")), "");
     ASSERT_TRUE(sec->w_set_name_b("!I18_K"));
     EXPECT_EQ(sec->w_set_data("three"), 0) << s(w.z->error_text);

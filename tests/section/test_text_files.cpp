@@ -275,7 +275,8 @@ TEST(section_text_split, parts_and_their_counts) {
         w.set("W_P1", "old");
         ASSERT_EQ(w.run(c.statement), 0) << s(w.z->error_text);
         const int count = c.count;
-        const QString counter = QString(c.statement).startsWith("SPLIT_CHAR") ? "_SPLIT_CHAR_COUNT" : "_SPLIT_FORM_COUNT";
+        const QString counter =
+            QString(c.statement).startsWith("SPLIT_CHAR") ? "_SPLIT_CHAR_COUNT" : "_SPLIT_FORM_COUNT";
         EXPECT_EQ(s(w.value(counter)), s(QString::number(count)));
         EXPECT_EQ(s(w.value("_SPLIT_COUNT")), s(QString::number(count)));
         QStringList got;

@@ -31,7 +31,8 @@ TEST(section_update_text, the_statement_per_kind) {
         {"O112EX", row_form, "UPDATE T O SET O.A=(SELECT 'a,b' FROM X) WHERE EXISTS(SELECT 'a,b' FROM X)"},
         {"I11", row_form, "UPDATE T O SET O.A=(SELECT 'a,b' FROM X) WHERE EXISTS(SELECT 'a,b' FROM X)"},
         {"H1", row_form, "UPDATE T O SET O.A=(SELECT 'a,b' FROM X) WHERE EXISTS(SELECT 'a,b' FROM X)"},
-        {"MRDB10", "UPDATE T O" + per_column, "UPDATE T O SET  A=(SELECT 'a,b' FROM X) WHERE EXISTS(SELECT 'a,b' FROM X)"},
+        {"MRDB10", "UPDATE T O" + per_column,
+         "UPDATE T O SET  A=(SELECT 'a,b' FROM X) WHERE EXISTS(SELECT 'a,b' FROM X)"},
         {"D3", "UPDATE T O" + per_column, "UPDATE T O SET  A=(SELECT 'a,b' FROM X) WHERE EXISTS(SELECT 'a,b' FROM X)"},
         // No correlation name for the updated table: the standard subquery form.
         {"SYMF12", "UPDATE T" + per_column, "UPDATE T SET  A=(SELECT 'a,b' FROM X) WHERE EXISTS(SELECT 'a,b' FROM X)"},

@@ -137,7 +137,8 @@ QString kk_program_l::o_into_form_s(QVector<QString> arguments) {
     for (int i = 0; i < arguments.size(); i += 2) {
         QString prefix;
         const QString variable = unmarked_s(z_p, arguments.at(i), &prefix, db);
-        const QString expression = i + 1 < arguments.size() && !arguments.at(i + 1).isEmpty() ? arguments.at(i + 1) : variable;
+        const QString expression =
+            i + 1 < arguments.size() && !arguments.at(i + 1).isEmpty() ? arguments.at(i + 1) : variable;
         // SQL Server assigns inside the select list; the others name the variables apart.
         value += (value.isEmpty() ? "" : ",") + (kind == QChar('M') ? prefix + variable + "=" : QString()) + expression;
         if (kind != QChar('M'))

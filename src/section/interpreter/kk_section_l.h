@@ -431,10 +431,32 @@ private:
     void sql_file4_v(run_l& run);
     bool sql_file_name_b(QString name, QString& path);
     void sql_file_run_v(run_l& run, QString name, QString mode, QString options, QString text);
+    // CURSOR, CURSOR2.
     void cursor_v(run_l& run);
+    QString cursor_table_s();
+    bool cursor_columns_b();
+    bool cursor_column_b(const QString& column, const QString& mark);
+    bool cursor_declarations_b(kk_zz_l* declarations);
+    QString cursor_query_s(const QString& table);
+    QString cursor_head_s(const QString& work_table);
+    QString cursor_body_s(const QString& table, const QString& declarations);
+    QString cursor_row_blocks_s();
+    QString cursor_tail_s(const QString& work_table);
+    bool cursor_leftover_dropped_b(run_l& run, const QVector<QString>& drops);
+    void cursor_procedure_v(const QString& make, const QString& call, const QString& drop);
+    // INSERT_FILE.
     void insert_file_v(run_l& run);
     void insert_file4_v(run_l& run);
+    struct insert_load_l;
     void insert_file_load_v(QString table, QString names, QString file, QString code_page);
+    bool insert_file_table_b(insert_load_l& load);
+    bool insert_file_columns_b(insert_load_l& load, const QString& names);
+    void insert_file_audit_v(insert_load_l& load);
+    void insert_file_batch_texts_v(insert_load_l& load);
+    bool insert_file_open_b(insert_load_l& load, const QString& file, const QString& code_page);
+    void insert_file_rows_v(const insert_load_l& load);
+    QString insert_file_values_s(const insert_load_l& load, const s_l& fields, QString& batch);
+    void insert_file_end_v(const insert_load_l& load);
 
 public:
     // Text files and result rows: the READ/WRITE/OUTPUT bodies on the current operand

@@ -31,8 +31,8 @@ QString kk_section_l::menu_query_s(QString highest) {
     const QString m2 = path.mid(6, 2);
     const QString n = q(highest);
     const QString today = db->now8_s;
-    const QString job = db->concat_l_s + "SYSTEM_MENU0" + db->concat_s + "SYSTEM_MENU1" + db->concat_s + "SYSTEM_MENU2" +
-                        db->concat_s + "SYSTEM_MENU3" + db->concat_r_s;
+    const QString job = db->concat_l_s + "SYSTEM_MENU0" + db->concat_s + "SYSTEM_MENU1" + db->concat_s +
+                        "SYSTEM_MENU2" + db->concat_s + "SYSTEM_MENU3" + db->concat_r_s;
     const QString prefix = mt->sql_n->m_real_dbo_zzzzzz_s();
 
     int level = 3;
@@ -56,8 +56,9 @@ QString kk_section_l::menu_query_s(QString highest) {
         if (z_p->system_environment != "REAL" && z_p->security != "GUEST")
             plus = "WHEN (" + perm + " IN ('ZZZZ',SYSTEM_PERMISSION) OR SYSTEM_PERMISSION IN('ZZZZ'," + perm +
                    ")) AND ('A'<>SYSTEM_SECURITY OR 'ADMIN'=" + sec + ") THEN '+' ";
-        const QString open = "CASE WHEN SYSTEM_SECURITY IN('X',' ') OR (" + sec + "='ADMIN' OR SYSTEM_SECURITY='P' AND " +
-                             sec + "='PERSON') AND SYSTEM_PERMISSION IN('ZZZZ'," + perm + ") OR ";
+        const QString open = "CASE WHEN SYSTEM_SECURITY IN('X',' ') OR (" + sec +
+                             "='ADMIN' OR SYSTEM_SECURITY='P' AND " + sec +
+                             "='PERSON') AND SYSTEM_PERMISSION IN('ZZZZ'," + perm + ") OR ";
         if (join_form) {
             mark = open + "X2.SYSTEM_JOB IS NOT NULL OR X3.SYSTEM_JOB IS NOT NULL THEN '-' " + plus + "ELSE '*' END";
         } else {

@@ -195,7 +195,8 @@ void kk_section_l::keep_no_operands_v() {
 
 int kk_section_l::section(int position) {
     kk_program_l* program = program_n();
-    kk_data_l* item = program && program->current_list_n ? z_p->at_da(program->current_list_n, program->data_index_i) : nullptr;
+    kk_data_l* item =
+        program && program->current_list_n ? z_p->at_da(program->current_list_n, program->data_index_i) : nullptr;
     // An index off the list would otherwise run an empty text and report success.
     if (!item) {
         z_p->error_text = "no current item";
@@ -421,7 +422,8 @@ void kk_section_l::substitute_v(run_l& run) {
     counter_len_i = now.size();
     counter_minus_len_i = minus.size();
     counter_plus_len_i = plus.size();
-    const bool lengths_differ = counter_len_i != prev_counter_len_i || counter_minus_len_i != prev_counter_minus_len_i ||
+    const bool lengths_differ = counter_len_i != prev_counter_len_i ||
+                                counter_minus_len_i != prev_counter_minus_len_i ||
                                 counter_plus_len_i != prev_counter_plus_len_i;
     int cursor = z_p->program_cursor->position_i;
     if (cursor != 0 && lengths_differ) {
@@ -580,7 +582,8 @@ void kk_section_l::statement_v(run_l& run) {
     // The trace line is only made for a trace that writes it.
     run.trace.clear();
     if (statement_traced_b(z_p, z_mt_p))
-        run.trace = word + "{" + QString(operand1_s).replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' ')) + "}";
+        run.trace =
+            word + "{" + QString(operand1_s).replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' ')) + "}";
     command_s = word;
     if (!prefixes_b(run))
         return;

@@ -132,20 +132,60 @@ void kk_section_l::insert_file4_v(run_l& run) {
     insert_file_load_v(operand1_s, operand2_s, operand3_s, operand4_s);
 }
 
+// What a load carries from step to step: the table's columns, the file's, and the texts
+// that every batch and row repeat.
+struct kk_section_l::insert_load_l {
+    QString table;
+    QVector<QString> catalogue;    // the table's columns, column_width values each
+    QVector<load_column> columns;  // one per field of the file, in order
+    QString name_text;             // the columns the INSERT names
+    QString audit_text;            // ",value" per audit column
+    QString head;                  // INSERT INTO, the table and its column list
+    QString first_prefix;          // before the first row of a batch
+    QString next_prefix;           // before every other row
+    QString row_tail;              // after every row
+    int most = batch_rows;
+    bool casts_dates = false;
+    bool backslashes = false;
+    QString national;
+    QString path;
+    bool own = false;  // the load opened the transaction it runs in
+};
+
 // Every field is checked before its batch goes out, and the load runs in a transaction
 // of its own unless the program holds one open: a refused line or batch leaves the
 // table as it was.
 void kk_section_l::insert_file_load_v(QString table, QString names, QString file, QString code_page) {
-    kk_sql_l* sql = z_mt_p->sql_n;
-    result_i = sql->get_table(table, 1, owner_s);
-    if (result_i != 0)
+    insert_load_l load;
+    load.table = table;
+    if (!insert_file_table_b(load))
         return;
-    const QVector<QString> catalogue = sql->rows_n->v;
+    if (!insert_file_columns_b(load, names))
+        return;
+    insert_file_audit_v(load);
+    insert_file_batch_texts_v(load);
+    if (!insert_file_open_b(load, file, code_page))
+        return;
+    insert_file_rows_v(load);
+    read_n->read_close_v();
+    insert_file_end_v(load);
+}
+
+// The table's columns, taken out of the SQL entry, which keeps none of them.
+bool kk_section_l::insert_file_table_b(insert_load_l& load) {
+    kk_sql_l* sql = z_mt_p->sql_n;
+    result_i = sql->get_table(load.table, 1, owner_s);
+    if (result_i != 0)
+        return false;
+    load.catalogue = sql->rows_n->v;
     z_p->clear_s_v(sql->rows_n);
     z_p->clear_s_v(sql->index_rows);
+    return true;
+}
 
-    QVector<load_column> columns;
-    QString name_text;
+// The listed columns with their types; an empty name passes its field of the file over.
+bool kk_section_l::insert_file_columns_b(insert_load_l& load, const QString& names) {
+    const QVector<QString>& catalogue = load.catalogue;
     for (const QString& listed : names.split(QChar(','))) {
         load_column column;
         column.name = z_p->dot_string_s(listed);
@@ -161,23 +201,28 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
             if (at < 0) {
                 z_p->error_text = "not found (Table data name (" + column.name + ")) ";
                 result_i = 5;
-                return;
+                return false;
             }
             column.type = catalogue.at(at + 1);
             const QString letter = z_p->type_s(column.type);
             if (!letter.isEmpty())
                 column.letter = letter.at(0);
             column.length = catalogue.value(at + 2).toInt();
-            name_text += (name_text.isEmpty() ? "" : ",") + column.name;
+            load.name_text += (load.name_text.isEmpty() ? "" : ",") + column.name;
         }
-        columns.append(column);
+        load.columns.append(column);
     }
-    if (name_text.isEmpty()) {
+    if (load.name_text.isEmpty()) {
         z_p->error_text = command_s + "{.}{} data name is null";
         result_i = 5;
-        return;
+        return false;
     }
-    QString audit_text;
+    return true;
+}
+
+// The audit columns the table has, filled alike in every row.
+void kk_section_l::insert_file_audit_v(insert_load_l& load) {
+    const QVector<QString>& catalogue = load.catalogue;
     for (int i = 0; i < catalogue.size(); i += column_width) {
         const QString& column = catalogue.at(i);
         QString value;
@@ -191,46 +236,59 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
             value = z_mt_p->sql_char_s(z_p->job_code);
         else
             continue;
-        name_text += "," + column;
-        audit_text += "," + value;
+        load.name_text += "," + column;
+        load.audit_text += "," + value;
     }
+}
+
+// What every batch and row repeats, made once in the product's SQL: the values go
+// straight into the batch, which opens with the INSERT and goes to the SQL entry as it
+// stands.
+void kk_section_l::insert_file_batch_texts_v(insert_load_l& load) {
     const QString from = QString(z_mt_p->db_n->from_dual_s)
                              .replace(QChar('*'), z_p->system_code + z_p->environment.left(1));
-    const QString head = "INSERT INTO " + table + "(" + name_text + ")" + z_p->new_line_s();
-    const int most = z_p->db_kind == QChar('F') ? 1 : batch_rows;
-    const bool casts_dates = z_p->db_kind == QChar('P');
+    load.head = "INSERT INTO " + load.table + "(" + load.name_text + ")" + z_p->new_line_s();
+    load.most = z_p->db_kind == QChar('F') ? 1 : batch_rows;
+    load.casts_dates = z_p->db_kind == QChar('P');
     // PostgreSQL plans a chain of SELECTs many times slower than the same rows as one
     // VALUES list, which it resolves against the target columns; MariaDB reads both.
     const bool values_list = z_p->db_kind == QChar('P') || z_p->db_kind == QChar('L');
-    const bool backslashes = z_mt_p->sql_string_s(QStringLiteral("\\")).size() == 2;
-    const QString national = z_mt_p->db_n->n_s;
+    load.backslashes = z_mt_p->sql_string_s(QStringLiteral("\\")).size() == 2;
+    load.national = z_mt_p->db_n->n_s;
+    load.first_prefix = values_list ? QStringLiteral("VALUES(") : QStringLiteral("SELECT ");
+    load.next_prefix = values_list ? "," + z_p->new_line_s() + "(" : z_p->new_line_s() + "UNION ALL SELECT ";
+    load.row_tail = values_list ? load.audit_text + ")" : load.audit_text + " " + from;
+}
 
-    const QString path = z_mt_p->get_tmp_file_s(file);
-    if (!read_n->open_b(path, code_page)) {
+// The file, and the transaction the load runs in unless the program holds one open.
+bool kk_section_l::insert_file_open_b(insert_load_l& load, const QString& file, const QString& code_page) {
+    load.path = z_mt_p->get_tmp_file_s(file);
+    if (!read_n->open_b(load.path, code_page)) {
         result_i = 5;
-        return;
+        return false;
     }
-    const bool own = sql->sql2_n->sw_transaction == 0;
-    if (own && sql->sql_usr2("BEGIN TRANSACTION", owner_s) != 0) {
+    kk_sql_l* sql = z_mt_p->sql_n;
+    load.own = sql->sql2_n->sw_transaction == 0;
+    if (load.own && sql->sql_usr2("BEGIN TRANSACTION", owner_s) != 0) {
         read_n->read_close_v();
         result_i = 5;
-        return;
+        return false;
     }
+    return true;
+}
+
+// Line after line into batches of up to load.most rows. A line that cannot be read,
+// a field its column refuses or a batch the server refuses ends the load with result 5
+// and the place in the file.
+void kk_section_l::insert_file_rows_v(const insert_load_l& load) {
+    kk_sql_l* sql = z_mt_p->sql_n;
     const auto fail = [&](QString message) {
         if (!message.isEmpty())
             z_p->error_text = message;
         result_i = 5;
     };
-    // What every row repeats is made once; the values go straight into the batch, which
-    // opens with the INSERT and goes to the SQL entry as it stands.
-    const QString first_prefix = values_list ? QStringLiteral("VALUES(") : QStringLiteral("SELECT ");
-    const QString next_prefix = values_list ? "," + z_p->new_line_s() + "(" : z_p->new_line_s() + "UNION ALL SELECT ";
-    const QString row_tail = values_list ? audit_text + ")" : audit_text + " " + from;
-    const QString zero = QStringLiteral("0");
-    const QString null = QStringLiteral("NULL");
-    const QString missing;
     s_l fields;
-    QString batch = head;
+    QString batch = load.head;
     int in_batch = 0;
     int line_no = 0;
     int first_line = 1;
@@ -238,14 +296,14 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
     for (;;) {
         const int read = read_n->read();
         if (read == 5) {
-            fail(z_p->error_text + " (" + path + " line " + QString::number(line_no + 1) + ")");
+            fail(z_p->error_text + " (" + load.path + " line " + QString::number(line_no + 1) + ")");
             break;
         }
         if (read == 0)
             ++line_no;
-        if (read != 0 || in_batch == most) {
+        if (read != 0 || in_batch == load.most) {
             if (in_batch > 0 && sql->sql_usr2(batch, owner_s) != 0) {
-                fail(z_p->error_text + " (" + path + " lines " + QString::number(first_line) + "-" +
+                fail(z_p->error_text + " (" + load.path + " lines " + QString::number(first_line) + "-" +
                      QString::number(line_no - (read == 0 ? 1 : 0)) + ")");
                 break;
             }
@@ -256,64 +314,73 @@ void kk_section_l::insert_file_load_v(QString table, QString names, QString file
             const int room = batch.capacity();
             batch = QString();
             batch.reserve(room);
-            batch += head;
+            batch += load.head;
             in_batch = 0;
             first_line = line_no;
         }
-        z_p->csv_in_v(&fields, read_n->line_s, path);
-        batch += in_batch == 0 ? first_prefix : next_prefix;
-        QString refused;
-        bool first_value = true;
-        int field = 0;
-        for (const load_column& column : columns) {
-            const QString& value = field < fields.v.size() ? fields.v.at(field) : missing;
-            ++field;
-            if (column.name.isEmpty())
-                continue;
-            if (!first_value)
-                batch += QChar(',');
-            first_value = false;
-            const QChar letter = column.letter;
-            if (letter == QChar('-') || letter == QChar('F')) {
-                const QString number = z_p->trim_s(value);
-                if (!number.isEmpty() && !plain_number(number)) {
-                    refused = "not numeric (" + column.name + ")";
-                    break;
-                }
-                batch += number.isEmpty() ? zero : number;
-            } else if (letter == QChar('E')) {
-                if (casts_dates)
-                    batch += QStringLiteral("CAST(");
-                // No server takes a blank for a date: an empty field is no date at all.
-                if (value.isEmpty())
-                    batch += null;
-                else
-                    append_literal(batch, z_p->date_time_edit_s(value, 2), backslashes);
-                if (casts_dates) {
-                    batch += QStringLiteral(" AS ");
-                    batch += column.type;
-                    batch += QChar(')');
-                }
-            } else {
-                if (column.length > 0 && value.size() > column.length) {
-                    refused = "over length (" + column.name + ")";
-                    break;
-                }
-                if (letter == QChar('/'))
-                    batch += national;
-                append_literal(batch, value, backslashes);
-            }
-        }
+        z_p->csv_in_v(&fields, read_n->line_s, load.path);
+        batch += in_batch == 0 ? load.first_prefix : load.next_prefix;
+        const QString refused = insert_file_values_s(load, fields, batch);
         if (!refused.isEmpty()) {
-            fail(refused + " (" + path + " line " + QString::number(line_no) + ")");
+            fail(refused + " (" + load.path + " line " + QString::number(line_no) + ")");
             break;
         }
-        batch += row_tail;
+        batch += load.row_tail;
         ++in_batch;
     }
-    read_n->read_close_v();
-    if (!own)
+}
+
+// One line's values appended to the batch, each as its column's literal; gives what a
+// column refuses, or an empty text.
+QString kk_section_l::insert_file_values_s(const insert_load_l& load, const s_l& fields, QString& batch) {
+    const QString zero = QStringLiteral("0");
+    const QString null = QStringLiteral("NULL");
+    const QString missing;
+    bool first_value = true;
+    int field = 0;
+    for (const load_column& column : load.columns) {
+        const QString& value = field < fields.v.size() ? fields.v.at(field) : missing;
+        ++field;
+        if (column.name.isEmpty())
+            continue;
+        if (!first_value)
+            batch += QChar(',');
+        first_value = false;
+        const QChar letter = column.letter;
+        if (letter == QChar('-') || letter == QChar('F')) {
+            const QString number = z_p->trim_s(value);
+            if (!number.isEmpty() && !plain_number(number))
+                return "not numeric (" + column.name + ")";
+            batch += number.isEmpty() ? zero : number;
+        } else if (letter == QChar('E')) {
+            if (load.casts_dates)
+                batch += QStringLiteral("CAST(");
+            // No server takes a blank for a date: an empty field is no date at all.
+            if (value.isEmpty())
+                batch += null;
+            else
+                append_literal(batch, z_p->date_time_edit_s(value, 2), load.backslashes);
+            if (load.casts_dates) {
+                batch += QStringLiteral(" AS ");
+                batch += column.type;
+                batch += QChar(')');
+            }
+        } else {
+            if (column.length > 0 && value.size() > column.length)
+                return "over length (" + column.name + ")";
+            if (letter == QChar('/'))
+                batch += load.national;
+            append_literal(batch, value, load.backslashes);
+        }
+    }
+    return QString();
+}
+
+// The load's own transaction committed, or rolled back with the failure's text kept.
+void kk_section_l::insert_file_end_v(const insert_load_l& load) {
+    if (!load.own)
         return;
+    kk_sql_l* sql = z_mt_p->sql_n;
     if (result_i == 0) {
         if (sql->sql_usr2("COMMIT TRANSACTION", owner_s) != 0)
             result_i = 5;

@@ -131,8 +131,8 @@ QString kk_section_l::chart_definition_query_s(QString name, QString prefix) {
     }
     return select + db->concat_r_s + " FROM " + prefix + "ZZ_CHART_TABLE" +
            " WHERE SYSTEM_CHART=" + z_mt_p->sql_char_s(name) + " AND Z_CANCEL=' '" +
-           "  ORDER BY SYSTEM_CHART_NO,SYSTEM_CHART_KEY1" + ",CASE SYSTEM_CHART_KEY2 WHEN 'CHART_TYPE' THEN 1 ELSE 2 END" +
-           ",SYSTEM_CHART_KEY2,SYSTEM_CHART_KEY3";
+           "  ORDER BY SYSTEM_CHART_NO,SYSTEM_CHART_KEY1" +
+           ",CASE SYSTEM_CHART_KEY2 WHEN 'CHART_TYPE' THEN 1 ELSE 2 END" + ",SYSTEM_CHART_KEY2,SYSTEM_CHART_KEY3";
 }
 
 QString kk_section_l::print_definition_query_s(QString name, QString prefix) {
