@@ -193,8 +193,8 @@ public:
     int mouse_x = 0;
     int mouse_y = 0;
     int mouse_button = 0;
-    // The composition last typed by commit_composition_v, until the input method's late
-    // commit of it (dropped) or the next composition.
+    // The composition last typed by commit_composition_v, until the first input method
+    // event after the reset that ended it: a commit of it there is dropped.
     QString committed_composition_s;
 
 signals:

@@ -57,13 +57,13 @@ void kxmenu_l::inputMethodEvent(QInputMethodEvent* event) {
     if (!program)
         return;
     QString commit = event->commitString();
-    if (!committed_composition_s.isEmpty() && (!commit.isEmpty() || !event->preeditString().isEmpty())) {
-        // What the input method still held when input left its field is in that field
-        // already; typed here it would land in the next one.
-        if (!commit.isEmpty() && committed_composition_s.contains(commit))
-            commit.clear();
-        committed_composition_s.clear();
-    }
+    // What the input method still held when input left its field is in that field
+    // already; its reset delivers it (or only the end of its composition) in the first
+    // event after it, typed there it would land in the next field. A later commit is
+    // the user's own, even where it repeats part of that text.
+    if (!commit.isEmpty() && committed_composition_s.contains(commit))
+        commit.clear();
+    committed_composition_s.clear();
     // The committed text first, then the composition that follows it: typed with a
     // composition pending, the commit would end that composition too.
     program->keyboard_n->preedit_s.clear();

@@ -1,7 +1,13 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <signal.h>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 #include "kk_version_l.h"
 #include "kk_z_l.h"
@@ -57,6 +63,60 @@ const char* const usage =
     "  ODBCSYSINI, ODBCINI  the ODBC driver list used for MariaDB (default /etc)\n"
     "  USER             the name of _USER\n";
 
+// Qt wants a runtime folder of the user's own and warns on every start without one (root
+// on a console, a job started by cron). The process then gets one of its own, mode 700
+// in the temporary folder, that goes when the process ends: at the end of main, or on a
+// signal that ends it, where the empty folder is removed before the signal does what it
+// would have done. A signal the caller had ignored stays ignored.
+char runtime_folder[4096];
+const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void remove_runtime_and_end(int signal_number) {
+    rmdir(runtime_folder);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+// Sets the action of every ending signal that is not ignored.
+void ending_signals_v(void (*handler)(int)) {
+    for (int signal_number : ending_signals) {
+        struct sigaction action {};
+        if (sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN)
+            continue;
+        action = {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal_number, &action, nullptr);
+    }
+}
+
+class private_runtime_l {
+public:
+    private_runtime_l() {
+        if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            return;
+        folder_.reset(new QTemporaryDir(QDir::tempPath() + "/kxmenu-runtime-XXXXXX"));
+        const QByteArray path = QFile::encodeName(folder_->path());
+        if (!folder_->isValid() || path.size() >= static_cast<int>(sizeof runtime_folder)) {
+            folder_.reset();
+            return;
+        }
+        std::memcpy(runtime_folder, path.constData(), path.size() + 1);
+        qputenv("XDG_RUNTIME_DIR", path);
+        ending_signals_v(remove_runtime_and_end);
+    }
+    // The signals get their default action back before the folder goes.
+    ~private_runtime_l() {
+        if (folder_)
+            ending_signals_v(SIG_DFL);
+    }
+    private_runtime_l(const private_runtime_l&) = delete;
+    private_runtime_l& operator=(const private_runtime_l&) = delete;
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+};
+
 bool help_b(int argc, char** argv) {
     return argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
 }
@@ -83,6 +143,8 @@ int main(int argc, char** argv) {
     // The version query answers with no display too.
     if (version_query && !display_b())
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Made before the application, which reads it, and gone after it.
+    private_runtime_l runtime;
     QApplication application(argc, argv);
     // The context lives as long as the run and goes before the application it needs.
     std::unique_ptr<kk_z_l> z(new kk_z_l("MENU", argc, argv));

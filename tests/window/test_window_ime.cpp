@@ -155,3 +155,34 @@ TEST(window_ime, a_composition_pending_when_input_leaves_the_field_goes_into_tha
         EXPECT_EQ(s(m.top()->keyboard_n->preedit_s), "") << r.leave;
     }
 }
+
+TEST(window_ime, only_the_first_event_after_the_reset_drops_the_composition_it_repeats) {
+    struct row {
+        const char* input_method;
+        QStringList delivered;  // the commits of the events the reset delivers, in order
+    };
+    const row rows[] = {
+        // fcitx5: the pending text at once, then the end of the composition.
+        {"commits the composition, then ends it", {"とうきょう", ""}},
+        {"only ends the composition", {""}},
+    };
+    for (const row& r : rows) {
+        kk_click_window m(QString(KK_FIXTURES_DIR) + "/programs/ime_fields.txt");
+        ASSERT_FALSE(m.w->closed_b()) << s(m.z->error_text);
+        m.w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
+        compose(m.w, QString::fromUtf8("とうきょう"));
+        m.key(Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && !m.w->busy_b(); })) << r.input_method;
+        ASSERT_EQ(s(m.current()), "K") << r.input_method;
+        for (const QString& text : r.delivered)
+            commit(m.w, text);
+        EXPECT_EQ(s(buffer(m.top())), "") << r.input_method;
+        // Later, after a typed key, a commit with no composition (as some engines commit
+        // punctuation) is typed, though the composition that went into J held it.
+        m.key(Qt::Key_1, "1");
+        commit(m.w, QString::fromUtf8("う"));
+        EXPECT_EQ(s(buffer(m.top())), "1う") << r.input_method;
+        EXPECT_EQ(s(m.field("J")->value_s), "とうきょう") << r.input_method;
+    }
+}
