@@ -51,7 +51,10 @@ as_root=0
 user_opt=()
 [ $as_root -eq 1 ] && user_opt=(--user=mysql)
 
-mkdir -p "$dir/odbc"
+# A temporary folder of its own: servers of other runs share /tmp, and a file of theirs
+# (or a test's) must never stand where this one keeps its temporary tables.
+mkdir -p "$dir/odbc" "$dir/tmp"
+[ $as_root -eq 1 ] && chown mysql:mysql "$dir/tmp"
 touch "$dir/kk-test-server"        # the stop script wipes only folders that carry this
 [ $as_root -eq 1 ] && chown mysql:mysql "$dir"
 
@@ -77,7 +80,7 @@ mariadb-install-db --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
 # All three streams redirected, or eval "$(...)" would wait for the daemon; its own
 # session keeps a terminal's Ctrl-C away from it, so that the stop script ends it.
 setsid "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$dir/sock" \
-  --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
+  --tmpdir="$dir/tmp" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
   --pid-file="$dir/mariadbd.pid" --log-error="$dir/error.log" \
   --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
   --innodb-flush-log-at-trx-commit=0 --skip-log-bin </dev/null >>"$dir/error.log" 2>&1 &
