@@ -379,6 +379,12 @@ public:
     // How the step stood when its STOP_AFTER section called another level: the
     // resumed step ends as it would have, a failure still rolled back.
     int suspended_level_i = 0;
+    // The error text, database code and status word the failing statement left, kept
+    // across the STOP_AFTER section (which clears them when it succeeds) and across a
+    // call that section makes.
+    QString failure_text_s;
+    QString failure_code_s;
+    QString failure_word_s;
     const int update_step_i[7] = {1, 2, 3, 4, 5, 6, 7};
     // The update step of the record: 0 committed (or suspended in a called level), 1
     // rolled back. lenient 0 is the strict mode.
@@ -395,6 +401,12 @@ public:
     void data_save_v(QString list);
     void data_cancel_v(QString list);
     void data_to_sql0_v();
+    // The DATA items of the current record from s_rows_n ("" where the rows hold
+    // nothing): what was read or last stored.
+    void data_from_sql0_v();
+    // INPUT programs: the record's row painted again with the values s_rows_n holds,
+    // the context's error texts kept.
+    void data_show_sql0_v();
     // A record-state entry for the record number, extending the list with -1 first.
     void record_state_set_v(int record, int state);
 

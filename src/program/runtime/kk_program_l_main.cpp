@@ -171,13 +171,7 @@ int kk_program_l::main_prepare_i() {
     z_p->error_text.clear();
     display_msg_v(0);
     if (kind_s == "START") {
-        const int columns = column_count_i[0];
-        const int values = z_p->count_s_i(s_rows_n);
-        for (int i = 1; i < z_p->count_da_i(da_data_n); ++i) {
-            const int at = (record_no_i - 1) * columns + i - 1;
-            kk_data_l* item = z_p->at_da(da_data_n, i);
-            item->value_s = i > columns || at < 0 || at >= values ? QString() : z_p->at_s(s_rows_n, at);
-        }
+        data_from_sql0_v();
         if (section("SQL", section_sql_i) != 0)
             return -7;
         const QString code = main_code_s();
