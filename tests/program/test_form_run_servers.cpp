@@ -304,6 +304,72 @@ TEST_P(form_run_servers, escape_at_the_confirmation_of_a_cancel_repaints_the_rec
               "2");
 }
 
+// A record the table refuses: the message line gives the server's words, the record's
+// row the values the table kept, and the record takes a good change at once, not taken
+// as changed by someone else.
+TEST_P(form_run_servers, a_refused_record_says_why_shows_what_is_stored_and_takes_a_good_change) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const struct {
+        const char* label;
+        const char* seed;  // "" an empty table
+        QStringList refused;
+        const char* kept;  // the table's rows after the refusal
+        QStringList good;
+        const char* stored;
+    } cases[] = {
+        {"add", "", {"2", "A1", "bad", "x"}, "", {"2", "A1", "good", "x"}, "A1 good x"},
+        {"change", "'A1','a','x'", {"3", "bad", "y"}, "A1 a x", {"3", "good", "y"}, "A1 good y"},
+        // No record noted "keep" may be cancelled.
+        {"cancel", "'A1','a','keep'", {"1", ""}, "A1 a keep", {"3", "b", "free", "1", ""}, "A1 b free cancelled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_server_run_window w(GetParam(), "TST_RT42_NO");
+        ASSERT_TRUE(w.make_table()) << kk_q(w.z->error_text);
+        kk_table_dropper drop{w, w.table};
+        ASSERT_EQ(w.dbo("ALTER TABLE " + w.table +
+                        " ADD CONSTRAINT rt42_ck CHECK (E2E_NAME <> 'bad' AND (Z_CANCEL = ' ' OR E2E_NOTE <> 'keep'))"),
+                  0)
+            << kk_q(w.z->error_text);
+        w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+        if (*c.seed) {
+            ASSERT_TRUE(w.seed_b({c.seed})) << kk_q(w.z->error_text);
+        }
+        const auto table = [&]() {
+            const QString query = "SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_CANCEL FROM " + w.table + " ORDER BY E2E_CODE";
+            QStringList out;
+            for (QStringList row : rows_apart(GetParam(), query)) {
+                const bool cancelled = row.size() > 3 && !row.takeLast().isEmpty();
+                out << row.join(" ") + (cancelled ? " cancelled" : "");
+            }
+            return out.join("; ").toStdString();
+        };
+        // Record 1 of the list is screen line 6: its code, name and note in columns 14,
+        // 21 and 32.
+        const auto row = [&]() { return kk_q((w.cell(6, 14) + " " + w.cell(6, 21) + " " + w.cell(6, 32)).trimmed()); };
+        const auto enter = [&](const QStringList& values) {
+            for (const QString& value : values) {
+                w.type(value);
+                if (!w.key(Qt::Key_Enter))
+                    return false;
+            }
+            return true;
+        };
+
+        ASSERT_TRUE(w.start_b("run_input.txt")) << kk_q(w.z->error_text);
+        ASSERT_TRUE(enter(c.refused)) << kk_q(w.z->error_text);
+        EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+        EXPECT_EQ(kk_q(w.cell(6, 1)), "Error");
+        EXPECT_NE(w.cell(2, 4).indexOf("rt42_ck", 0, Qt::CaseInsensitive), -1) << kk_q(w.cell(2, 4));
+        EXPECT_EQ(table(), c.kept);
+        EXPECT_EQ(row(), c.kept);
+
+        ASSERT_TRUE(enter(c.good)) << kk_q(w.z->error_text);
+        EXPECT_NE(kk_q(w.cell(6, 1)), "Error") << kk_q(w.cell(2, 4));
+        EXPECT_EQ(table(), c.stored);
+    }
+}
+
 // A program file's query that the server refuses names the file and the line of the
 // query after the server's text.
 TEST_P(form_run_servers, a_refused_form_query_names_the_file_and_the_line_of_the_query) {

@@ -194,6 +194,55 @@ TEST(update_step_sections, sections_frame_the_work_and_failures_roll_back) {
     }
 }
 
+// The interpreter clears the error texts at the end of a section that succeeds and
+// leaves its own when one fails; the record's row in the result rows holds CODE, NAME
+// and Z_CANCEL.
+TEST(update_step_sections, a_refusal_keeps_its_words_past_stop_after_and_the_rows_what_was_read) {
+    const QVector<QString> read{"7", "a", " "};
+    const QVector<QString> changed{"7", "b", " "};
+    const struct {
+        const char* label;
+        const char* environment;
+        bool refuse_write;
+        int after_result;
+        const char* after_text;
+        int result;
+        const char* error_text;
+        const char* db_error_code;
+        const QVector<QString>& rows;
+    } cases[] = {
+        {"refused_after_passes", "REAL", true, 0, "", 1, "refused write", "P23505", read},
+        {"refused_after_fails", "REAL", true, 5, "after failed", 1, "after failed", "", read},
+        {"stored", "REAL", false, 0, "", 0, "", "", changed},
+        {"stored_by_a_test_run", "TEST", false, 0, "", 0, "", "", read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        update_window w;
+        kk_program_l* p = w.top();
+        p->column_count_i[0] = 3;
+        p->record_no_i = 1;
+        p->s_rows_n->v = read;
+        w.results["STOP_AFTER"] = c.after_result;
+        w.on_section = [&](QString) {
+            w.z->error_text = c.after_text;
+            w.z->db_error_code.clear();
+            w.z->status_word.clear();
+        };
+        kk_recording_driver driver(w.z);
+        driver.exec_answers = {reread({{" ", "a"}}, true)};
+        if (c.refuse_write)
+            driver.exec_answers << kk_recording_driver::refusal("23505", "refused write");
+        w.record("3", "7", "a", "b");
+        EXPECT_EQ(p->program_i(0, c.environment), c.result);
+        EXPECT_TRUE(w.z->error_text.contains(c.error_text)) << w.z->error_text.toStdString();
+        EXPECT_EQ(w.z->db_error_code.toStdString(), c.db_error_code);
+        EXPECT_EQ(p->s_rows_n->v, c.rows);
+        // A refused record shows the values the rows hold.
+        EXPECT_EQ(w.name->value_s.toStdString(), c.result == 0 ? "b" : "a");
+    }
+}
+
 TEST(update_step_sections, no_table_work_only_runs_the_sections) {
     for (bool with_text : {false, true}) {
         SCOPED_TRACE(with_text);
@@ -242,9 +291,10 @@ TEST(update_step_sections, a_call_from_stop_after_resumes_to_the_end_the_step_ha
         int result;
         const char* outcome;
         const char* end;
+        const char* error_text;
     } cases[] = {
-        {false, 0, "Change OK", "commit"},
-        {true, 1, "Error", "rollback"},
+        {false, 0, "Change OK", "commit", ""},
+        {true, 1, "Error", "rollback", "refused write"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end);
@@ -265,10 +315,14 @@ TEST(update_step_sections, a_call_from_stop_after_resumes_to_the_end_the_step_ha
         EXPECT_EQ(w.top()->program_i(0, "REAL"), 0);
         EXPECT_EQ(w.top()->resume_kind_s, "STOP_AFTER");
         EXPECT_EQ(w.top()->transaction_open_i, 1);
-        // The called level has returned.
+        // The called level has returned, its own run having used the error text.
         w.z->program_return = 1;
+        w.z->error_text = "the called level's";
         EXPECT_EQ(w.top()->program_i(0, "REAL"), c.result);
         EXPECT_EQ(w.outcome(), c.outcome);
+        if (c.result != 0) {
+            EXPECT_TRUE(w.z->error_text.contains(c.error_text)) << w.z->error_text.toStdString();
+        }
         EXPECT_EQ(steps(driver), (QStringList{"begin", "SELECT", "UPDATE", c.end}));
         EXPECT_EQ(w.top()->transaction_open_i, 0);
     }

@@ -379,6 +379,12 @@ public:
     // How the step stood when its STOP_AFTER section called another level: the
     // resumed step ends as it would have, a failure still rolled back.
     int suspended_level_i = 0;
+    // The error text, database code and status word the failing statement left, kept
+    // across the STOP_AFTER section (which clears them when it succeeds) and across a
+    // call that section makes.
+    QString failure_text_s;
+    QString failure_code_s;
+    QString failure_word_s;
     const int update_step_i[7] = {1, 2, 3, 4, 5, 6, 7};
     // The update step of the record: 0 committed (or suspended in a called level), 1
     // rolled back. lenient 0 is the strict mode.
@@ -395,6 +401,12 @@ public:
     void data_save_v(QString list);
     void data_cancel_v(QString list);
     void data_to_sql0_v();
+    // The DATA items of the current record from s_rows_n ("" where the rows hold
+    // nothing): what was read or last stored.
+    void data_from_sql0_v();
+    // INPUT programs: the record's row painted again with the values s_rows_n holds,
+    // the context's error texts kept.
+    void data_show_sql0_v();
     // A record-state entry for the record number, extending the list with -1 first.
     void record_state_set_v(int record, int state);
 
@@ -652,10 +664,40 @@ private:
     QString main_code_s();
     // The key dispatch by phase: the state to go on with, or minus the exit number.
     int main_key_i(int* key, bool shift);
+    // The keys of each phase: the first SET item pages the result, the other SET and
+    // the DATA items move between fields, the record list moves between records, the
+    // login form goes back to the person.
+    int main_key_paging_i(int k, bool shift);
+    int main_key_field_i(int k, bool shift);
+    int main_key_record_i(int* key, bool shift);
+    int main_key_password_i(int k);
+    // The record list's moves: to the next or previous column, down, up, to the end.
+    int main_key_column_i(int k, bool shift);
+    int main_key_down_i();
+    int main_key_up_i();
+    int main_key_end_i();
     // The input wait from the states that lead to it: the state to start the loop
     // again at, or minus the exit number. walked counts the items passed over in
     // this call because they take no input.
     int main_wait_i(int state, int* key, int mode, int* walked);
+    // The steps of the wait, in turn. The item steps answer as main_wait_i does, or
+    // with 0 when the wait goes on: the item to wait at (one that takes no input is
+    // passed over), then the item reached.
+    void main_wait_enter_v(int state, int* key, int mode);
+    int main_wait_item_i(int* walked);
+    int main_wait_at_i(int* key);
+    // The status line, the scroll position and the outcome of the last record.
+    void main_wait_show_v();
+    // The operation codes the current record of an input form's list offers.
+    void main_wait_choices_v();
+    // The selection list and the field editor opened at the item.
+    void main_wait_keyboard_v(int* key);
+    // True when the key moves on past the item instead of waiting there.
+    bool main_wait_passes_b(int key);
+    // The wait itself: the transaction closed and the turn ended.
+    int main_wait_stop_i();
+    // The move on: the key handed to the selection list or the field editor.
+    int main_wait_pass_i(int* key);
     // Starts the JUDGE step at its section item.
     void main_judge_v();
     // The trace of an exit; returns nothing so that a call can end with it.

@@ -171,13 +171,7 @@ int kk_program_l::main_prepare_i() {
     z_p->error_text.clear();
     display_msg_v(0);
     if (kind_s == "START") {
-        const int columns = column_count_i[0];
-        const int values = z_p->count_s_i(s_rows_n);
-        for (int i = 1; i < z_p->count_da_i(da_data_n); ++i) {
-            const int at = (record_no_i - 1) * columns + i - 1;
-            kk_data_l* item = z_p->at_da(da_data_n, i);
-            item->value_s = i > columns || at < 0 || at >= values ? QString() : z_p->at_s(s_rows_n, at);
-        }
+        data_from_sql0_v();
         if (section("SQL", section_sql_i) != 0)
             return -7;
         const QString code = main_code_s();
@@ -459,166 +453,204 @@ void kk_program_l::main_record_list_v(int sw) {
     }
     set_line_column_v();
 }
+
 int kk_program_l::main_key_i(int* key, bool shift) {
     z_p->t_v(11, "main_v(2/for(sw=0");
-    const int abort = z_p->result_codes[4];
-    const int k = *key;
-    if (kind_s == "DATA" || kind_s == "SET") {
-        if (kind_s == "SET" && data_index_i == set_first_i) {
-            if (k == 0)
-                return 15;
-            const bool line = paging_s == "LINE" || shift;
-            if (k == Qt::Key_Down) {
-                line ? scroll_y_line_down_v(1) : scroll_y_page_down_v(1);
-                return z_mt_p->status_code == abort ? -4 : 15;
-            }
-            if (k == Qt::Key_Left) {
-                const bool to_list = program_kind_s == "INPUT" ||
-                                     (program_kind_s == "OUTPUT" && option_value_i("0") == 1);
-                if (to_list) {
-                    int records = record_count_i;
-                    if (program_kind_s == "INPUT" && option_value_i("2") != 1 && option_value_i("MAX") != 1)
-                        records = column_count_i[0];
-                    return records > 0 ? 13 : 15;
-                }
-                paging_s = paging_s == "PAGE" ? "LINE" : "PAGE";
-                return 15;
-            }
-            line ? scroll_y_line_up_v(1) : scroll_y_page_up_v(1);
-            return z_mt_p->status_code == abort ? -3 : 15;
-        }
-        if (k == Qt::Key_Up) {
-            if (first_index_i != -1) {
-                data_index_i = first_index_i;
-                return 5;
-            }
-            return 0;
-        }
-        if (k == Qt::Key_Left || (k == Qt::Key_Tab && shift) || k == Qt::Key_Backtab) {
-            kk_data_l* item = z_p->at_da(current_list_n, data_index_i);
-            if (item && item->next_index != -1)
-                data_index_i = item->next_index;
-            return 15;
-        }
-        return k == 0 ? 15 : 0;
-    }
-    if (kind_s == "START") {
-        if (k == 0 && !sw_click) {
-            *key = Qt::Key_Enter;
-            return 0;
-        }
-        kk_data_l* start = z_p->at_da(da_data_n, 0);
-        if (start)
-            start->value_s.clear();
-        display_v(0);
-        const int rows = qMax(record_rows_i, 1);
-        const bool to_last_record = program_kind_s == "OUTPUT" || option_value_i("2") == 1 || option_value_i("MAX") == 1;
-        // The record number at the current row of a column.
-        const auto record_at = [this, rows](int column) {
-            return (page_no_i - 1) * page_records_i + page_base_i + (column - 1) * rows + record_row_i - 1;
-        };
-        if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Right) {
-            if (record_columns_i < 2)
-                return 14;
-            if (shift || k == Qt::Key_Backtab) {
-                if (record_column_i > 1) {
-                    --record_column_i;
-                } else if (to_last_record) {
-                    int column = record_columns_i;
-                    while (column > 1 && record_at(column) > record_count_i)
-                        --column;
-                    if (column == record_column_i)
-                        return 0;
-                    record_column_i = column;
-                } else {
-                    record_column_i = record_columns_i;
-                }
-            } else if (record_column_i >= record_columns_i) {
-                record_column_i = 1;
-            } else {
-                ++record_column_i;
-                if (to_last_record && record_at(record_column_i) > record_count_i)
-                    record_column_i = 1;
-            }
-            set_record_cnt_v();
-            return 14;
-        }
-        if (sw_click) {
-            sw_click = false;
-            record_row_i = click_row_i;
-            record_column_i = click_column_i;
-            set_record_cnt_v();
-            return 14;
-        }
-        if (k == Qt::Key_Down) {
-            if (record_no_i >= record_last_i)
-                return 15;
-            ++record_no_i;
-            if (record_row_i < record_rows_i) {
-                ++record_row_i;
-            } else if (record_column_i < record_columns_i) {
-                ++record_column_i;
-                record_row_i = 1;
-            } else if (row_index_i[0] + column_count_i[0] < z_p->count_s_i(s_rows_n) - 1) {
-                scroll_y_line_down_v(0);
-                if (z_mt_p->status_code == abort)
-                    return -5;
-            }
-            return 14;
-        }
-        if (k == Qt::Key_Up) {
-            if (record_no_i <= 1)
-                return 15;
-            --record_no_i;
-            if (record_row_i > 1) {
-                --record_row_i;
-            } else if (record_column_i > 1) {
-                --record_column_i;
-                record_row_i = record_rows_i;
-            } else if (row_index_i[0] > 0) {
-                scroll_y_line_up_v(0);
-                if (z_mt_p->status_code == abort)
-                    return -6;
-            }
-            return 14;
-        }
-        if (k == Qt::Key_Left) {
-            begin_set_b(set_begin_i);
-            paging_s = "PAGE";
-            return 15;
-        }
-        if (k == Qt::Key_Home) {
-            set_record_cnt_first_v();
-            return 14;
-        }
-        if (k == Qt::Key_End) {
-            record_no_i = page_records_i + (page_no_i - 1) * page_records_i + page_base_i - 1;
-            if (record_no_i > record_count_i && program_kind_s != "INPUT") {
-                record_no_i = record_count_i;
-                const int n = record_count_i - (page_no_i - 1) * page_records_i - page_base_i;
-                record_row_i = n % rows + 1;
-                record_column_i = n / rows + 1;
-            } else {
-                record_row_i = record_rows_i;
-                record_column_i = record_columns_i;
-            }
-            return 14;
-        }
-        return 0;
-    }
-    if (kind_s == "PASSWORD") {
-        if (k == Qt::Key_Left || k == Qt::Key_Up) {
-            data_index_i = person_index_i;
-            return 15;
-        }
-        return k == 0 ? 15 : 0;
-    }
+    if (kind_s == "SET" && data_index_i == set_first_i)
+        return main_key_paging_i(*key, shift);
+    if (kind_s == "DATA" || kind_s == "SET")
+        return main_key_field_i(*key, shift);
+    if (kind_s == "START")
+        return main_key_record_i(key, shift);
+    if (kind_s == "PASSWORD")
+        return main_key_password_i(*key);
     return 0;
 }
 
+int kk_program_l::main_key_paging_i(int k, bool shift) {
+    const int abort = z_p->result_codes[4];
+    if (k == 0)
+        return 15;
+    const bool line = paging_s == "LINE" || shift;
+    if (k == Qt::Key_Down) {
+        line ? scroll_y_line_down_v(1) : scroll_y_page_down_v(1);
+        return z_mt_p->status_code == abort ? -4 : 15;
+    }
+    if (k == Qt::Key_Left) {
+        const bool to_list = program_kind_s == "INPUT" || (program_kind_s == "OUTPUT" && option_value_i("0") == 1);
+        if (to_list) {
+            int records = record_count_i;
+            if (program_kind_s == "INPUT" && option_value_i("2") != 1 && option_value_i("MAX") != 1)
+                records = column_count_i[0];
+            return records > 0 ? 13 : 15;
+        }
+        paging_s = paging_s == "PAGE" ? "LINE" : "PAGE";
+        return 15;
+    }
+    line ? scroll_y_line_up_v(1) : scroll_y_page_up_v(1);
+    return z_mt_p->status_code == abort ? -3 : 15;
+}
+
+int kk_program_l::main_key_field_i(int k, bool shift) {
+    if (k == Qt::Key_Up) {
+        if (first_index_i != -1) {
+            data_index_i = first_index_i;
+            return 5;
+        }
+        return 0;
+    }
+    if (k == Qt::Key_Left || (k == Qt::Key_Tab && shift) || k == Qt::Key_Backtab) {
+        kk_data_l* item = z_p->at_da(current_list_n, data_index_i);
+        if (item && item->next_index != -1)
+            data_index_i = item->next_index;
+        return 15;
+    }
+    return k == 0 ? 15 : 0;
+}
+
+int kk_program_l::main_key_record_i(int* key, bool shift) {
+    const int k = *key;
+    if (k == 0 && !sw_click) {
+        *key = Qt::Key_Enter;
+        return 0;
+    }
+    kk_data_l* start = z_p->at_da(da_data_n, 0);
+    if (start)
+        start->value_s.clear();
+    display_v(0);
+    if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Right)
+        return main_key_column_i(k, shift);
+    if (sw_click) {
+        sw_click = false;
+        record_row_i = click_row_i;
+        record_column_i = click_column_i;
+        set_record_cnt_v();
+        return 14;
+    }
+    if (k == Qt::Key_Down)
+        return main_key_down_i();
+    if (k == Qt::Key_Up)
+        return main_key_up_i();
+    if (k == Qt::Key_Left) {
+        begin_set_b(set_begin_i);
+        paging_s = "PAGE";
+        return 15;
+    }
+    if (k == Qt::Key_Home) {
+        set_record_cnt_first_v();
+        return 14;
+    }
+    if (k == Qt::Key_End)
+        return main_key_end_i();
+    return 0;
+}
+
+int kk_program_l::main_key_column_i(int k, bool shift) {
+    if (record_columns_i < 2)
+        return 14;
+    const int rows = qMax(record_rows_i, 1);
+    const bool to_last_record = program_kind_s == "OUTPUT" || option_value_i("2") == 1 || option_value_i("MAX") == 1;
+    // The record number at the current row of a column.
+    const auto record_at = [this, rows](int column) {
+        return (page_no_i - 1) * page_records_i + page_base_i + (column - 1) * rows + record_row_i - 1;
+    };
+    if (shift || k == Qt::Key_Backtab) {
+        if (record_column_i > 1) {
+            --record_column_i;
+        } else if (to_last_record) {
+            int column = record_columns_i;
+            while (column > 1 && record_at(column) > record_count_i)
+                --column;
+            if (column == record_column_i)
+                return 0;
+            record_column_i = column;
+        } else {
+            record_column_i = record_columns_i;
+        }
+    } else if (record_column_i >= record_columns_i) {
+        record_column_i = 1;
+    } else {
+        ++record_column_i;
+        if (to_last_record && record_at(record_column_i) > record_count_i)
+            record_column_i = 1;
+    }
+    set_record_cnt_v();
+    return 14;
+}
+
+int kk_program_l::main_key_down_i() {
+    if (record_no_i >= record_last_i)
+        return 15;
+    ++record_no_i;
+    if (record_row_i < record_rows_i) {
+        ++record_row_i;
+    } else if (record_column_i < record_columns_i) {
+        ++record_column_i;
+        record_row_i = 1;
+    } else if (row_index_i[0] + column_count_i[0] < z_p->count_s_i(s_rows_n) - 1) {
+        scroll_y_line_down_v(0);
+        if (z_mt_p->status_code == z_p->result_codes[4])
+            return -5;
+    }
+    return 14;
+}
+
+int kk_program_l::main_key_up_i() {
+    if (record_no_i <= 1)
+        return 15;
+    --record_no_i;
+    if (record_row_i > 1) {
+        --record_row_i;
+    } else if (record_column_i > 1) {
+        --record_column_i;
+        record_row_i = record_rows_i;
+    } else if (row_index_i[0] > 0) {
+        scroll_y_line_up_v(0);
+        if (z_mt_p->status_code == z_p->result_codes[4])
+            return -6;
+    }
+    return 14;
+}
+
+int kk_program_l::main_key_end_i() {
+    const int rows = qMax(record_rows_i, 1);
+    record_no_i = page_records_i + (page_no_i - 1) * page_records_i + page_base_i - 1;
+    if (record_no_i > record_count_i && program_kind_s != "INPUT") {
+        record_no_i = record_count_i;
+        const int n = record_count_i - (page_no_i - 1) * page_records_i - page_base_i;
+        record_row_i = n % rows + 1;
+        record_column_i = n / rows + 1;
+    } else {
+        record_row_i = record_rows_i;
+        record_column_i = record_columns_i;
+    }
+    return 14;
+}
+
+int kk_program_l::main_key_password_i(int k) {
+    if (k == Qt::Key_Left || k == Qt::Key_Up) {
+        data_index_i = person_index_i;
+        return 15;
+    }
+    return k == 0 ? 15 : 0;
+}
+
 int kk_program_l::main_wait_i(int state, int* key, int mode, int* walked) {
-    const int enter = Qt::Key_Enter;
-    kk_listbox_l* list = z_mt_p->listbox_n;
+    main_wait_enter_v(state, key, mode);
+    int next = main_wait_item_i(walked);
+    if (next == go_on)
+        next = main_wait_at_i(key);
+    if (next != go_on)
+        return next;
+    main_wait_show_v();
+    main_wait_choices_v();
+    main_wait_keyboard_v(key);
+    if (!main_wait_passes_b(*key))
+        return main_wait_stop_i();
+    return main_wait_pass_i(key);
+}
+
+void kk_program_l::main_wait_enter_v(int state, int* key, int mode) {
     if (state == 15) {
         *key = 0;
     } else if (state == 16) {
@@ -633,7 +665,9 @@ int kk_program_l::main_wait_i(int state, int* key, int mode, int* walked) {
     z_p->t_v(11, "z_mt_p->sw_on_keyboard=0");
     z_mt_p->sw_keyboard = 0;
     z_p->t_v(11, "z_mt_p->sw_keyboard=0");
+}
 
+int kk_program_l::main_wait_item_i(int* walked) {
     current_item_n = z_p->at_da(current_list_n, data_index_i);
     if (!current_item_n) {
         // A list with no item there (a form without search lines): the form waits with
@@ -660,9 +694,11 @@ int kk_program_l::main_wait_i(int state, int* key, int mode, int* walked) {
         }
         return 1;
     }
-    kk_data_l* start = z_p->at_da(da_data_n, 0);
-    const QString start_value = start ? start->value_s : QString();
-    if (current_item_n->mark1_c == QChar('K') && start_value == "3")
+    return go_on;
+}
+
+int kk_program_l::main_wait_at_i(int* key) {
+    if (current_item_n->mark1_c == QChar('K') && main_code_s() == "3")
         return 4;
     if ((*key == Qt::Key_Down &&
          (current_item_n->mark2_c == QChar('/') || current_item_n->mark2_c == QChar('#'))) ||
@@ -683,7 +719,10 @@ int kk_program_l::main_wait_i(int state, int* key, int mode, int* walked) {
         z_mt_p->sw_exit = 0;
         return 1;
     }
+    return go_on;
+}
 
+void kk_program_l::main_wait_show_v() {
     kk_window_l* window = z_mt_p->window_n;
     if (sw_y_scroll == 2 && window) {
         const int value = (page_no_i - 1) * record_rows_i + page_base_i - 1;
@@ -702,31 +741,37 @@ int kk_program_l::main_wait_i(int state, int* key, int mode, int* walked) {
         }
         record_message_i = -1;
     }
+}
 
-    if (kind_s == "START" && program_kind_s == "INPUT" && start) {
-        start->check_s.clear();
-        if (record_no_i < z_p->count_i_i(record_state_n)) {
-            const int state = z_p->at_i(record_state_n, record_no_i);
-            const QString text = state >= 0 ? z_p->at_s(z_p->lang_values, state) : QString();
-            const bool present = state == -2 || text.startsWith(QChar('2'));
-            QStringList choices;
-            if (present && option_value_i("0") != 0)
-                choices << "0," + z_p->lang_find_s("START_0");
-            if (present && option_value_i("1") == 0)
-                choices << "1," + z_p->lang_find_s("START_1");
-            if (option_value_i("2") == 0)
-                choices << "2," + z_p->lang_find_s("START_2");
-            if (present && option_value_i("3") == 0)
-                choices << "3," + z_p->lang_find_s("START_3");
-            start->check_s = choices.join(",");
-        }
+void kk_program_l::main_wait_choices_v() {
+    kk_data_l* start = z_p->at_da(da_data_n, 0);
+    if (kind_s != "START" || program_kind_s != "INPUT" || !start)
+        return;
+    start->check_s.clear();
+    if (record_no_i < z_p->count_i_i(record_state_n)) {
+        const int state = z_p->at_i(record_state_n, record_no_i);
+        const QString text = state >= 0 ? z_p->at_s(z_p->lang_values, state) : QString();
+        const bool present = state == -2 || text.startsWith(QChar('2'));
+        QStringList choices;
+        if (present && option_value_i("0") != 0)
+            choices << "0," + z_p->lang_find_s("START_0");
+        if (present && option_value_i("1") == 0)
+            choices << "1," + z_p->lang_find_s("START_1");
+        if (option_value_i("2") == 0)
+            choices << "2," + z_p->lang_find_s("START_2");
+        if (present && option_value_i("3") == 0)
+            choices << "3," + z_p->lang_find_s("START_3");
+        start->check_s = choices.join(",");
     }
+}
 
+void kk_program_l::main_wait_keyboard_v(int* key) {
+    kk_listbox_l* list = z_mt_p->listbox_n;
     if (list && list->listbox(record_y_i, record_x_i, *key) == 9)
         z_mt_p->status_code = 1;
     if (keyboard_n)
         keyboard_n->keyboard_v(current_item_n, record_y_i, record_x_i, key_mode_i, kind_s);
-    if (window)
+    if (kk_window_l* window = z_mt_p->window_n)
         window->keyboard_scroll_v();
     z_p->t_v(11, "z_mt_p->listbox_n->sw=" + QString::number(list ? list->sw : 0) + ")");
 
@@ -742,31 +787,40 @@ int kk_program_l::main_wait_i(int state, int* key, int mode, int* walked) {
             keyboard_n->auto_v(1, value);
         }
     }
+}
 
+bool kk_program_l::main_wait_passes_b(int key) {
+    const int enter = Qt::Key_Enter;
     // The record list waits at the same item after a code that changes nothing: only a
     // shown selection list can take the key there, handing it to the field editor
     // would run the same record again and again.
+    kk_listbox_l* list = z_mt_p->listbox_n;
     const bool list_shown = list && list->sw != 0;
-    const bool go_on = (*key == Qt::Key_Down && (kind_s == "SET" || kind_s == "DATA")) ||
-                       ((kind_s == "SET" || (kind_s == "START" && list_shown)) &&
-                        (*key == enter || data_index_i < jump_index_i)) ||
-                       (kind_s != "START" && kind_s != "SET" &&
-                        (data_index_i < jump_index_i ||
-                         (kind_s == "DATA" && program_kind_s == "NOT" && sw_first_enter && *key == enter))) ||
-                       z_mt_p->sw_exit != 0;
-    if (!go_on) {
-        if (kind_s == "DATA")
-            sw_first_enter = false;
-        jump_index_i = -1;
-        if (z_mt_p->sql_n)
-            z_mt_p->sql_n->sql_close_v(z_p->commit_code, 1);
-        if (z_p->return_sql == 2) {
-            z_p->return_sql = 0;
-            main_v(enter, false, 0);
-        }
-        return -25;
-    }
+    return (key == Qt::Key_Down && (kind_s == "SET" || kind_s == "DATA")) ||
+           ((kind_s == "SET" || (kind_s == "START" && list_shown)) && (key == enter || data_index_i < jump_index_i)) ||
+           (kind_s != "START" && kind_s != "SET" &&
+            (data_index_i < jump_index_i ||
+             (kind_s == "DATA" && program_kind_s == "NOT" && sw_first_enter && key == enter))) ||
+           z_mt_p->sw_exit != 0;
+}
 
+int kk_program_l::main_wait_stop_i() {
+    if (kind_s == "DATA")
+        sw_first_enter = false;
+    jump_index_i = -1;
+    if (z_mt_p->sql_n)
+        z_mt_p->sql_n->sql_close_v(z_p->commit_code, 1);
+    if (z_p->return_sql == 2) {
+        z_p->return_sql = 0;
+        main_v(Qt::Key_Enter, false, 0);
+    }
+    return -25;
+}
+
+int kk_program_l::main_wait_pass_i(int* key) {
+    const int enter = Qt::Key_Enter;
+    kk_listbox_l* list = z_mt_p->listbox_n;
+    kk_window_l* window = z_mt_p->window_n;
     z_mt_p->sw_exit = 0;
     int injected = Qt::Key_Tab;
     if (kind_s == "DATA" && program_kind_s == "NOT" && sw_first_enter) {

@@ -1,6 +1,7 @@
 // Small steps of the state machine around the phases: entering the DATA and SET
-// phases, keeping and restoring the shown values, and carrying stored values back
-// into the result rows.
+// phases, keeping and restoring the shown values, and carrying values between the
+// record and the result rows: stored values into the rows, the rows' values back into
+// a record that was not stored.
 
 #include "kk_data_l.h"
 #include "kk_program_l.h"
@@ -60,6 +61,32 @@ void kk_program_l::data_to_sql0_v() {
         if (at >= 0 && at < values)
             z_p->set_s_v(s_rows_n, at, z_p->at_da(da_data_n, i)->value_s);
     }
+}
+
+void kk_program_l::data_from_sql0_v() {
+    const int columns = column_count_i[0];
+    const int values = z_p->count_s_i(s_rows_n);
+    for (int i = 1; i < z_p->count_da_i(da_data_n); ++i) {
+        const int at = (record_no_i - 1) * columns + i - 1;
+        kk_data_l* item = z_p->at_da(da_data_n, i);
+        item->value_s = i > columns || at < 0 || at >= values ? QString() : z_p->at_s(s_rows_n, at);
+    }
+}
+
+void kk_program_l::data_show_sql0_v() {
+    if (program_kind_s != "INPUT")
+        return;
+    // The COLOR section ends by clearing them; the message line is still to show them.
+    const QString text = z_p->error_text, code = z_p->db_error_code, word = z_p->status_word;
+    data_from_sql0_v();
+    // The record offsets of the JUDGE step are not the record's.
+    set_line_column_v();
+    for (int i = 1; i < z_p->count_da_i(da_data_n); ++i)
+        display_v(2, z_p->at_da(da_data_n, i), "DATA");
+    section_color();
+    z_p->error_text = text;
+    z_p->db_error_code = code;
+    z_p->status_word = word;
 }
 
 void kk_program_l::record_state_set_v(int record, int state) {

@@ -97,10 +97,13 @@ int kk_program_l::program_i(int lenient, QString environment) {
     enum stage_t { stage_before, stage_work, stage_success, stage_after };
     stage_t stage = stage_before;
     int level = 0;
+    bool resumed_after = false;
     if (resume_position_i > 0) {
         stage = resume_kind_s.startsWith("STOP_BEFORE") ? stage_before : stage_after;
-        if (stage == stage_after)
+        if (stage == stage_after) {
             level = suspended_level_i;
+            resumed_after = true;
+        }
     } else if (section_text_b(section_stop_before_i)) {
         if (begin_b()) {
             stage = stage_before;
@@ -205,7 +208,14 @@ int kk_program_l::program_i(int lenient, QString environment) {
         stage = stage_after;
     }
 
-    // STOP_AFTER runs in every case, after a failure too.
+    // STOP_AFTER runs in every case, after a failure too. A section that succeeds
+    // clears the context's error texts, so the failure's own words are kept around it
+    // (and around a call it makes) for the message line; a failing one's words win.
+    if (!resumed_after) {
+        failure_text_s = z_p->error_text;
+        failure_code_s = z_p->db_error_code;
+        failure_word_s = z_p->status_word;
+    }
     if (section("STOP_AFTER", section_stop_after_i) != 0) {
         record_message_i = z_mt_p->ng_xxxx_index;
         level = level_failed;
@@ -215,27 +225,50 @@ int kk_program_l::program_i(int lenient, QString environment) {
             return 0;
         }
         z_p->environment = environment;
+        if (level > level_commit) {
+            z_p->error_text = failure_text_s;
+            z_p->db_error_code = failure_code_s;
+            z_p->status_word = failure_word_s;
+        }
     }
+    failure_text_s.clear();
+    failure_code_s.clear();
+    failure_word_s.clear();
 
+    // The result rows follow what the table holds: the values of a stored record, what
+    // was read for one that is not. A test run before the real one stores elsewhere.
+    const bool shown_table = environment == z_p->system_environment;
     if (level <= level_commit) {
         if (transaction_open_i == 1) {
             transaction_open_i = 0;
             if (sql->sql_usr2("COMMIT TRANSACTION", owner) != 0) {
                 // The work is not stored: the record must not show as done.
                 record_message_i = z_mt_p->ng_xxxx_index;
-                data_to_sql0_v();
+                data_show_sql0_v();
                 return 1;
             }
         }
-        data_to_sql0_v();
+        if (shown_table)
+            data_to_sql0_v();
         return 0;
     }
     if (level == level_refused && z_p->error_text.isEmpty())
         z_p->error_text = language_text_s(record_message_i);
     if (transaction_open_i == 1) {
         transaction_open_i = 0;
-        sql->sql_usr2("ROLLBACK TRANSACTION", owner);
+        // Every statement starts with these cleared; a ROLLBACK that goes through keeps
+        // the failure's.
+        const QString code = z_p->db_error_code, word = z_p->status_word;
+        // A ROLLBACK that fails could not take the work back (a change of login
+        // committed it): the record holds the values.
+        if (sql->sql_usr2("ROLLBACK TRANSACTION", owner) != 0) {
+            if (shown_table)
+                data_to_sql0_v();
+            return 1;
+        }
+        z_p->db_error_code = code;
+        z_p->status_word = word;
     }
-    data_to_sql0_v();
+    data_show_sql0_v();
     return 1;
 }
