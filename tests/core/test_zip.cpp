@@ -453,7 +453,7 @@ TEST(ZipRights, AReplacedFileStaysWhatItIsToOthers) {
         unpack_target t;
         c.make(t);
         kk_zip_l zip(t.h.z);
-        ASSERT_EQ(zip.zip(t.target + ".zip"), 0) << s(t.h.z->error_text);
+        EXPECT_EQ(zip.zip(t.target + ".zip"), 0) << s(t.h.z->error_text);
         EXPECT_EQ(tree(t.target), (QMap<QString, QByteArray>{
                                       {"a.txt", "new a"}, {"sub", "/"}, {"sub/b.txt", "new b"}, {"sub/n.txt", "n"}}));
         c.check(t);

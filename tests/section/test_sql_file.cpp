@@ -434,7 +434,7 @@ TEST_P(sqlfile_rights, a_replaced_file_stays_what_it_is_to_others) {
         c.make(w, path, mount);
         struct stat before {};
         ASSERT_EQ(::stat(encoded(path).constData(), &before), 0);
-        ASSERT_EQ(w.run(QString("SQL_FILE{K.CSV}{OT}{,U}{") + two_rows + "}"), 0) << s(w.z->error_text);
+        EXPECT_EQ(w.run(QString("SQL_FILE{K.CSV}{OT}{,U}{") + two_rows + "}"), 0) << s(w.z->error_text);
         EXPECT_EQ(s(file_text(path)), "1,\"a,b\"\n2,c\n");
         if (c.seen) {
             EXPECT_EQ(s(file_text(QString(c.seen).replace("@", w.home.root()))), "1,\"a,b\"\n2,c\n");
