@@ -212,8 +212,7 @@ int kk_z_l::open_read_i(QFile* file, bool text, bool refuse_link) {
     const QString name = file->fileName();
 #ifdef Q_OS_UNIX
     if (refuse_link || in_tmp_folder_b(name))
-        return opened_i(this, file, open_regular_i(name, O_RDONLY | (refuse_link ? O_NOFOLLOW : 0)), mode,
-                        refuse_link);
+        return opened_i(this, file, open_regular_i(name, O_RDONLY | (refuse_link ? O_NOFOLLOW : 0)), mode, refuse_link);
 #else
     if (refuse_link && QFileInfo(name).isSymLink()) {
         error_text = "symbolic link refused(" + name + ")";
@@ -271,8 +270,8 @@ bool kk_z_l::replace_b(const QString& beside, const QString& target, const QStri
     struct stat there;
     struct stat mine;
     const bool file_there = ::lstat(to.constData(), &there) == 0 && S_ISREG(there.st_mode);
-    bool in_place = file_there && ::lstat(from.constData(), &mine) == 0 && S_ISREG(mine.st_mode) &&
-                    !renamable_b(there, mine);
+    bool in_place =
+        file_there && ::lstat(from.constData(), &mine) == 0 && S_ISREG(mine.st_mode) && !renamable_b(there, mine);
     if (!in_place) {
         if (std::rename(from.constData(), to.constData()) == 0)
             return true;

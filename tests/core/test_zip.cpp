@@ -460,7 +460,6 @@ TEST(ZipRights, AReplacedFileStaysWhatItIsToOthers) {
     }
 }
 
-
 // A file there that the user may not write, and a folder there the user may not add to,
 // are refused before anything moves, with the words the open of the file would give.
 TEST(ZipRights, WhatTheUserMayNotChangeIsRefusedBeforeAnythingMoves) {

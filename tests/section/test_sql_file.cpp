@@ -359,7 +359,9 @@ class sqlfile_rights : public ::testing::TestWithParam<kk_test_db::product> {};
 // or gives one to another user.
 enum class runs_as { anyone, root };
 
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 }  // namespace
 
