@@ -117,5 +117,14 @@ if [ -n "$stopped_by" ]; then
 fi
 trap 'exit 130' INT
 trap 'exit 143' TERM
-echo "test.sh: set-up $((t_setup - t0)) s, build $((t_build - t_setup)) s, wait for 3306 $((t_lock - t_build)) s, servers $((t_servers - t_lock)) s, tests $((SECONDS - t_servers)) s" >&2
+# Root passes every permission check: the cases about file rights run once more as an
+# ordinary user, while the servers are up.
+t_ctest=$SECONDS
+times="set-up $((t_setup - t0)) s, build $((t_build - t_setup)) s, wait for 3306 $((t_lock - t_build)) s"
+times+=", servers $((t_servers - t_lock)) s, tests $((t_ctest - t_servers)) s"
+if [ "${KK_TEST_USER_RUN:-}" = 1 ]; then
+  unlocked scripts/user-tests.sh "$build" || status=1
+  times+=", as a user $((SECONDS - t_ctest)) s"
+fi
+echo "test.sh: $times" >&2
 exit "$status"

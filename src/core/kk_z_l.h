@@ -619,8 +619,22 @@ public:
     // A hidden name of its own beside target, in the same folder, so that what is made
     // there can take target's place in one rename: "." + head + a random part + tail,
     // made empty as a file or (folder) a folder before it is returned. Empty when no
-    // such name could be made.
+    // such name could be made. A file made beside a file that is there has its rights
+    // as beside_mode_v gives them from the start.
     QString beside_name_s(const QString& target, const QString& head, const QString& tail, bool folder);
+    // The rights of a file (open on fd, nothing written yet) that is to take the place
+    // of the file target with replace_b: target's own where a rename will move it
+    // there, its owner's alone where its content will be written into target. Nothing
+    // where no file stands at target.
+    void beside_mode_v(int fd, const QString& target);
+    // Puts the finished file beside in target's place: by a rename, or, where a rename
+    // would change what target is to others (other names for it, another owner or
+    // group) or is refused (a file mounted at its name, a folder the user may not add
+    // to), by writing its content into target. True done, beside gone; false with "write error(" + shown + ")".
+    bool replace_b(const QString& beside, const QString& target, const QString& shown);
+    // Whether the user may write the file at path, or (folder) add to the folder at
+    // path, as an open would find; true where nothing is there.
+    bool may_write_b(const QString& path, bool folder);
     QString encode_s(QString name);
     QByteArray to_utf8_yx(QString text);
     QString to_yx_s(QByteArray bytes);

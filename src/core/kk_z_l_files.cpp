@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QTextCodec>
 
+#include <cstdio>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -71,8 +73,9 @@ namespace {
 int open_regular_i(const QString& name, int flags) {
     const int fd = ::open(QFile::encodeName(name).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
-        // A pipe nobody reads, or a device without its hardware, refuses a write open.
-        return errno == ENXIO ? -2 : -1;
+        // A pipe nobody reads, or a device without its hardware, refuses a write open;
+        // a folder refuses any open for writing.
+        return errno == ENXIO || errno == EISDIR ? -2 : -1;
     struct stat info;
     if (::fstat(fd, &info) != 0) {
         const int cause = errno;
@@ -96,6 +99,83 @@ int open_regular_i(const QString& name, int flags) {
     return fd;
 }
 
+// The end both opens share: the descriptor handed to the file, or the refusal it stands
+// for (errno tells a plain failure from a link).
+int opened_i(kk_z_l* z, QFile* file, int fd, QIODevice::OpenMode mode, bool refuse_link) {
+    const QString name = file->fileName();
+    if (fd == -2) {
+        z->error_text = "not regular file(" + name + ")";
+        return 1;
+    }
+    if (fd < 0) {
+        if (!refuse_link || errno != ELOOP)
+            return 2;
+        z->error_text = "symbolic link refused(" + name + ")";
+        return 1;
+    }
+    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return 2;
+    }
+    return 0;
+}
+
+// A rename takes from a file what it is to others: its other names (hard links), whose
+// readers would keep the old content, and its owner and group, which become those of
+// the one who wrote the new file.
+bool renamable_b(const struct stat& target, const struct stat& beside) {
+    return target.st_nlink <= 1 && target.st_uid == beside.st_uid && target.st_gid == beside.st_gid;
+}
+
+bool written_all_b(int fd, const char* data, qint64 size, off_t at) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(size), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+        at += n;
+    }
+    return true;
+}
+
+// The finished content of from written over to's own, and to cut to its length, so
+// that to stays the same file to everyone who knows it. The room is asked for first:
+// a disk without it refuses before a byte of to has changed.
+bool copy_into_b(const QByteArray& from, const QByteArray& to) {
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(to.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat source {};
+    struct stat target {};
+    bool done = out >= 0 && ::fstat(in, &source) == 0 && ::fstat(out, &target) == 0 && S_ISREG(target.st_mode);
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (done && source.st_size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, source.st_size) != 0)
+        done = errno != ENOSPC && errno != EDQUOT;
+#endif
+    QByteArray buffer(65536, Qt::Uninitialized);
+    off_t at = 0;
+    while (done) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            done = n == 0;
+            break;
+        }
+        done = written_all_b(out, buffer.constData(), n, at);
+        at += n;
+    }
+    done = done && ::ftruncate(out, at) == 0;
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0)
+        done = false;
+    return done;
+}
+
 }  // namespace
 #endif
 
@@ -109,26 +189,9 @@ int kk_z_l::open_write_i(QFile* file, bool append, bool refuse_link) {
     mode |= append ? QIODevice::Append : QIODevice::Truncate;
 #ifdef Q_OS_UNIX
     const int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
-    int fd;
-    if (refuse_link) {
-        fd = open_regular_i(name, flags | O_NOFOLLOW);
-        if (fd == -2) {
-            error_text = "not regular file(" + name + ")";
-            return 1;
-        }
-    } else {
-        fd = ::open(QFile::encodeName(name).constData(), flags | O_CLOEXEC, 0666);
-    }
-    if (fd < 0) {
-        if (!refuse_link || errno != ELOOP)
-            return 2;
-        error_text = "symbolic link refused(" + name + ")";
-        return 1;
-    }
-    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return 2;
-    }
+    const int fd = refuse_link ? open_regular_i(name, flags | O_NOFOLLOW)
+                               : ::open(QFile::encodeName(name).constData(), flags | O_CLOEXEC, 0666);
+    return opened_i(this, file, fd, mode, refuse_link);
 #else
     if (refuse_link && QFileInfo(name).isSymLink()) {
         error_text = "symbolic link refused(" + name + ")";
@@ -136,8 +199,8 @@ int kk_z_l::open_write_i(QFile* file, bool append, bool refuse_link) {
     }
     if (!file->open(mode))
         return 2;
-#endif
     return 0;
+#endif
 }
 
 // A file the user sends away from a shared folder may have been planted as a link to
@@ -148,24 +211,8 @@ int kk_z_l::open_read_i(QFile* file, bool text, bool refuse_link) {
         mode |= QIODevice::Text;
     const QString name = file->fileName();
 #ifdef Q_OS_UNIX
-    if (refuse_link || in_tmp_folder_b(name)) {
-        const int fd = open_regular_i(name, O_RDONLY | (refuse_link ? O_NOFOLLOW : 0));
-        if (fd == -2) {
-            error_text = "not regular file(" + name + ")";
-            return 1;
-        }
-        if (fd < 0) {
-            if (!refuse_link || errno != ELOOP)
-                return 2;
-            error_text = "symbolic link refused(" + name + ")";
-            return 1;
-        }
-        if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            return 2;
-        }
-        return 0;
-    }
+    if (refuse_link || in_tmp_folder_b(name))
+        return opened_i(this, file, open_regular_i(name, O_RDONLY | (refuse_link ? O_NOFOLLOW : 0)), mode, refuse_link);
 #else
     if (refuse_link && QFileInfo(name).isSymLink()) {
         error_text = "symbolic link refused(" + name + ")";
@@ -188,21 +235,92 @@ bool kk_z_l::planted_b(const QString& name) {
     return false;
 }
 
+bool kk_z_l::may_write_b(const QString& path, bool folder) {
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0)
+        return errno == ENOENT;
+    // Asked of the user the process acts for, as an open would ask.
+    return ::faccessat(AT_FDCWD, name.constData(), folder ? W_OK | X_OK : W_OK, AT_EACCESS) == 0;
+#else
+    const QFileInfo info(path);
+    return !info.exists() || info.isWritable();
+#endif
+}
+
+void kk_z_l::beside_mode_v(int fd, const QString& target) {
+#ifdef Q_OS_UNIX
+    struct stat there;
+    struct stat mine;
+    if (::lstat(QFile::encodeName(target).constData(), &there) != 0 || !S_ISREG(there.st_mode) ||
+        ::fstat(fd, &mine) != 0)
+        return;
+    ::fchmod(fd, renamable_b(there, mine) ? there.st_mode & 07777 : S_IRUSR | S_IWUSR);
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(target);
+#endif
+}
+
+bool kk_z_l::replace_b(const QString& beside, const QString& target, const QString& shown) {
+#ifdef Q_OS_UNIX
+    const QByteArray from = QFile::encodeName(beside);
+    const QByteArray to = QFile::encodeName(target);
+    struct stat there;
+    struct stat mine;
+    const bool file_there = ::lstat(to.constData(), &there) == 0 && S_ISREG(there.st_mode);
+    bool in_place =
+        file_there && ::lstat(from.constData(), &mine) == 0 && S_ISREG(mine.st_mode) && !renamable_b(there, mine);
+    if (!in_place) {
+        if (std::rename(from.constData(), to.constData()) == 0)
+            return true;
+        // A file mounted at the name, one the folder's file system cannot take over, or
+        // a folder the user may write files in but not add to.
+        in_place = file_there && (errno == EBUSY || errno == EXDEV || errno == EACCES || errno == EPERM);
+    }
+    if (in_place && copy_into_b(from, to)) {
+        ::unlink(from.constData());
+        return true;
+    }
+#else
+    if ((!QFileInfo::exists(target) || QFile::remove(target)) && QFile::rename(beside, target))
+        return true;
+#endif
+    error_text = "write error(" + shown + ")";
+    return false;
+}
+
 // Testing for the name and making the file or folder are one step (a new file only, a
 // folder that was not there), so nothing planted at the name is ever taken, and a link
 // there counts as held. A name neither made nor held means the folder refuses: no
-// further name is tried.
+// further name is tried. A file that is to replace another is made open to its owner
+// alone and then given its rights on its descriptor (beside_mode_v), so that no one
+// else can have opened it before.
 QString kk_z_l::beside_name_s(const QString& target, const QString& head, const QString& tail, bool folder) {
     const QString beside = target.left(target.lastIndexOf('/') + 1) + "." + head;
+    const bool replaces = !folder && QFileInfo(target).isFile();
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString name = beside + QString::number(QRandomGenerator::global()->generate(), 36) + tail;
         if (folder) {
             if (QDir().mkdir(name))
                 return name;
         } else {
+#ifdef Q_OS_UNIX
+            const int fd = ::open(QFile::encodeName(name).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                                  replaces ? S_IRUSR | S_IWUSR : 0666);
+            if (fd >= 0) {
+                if (replaces)
+                    beside_mode_v(fd, target);
+                ::close(fd);
+                return name;
+            }
+#else
             QFile claim(name);
             if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 return name;
+#endif
         }
         const QFileInfo taken(name);
         if (!taken.exists() && !taken.isSymLink())

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -90,17 +89,26 @@ int kk_zip_l::zip_to_dir() {
     const QString staged = z_p->beside_name_s(target, target.mid(target.lastIndexOf('/') + 1) + ".unpacking-", "", true);
     if (staged.isEmpty())
         return fail_i("make directory error(" + target + ")");
-    int result = unpack_i(archive.directory(), staged, target);
+    // Closed to others while it fills: a file unpacked there gets the rights of the file
+    // it replaces only once it is open, and no one may open it before.
+    struct stat made {};
+    const QByteArray staged_name = QFile::encodeName(staged);
+    int result = ::stat(staged_name.constData(), &made) == 0 && ::chmod(staged_name.constData(), S_IRWXU) == 0
+                     ? 0
+                     : fail_i("make directory error(" + target + ")");
     if (result == 0)
-        result = info.exists() ? merge_i(staged, target) : place_i(staged, target);
+        result = unpack_i(archive.directory(), staged, target);
+    if (result == 0)
+        result = info.exists() ? merge_i(staged, target) : place_i(staged, target, made.st_mode & 07777);
     if (QFileInfo::exists(staged))
         QDir(staged).removeRecursively();
     return result;
 }
 
-// A target that was not there: the unpacked folder is moved to its name in one step.
-int kk_zip_l::place_i(const QString& staged, const QString& target) {
-    if (QDir().rename(staged, target))
+// A target that was not there: the unpacked folder is moved to its name in one step,
+// with the rights a folder made there gets.
+int kk_zip_l::place_i(const QString& staged, const QString& target, unsigned mode) {
+    if (::chmod(QFile::encodeName(staged).constData(), mode) == 0 && QDir().rename(staged, target))
         return 0;
     // Someone made the folder meanwhile: it is met like one that was there.
     if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink())
@@ -109,10 +117,11 @@ int kk_zip_l::place_i(const QString& staged, const QString& target) {
 }
 
 // A target that was there keeps what the archive does not hold; a file of the archive
-// replaces the file of the same name, a folder is met like the target. Whatever would
-// stand in the way (a link, a file where the archive has a folder, a folder or a pipe
-// where it has a file) is found before anything moves, so such a refusal too leaves
-// the target as it was.
+// replaces the file of the same name and keeps its rights, a folder is met like the
+// target. Whatever would stand in the way (a link, a file where the archive has a
+// folder, a folder or a pipe where it has a file, a file the user may not write, a
+// folder the user may not add to) is found before anything moves, so such a refusal
+// too leaves the target as it was.
 int kk_zip_l::merge_i(const QString& staged, const QString& target) {
     if (!mergeable_b(staged, target))
         return failed;
@@ -121,6 +130,9 @@ int kk_zip_l::merge_i(const QString& staged, const QString& target) {
 
 bool kk_zip_l::mergeable_b(const QString& staged, const QString& target) {
     const QFileInfoList entries = QDir(staged).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    // A folder the user may not add to is refused at its first new entry, as that
+    // entry's open or folder making would refuse it; a file there is written in place.
+    const bool addable = z_p->may_write_b(target, true);
     for (const QFileInfo& entry : entries) {
         const QString path = target + "/" + entry.fileName();
         const QFileInfo there(path);
@@ -128,17 +140,15 @@ bool kk_zip_l::mergeable_b(const QString& staged, const QString& target) {
             fail_i("symbolic link refused(" + path + ")");
             return false;
         }
-        if (!there.exists())
-            continue;
-        if (entry.isDir() && !there.isDir()) {
+        if (entry.isDir() && (there.exists() ? !there.isDir() : !addable)) {
             fail_i("make directory error(" + path + ")");
             return false;
         }
-        if (!entry.isDir() && !there.isFile()) {
+        if (!entry.isDir() && (there.exists() ? !there.isFile() || !z_p->may_write_b(path, false) : !addable)) {
             fail_i("write error(" + path + ")");
             return false;
         }
-        if (entry.isDir() && !mergeable_b(entry.filePath(), path))
+        if (entry.isDir() && there.exists() && !mergeable_b(entry.filePath(), path))
             return false;
     }
     return true;
@@ -152,11 +162,8 @@ int kk_zip_l::move_i(const QString& staged, const QString& target) {
         if (entry.isDir() && QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
             if (move_i(entry.filePath(), path) != 0)
                 return failed;
-        } else {
-            // Over a file of the same name in one step, which the file class refuses.
-            const QByteArray from = QFile::encodeName(entry.filePath());
-            if (std::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
-                return fail_i("write error(" + path + ")");
+        } else if (!z_p->replace_b(entry.filePath(), path, path)) {
+            return failed;
         }
     }
     return 0;
@@ -194,6 +201,7 @@ int kk_zip_l::unpack_file_i(const KArchiveFile* entry, const QString& path, cons
     QFile out(path);
     if (!open_out_b(&out, shown))
         return failed;
+    z_p->beside_mode_v(out.handle(), shown);
     int result = copy_i(entry, &out, shown);
     // Some file systems refuse the data only at the close: the entry is then not whole.
     out.unsetError();
@@ -244,18 +252,17 @@ int kk_zip_l::dir_to_zip() {
     const QFileInfo old(zip_path);
     if (old.isSymLink())
         return fail_i("symbolic link refused(" + zip_path + ")");
-    if (old.exists() && (!old.isFile() || !old.isWritable()))
+    if (old.exists() && !old.isFile())
+        return fail_i("not regular file(" + zip_path + ")");
+    if (!z_p->may_write_b(zip_path, false))
         return fail_i("write error(" + zip_path + ")");
     const QString staged =
         z_p->beside_name_s(zip_path, zip_path.mid(zip_path.lastIndexOf('/') + 1) + ".packing-", "", false);
     if (staged.isEmpty())
         return fail_i("write error(" + zip_path + ")");
+    // Made with the rights of the archive it replaces.
     QFile out(staged);
     int result = open_out_b(&out, zip_path) ? 0 : failed;
-    // The archive that replaces another keeps its permissions.
-    struct stat status {};
-    if (result == 0 && old.exists() && ::stat(QFile::encodeName(zip_path).constData(), &status) == 0)
-        ::fchmod(out.handle(), status.st_mode & 07777);
     // The archive's close closes the file too; a second handle on it stays to bring it
     // to the disk before it takes the name, so that a crash leaves the old archive or
     // the new one, never an empty one, and a write the disk refuses late shows.
@@ -279,8 +286,8 @@ int kk_zip_l::dir_to_zip() {
         result = fail_i("write error(" + zip_path + ")");
     if (synced >= 0 && ::close(synced) != 0 && result == 0)
         result = fail_i("write error(" + zip_path + ")");
-    if (result == 0 && std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(zip_path).constData()) != 0)
-        result = fail_i("write error(" + zip_path + ")");
+    if (result == 0 && !z_p->replace_b(staged, zip_path, zip_path))
+        result = failed;
     if (result != 0)
         QFile::remove(staged);
     return result;

@@ -14,10 +14,12 @@ class kk_z_l;
 // Entries that would land outside the target folder, and links, are refused. A good
 // archive is unpacked into a folder that was there without clearing it: its files of
 // the same names are replaced, the others stay. Everything that can refuse an archive
-// (its entries, a link, a file or a pipe in the way in the target) is checked, and the
-// whole archive unpacked aside, before anything in the target moves, so such a refusal
-// leaves the target as it was. The files then move in one by one: a move the disk
-// refuses is reported, and what moved before it stays moved.
+// (its entries, a link, a file or a pipe in the way in the target, a file there the user
+// may not write, a folder the user may not add to) is checked, and the whole archive
+// unpacked aside, before anything in the target moves, so such a refusal leaves the
+// target as it was. The files then move in one by one, each with the rights of the file
+// it replaces: a move the disk refuses is reported, and what moved before it stays
+// moved.
 class kk_zip_l {
 public:
     explicit kk_zip_l(kk_z_l* z);
@@ -31,7 +33,7 @@ public:
     kk_z_l* z_p = nullptr;
 
 private:
-    int place_i(const QString& staged, const QString& target);
+    int place_i(const QString& staged, const QString& target, unsigned mode);
     int merge_i(const QString& staged, const QString& target);
     bool mergeable_b(const QString& staged, const QString& target);
     int move_i(const QString& staged, const QString& target);

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "kk_dir_l.h"
 #include "kk_planted_pipe.h"
 #include "kk_read_l.h"
@@ -327,6 +330,82 @@ TEST(TextFiles, RefuseAPipePlantedInATemporaryFolder) {
         ASSERT_TRUE(QFile::remove(path));
         put_bytes(path, "old\n");
         EXPECT_TRUE(c.open(h.z, path)) << h.z->error_text.toStdString();
+    }
+}
+
+// A folder planted at a name is refused with the words and the path of every other
+// planted name, by the writer in each mode and by the one-line write.
+TEST(TextFiles, RefuseAFolderPlantedInATemporaryFolder) {
+    struct Case {
+        const char* label;
+        std::function<bool(kk_z_l*, const QString&)> open;
+    };
+    const auto writer_open = [](const char* mode) {
+        return [mode](kk_z_l* z, const QString& path) {
+            kk_write_l writer(z);
+            return writer.open_b(path, mode, "UTF-8,U");
+        };
+    };
+    const Case cases[] = {
+        {"writer, replacing", writer_open("OT")},
+        {"writer, appending", writer_open("ADD")},
+        {"one-line write", [](kk_z_l* z, const QString& path) { return z->write_b(path, "ADD", "UTF-8,W", "x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_test_home h;
+        const QString path = h.path("K/TMP/OUT.TXT");
+        ASSERT_TRUE(QDir().mkpath(path));
+        EXPECT_FALSE(c.open(h.z, path));
+        EXPECT_EQ(h.z->error_text, "not regular file(" + path + ")");
+    }
+}
+
+namespace {
+
+// The type and permission bits of a file, 0 when it is not there.
+unsigned mode_of(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
+}
+
+}  // namespace
+
+// The file made beside a target is open to no one else before it has its rights: the
+// target's own where it will be renamed onto it, its owner's alone where a rename would
+// cut a second name off the target and its content goes into the target instead. A
+// file beside a missing target gets what a new file gets.
+TEST(FileRights, AFileBesideATargetHasItsRightsFromTheStart) {
+    struct Case {
+        const char* label;
+        int target;  // the target's rights; -1: no target
+        bool second_name;
+        int beside;  // -1: as a new file
+    };
+    const Case cases[] = {
+        {"a file open to its owner alone", 0600, false, 0600},
+        {"a file its group may read", 0640, false, 0640},
+        {"a file with a second name", 0664, true, 0600},
+        {"no file", -1, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_test_home h;
+        const QString target = h.path("K/TMP/OUT.TXT");
+        ASSERT_TRUE(QDir().mkpath(h.path("K/TMP")));
+        const QString fresh = h.path("fresh");
+        put_bytes(fresh, "");
+        if (c.target >= 0) {
+            put_bytes(target, "old\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode_t(c.target)), 0);
+        }
+        if (c.second_name) {
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(h.path("other")).constData()), 0);
+        }
+        const QString beside = h.z->beside_name_s(target, "", ".OUT.TXT", false);
+        ASSERT_FALSE(beside.isEmpty());
+        EXPECT_EQ(mode_of(beside), S_IFREG | unsigned(c.beside >= 0 ? c.beside : mode_of(fresh) & 07777));
+        EXPECT_EQ(file_bytes(beside), "");
     }
 }
 

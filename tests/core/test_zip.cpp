@@ -1,6 +1,7 @@
 // The zip entry on real folders and archives: a folder packed and unpacked again, and
 // archives that are damaged, would write outside their folder or hold links.
 #include <functional>
+#include <memory>
 
 #include <KZip>
 #include <QDir>
@@ -10,7 +11,9 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "kk_bind_mount.h"
 #include "kk_small_disk.h"
 #include "kk_test_home.h"
 #include "kk_z_l.h"
@@ -364,6 +367,124 @@ TEST(ZipEntry, LinksAndPipesAreRefused) {
     put(tmp + "/G/a.txt", "a");
     ASSERT_EQ(::mkfifo(QFile::encodeName(tmp + "/G.zip").constData(), 0600), 0);
     EXPECT_EQ(zip.zip(tmp + "/G"), 1);
-    EXPECT_EQ(s(h.z->error_text), s("write error(" + tmp + "/G.zip)"));
+    EXPECT_EQ(s(h.z->error_text), s("not regular file(" + tmp + "/G.zip)"));
     EXPECT_TRUE(S_ISFIFO(mode(tmp + "/G.zip")));
+    // Nor is a folder planted there.
+    ASSERT_TRUE(QFile::remove(tmp + "/G.zip"));
+    ASSERT_TRUE(QDir().mkpath(tmp + "/G.zip/x"));
+    EXPECT_EQ(zip.zip(tmp + "/G"), 1);
+    EXPECT_EQ(s(h.z->error_text), s("not regular file(" + tmp + "/G.zip)"));
+    EXPECT_EQ(tree(tmp + "/G.zip").keys(), QStringList{"x"});
+}
+
+namespace {
+
+// Who can run a case: root passes every permission check, and only root mounts a file
+// or gives one to another user.
+enum class runs_as { anyone, root, ordinary_user };
+
+bool runs_here_b(runs_as who) {
+    return who == runs_as::anyone || (who == runs_as::root) == (::geteuid() == 0);
+}
+
+// An existing folder "in" in the temporary folder with a.txt and sub/b.txt, and the
+// archive in.zip that replaces both and adds sub/n.txt.
+struct unpack_target {
+    kk_test_home h;
+    QString tmp = h.path("K/TMP");
+    QString target = tmp + "/in";
+    QMap<QString, QByteArray> before;
+    std::unique_ptr<kk_bind_mount> mount;  // goes before the home
+    unpack_target() {
+        put(target + "/a.txt", "old a");
+        put(target + "/sub/b.txt", "old b");
+        before = tree(target);
+        write_archive(target + ".zip", {{"a.txt", "new a"}, {"sub/b.txt", "new b"}, {"sub/n.txt", "n"}});
+    }
+    QByteArray name(const QString& relative) const { return QFile::encodeName(target + "/" + relative); }
+};
+
+}  // namespace
+
+// A file of the archive takes the place of the file there without changing what that
+// file is to others: its rights stay, and where a rename would cut off its second name,
+// be refused (a file mounted at its name, a folder the user may not add to) or hand it
+// to another owner, the content is written into it instead.
+TEST(ZipRights, AReplacedFileStaysWhatItIsToOthers) {
+    struct Case {
+        const char* label;
+        runs_as who;
+        std::function<void(unpack_target& t)> make;
+        std::function<void(unpack_target& t)> check;  // after a.txt holds "new a"
+    };
+    const Case cases[] = {
+        {"a file open to its owner alone", runs_as::anyone,
+         [](unpack_target& t) { ASSERT_EQ(::chmod(t.name("a.txt").constData(), 0600), 0); },
+         [](unpack_target& t) { EXPECT_EQ(mode(t.target + "/a.txt"), S_IFREG | 0600u); }},
+        {"a file with a second name", runs_as::anyone,
+         [](unpack_target& t) { ASSERT_EQ(::link(t.name("a.txt").constData(), t.name("../other").constData()), 0); },
+         [](unpack_target& t) { EXPECT_EQ(bytes(t.tmp + "/other"), "new a"); }},
+        {"a file mounted at the name", runs_as::root,
+         [](unpack_target& t) {
+             put(t.h.path("mounted"), "old a");
+             t.mount = std::make_unique<kk_bind_mount>(t.h.path("mounted"), t.target + "/a.txt");
+             ASSERT_TRUE(t.mount->mounted()) << s(t.mount->why);
+         },
+         [](unpack_target& t) { EXPECT_EQ(bytes(t.h.path("mounted")), "new a"); }},
+        {"a folder the user may not add to", runs_as::ordinary_user,
+         [](unpack_target& t) { ASSERT_EQ(::chmod(t.name("").constData(), 0555), 0); },
+         [](unpack_target& t) {
+             EXPECT_EQ(mode(t.target) & 07777, 0555u);
+             ASSERT_EQ(::chmod(t.name("").constData(), 0755), 0);
+         }},
+        {"a file of another user", runs_as::root,
+         [](unpack_target& t) { ASSERT_EQ(::chown(t.name("a.txt").constData(), 65534, 65534), 0); },
+         [](unpack_target& t) {
+             struct stat status {};
+             ASSERT_EQ(::stat(t.name("a.txt").constData(), &status), 0);
+             EXPECT_EQ(status.st_uid, 65534u);
+             EXPECT_EQ(status.st_gid, 65534u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!runs_here_b(c.who))
+            continue;
+        unpack_target t;
+        c.make(t);
+        kk_zip_l zip(t.h.z);
+        EXPECT_EQ(zip.zip(t.target + ".zip"), 0) << s(t.h.z->error_text);
+        EXPECT_EQ(tree(t.target), (QMap<QString, QByteArray>{
+                                      {"a.txt", "new a"}, {"sub", "/"}, {"sub/b.txt", "new b"}, {"sub/n.txt", "n"}}));
+        c.check(t);
+    }
+}
+
+// A file there that the user may not write, and a folder there the user may not add to,
+// are refused before anything moves, with the words the open of the file would give.
+TEST(ZipRights, WhatTheUserMayNotChangeIsRefusedBeforeAnythingMoves) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write every file";
+    struct Case {
+        const char* label;
+        const char* name;  // under the target
+        mode_t rights;
+        const char* refused;  // under the target
+    };
+    const Case cases[] = {
+        {"a file the user may not write", "sub/b.txt", 0444, "sub/b.txt"},
+        {"a folder the user may not add to", "sub", 0555, "sub/n.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        unpack_target t;
+        ASSERT_EQ(::chmod(t.name(c.name).constData(), c.rights), 0);
+        kk_zip_l zip(t.h.z);
+        EXPECT_EQ(zip.zip(t.target + ".zip"), 1);
+        EXPECT_EQ(s(t.h.z->error_text), s("write error(" + t.target + "/" + c.refused + ")"));
+        EXPECT_EQ(tree(t.target), t.before);
+        EXPECT_EQ(mode(t.target + "/" + c.name) & 07777, unsigned(c.rights));
+        // The home goes with its folder.
+        ASSERT_EQ(::chmod(t.name("sub").constData(), 0755), 0);
+    }
 }

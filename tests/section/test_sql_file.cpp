@@ -10,7 +10,13 @@
 #include <QThread>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
+#include <memory>
+
+#include "kk_bind_mount.h"
 #include "kk_planted_pipe.h"
 #include "kk_section_window.h"
 #include "kk_small_disk.h"
@@ -344,6 +350,111 @@ TEST_P(sqlfile_servers, a_lost_session_leaves_the_old_file) {
     EXPECT_EQ(folder_names(w.home.path("K/TMP"), w.z->trace_file),
               (QStringList{"ABCD010203ID.TXT", "ABCD010203K.CSV"}));
 }
+
+namespace {
+
+class sqlfile_rights : public ::testing::TestWithParam<kk_test_db::product> {};
+
+// Who can run a case: root passes every permission check, and only root mounts a file
+// or gives one to another user.
+enum class runs_as { anyone, root };
+
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+}  // namespace
+
+// A file the user may not write is refused as the writer's open refuses it, before the
+// query runs, and stays as it was.
+TEST_P(sqlfile_rights, a_file_the_user_may_not_write_is_refused_before_the_query) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write every file";
+    file_window w(GetParam());
+    const QString path = w.tmp("ABCD010203R.CSV");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0,kept\n");
+    }
+    ASSERT_EQ(::chmod(encoded(path).constData(), 0444), 0);
+    EXPECT_EQ(w.run(QString("SQL_FILE{R.CSV}{OT}{,U}{") + two_rows + "}"), 1);
+    EXPECT_EQ(s(w.z->error_text), "Open Write error");
+    EXPECT_FALSE(w.z->sql_text.contains("UNION ALL")) << s(w.z->sql_text);
+    EXPECT_EQ(s(file_text(path)), "0,kept\n");
+    EXPECT_EQ(folder_names(w.home.path("K/TMP"), w.z->trace_file), QStringList{"ABCD010203R.CSV"});
+    EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
+}
+
+// Where a rename onto the file would change what it is to others (cut off its second
+// name, be refused on a file mounted at its name, hand it to another owner), the rows
+// are written into the file itself once they are all there.
+TEST_P(sqlfile_rights, a_replaced_file_stays_what_it_is_to_others) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    struct rights_case {
+        const char* label;
+        runs_as who;
+        std::function<void(file_window& w, const QString& path, std::unique_ptr<kk_bind_mount>& mount)> make;
+        const char* seen;  // "@" stands for the test home: where the rows must show too
+    };
+    const rights_case cases[] = {
+        {"a file with a second name", runs_as::anyone,
+         [](file_window& w, const QString& path, std::unique_ptr<kk_bind_mount>&) {
+             ASSERT_EQ(::link(encoded(path).constData(), encoded(w.home.path("other")).constData()), 0);
+         },
+         "@/other"},
+        {"a file mounted at the name", runs_as::root,
+         [](file_window& w, const QString& path, std::unique_ptr<kk_bind_mount>& mount) {
+             QFile f(w.home.path("mounted"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.close();
+             mount = std::make_unique<kk_bind_mount>(w.home.path("mounted"), path);
+             ASSERT_TRUE(mount->mounted()) << s(mount->why);
+         },
+         "@/mounted"},
+        {"a file of another user", runs_as::root,
+         [](file_window&, const QString& path, std::unique_ptr<kk_bind_mount>&) {
+             ASSERT_EQ(::chown(encoded(path).constData(), 65534, 65534), 0);
+         },
+         nullptr},
+    };
+    int ran = 0;
+    for (const rights_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.who == runs_as::root && ::geteuid() != 0)
+            continue;
+        ++ran;
+        file_window w(GetParam());
+        const QString path = w.tmp("ABCD010203K.CSV");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("0,kept\n");
+        }
+        std::unique_ptr<kk_bind_mount> mount;  // goes before the window's home
+        c.make(w, path, mount);
+        struct stat before {};
+        ASSERT_EQ(::stat(encoded(path).constData(), &before), 0);
+        EXPECT_EQ(w.run(QString("SQL_FILE{K.CSV}{OT}{,U}{") + two_rows + "}"), 0) << s(w.z->error_text);
+        EXPECT_EQ(s(file_text(path)), "1,\"a,b\"\n2,c\n");
+        if (c.seen) {
+            EXPECT_EQ(s(file_text(QString(c.seen).replace("@", w.home.root()))), "1,\"a,b\"\n2,c\n");
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(encoded(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(folder_names(w.home.path("K/TMP"), w.z->trace_file), QStringList{"ABCD010203K.CSV"});
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "every case needs root";
+}
+
+INSTANTIATE_TEST_SUITE_P(servers, sqlfile_rights, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
+                         [](const ::testing::TestParamInfo<kk_test_db::product>& info) {
+                             return std::string(info.param == kk_test_db::postgresql ? "postgresql" : "mariadb");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(servers, sqlfile_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
                          [](const ::testing::TestParamInfo<kk_test_db::product>& info) {

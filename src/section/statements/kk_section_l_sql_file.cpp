@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
-
 #include "kk_program_l.h"
 #include "kk_sql_l.h"
 #include "kk_z_l.h"
@@ -27,12 +25,12 @@ const int columns = 1;
 struct beside_file {
     QString target;  // the file replaced, links followed
     QString path;    // empty: the target is written in place
-    bool existed = false;
 };
 
-// False when the target is refused (the message in error_text). Where no file can be
-// made beside it (a folder the user may write files in but not add to), or where the
-// target is no plain file (a device the author names, which a rename would replace
+// False when the target is refused (the message in error_text): one the user may not
+// write is refused before the query, as the writer's open would refuse it. Where no file
+// can be made beside it (a folder the user may write files in but not add to), or where
+// the target is no plain file (a device the author names, which a rename would replace
 // with a file), it is written in place: the rows still reach it, but a failure half
 // way leaves it half written.
 bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
@@ -48,9 +46,12 @@ bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
             return true;
     }
     const QFileInfo target(out.target);
-    out.existed = target.exists();
-    if (out.existed && !target.isFile())
+    if (target.exists() && !target.isFile())
         return true;
+    if (!z->may_write_b(out.target, false)) {
+        z->error_text = "Open Write error";
+        return false;
+    }
     out.path = z->beside_name_s(target.absoluteFilePath(), "", "." + target.fileName(), false);
     return true;
 }
@@ -59,18 +60,9 @@ bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
 // removed on any failure.
 int beside_done_i(kk_z_l* z, const QString& name, const beside_file& beside, int result) {
     if (result == 0) {
-        // The old file's permissions go on with the new one.
-        if (beside.existed)
-            QFile::setPermissions(beside.path, QFile::permissions(beside.target));
-#ifdef Q_OS_UNIX
-        const bool moved =
-            std::rename(QFile::encodeName(beside.path).constData(), QFile::encodeName(beside.target).constData()) == 0;
-#else
-        const bool moved = (!beside.existed || QFile::remove(beside.target)) && QFile::rename(beside.path, beside.target);
-#endif
-        if (moved)
+        // The file beside has had the old file's rights since it was made.
+        if (z->replace_b(beside.path, beside.target, name))
             return 0;
-        z->error_text = "write error(" + name + ")";
         z->sql_counts[rows_fetched] = 0;
         result = z->result_codes[3];
     }
