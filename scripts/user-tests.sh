@@ -44,6 +44,8 @@ chown -R "$uid:$uid" "$folder/home" "$folder/xdg"
 chmod 755 "$folder"
 
 status=0
+passed=0
+failed=0
 for entry in "${cases[@]}"; do
   program=${entry%% *}
   filter=${entry#* }
@@ -53,13 +55,28 @@ for entry in "${cases[@]}"; do
   if ! "$folder/bin/$program" --gtest_list_tests --gtest_filter="$filter" | grep -q '^  '; then
     echo "user-tests.sh: $program selects no case with $filter" >&2
     status=1
+    failed=$((failed + 1))
     continue
   fi
   echo "user-tests.sh: $program --gtest_filter=$filter as uid $uid" >&2
+  # The program's own lines only where it fails; the counts in any case.
+  result=0
   setpriv --reuid="$uid" --regid="$uid" --clear-groups \
     env HOME="$folder/home" TMPDIR="$folder/home" XDG_RUNTIME_DIR="$folder/xdg" CI=true "${odbc[@]}" \
     LSAN_OPTIONS="suppressions=$folder/bin/lsan.supp:print_suppressions=0" \
-    "$folder/bin/$program" --gtest_filter="$filter" || status=1
+    "$folder/bin/$program" --gtest_filter="$filter" >"$folder/out.txt" 2>&1 || result=$?
+  ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$folder/out.txt" | tail -n1)
+  failed_here=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below:.*/\1/p' "$folder/out.txt" | tail -n1)
+  failed_here=${failed_here:-0}
+  if [ "$result" -ne 0 ]; then
+    cat "$folder/out.txt" >&2
+    status=1
+    # A program that ended before its summary counts as one failure.
+    [ "$failed_here" -gt 0 ] || failed_here=1
+  fi
+  passed=$((passed + ${ran:-0} - failed_here))
+  failed=$((failed + failed_here))
   rm -f "$folder/bin/$program"
 done
+echo "user-tests: $passed passed, $failed failed"
 exit "$status"
