@@ -103,25 +103,38 @@ QByteArray passwords_s(bool admin, QStringList environments = {"REAL", "TEST", "
     return password_lines(admin, shop_password_s, environments);
 }
 
-// SQL run by the server's own client as the DBO login of an environment of the system,
-// with that environment's master schema or database as the default when asked; the
-// rows come out as TAB-separated lines.
-run_result as_dbo(kk_test_db::product p, QString code, QString environment, QByteArray sql, bool side_default) {
+// SQL run by the server's own client as a login of an environment of the system (its
+// user class D DBO, I INP or O OUT), with that environment's master schema or database
+// as the default when asked; the rows come out as TAB-separated lines.
+run_result as_login(kk_test_db::product p, QString code, QString environment, QString user_class, QByteArray sql,
+                    bool side_default) {
     const QString e = environment.left(1);
     const QString side = "k_" + code.toLower() + "_" + e.toLower() + "_m_zzzz";
     if (p == kk_test_db::postgresql) {
         QString options = "-c client_min_messages=warning";
         if (side_default)
             options += " -c search_path=" + side;
-        return run("psql", {"-X", "-q", "-t", "-A", "-F", "\t", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U",
-                            "k_" + code.toLower() + "_" + e.toLower() + "_d_zzzz", "-d", "k_" + code.toLower()},
+        return run("psql",
+                   {"-X", "-q", "-t", "-A", "-F", "\t", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U",
+                    "k_" + code.toLower() + "_" + e.toLower() + "_" + user_class.toLower() + "_zzzz", "-d",
+                    "k_" + code.toLower()},
                    sql, {{"PGPASSWORD", shop_password_s(environment)}, {"PGOPTIONS", options}});
     }
-    QStringList arguments = {"--no-defaults", "--protocol=TCP", "-N", "-B", "-h", kk_test_db::host_s(),
-                             "-u",           "K_" + code + "_" + e + "_D_ZZZZ"};
+    QStringList arguments = {"--no-defaults",
+                             "--protocol=TCP",
+                             "-N",
+                             "-B",
+                             "-h",
+                             kk_test_db::host_s(),
+                             "-u",
+                             "K_" + code + "_" + e + "_" + user_class.toUpper() + "_ZZZZ"};
     if (side_default)
         arguments << side;
     return run("mariadb", arguments, sql, {{"MYSQL_PWD", shop_password_s(environment)}});
+}
+
+run_result as_dbo(kk_test_db::product p, QString code, QString environment, QByteArray sql, bool side_default) {
+    return as_login(p, code, environment, "D", sql, side_default);
 }
 
 // The job lines of a side as "number|text" lines.
@@ -148,6 +161,16 @@ QString example_copy(const kk_test_home& home, QString name, QList<QPair<QString
         out.write(file.second);
     }
     return folder;
+}
+
+// The bin folder of a set-up home copied into another, whose fresh context then runs a
+// window of the same system as a new process would.
+void copy_bin(kk_form_home& from, kk_form_home& to) {
+    const QString bin = "K/BIN" + from.z->version_name;
+    for (const QString& file : QDir(from.home.path(bin)).entryList(QDir::Files)) {
+        QFile::remove(to.home.path(bin + "/" + file));
+        QFile::copy(from.home.path(bin + "/" + file), to.home.path(bin + "/" + file));
+    }
 }
 
 std::string product_name(kk_test_db::product p) { return p == kk_test_db::postgresql ? "postgresql" : "mariadb"; }
@@ -239,7 +262,8 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
         EXPECT_TRUE(r.out.contains(QString("settings file ") + settings + (round == 0 ? " written" : " up to date")))
             << s(r.out);
         EXPECT_TRUE(r.out.contains("9 logins")) << s(r.out);
-        EXPECT_TRUE(r.out.endsWith("menu file K32_MENU.TXT, 4 menu rows and 1 job (10 lines) loaded into REAL and TEST\n"))
+        EXPECT_TRUE(
+            r.out.endsWith("menu file K32_MENU.TXT, 8 menu rows and 1 job (10 lines) loaded into REAL and TEST\n"))
             << s(r.out);
         QFile file(settings);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -339,6 +363,32 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
     ASSERT_TRUE(h.wait_at("DATA=CHOICE")) << s(h.waiting()) << " " << s(h.z->error_text);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(h.waiting()) << " " << s(h.abort_lines().join("\n"));
+
+    // A window in Japanese reads the Japanese menu rows: its menu lists them, its job
+    // starts and shows the Japanese titles of the dictionary.
+    h.window.reset();
+    kk_form_home ja;
+    copy_bin(h, ja);
+    w = ja.open({"JA", "/", code + ".K", "SHOP0100", environment, "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(ja.abort_lines().join("\n"));
+    w->activateWindow();
+    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; })) << s(ja.waiting());
+    ASSERT_EQ(s(ja.waiting()), "DATA=CHOICE");
+    EXPECT_EQ(s(ja.top()->get_data_s("T1") + "|" + ja.top()->get_data_s("T2")), "ショップ|販売");
+    enter("01");
+    ASSERT_TRUE(ja.wait_at("SET=_DUMMY")) << s(ja.waiting()) << " " << s(ja.abort_lines().join("\n"));
+    form = ja.top();
+    QTest::keyClick(w, Qt::Key_Return);
+    ASSERT_TRUE(kk_wait_for([&] { return form->record_count_i == 3 && !w->busy_b(); }))
+        << s(ja.abort_lines().join("\n"));
+    heads = form->paint_list_n->find_n(7, 14);
+    ASSERT_TRUE(heads);
+    EXPECT_EQ(s(heads->text_s), "コード   名前                           都市");
+    QTest::keyClick(w, Qt::Key_Escape);
+    ASSERT_TRUE(ja.wait_at("DATA=CHOICE")) << s(ja.waiting()) << " " << s(ja.z->error_text);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(ja.waiting());
+    EXPECT_EQ(s(ja.abort_lines().join("\n")), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, worked_example,
@@ -357,7 +407,8 @@ class set_up_server : public testing::TestWithParam<kk_test_db::product> {};
 }  // namespace
 
 // A changed job goes in with the passwords of REAL and TEST alone, line n of its file
-// as line number n x 10, and a compile error names that line.
+// as line number n x 10, and a compile error names that line; a wrong form query shows
+// only at the first query key.
 TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
@@ -385,13 +436,13 @@ TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
     const run_result loaded = run(new_system, setup_arguments(p, code, h.home.root(), options),
                                   passwords_s(false, {"REAL", "TEST"}));
     ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
-    EXPECT_EQ(s(loaded.out), s("new-system.sh: " + code + " on " + kk_test_db::host_s() +
-                               (p == kk_test_db::postgresql ? " (PostgreSQL)" : " (MariaDB)") +
-                               ": menu file K32_MENU.TXT, 5 menu rows and 1 job (3 lines) loaded into REAL and TEST as " +
-                               (p == kk_test_db::postgresql ? "k_" + code.toLower() + "_r_d_zzzz and k_" +
-                                                                  code.toLower() + "_t_d_zzzz"
-                                                            : "K_" + code + "_R_D_ZZZZ and K_" + code + "_T_D_ZZZZ") +
-                               "\n"));
+    EXPECT_EQ(s(loaded.out),
+              s("new-system.sh: " + code + " on " + kk_test_db::host_s() +
+                (p == kk_test_db::postgresql ? " (PostgreSQL)" : " (MariaDB)") +
+                ": menu file K32_MENU.TXT, 9 menu rows and 1 job (3 lines) loaded into REAL and TEST as " +
+                (p == kk_test_db::postgresql ? "k_" + code.toLower() + "_r_d_zzzz and k_" + code.toLower() + "_t_d_zzzz"
+                                             : "K_" + code + "_R_D_ZZZZ and K_" + code + "_T_D_ZZZZ") +
+                "\n"));
     const QStringList rows = {"20|PROGRAM=INPUT,X1,?_MX?CUSTOMER", "40|DATA=CUST_NAME{30,0,S,L",
                               "50|FORM=@@@@@@@@@@"};
     for (const char* side : {"REAL", "TEST"})
@@ -413,6 +464,60 @@ TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
     ASSERT_TRUE(kk_wait_for([&] { return w->closed_b() || !h.abort_lines().isEmpty(); }));
     EXPECT_TRUE(h.abort_lines().join("\n").contains("[000040] DATA=CUST_NAME{30,0,S,L")) << s(h.abort_lines().join("\n"));
     h.window.reset();
+
+    // A job compiles without running its form query, so a start with ZZZZZZ_ABORT=NO
+    // reports nothing; the query runs at the first query key. Its error goes to the abort
+    // file with the job and the line of its SQL=, and with the server's code in front to
+    // the error table.
+    QFile example_job(example_dir + "/SHOP010101.TXT");
+    ASSERT_TRUE(example_job.open(QIODevice::ReadOnly));
+    const QByteArray job_text = example_job.readAll();
+    const QByteArray good_sql = "SELECT CUST_CODE,CUST_NAME,CUST_CITY,Z_CANCEL FROM ?_MX?CUSTOMER ORDER BY CUST_CODE";
+    ASSERT_TRUE(job_text.contains("SQL=" + good_sql + "\n"));
+    const QByteArray bad_sql = QByteArray(good_sql).replace("CUST_NAME,", "CUST_NAMEX,");
+    QString abort_text;
+    const QString bad_folder =
+        example_copy(h.home, "bad_query", {{"SHOP010101.TXT", QByteArray(job_text).replace(good_sql, bad_sql)}});
+    const run_result bad_load =
+        run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", bad_folder}),
+            passwords_s(false, {"REAL", "TEST"}));
+    ASSERT_EQ(bad_load.code, 0) << s(bad_load.err);
+    {
+        kk_form_home query;
+        copy_bin(h, query);
+        w = query.open({"EN", "/", code + ".K", "SHOP010101", "REAL", "ZZZZZZ_ABORT=NO"});
+        w->activateWindow();
+        ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; })) << s(query.abort_lines().join("\n"));
+        ASSERT_EQ(s(query.waiting()), "SET=_DUMMY");
+        EXPECT_EQ(s(query.abort_lines().join("\n")), "");
+        QTest::keyClick(w, Qt::Key_Return);
+        ASSERT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(query.waiting());
+        query.window.reset();
+        abort_text = query.abort_lines().join("\n");
+    }
+    EXPECT_TRUE(abort_text.contains("CUST_NAMEX", Qt::CaseInsensitive)) << s(abort_text);
+    EXPECT_TRUE(abort_text.endsWith("SQL= (job SHOP010101, line [000090]) ")) << s(abort_text);
+    EXPECT_FALSE(abort_text.contains("DB[")) << s(abort_text);
+    const run_result logged = as_dbo(p, code, "REAL",
+                                     "SELECT SYSTEM_ERROR FROM ZZZZZZ_K_ERROR_TABLE WHERE UPPER(SYSTEM_ERROR) LIKE "
+                                     "'%CUST_NAMEX%';",
+                                     true);
+    EXPECT_TRUE(logged.out.startsWith(p == kk_test_db::postgresql ? "DB[P42703]" : "DB[L1054]")) << s(logged.out);
+    EXPECT_TRUE(logged.out.trimmed().endsWith("SQL= (job SHOP010101, line [000090])")) << s(logged.out);
+
+    // The guide's check of a query: its text with ?_MX? made the side's schema or
+    // database, run as the login of the job's kind (INP for an INPUT job).
+    const QByteArray side = "k_" + code.toLower().toUtf8() + "_r_m_zzzz.";
+    for (const QByteArray& sql : {good_sql, bad_sql}) {
+        const run_result r = as_login(p, code, "REAL", "I", QByteArray(sql).replace("?_MX?", side) + ";", false);
+        if (sql == good_sql) {
+            EXPECT_EQ(r.code, 0) << s(r.err);
+            EXPECT_EQ(r.out.count('\n'), 2) << s(r.out);
+        } else {
+            EXPECT_NE(r.code, 0);
+            EXPECT_TRUE(r.err.contains("CUST_NAMEX", Qt::CaseInsensitive)) << s(r.err);
+        }
+    }
 
     // A wrong password of either side loads neither.
     const QStringList before = program_rows(p, code, "REAL", "SHOP010101");
@@ -484,6 +589,26 @@ TEST_P(set_up_server, the_logins_hold_only_the_rights_the_runtime_needs) {
                 EXPECT_TRUE(r.out.contains("K_" + code + "_T_O_ZZZZ")) << s(r.out);
             }
         }
+    }
+    // The rights go to a side's schemas or databases whole: the INP and OUT logins change
+    // the system tables there as any other table, and none of the other side's.
+    const struct {
+        const char* environment;
+        const char* user_class;
+        const char* table;
+        bool allowed;
+    } system_tables[] = {
+        {"REAL", "I", "k_%c_r_m_zzzz.ZZZZZZ_K_PROGRAM_TABLE", true},
+        {"REAL", "O", "k_%c_r_m_zzzz.ZZZZZZ_K_MENU_TABLE", true},
+        {"TEST", "I", "k_%c_t_m_zzzz.ZZZZZZ_K_DICTIONARY_TABLE", true},
+        {"TEST", "O", "k_%c_t_m_zzzz.ZZZZZZ_K_SECURITY_TABLE", true},
+        {"TEST", "I", "k_%c_r_m_zzzz.ZZZZZZ_K_PROGRAM_TABLE", false},
+    };
+    for (const auto& c : system_tables) {
+        const QString table = QString(c.table).replace("%c", lower);
+        const run_result r = as_login(p, code, c.environment, c.user_class,
+                                      ("DELETE FROM " + table + " WHERE Z_CANCEL='?';").toUtf8(), false);
+        EXPECT_EQ(r.code == 0, c.allowed) << c.environment << " " << c.user_class << " " << s(table) << " " << s(r.err);
     }
 }
 
