@@ -36,7 +36,7 @@ QPoint glyph_point_n(kk_z_l* z, float x, float y) {
 // paint: the advance widths of the form font, and the glyph of each character in the
 // painted font as the painter's device resolves it. A paint meets only a handful of
 // fonts; a table that outgrows that starts over.
-struct font_cache_l {
+struct font_cache {
     QFont font;
     int dpi = 0;
     QHash<QString, int> widths;
@@ -44,25 +44,25 @@ struct font_cache_l {
     QHash<ushort, quint32> glyphs;
 };
 
-font_cache_l* font_cache_n(QVector<font_cache_l>& caches, const QFont& font, int dpi) {
-    for (font_cache_l& cache : caches)
+font_cache* font_cache_n(QVector<font_cache>& caches, const QFont& font, int dpi) {
+    for (font_cache& cache : caches)
         if (cache.dpi == dpi && cache.font == font)
             return &cache;
     if (caches.size() >= 16)
         caches.clear();
-    caches.append(font_cache_l());
+    caches.append(font_cache());
     caches.last().font = font;
     caches.last().dpi = dpi;
     return &caches.last();
 }
 
-QVector<font_cache_l>& width_caches() {
-    static QVector<font_cache_l> caches;
+QVector<font_cache>& width_caches() {
+    static QVector<font_cache> caches;
     return caches;
 }
 
-QVector<font_cache_l>& glyph_caches() {
-    static QVector<font_cache_l> caches;
+QVector<font_cache>& glyph_caches() {
+    static QVector<font_cache> caches;
     return caches;
 }
 
@@ -142,7 +142,7 @@ bool kk_z_mt_l::text_renderer2_b(QPainter* painter, QString text, float x, float
 // Written twice less written once: the advance of the text alone, whatever the font
 // adds at the ends of a run.
 int kk_z_mt_l::font_width(QString text) {
-    font_cache_l* cache = font_cache_n(width_caches(), z_p->main_font, 0);
+    font_cache* cache = font_cache_n(width_caches(), z_p->main_font, 0);
     const auto found = cache->widths.constFind(text);
     if (found != cache->widths.constEnd())
         return found.value();
@@ -183,7 +183,7 @@ bool kk_z_mt_l::text_renderer_b(QPainter* painter, int mode, QString text, int c
         target->setFont(font);
         target->setPen(pen);
         const bool run = z_p->printing != 1 && glyph_run_b(target, font);
-        font_cache_l* glyphs =
+        font_cache* glyphs =
             run ? font_cache_n(glyph_caches(), target->font(), target->device()->logicalDpiY()) : nullptr;
         if (glyphs && !glyphs->raw.isValid())
             glyphs->raw = QRawFont::fromFont(target->font());

@@ -47,9 +47,9 @@ extern "C" void restore_and_end(int signal_number) {
     std::raise(signal_number);
 }
 
-class hidden_typing_l {
+class hidden_typing {
 public:
-    hidden_typing_l() {
+    hidden_typing() {
         if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0)
             return;
         for (int signal_number : ending_signals)
@@ -59,20 +59,20 @@ public:
         quiet.c_lflag |= ECHONL;
         terminal_hidden = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
     }
-    ~hidden_typing_l() {
+    ~hidden_typing() {
         restore_terminal();
         for (int signal_number : ending_signals)
             std::signal(signal_number, SIG_DFL);
     }
-    hidden_typing_l(const hidden_typing_l&) = delete;
-    hidden_typing_l& operator=(const hidden_typing_l&) = delete;
+    hidden_typing(const hidden_typing&) = delete;
+    hidden_typing& operator=(const hidden_typing&) = delete;
 };
 
 bool line_b(std::string* line) {
     bool read = false;
     if (isatty(STDIN_FILENO)) {
         // Echo goes off before the prompt shows: nothing typed after it is seen.
-        hidden_typing_l hidden;
+        hidden_typing hidden;
         std::fputs("Password: ", stderr);
         std::fflush(stderr);
         read = static_cast<bool>(std::getline(std::cin, *line));

@@ -90,9 +90,9 @@ void ending_signals_v(void (*handler)(int)) {
     }
 }
 
-class private_runtime_l {
+class private_runtime {
 public:
-    private_runtime_l() {
+    private_runtime() {
         if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
             return;
         folder_.reset(new QTemporaryDir(QDir::tempPath() + "/kxmenu-runtime-XXXXXX"));
@@ -106,12 +106,12 @@ public:
         ending_signals_v(remove_runtime_and_end);
     }
     // The signals get their default action back before the folder goes.
-    ~private_runtime_l() {
+    ~private_runtime() {
         if (folder_)
             ending_signals_v(SIG_DFL);
     }
-    private_runtime_l(const private_runtime_l&) = delete;
-    private_runtime_l& operator=(const private_runtime_l&) = delete;
+    private_runtime(const private_runtime&) = delete;
+    private_runtime& operator=(const private_runtime&) = delete;
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     if (version_query && !display_b())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Made before the application, which reads it, and gone after it.
-    private_runtime_l runtime;
+    private_runtime runtime;
     QApplication application(argc, argv);
     // The context lives as long as the run and goes before the application it needs.
     std::unique_ptr<kk_z_l> z(new kk_z_l("MENU", argc, argv));

@@ -35,11 +35,11 @@ bool prefix_shape_b(const QString& name) { return !name.endsWith(')') && !condit
 // name would nest until the stack runs out. Only the GUI thread evaluates.
 const int most_nested = 100;
 int nested = 0;
-struct nesting_l {
-    nesting_l() { ++nested; }
-    ~nesting_l() { --nested; }
-    nesting_l(const nesting_l&) = delete;
-    nesting_l& operator=(const nesting_l&) = delete;
+struct nesting_guard {
+    nesting_guard() { ++nested; }
+    ~nesting_guard() { --nested; }
+    nesting_guard(const nesting_guard&) = delete;
+    nesting_guard& operator=(const nesting_guard&) = delete;
 };
 
 }  // namespace
@@ -96,7 +96,7 @@ bool kk_program_l::evaluate_b(kk_name_l* e) {
     z_p->t_v(5, "get_data_b(");
     e->value_n->word_s = "";
     e->kind_n->char_c = QChar(' ');
-    const nesting_l nesting;
+    const nesting_guard nesting;
     if (nested > most_nested) {
         z_p->error_text = "over (data name nesting>" + QString::number(most_nested) + ") (" + e->name_s + ")";
         return false;

@@ -18,7 +18,7 @@ namespace {
 // the kind set here, or a failure with its message already in the error text.
 enum outcome { pass, text, count, kind_set, failed };
 
-struct fragment_l {
+struct fragment {
     kk_program_l* p;
     kk_z_l* z;
     QString name;  // the working name
@@ -68,7 +68,7 @@ struct fragment_l {
 };
 
 // ---- the exact names ----
-outcome exact(fragment_l& f, const QString& name_argument) {
+outcome exact(fragment& f, const QString& name_argument) {
     const QString& n = f.name;
     kk_program_l* p = f.p;
     if (n == "_DATA_COUNT" || n == "_SELECT_COUNT" || n == "_LEFT_COUNT" || n == "_GROUP_COUNT")
@@ -101,21 +101,21 @@ outcome exact(fragment_l& f, const QString& name_argument) {
 }
 
 // ---- the prefix names, each given the rest of the name after its prefix ----
-outcome letter_number(fragment_l& f, const QString& rest, const QString& name_argument) {
+outcome letter_number(fragment& f, const QString& rest, const QString& name_argument) {
     const QChar c = rest.size() == 1 ? rest.at(0) : QChar();
     if (c < QChar('A') || c > QChar('Z'))
         return f.not_found(name_argument);
     return f.number(c.unicode() - 'A' + 1);
 }
 
-outcome number_letter(fragment_l& f, const QString& rest, const QString& name_argument) {
+outcome number_letter(fragment& f, const QString& rest, const QString& name_argument) {
     int n = 0;
     if (!f.numbered(rest, &n) || n < 1 || n > 26)
         return f.not_found(name_argument);
     return f.give(QString(QChar('A' + n - 1)));
 }
 
-outcome item_name(fragment_l& f, const QString& rest, const QString& name_argument) {
+outcome item_name(fragment& f, const QString& rest, const QString& name_argument) {
     if (f.neutral(rest))
         return f.give("");
     int n = 0;
@@ -126,7 +126,7 @@ outcome item_name(fragment_l& f, const QString& rest, const QString& name_argume
     return f.give(f.data(n)->name_s);
 }
 
-outcome select(fragment_l& f, const QString& rest, const QString& name_argument) {
+outcome select(fragment& f, const QString& rest, const QString& name_argument) {
     if (f.neutral(rest))
         return f.give("SELECT ' '");
     int n = 0;
@@ -143,7 +143,7 @@ outcome select(fragment_l& f, const QString& rest, const QString& name_argument)
     return f.give(lead + f.p->select_s(f.data(n)));
 }
 
-outcome exe_parameter(fragment_l& f, const QString& rest, const QString&) {
+outcome exe_parameter(fragment& f, const QString& rest, const QString&) {
     int n = 0;
     const QVector<QString>& parts = f.z->exe_param_parts;
     if (!f.numbered(rest, &n) || n < 1 || n > parts.size())
@@ -151,7 +151,7 @@ outcome exe_parameter(fragment_l& f, const QString& rest, const QString&) {
     return f.give(parts.at(n - 1));
 }
 
-outcome order_by(fragment_l& f, const QString& rest, const QString&) {
+outcome order_by(fragment& f, const QString& rest, const QString&) {
     if (f.name == "_ORDER_BY1")
         return f.give("ORDER BY 1");
     if (f.neutral(rest))
@@ -159,7 +159,7 @@ outcome order_by(fragment_l& f, const QString& rest, const QString&) {
     return f.give("," + rest);
 }
 
-outcome order(fragment_l& f, const QString& rest, const QString&) {
+outcome order(fragment& f, const QString& rest, const QString&) {
     kk_program_l* p = f.p;
     if (f.neutral(rest)) {
         p->order_by_s = "ORDER BY ";
@@ -187,7 +187,7 @@ outcome order(fragment_l& f, const QString& rest, const QString&) {
     return f.give(value);
 }
 
-outcome group(fragment_l& f, const QString& rest, const QString&) {
+outcome group(fragment& f, const QString& rest, const QString&) {
     kk_program_l* p = f.p;
     if (f.neutral(rest)) {
         p->group_by_s = "GROUP BY ";
@@ -220,7 +220,7 @@ outcome group(fragment_l& f, const QString& rest, const QString&) {
     return f.give(value);
 }
 
-outcome sql_value(fragment_l& f, const QString& rest, const QString& name_argument) {
+outcome sql_value(fragment& f, const QString& rest, const QString& name_argument) {
     int n = 0;
     if (!f.numbered(rest, &n))
         return f.not_found(name_argument);
@@ -240,15 +240,15 @@ outcome sql_value(fragment_l& f, const QString& rest, const QString& name_argume
     return kind_set;
 }
 
-outcome union_all(fragment_l& f, const QString& rest, const QString&) {
+outcome union_all(fragment& f, const QString& rest, const QString&) {
     return f.give(f.neutral(rest) || rest == "1" ? QString() : QString("UNION ALL"));
 }
 
-outcome union_(fragment_l& f, const QString& rest, const QString&) {
+outcome union_(fragment& f, const QString& rest, const QString&) {
     return f.give(f.neutral(rest) || rest == "1" ? QString() : QString("UNION"));
 }
 
-outcome from(fragment_l& f, const QString& rest, const QString&) {
+outcome from(fragment& f, const QString& rest, const QString&) {
     if (f.neutral(rest))
         return f.give(" ");
     int n = 0;
@@ -263,7 +263,7 @@ outcome from(fragment_l& f, const QString& rest, const QString&) {
     return f.give(f.expand(f.z->at_s(p->from_list_n, n - 1)));
 }
 
-outcome where(fragment_l& f, const QString& rest, const QString&) {
+outcome where(fragment& f, const QString& rest, const QString&) {
     kk_program_l* p = f.p;
     if (f.neutral(rest)) {
         p->where_clause_s = "WHERE";
@@ -286,7 +286,7 @@ outcome where(fragment_l& f, const QString& rest, const QString&) {
     return f.give(value);
 }
 
-outcome left(fragment_l& f, const QString& rest, const QString&) {
+outcome left(fragment& f, const QString& rest, const QString&) {
     if (f.neutral(rest))
         return f.give(" ");
     int n = 0;
@@ -317,7 +317,7 @@ outcome left(fragment_l& f, const QString& rest, const QString&) {
     return f.give(f.expand(clause));
 }
 
-outcome column(fragment_l& f, const QString& rest, const QString&) {
+outcome column(fragment& f, const QString& rest, const QString&) {
     int n = 0;
     if (!f.numbered(rest, &n))
         return pass;
@@ -330,7 +330,7 @@ outcome column(fragment_l& f, const QString& rest, const QString&) {
 // shorter one it begins with.
 struct prefix_row {
     const char* prefix;
-    outcome (*run)(fragment_l& f, const QString& rest, const QString& name_argument);
+    outcome (*run)(fragment& f, const QString& rest, const QString& name_argument);
     int shortest;  // the fewest characters of a name the row takes
 };
 const prefix_row prefix_rows[] = {
@@ -364,7 +364,7 @@ QString kk_program_l::select_s(kk_data_l* item) {
 }
 
 int kk_program_l::fragment_name_i(kk_name_l* e) {
-    fragment_l f{this, z_p, e->name_part_s, QString()};
+    fragment f{this, z_p, e->name_part_s, QString()};
     outcome answer = exact(f, e->name_s);
     for (const prefix_row& row : prefix_rows) {
         if (answer != pass)

@@ -14,8 +14,8 @@ namespace {
 
 // The dialect of the window; a record as constructed (every product text empty) where
 // the level has no window context.
-struct dialect_l {
-    explicit dialect_l(kk_program_l* p) {
+struct dialect_scope {
+    explicit dialect_scope(kk_program_l* p) {
         if (p->z_mt_p && p->z_mt_p->db_n) {
             db = p->z_mt_p->db_n;
         } else {
@@ -23,9 +23,9 @@ struct dialect_l {
             db = own;
         }
     }
-    ~dialect_l() { delete own; }
-    dialect_l(const dialect_l&) = delete;
-    dialect_l& operator=(const dialect_l&) = delete;
+    ~dialect_scope() { delete own; }
+    dialect_scope(const dialect_scope&) = delete;
+    dialect_scope& operator=(const dialect_scope&) = delete;
     kk_db_l* db = nullptr;
     kk_db_l* own = nullptr;
 };
@@ -217,7 +217,7 @@ QString json_value_s(const QString& value) {
 QString kk_program_l::func_date_s(QString date, int kind) {
     if (kind == 1)
         return date;
-    dialect_l d(this);
+    dialect_scope d(this);
     QString text = d.db->to_date_l_s + date;
     if (!d.db->to_date1_s.isEmpty())
         text += d.db->to_date1_s + date;
@@ -291,7 +291,7 @@ bool kk_program_l::function_frame_b(function_frame_l* f) {
 
 int kk_program_l::function_map_i(kk_name_l* e) {
     const QString& name = e->name_part_s;
-    dialect_l d(this);
+    dialect_scope d(this);
     if (name == "_(SUBSTR" || name == "_)SUBSTR") {
         e->work_s = name == "_(SUBSTR" ? d.db->substr_s + "(" : QString(")");
         e->item_n = nullptr;
@@ -419,7 +419,7 @@ int kk_program_l::function_call_i(kk_name_l* e) {
         }
         e->work_s = form.json ? head + "}" : head + tail;
     } else {
-        dialect_l d(this);
+        dialect_scope d(this);
         e->work_s = row->build(this, d.db, frame.arguments);
     }
     e->item_n = nullptr;

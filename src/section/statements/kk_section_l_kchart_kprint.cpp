@@ -17,34 +17,34 @@
 namespace {
 
 // What the mode word passes on to the program.
-enum class passed_l { nothing, print, operand, operand_twice };
+enum class passed_how { nothing, print, operand, operand_twice };
 // Where the data comes from.
-enum class data_l { none, query_as_one, sample, statements };
+enum class data_how { none, query_as_one, sample, statements };
 
 struct hand_off_row {
     const char* mode;
     const char* word;  // "KCHART", "KPRINT", or "" for both
-    passed_l passed;
+    passed_how passed;
     bool definition;  // the definition rows are written (for a name that is not empty)
-    data_l data;
+    data_how data;
     bool wait;
 };
 
 // Tested in this order: KPRINT's own rows come first.
 const hand_off_row hand_off_rows[] = {
-    {"PRINT", "KPRINT", passed_l::print, true, data_l::query_as_one, false},
-    {"REAL", "KPRINT", passed_l::print, true, data_l::query_as_one, false},
-    {"DISPLAY", "KPRINT", passed_l::operand, true, data_l::query_as_one, false},
-    {"TEST", "KPRINT", passed_l::operand, true, data_l::query_as_one, false},
-    {"VERSION", "", passed_l::operand_twice, false, data_l::none, true},
-    {"SETTING", "", passed_l::operand_twice, false, data_l::none, true},
-    {"HELP", "", passed_l::nothing, false, data_l::none, false},
-    {"DATA", "KPRINT", passed_l::operand, true, data_l::none, false},
-    {"TEST_DATA", "KPRINT", passed_l::operand, true, data_l::none, false},
-    {"DATA", "KCHART", passed_l::nothing, true, data_l::sample, false},
-    {"TEST_DATA", "KCHART", passed_l::nothing, true, data_l::sample, false},
-    {"", "KPRINT", passed_l::nothing, true, data_l::query_as_one, false},
-    {"", "KCHART", passed_l::nothing, true, data_l::statements, false},
+    {"PRINT", "KPRINT", passed_how::print, true, data_how::query_as_one, false},
+    {"REAL", "KPRINT", passed_how::print, true, data_how::query_as_one, false},
+    {"DISPLAY", "KPRINT", passed_how::operand, true, data_how::query_as_one, false},
+    {"TEST", "KPRINT", passed_how::operand, true, data_how::query_as_one, false},
+    {"VERSION", "", passed_how::operand_twice, false, data_how::none, true},
+    {"SETTING", "", passed_how::operand_twice, false, data_how::none, true},
+    {"HELP", "", passed_how::nothing, false, data_how::none, false},
+    {"DATA", "KPRINT", passed_how::operand, true, data_how::none, false},
+    {"TEST_DATA", "KPRINT", passed_how::operand, true, data_how::none, false},
+    {"DATA", "KCHART", passed_how::nothing, true, data_how::sample, false},
+    {"TEST_DATA", "KCHART", passed_how::nothing, true, data_how::sample, false},
+    {"", "KPRINT", passed_how::nothing, true, data_how::query_as_one, false},
+    {"", "KCHART", passed_how::nothing, true, data_how::statements, false},
 };
 
 const hand_off_row* hand_off_row_n(const QString& word, const QString& mode) {
@@ -155,14 +155,14 @@ void kk_section_l::kchart_kprint_v(QString name, QString mode, QString file_part
         return;
     }
     QStringList arguments;
-    if (row->passed == passed_l::print)
+    if (row->passed == passed_how::print)
         arguments << "PRINT";
-    else if (row->passed == passed_l::operand)
+    else if (row->passed == passed_how::operand)
         arguments << mode;
-    else if (row->passed == passed_l::operand_twice)
+    else if (row->passed == passed_how::operand_twice)
         arguments << mode << mode;
 
-    const bool writes_files = row->definition || row->data != data_l::none;
+    const bool writes_files = row->definition || row->data != data_how::none;
     int counter = chart ? 1 : 2;
     if (writes_files) {
         // The file part is joined into names in the temporary folder.
@@ -187,7 +187,7 @@ void kk_section_l::kchart_kprint_v(QString name, QString mode, QString file_part
         }
         if (chart) {
             QString data = data_query;
-            if (row->data == data_l::sample) {
+            if (row->data == data_how::sample) {
                 QString dual = z_mt_p->db_n->from_dual_s;
                 dual.replace("*", z_p->system_code + z_p->environment.left(1));
                 const QString one = "SELECT            1,1,2,3,4 " + dual + " UNION ALL SELECT 2,4,3,2,1 " + dual +
@@ -202,7 +202,7 @@ void kk_section_l::kchart_kprint_v(QString name, QString mode, QString file_part
             }
         } else {
             counter = 3;
-            if (row->data == data_l::query_as_one && !data_query.isEmpty() &&
+            if (row->data == data_how::query_as_one && !data_query.isEmpty() &&
                 !hand_off_query_b(data_query, hand_off_file_s(file_part, 1)))
                 return;
         }
