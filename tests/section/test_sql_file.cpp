@@ -20,17 +20,11 @@
 #include "kk_planted_pipe.h"
 #include "kk_section_window.h"
 #include "kk_small_disk.h"
+#include "kk_test_home.h"
 
 namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
-
-QString file_text(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return QString::fromUtf8(file.readAll());
-}
 
 struct file_window : kk_section_window {
     explicit file_window(kk_test_db::product product = kk_test_db::postgresql)
@@ -80,7 +74,7 @@ TEST(sqlfile_statements, forms_names_separators_and_modes) {
             f.write(c.before);
         }
         ASSERT_EQ(w.run(QString(c.text).replace("@", home)), 0) << s(w.z->error_text);
-        EXPECT_EQ(s(file_text(path)), c.after);
+        EXPECT_EQ(s(kk_file_text_s(path)), c.after);
         EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "2");
         EXPECT_EQ(s(w.value("_SQL_FILE_COLUMN")), "2");
     }
@@ -94,7 +88,7 @@ TEST(sqlfile_statements, limit_refusals_and_counters_after_a_failure) {
     const QString many = "SELECT g FROM generate_series(1,150) g";
     ASSERT_EQ(w.run("SQL_FILE{L.TXT}{" + many + "}"), 0) << s(w.z->error_text);
     EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "100");
-    EXPECT_EQ(file_text(w.tmp("ABCD010203L.TXT")).count('\n'), 100);
+    EXPECT_EQ(kk_file_text_s(w.tmp("ABCD010203L.TXT")).count('\n'), 100);
     ASSERT_EQ(w.run("SQL_FILE{L.TXT}{" + many + "}"), 0) << s(w.z->error_text);
     EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "150");
 
@@ -150,9 +144,9 @@ TEST(sqlfile_statements, a_full_disk_takes_the_file_back) {
         const char* after;
     };
     const disk_case cases[] = {
-        {"a write fails, the new file goes", "OT", nullptr, 2, 2000, "<missing>"},
+        {"a write fails, the new file goes", "OT", nullptr, 2, 2000, "(missing)"},
         {"a write fails, the old content stays", "ADD", "old\n", 2, 2000, "old\n"},
-        {"the close fails, the new file goes", "OT", nullptr, 1, 100, "<missing>"},
+        {"the close fails, the new file goes", "OT", nullptr, 1, 100, "(missing)"},
         {"the close fails, the old content stays", "ADD", "old\n", 0, 100, "old\n"},
         {"a write fails, the replaced file stays", "OT", "old\n", 2, 2000, "old\n"},
         {"the close fails, the replaced file stays", "OT", "old\n", 1, 100, "old\n"},
@@ -174,7 +168,7 @@ TEST(sqlfile_statements, a_full_disk_takes_the_file_back) {
                               QString::number(c.rows) + ") g";
         EXPECT_EQ(w.run(QString("SQL_FILE{F.TXT}{") + c.mode + "}{,U}{" + query + "}"), 1);
         EXPECT_EQ(s(w.z->error_text), s("write error(" + path + ")"));
-        EXPECT_EQ(s(file_text(path)), c.after);
+        EXPECT_EQ(s(kk_file_text_s(path)), c.after);
         EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
     }
 }
@@ -196,7 +190,7 @@ TEST(sqlfile_statements, a_file_that_is_not_written_counts_nothing) {
     ASSERT_TRUE(QFile::link(victim, path));
     EXPECT_EQ(w.run(QString("SQL_FILE{L.CSV}{") + two_rows + "}"), 1);
     EXPECT_EQ(s(w.z->error_text), s("symbolic link refused(" + path + ")"));
-    EXPECT_EQ(s(file_text(victim)), "mine\n");
+    EXPECT_EQ(s(kk_file_text_s(victim)), "mine\n");
     EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
     EXPECT_EQ(s(w.value("_SQL_FILE_COLUMN")), "0");
 }
@@ -236,7 +230,7 @@ TEST(sqlfile_statements, a_replaced_file_keeps_its_link_and_permissions) {
     ASSERT_TRUE(QFile::link(real, link));
     ASSERT_EQ(w.run("SQL_FILE2{" + link + "}{OT}{,U}{" + two_rows + "}"), 0) << s(w.z->error_text);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(s(file_text(real)), "1,\"a,b\"\n2,c\n");
+    EXPECT_EQ(s(kk_file_text_s(real)), "1,\"a,b\"\n2,c\n");
     const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     EXPECT_EQ(QFile::permissions(real) & ~user, kept);
     EXPECT_EQ(QDir(w.home.path("data")).entryList(QDir::Files | QDir::Hidden), QStringList{"OUT.CSV"});
@@ -283,12 +277,12 @@ TEST_P(sqlfile_servers, a_failed_query_leaves_the_old_file) {
         const QString folder = w.home.path("K/TMP");
         EXPECT_EQ(w.run(QString(c.statement).replace("%T", folder).replace("%Q", c.query)), 1);
         EXPECT_FALSE(w.z->error_text.isEmpty());
-        EXPECT_EQ(s(file_text(path)), "0,kept\n");
+        EXPECT_EQ(s(kk_file_text_s(path)), "0,kept\n");
         EXPECT_EQ(folder_names(folder, w.z->trace_file), QStringList{"ABCD010203K.CSV"});
         // The same statement with a good query replaces the file.
         ASSERT_EQ(w.run(QString(c.statement).replace("%T", folder).replace("%Q", two_rows)), 0)
             << s(w.z->error_text);
-        EXPECT_EQ(s(file_text(path)).substr(0, 8), QString(c.statement).contains("ADD") ? "0,kept\n1" : "1,\"a,b\"\n");
+        EXPECT_EQ(s(kk_file_text_s(path)).substr(0, 8), QString(c.statement).contains("ADD") ? "0,kept\n1" : "1,\"a,b\"\n");
         EXPECT_EQ(folder_names(folder, w.z->trace_file), QStringList{"ABCD010203K.CSV"});
     }
 }
@@ -336,7 +330,7 @@ TEST_P(sqlfile_servers, a_lost_session_leaves_the_old_file) {
     ASSERT_EQ(w.run(QString("SQL_FILE{ID.TXT}{") + (pg ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()") + "}"),
               0)
         << s(w.z->error_text);
-    const QString id = file_text(w.tmp("ABCD010203ID.TXT")).trimmed();
+    const QString id = kk_file_text_s(w.tmp("ABCD010203ID.TXT")).trimmed();
     const QString path = w.tmp("ABCD010203K.CSV");
     {
         QFile f(path);
@@ -346,7 +340,7 @@ TEST_P(sqlfile_servers, a_lost_session_leaves_the_old_file) {
     ASSERT_EQ(s(end_session_s(GetParam(), id)), "");
     EXPECT_EQ(w.run(QString("SQL_FILE{K.CSV}{OT}{,U}{") + two_rows + "}"), 1);
     EXPECT_FALSE(w.z->error_text.isEmpty());
-    EXPECT_EQ(s(file_text(path)), "0,kept\n");
+    EXPECT_EQ(s(kk_file_text_s(path)), "0,kept\n");
     EXPECT_EQ(folder_names(w.home.path("K/TMP"), w.z->trace_file),
               (QStringList{"ABCD010203ID.TXT", "ABCD010203K.CSV"}));
 }
@@ -382,7 +376,7 @@ TEST_P(sqlfile_rights, a_file_the_user_may_not_write_is_refused_before_the_query
     EXPECT_EQ(w.run(QString("SQL_FILE{R.CSV}{OT}{,U}{") + two_rows + "}"), 1);
     EXPECT_EQ(s(w.z->error_text), "Open Write error");
     EXPECT_FALSE(w.z->sql_text.contains("UNION ALL")) << s(w.z->sql_text);
-    EXPECT_EQ(s(file_text(path)), "0,kept\n");
+    EXPECT_EQ(s(kk_file_text_s(path)), "0,kept\n");
     EXPECT_EQ(folder_names(w.home.path("K/TMP"), w.z->trace_file), QStringList{"ABCD010203R.CSV"});
     EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
 }
@@ -437,9 +431,9 @@ TEST_P(sqlfile_rights, a_replaced_file_stays_what_it_is_to_others) {
         struct stat before {};
         ASSERT_EQ(::stat(encoded(path).constData(), &before), 0);
         EXPECT_EQ(w.run(QString("SQL_FILE{K.CSV}{OT}{,U}{") + two_rows + "}"), 0) << s(w.z->error_text);
-        EXPECT_EQ(s(file_text(path)), "1,\"a,b\"\n2,c\n");
+        EXPECT_EQ(s(kk_file_text_s(path)), "1,\"a,b\"\n2,c\n");
         if (c.seen) {
-            EXPECT_EQ(s(file_text(QString(c.seen).replace("@", w.home.root()))), "1,\"a,b\"\n2,c\n");
+            EXPECT_EQ(s(kk_file_text_s(QString(c.seen).replace("@", w.home.root()))), "1,\"a,b\"\n2,c\n");
         }
         struct stat after {};
         ASSERT_EQ(::stat(encoded(path).constData(), &after), 0);

@@ -7,17 +7,11 @@
 #include "kk_hang_guard.h"
 #include "kk_section_window.h"
 #include "kk_small_disk.h"
+#include "kk_test_home.h"
 
 namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
-
-QString file_text(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return QString::fromUtf8(file.readAll());
-}
 
 }  // namespace
 
@@ -48,11 +42,11 @@ TEST(sqlfile_pending, a_full_disk_ends_what_the_text_still_has_to_give) {
         ASSERT_TRUE(disk.fill_b(2));
         EXPECT_EQ(w.run(QString("SQL_FILE{F.TXT}{") + c.mode + "}{,U}{" + c.text + "}"), 1);
         EXPECT_EQ(s(w.z->error_text), s("write error(" + path + ")"));
-        EXPECT_EQ(s(file_text(path)), "<missing>");
+        EXPECT_EQ(s(kk_file_text_s(path)), "(missing)");
         EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
         // The next statement on the same connection.
         const QString next = w.home.path("N.TXT");
         EXPECT_EQ(w.run("SQL_FILE2{" + next + "}{OT}{,U}{SELECT 3}"), 0) << s(w.z->error_text);
-        EXPECT_EQ(s(file_text(next)), "3\n");
+        EXPECT_EQ(s(kk_file_text_s(next)), "3\n");
     }
 }

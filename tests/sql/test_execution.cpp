@@ -18,6 +18,7 @@
 #include "kk_test_db.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
+#include "kk_test_home.h"
 #include "s_l.h"
 
 namespace {
@@ -27,13 +28,6 @@ int run(kk_sql2_l& c, s_l* out, const QString& statement, const QString& kind = 
 }
 
 QStringList list_of(const s_l& out) { return QStringList(out.v.toList()); }
-
-QString read_file_s(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return QString::fromUtf8(file.readAll());
-}
 
 // Ten rows of one text column.
 kk_recording_driver::answer ten_rows() {
@@ -340,7 +334,7 @@ TEST(execution, file_kinds_write_comma_or_tab_lines_by_the_file_name) {
         out.v = {"kept"};
         const QString path = t.home.path(f.name);
         EXPECT_EQ(c.sql(&out, "FILE", "U", "Pw_x9", "SELECT", path, "OT", "UTF-8,U", ""), 0);
-        EXPECT_EQ(read_file_s(path), f.expected);
+        EXPECT_EQ(kk_file_text_s(path), f.expected);
         EXPECT_EQ(list_of(out), QStringList{"kept"});
         EXPECT_EQ(t.z->sql_counts[0], 2);
     }
@@ -355,7 +349,7 @@ TEST(execution, file_mode_add_appends_to_the_file) {
     const QString path = t.home.path("add.txt");
     EXPECT_EQ(c.sql(&out, "FILE2", "U", "Pw_x9", "SELECT", path, "OT", "UTF-8,U", ""), 0);
     EXPECT_EQ(c.sql(&out, "FILE2", "U", "Pw_x9", "SELECT", path, "ADD", "UTF-8,U", ""), 0);
-    EXPECT_EQ(read_file_s(path), "1\n2\n");
+    EXPECT_EQ(kk_file_text_s(path), "1\n2\n");
 }
 
 TEST(execution, a_file_that_cannot_open_fails_and_the_next_statements_run_normally) {
@@ -379,7 +373,7 @@ TEST(execution, a_file_that_cannot_open_fails_and_the_next_statements_run_normal
 
         const QString path = t.home.path("x.csv");
         EXPECT_EQ(c.sql(&out, "FILE", "U", "Pw_x9", "SELECT N", path, "OT", "UTF-8,U", ""), 0);
-        EXPECT_EQ(read_file_s(path).count('\n'), 10);
+        EXPECT_EQ(kk_file_text_s(path).count('\n'), 10);
         EXPECT_EQ(run(c, &out, "SELECT N"), 0);
         EXPECT_EQ(out.v.size(), 10);
     }

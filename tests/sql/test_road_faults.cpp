@@ -16,18 +16,12 @@
 #include "kk_test_db.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
+#include "kk_test_home.h"
 #include "s_l.h"
 
 namespace {
 
 QStringList values_of(const s_l& out) { return QStringList(out.v.toList()); }
-
-QString file_text_s(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return QString::fromUtf8(file.readAll());
-}
 
 // Three rows of one column, then the read breaks off with the error.
 kk_recording_driver::answer broken_read(const QSqlError& error) {
@@ -82,11 +76,11 @@ TEST(road_faults, a_file_read_that_breaks_off_leaves_no_partial_file) {
     EXPECT_FALSE(QFile::exists(made));
     recorder.exec_answers = {broken_read(kk_recording_driver::native_error("2013", "Lost connection"))};
     EXPECT_EQ(c.sql(&out, "FILE", "U", "pw", "SELECT N FROM T", added, "ADD", "UTF-8,U", ""), 5);
-    EXPECT_EQ(file_text_s(added), "earlier\n");
+    EXPECT_EQ(kk_file_text_s(added), "earlier\n");
     // The file writer is free again: the next statement writes its file.
     recorder.exec_answers = {kk_recording_driver::rows({"N"}, {{"7"}})};
     EXPECT_EQ(c.sql(&out, "FILE", "U", "pw", "SELECT N FROM T", made, "OT", "UTF-8,U", ""), 0);
-    EXPECT_EQ(file_text_s(made), "7\n");
+    EXPECT_EQ(kk_file_text_s(made), "7\n");
 }
 
 // The errors by which each kind says that its connection is gone.

@@ -25,4 +25,7 @@ public:
     kk_z_l* z = nullptr;
 };
 
+// The whole text of a file, as UTF-8, or "(missing)" where it cannot be read.
+QString kk_file_text_s(const QString& path);
+
 #endif
