@@ -86,7 +86,8 @@ int kk_zip_l::zip_to_dir() {
         return fail_i("symbolic link refused(" + target + ")");
     if (info.exists() && !info.isDir())
         return fail_i("make directory error(" + target + ")");
-    const QString staged = z_p->beside_name_s(target, target.mid(target.lastIndexOf('/') + 1) + ".unpacking-", "", true);
+    const QString staged =
+        z_p->beside_name_s(target, target.mid(target.lastIndexOf('/') + 1) + ".unpacking-", "", true);
     if (staged.isEmpty())
         return fail_i("make directory error(" + target + ")");
     // Closed to others while it fills: a file unpacked there gets the rights of the file

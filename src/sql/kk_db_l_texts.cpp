@@ -569,7 +569,9 @@ const QVector<kk_db_l::text_value> texts_f = {
     {&D::now_date_s, "CURRENT_DATE"},
     {&D::now0_s, "CURRENT_TIMESTAMP"},
     {&D::now8_s, "SUBSTRING(REPLACE(CAST(CURRENT_DATE AS CHAR(10)),'-','') FROM 1 FOR 8)"},
-    {&D::now17_s, "SUBSTRING(REPLACE(REPLACE(REPLACE(REPLACE(CAST(CURRENT_TIMESTAMP AS CHAR(24)),'-',''),':',''),'.',''),' ','') FROM 1 FOR 17)"},
+    {&D::now17_s,
+     "SUBSTRING(REPLACE(REPLACE(REPLACE(REPLACE(CAST(CURRENT_TIMESTAMP AS CHAR(24)),'-',''),':',''),'.',''),' ','') "
+     "FROM 1 FOR 17)"},
     {&D::now6_s, "SUBSTRING(REPLACE(CAST(CURRENT_DATE AS CHAR(8)),'-','') FROM 1 FOR 6)"},
     {&D::concat_s, "||"},
     {&D::sql_datetime_s, "TIMESTAMP"},

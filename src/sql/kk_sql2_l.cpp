@@ -30,9 +30,9 @@ QString sql_server_text_s(kk_z_l* z) {
 
 QString oracle_text_s(kk_z_l* z) {
     const QString home = z->db_soft == "O112EX" ? "XE" : "OraDB18Home1";
-    const QString descriptor = "(DESCRIPTION = (ADDRESS_LIST = (ADDRESS = (PROTOCOL = TCP)(HOST = " +
-                               z->server_name + ")(PORT = 1521))) (CONNECT_DATA = (SERVER = DEDICATED) (SERVICE_NAME = " +
-                               z->instance + ")))";
+    const QString descriptor = "(DESCRIPTION = (ADDRESS_LIST = (ADDRESS = (PROTOCOL = TCP)(HOST = " + z->server_name +
+                               ")(PORT = 1521))) (CONNECT_DATA = (SERVER = DEDICATED) (SERVICE_NAME = " + z->instance +
+                               ")))";
     return "Driver={Oracle in " + home + "};DBQ=" + odbc_value_s(descriptor) + ";";
 }
 

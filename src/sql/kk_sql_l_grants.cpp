@@ -97,8 +97,8 @@ void kk_sql_l::grant_sql_v(kk_zz_l* holder, QString object, QString executing) {
 }
 
 int kk_sql_l::get_permission(QString executing) {
-    const QString column =
-        z_p->db_kind == firebird_kind ? QString(" CAST(SYSTEM_PERMISSION AS VARCHAR(4))") : QString("SYSTEM_PERMISSION");
+    const QString column = z_p->db_kind == firebird_kind ? QString(" CAST(SYSTEM_PERMISSION AS VARCHAR(4))")
+                                                         : QString("SYSTEM_PERMISSION");
     s_l rows;
     const int result = sql(&rows, "SQL", "REAL", executing, "",
                            "SELECT " + column + ",SYSTEM_USER_X FROM " + m_real_dbo_zzzzzz_s() +

@@ -124,7 +124,8 @@ int kk_sql_l::drop_index(QString table, int number, int mode, QString user_class
     else if (kind == kind_h)
         statement = "DROP INDEX " + table + n;
     else if (kind == firebird_kind)
-        statement = number == 0 ? "ALTER TABLE " + table + " DROP CONSTRAINT " + table + "0" : "DROP INDEX " + table + n;
+        statement =
+            number == 0 ? "ALTER TABLE " + table + " DROP CONSTRAINT " + table + "0" : "DROP INDEX " + table + n;
     else
         statement = number == 0 ? "ALTER TABLE " + table + " DROP CONSTRAINT " + table_name_s + "0"
                                 : "DROP INDEX " + table + n;

@@ -101,10 +101,10 @@ int kk_sql_l::create_object(QString name, QString word, QString body, QString, Q
     }
 
     const bool postgresql_trigger = trigger && kind == postgresql_kind;
-    const QString statement =
-        postgresql_trigger
-            ? "CREATE FUNCTION " + name + "() RETURNS TRIGGER " + body
-            : "CREATE " + object_kind_s + " " + (kind == sql_server_kind ? table_name_s : name) + " " + head + " " + body;
+    const QString statement = postgresql_trigger
+                                  ? "CREATE FUNCTION " + name + "() RETURNS TRIGGER " + body
+                                  : "CREATE " + object_kind_s + " " + (kind == sql_server_kind ? table_name_s : name) +
+                                        " " + head + " " + body;
     int result = sql_usr2(statement, user_class);
     if (result != 0)
         return result;

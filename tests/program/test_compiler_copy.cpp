@@ -89,7 +89,8 @@ TEST(compile_copy, a_missing_or_unreadable_source_fails_the_compile) {
         const char* error;
     } cases[] = {
         {"no rows", copy_rows({}), "not found ZZZZZZ_ETC_TABLE/ZZZZZZ_COPY(LIB)"},
-        {"refused", kk_recording_driver::refusal("42P01", "no table"), "bad (program) ZZZZZZ_ETC_TABLE/ZZZZZZ_COPY(LIB)"},
+        {"refused", kk_recording_driver::refusal("42P01", "no table"),
+         "bad (program) ZZZZZZ_ETC_TABLE/ZZZZZZ_COPY(LIB)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

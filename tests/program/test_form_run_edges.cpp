@@ -426,13 +426,14 @@ TEST_P(form_run_pages, the_query_pages_forward_jumps_to_page_three_and_back) {
     kk_window_l window;
     w.mt.window_n = &window;
     // The tests of the folder run side by side in processes of their own.
-    const QString table = kk_server_schema_s(p) + ".TST_RT19_PAGE" + QString::number(QCoreApplication::applicationPid());
+    const QString table =
+        kk_server_schema_s(p) + ".TST_RT19_PAGE" + QString::number(QCoreApplication::applicationPid());
     ASSERT_TRUE(w.make_table(table)) << kk_q(w.z->error_text);
     kk_table_dropper drop{w, table};
     for (int n = 1; n <= 12; ++n) {
         const QString code = QString("A%1").arg(n, 2, 10, QChar('0'));
-        ASSERT_EQ(w.dbo("INSERT INTO " + table + " (E2E_CODE,E2E_NAME,E2E_NOTE," + w.mt.z_all_name_s("") + ") SELECT '" +
-                        code + "','name " + code + "','x',' ',' ',' ',' ',' ',' ',' ',' '"),
+        ASSERT_EQ(w.dbo("INSERT INTO " + table + " (E2E_CODE,E2E_NAME,E2E_NOTE," + w.mt.z_all_name_s("") +
+                        ") SELECT '" + code + "','name " + code + "','x',' ',' ',' ',' ',' ',' ',' ',' '"),
                   0)
             << kk_q(w.z->error_text);
     }

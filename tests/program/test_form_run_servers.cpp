@@ -78,7 +78,8 @@ TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records)
             for (int i = 3; i < row.size(); ++i)
                 if (!row.at(i).isEmpty())
                     stamps += QString("AUC").at(i - 3);
-            out << (row.size() < 6 ? row.value(0) : QString("%1 %2 %3 %4").arg(row.at(0), row.at(1), row.at(2), stamps));
+            out << (row.size() < 6 ? row.value(0)
+                                   : QString("%1 %2 %3 %4").arg(row.at(0), row.at(1), row.at(2), stamps));
         }
         return out.join("; ").toStdString();
     };

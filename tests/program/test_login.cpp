@@ -56,7 +56,8 @@ TEST(login_statements, the_person_job_and_group_queries_and_the_stamps) {
                            kk_recording_driver::rows({"S", "G"}, {{" ", "G1"}})};
     ASSERT_TRUE(w.log_in("O'K", "pw")) << w.z->error_text.toStdString();
     const QString today = "TO_CHAR(CURRENT_DATE,'YYYYMMDD')";
-    const QString stamp = "SYSTEM_USE_DATE17=TO_CHAR(CURRENT_TIMESTAMP,'YYYYMMDDHH24MISSMS'),SYSTEM_USE_COMPUTER='TST_PC'";
+    const QString stamp =
+        "SYSTEM_USE_DATE17=TO_CHAR(CURRENT_TIMESTAMP,'YYYYMMDDHH24MISSMS'),SYSTEM_USE_COMPUTER='TST_PC'";
     const QString prefix = w.mt.sql_n->m_real_dbo_zzzzzz_s();
     const QString valid = "CASE WHEN SYSTEM_BEGIN_DATE>" + today + " THEN SYSTEM_BEGIN_DATE  WHEN SYSTEM_END_DATE!=' ' "
                           "AND SYSTEM_END_DATE<" + today;
@@ -168,12 +169,16 @@ struct security_rows {
     login_window& w;
     QString prefix;
     explicit security_rows(login_window& window) : w(window), prefix(window.mt.sql_n->m_real_dbo_zzzzzz_s()) {
-        const QString dates = "SYSTEM_BEGIN_DATE CHAR(8) DEFAULT ' ' NOT NULL, SYSTEM_END_DATE CHAR(8) DEFAULT ' ' NOT NULL, ";
-        const QString use = "SYSTEM_USE_DATE17 CHAR(17) DEFAULT ' ' NOT NULL, SYSTEM_USE_COMPUTER VARCHAR(40) DEFAULT ' ' NOT NULL, ";
+        const QString dates =
+            "SYSTEM_BEGIN_DATE CHAR(8) DEFAULT ' ' NOT NULL, SYSTEM_END_DATE CHAR(8) DEFAULT ' ' NOT NULL, ";
+        const QString use =
+            "SYSTEM_USE_DATE17 CHAR(17) DEFAULT ' ' NOT NULL, SYSTEM_USE_COMPUTER VARCHAR(40) DEFAULT ' ' NOT NULL, ";
         const QString cancel = "Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL";
         made = dbo(w, "CREATE TABLE IF NOT EXISTS " + prefix + "_K_SECURITY_TABLE (SYSTEM_PERSON CHAR(8) NOT NULL, "
-                      "SYSTEM_PASSWORD CHAR(16) DEFAULT ' ' NOT NULL, SYSTEM_SECURITY_MARK CHAR(8) DEFAULT ' ' NOT NULL, "
-                      "SYSTEM_PERSON_NAME VARCHAR(40) DEFAULT ' ' NOT NULL, SYSTEM_PERMISSION CHAR(4) DEFAULT ' ' NOT NULL, " +
+                      "SYSTEM_PASSWORD CHAR(16) DEFAULT ' ' NOT NULL, "
+                      "SYSTEM_SECURITY_MARK CHAR(8) DEFAULT ' ' NOT NULL, "
+                      "SYSTEM_PERSON_NAME VARCHAR(40) DEFAULT ' ' NOT NULL, "
+                      "SYSTEM_PERMISSION CHAR(4) DEFAULT ' ' NOT NULL, " +
                           dates + "SYSTEM_PASSWORD_LIMIT_DATE CHAR(8) DEFAULT ' ' NOT NULL, "
                           "SYSTEM_ERROR_COUNT INTEGER DEFAULT 0 NOT NULL, " + use + cancel +
                           ", PRIMARY KEY (SYSTEM_PERSON))") == 0 &&
@@ -220,15 +225,21 @@ TEST_P(login_servers, logins_by_date_counter_job_and_group) {
     ASSERT_TRUE(rows.person("T19CNT", "PERSON", "pw", "20000101", " ", 4));
     ASSERT_TRUE(rows.person("T19GRP", "PERSON", "pw", "20000101", " ", 0));
     ASSERT_TRUE(rows.person("T19ADM", "ADMIN", "pw", "20000101", " ", 0));
-    ASSERT_EQ(dbo(w, "INSERT INTO " + p + "_K_SECURITY_J_TABLE (SYSTEM_PERSON, SYSTEM_JOB) VALUES ('T19OK', 'TST19JOB01')"), 0);
-    ASSERT_EQ(dbo(w, "INSERT INTO " + p + "_K_SECURITY_G_TABLE (SYSTEM_PERSON, SYSTEM_GROUP) VALUES ('T19GRP', 'T19G1')"), 0);
-    ASSERT_EQ(dbo(w, "INSERT INTO " + p + "_K_SECURITY_G_J_TABLE (SYSTEM_GROUP, SYSTEM_JOB) VALUES ('T19G1', 'TST19JOB01')"), 0);
+    ASSERT_EQ(
+        dbo(w, "INSERT INTO " + p + "_K_SECURITY_J_TABLE (SYSTEM_PERSON, SYSTEM_JOB) VALUES ('T19OK', 'TST19JOB01')"),
+        0);
+    ASSERT_EQ(
+        dbo(w, "INSERT INTO " + p + "_K_SECURITY_G_TABLE (SYSTEM_PERSON, SYSTEM_GROUP) VALUES ('T19GRP', 'T19G1')"), 0);
+    ASSERT_EQ(
+        dbo(w, "INSERT INTO " + p + "_K_SECURITY_G_J_TABLE (SYSTEM_GROUP, SYSTEM_JOB) VALUES ('T19G1', 'TST19JOB01')"),
+        0);
 
     // A valid person with a job right: the counter goes back to 0, the job row is stamped.
     EXPECT_TRUE(w.log_in("T19OK", "pw")) << w.z->error_text.toStdString();
     EXPECT_EQ(w.z->person, "T19OK");
     EXPECT_EQ(w.z->person_name, "Name T19OK");
-    EXPECT_EQ(one_value(w, "SELECT SYSTEM_ERROR_COUNT FROM " + p + "_K_SECURITY_TABLE WHERE SYSTEM_PERSON='T19OK'"), "0");
+    EXPECT_EQ(one_value(w, "SELECT SYSTEM_ERROR_COUNT FROM " + p + "_K_SECURITY_TABLE WHERE SYSTEM_PERSON='T19OK'"),
+              "0");
     EXPECT_EQ(one_value(w, "SELECT SYSTEM_USE_COMPUTER FROM " + p + "_K_SECURITY_J_TABLE WHERE SYSTEM_PERSON='T19OK'"),
               "TST_PC");
 
@@ -241,8 +252,9 @@ TEST_P(login_servers, logins_by_date_counter_job_and_group) {
     login_window counted(kk_test_db::product_text_s(GetParam()));
     EXPECT_FALSE(counted.log_in("T19CNT", "wrong"));
     EXPECT_EQ(counted.counter(), "5/5");
-    EXPECT_EQ(one_value(counted, "SELECT SYSTEM_ERROR_COUNT FROM " + p + "_K_SECURITY_TABLE WHERE SYSTEM_PERSON='T19CNT'"),
-              "5");
+    EXPECT_EQ(
+        one_value(counted, "SELECT SYSTEM_ERROR_COUNT FROM " + p + "_K_SECURITY_TABLE WHERE SYSTEM_PERSON='T19CNT'"),
+        "5");
     counted.z->exe_name = child.script;
     EXPECT_FALSE(counted.log_in("T19CNT", "pw"));
     const QStringList started = child.arguments();
@@ -259,8 +271,9 @@ TEST_P(login_servers, logins_by_date_counter_job_and_group) {
     login_window group(kk_test_db::product_text_s(GetParam()));
     group.z->machine_code = "GROUP_PC";
     EXPECT_TRUE(group.log_in("T19GRP", "pw")) << group.z->error_text.toStdString();
-    EXPECT_EQ(one_value(group, "SELECT SYSTEM_USE_COMPUTER FROM " + p + "_K_SECURITY_G_TABLE WHERE SYSTEM_PERSON='T19GRP'"),
-              "GROUP_PC");
+    EXPECT_EQ(
+        one_value(group, "SELECT SYSTEM_USE_COMPUTER FROM " + p + "_K_SECURITY_G_TABLE WHERE SYSTEM_PERSON='T19GRP'"),
+        "GROUP_PC");
 
     login_window admin(kk_test_db::product_text_s(GetParam()));
     EXPECT_TRUE(admin.log_in("T19ADM", "pw")) << admin.z->error_text.toStdString();

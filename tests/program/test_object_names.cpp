@@ -175,7 +175,8 @@ TEST_P(object_names_settings, the_settings_row_names_the_permission_and_part) {
                                  {"_MA_T15_O'B", false, "", blank,
                                   "(_MA_T15_O'B) not found ZZZZZZ_ETC_TABLE/ZZZZZZ_PART2:ZZZZZZ/T15_O'B"},
                                  {"_MA_T15_X' OR '1'='1", false, "", blank,
-                                  "(_MA_T15_X' OR '1'='1) not found ZZZZZZ_ETC_TABLE/ZZZZZZ_PART2:ZZZZZZ/T15_X' OR '1'='1"},
+                                  "(_MA_T15_X' OR '1'='1) not found "
+                                  "ZZZZZZ_ETC_TABLE/ZZZZZZ_PART2:ZZZZZZ/T15_X' OR '1'='1"},
                              });
     // The menu entry's permission and part pick the row; the environment the prefix.
     w.z->menu_permission = "A001";

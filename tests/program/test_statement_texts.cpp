@@ -123,7 +123,8 @@ TEST(statement_texts_forms, into_puts_the_variables_where_the_kind_wants_them) {
 TEST(statement_texts_forms, insert_and_update_lists_with_their_audit_parts) {
     {
         text_window w('M');
-        kk_expect_names(w.top(), {{"_O_INSERT2(W.CODE;F.NAME)", true, "(CODE,NAME) VALUES(@W_CODE,@F_NAME)", blank, ""}});
+        kk_expect_names(w.top(),
+                        {{"_O_INSERT2(W.CODE;F.NAME)", true, "(CODE,NAME) VALUES(@W_CODE,@F_NAME)", blank, ""}});
     }
     {
         text_window w('D');
@@ -137,7 +138,8 @@ TEST(statement_texts_forms, insert_and_update_lists_with_their_audit_parts) {
     }
     {
         text_window w('O');
-        kk_expect_names(w.top(), {{"_O_UPDATE_CHANGE2(W.QTY;F.PRICE)", true, "SET QTY=W_QTY,PRICE=F.PRICE", blank, ""}});
+        kk_expect_names(w.top(),
+                        {{"_O_UPDATE_CHANGE2(W.QTY;F.PRICE)", true, "SET QTY=W_QTY,PRICE=F.PRICE", blank, ""}});
     }
     text_window w('L');
     kk_program_l* p = w.top();
@@ -168,7 +170,8 @@ TEST(statement_texts_forms, a_failing_form_leaves_the_columns_as_they_were) {
     kk_program_l* p = w.top();
     kk_expect_names(p, {{"_O_INSERT2(W.A)", true, "(A) VALUES(W_A)", blank, ""},
                         {"_O_INSERT2((NONE))", false, "", blank, "not found (data name) (NONE) (_O_INSERT2((NONE)))"},
-                        {"_O_INSERT2(W.B;(NONE))", false, "", blank, "not found (data name) (NONE) (_O_INSERT2(W.B;(NONE)))"},
+                        {"_O_INSERT2(W.B;(NONE))", false, "", blank,
+                         "not found (data name) (NONE) (_O_INSERT2(W.B;(NONE)))"},
                         {"_O_INSERT2", true, "(A) VALUES(W_A)", blank, ""}});
 }
 
@@ -243,7 +246,8 @@ TEST(statement_texts_server, a_trigger_written_with_the_names_runs_on_postgresql
     sql->sql_dbo_zzzz1("DROP TABLE IF EXISTS " + table);
     sql->sql_dbo_zzzz1("DROP FUNCTION IF EXISTS " + function + "()");
 
-    ASSERT_EQ(sql->sql_dbo_zzzz1("CREATE TABLE " + table + " (CODE VARCHAR(4) NOT NULL, QTY INT NOT NULL, FLAG CHAR(1))"), 0)
+    ASSERT_EQ(
+        sql->sql_dbo_zzzz1("CREATE TABLE " + table + " (CODE VARCHAR(4) NOT NULL, QTY INT NOT NULL, FLAG CHAR(1))"), 0)
         << w.z->error_text.toStdString();
     kk_zz_l body;
     ASSERT_TRUE(w.mt.edit_b(&body, "CREATE FUNCTION " + function +

@@ -117,9 +117,11 @@ TEST(system_names_run_state, database_header_and_database_name_per_kind) {
         w.z->system_code = "SALES";
         if (c.kind != ' ')
             kk_use_kind(w, QChar(c.kind));
-        kk_expect_names(w.top(), {{"_DB_HEADER", true, c.real, blank, ""}, {"_KDB_L", true, "k_sales_real", blank, ""}});
+        kk_expect_names(w.top(),
+                        {{"_DB_HEADER", true, c.real, blank, ""}, {"_KDB_L", true, "k_sales_real", blank, ""}});
         w.z->environment = "TEST";
-        kk_expect_names(w.top(), {{"_DB_HEADER", true, c.test, blank, ""}, {"_KDB_L", true, "k_sales_test", blank, ""}});
+        kk_expect_names(w.top(),
+                        {{"_DB_HEADER", true, c.test, blank, ""}, {"_KDB_L", true, "k_sales_test", blank, ""}});
     }
 }
 
@@ -280,7 +282,8 @@ TEST(system_names_machine, the_computer_name_comes_from_the_host_name_program_ea
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     w.z->hostname_program = script;
-    kk_expect_names(w.top(), {{"_COMPUTER", true, "SALES_PC_2", blank, ""}, {"_COMPUTER_NAME", true, "SALES-PC-2", blank, ""}});
+    kk_expect_names(w.top(),
+                    {{"_COMPUTER", true, "SALES_PC_2", blank, ""}, {"_COMPUTER_NAME", true, "SALES-PC-2", blank, ""}});
     w.z->hostname_program = w.home.path("no-such-program");
     kk_expect_names(w.top(), {{"_COMPUTER", true, "", blank, ""}, {"_COMPUTER_NAME", true, "", blank, ""}});
 }
@@ -542,7 +545,8 @@ TEST(system_names_constants, escapes_constants_and_type_legends) {
     const QString char_legend =
         ",Default(ASCII)[^`~{}]],9,[0-9],A,[0-9A-Z],B,BarCode39,C,[0-9A-Z] or -,D,Date(8),H,ASCII ALL,I,File "
         "Name,M,Name[0-9A-Z_],S,String(ASCII)[^`~{}]],T,DateTime(17),U,Upper(ASCII)[^ `~{}]],V,(ASCII)[^ ],Z,[A-Z]";
-    const QString nchar_legend = "/,All,*,All+IME,!,Full All,N,Name[0-9A-Z_(Japanese)],:,File Name(Japanese),J,Japanese Only";
+    const QString nchar_legend =
+        "/,All,*,All+IME,!,Full All,N,Name[0-9A-Z_(Japanese)],:,File Name(Japanese),J,Japanese Only";
     const QString type2 = ",Normal,I,[^IO],L,[a-z],R,[a-z](Reverse),*,Display *,#,Display *[a-z],X,[^{}]";
     kk_expect_names(w.top(), {
                                  {"_A", true, "@", blank, ""},
@@ -569,7 +573,8 @@ TEST(system_names_constants, escapes_constants_and_type_legends) {
                                  {"_CHECK2_TYPE1_FLOAT", true, "F,Float", blank, ""},
                                  {"_CHECK2_TYPE1_DATETIME", true, "E,DateTime", blank, ""},
                                  {"_CHECK2_TYPE1", true,
-                                  char_legend + "," + nchar_legend + ",+,{Numeric}.[0-9],-,{Numeric}-.[0-9],E,DateTime,F,Float",
+                                  char_legend + "," + nchar_legend +
+                                      ",+,{Numeric}.[0-9],-,{Numeric}-.[0-9],E,DateTime,F,Float",
                                   blank, ""},
                                  {"_CHECK2_TYPE2_CHAR", true, type2, blank, ""},
                                  {"_CHECK2_TYPE2_NCHAR", true, type2 + ",K,Kana", blank, ""},
@@ -602,7 +607,8 @@ TEST(system_names_constants, dialect_texts_of_every_kind_and_before_any) {
         {"_EC", blank, {"", ",", ";", ";", ";", ";", ";", ";", ";"}},
         {"_SET1", blank, {"", "SELECT", "", "", "", "", "", "", ""}},
         {"_SET2", blank, {"", "=", ":=", "=", "=", "=", "=", "=", "="}},
-        {"_SUBSTR", blank, {"", "SUBSTRING", "SUBSTR", "SUBSTR", "SUBSTR", "SUBSTRING", "SUBSTRING", "SUBSTRING", "SUBSTR"}},
+        {"_SUBSTR", blank,
+         {"", "SUBSTRING", "SUBSTR", "SUBSTR", "SUBSTR", "SUBSTRING", "SUBSTRING", "SUBSTRING", "SUBSTR"}},
         {"_FROM", '+', {",", ",", ",", ",", ",", ",", " FROM ", " FROM ", ","}},
         {"_FOR", '+', {",", ",", ",", ",", ",", ",", " FOR ", " FOR ", ","}},
         {"_REPEAT", blank, {"", "REPLICATE", "LPAD", "REPEAT", "REPEAT", "REPEAT", "LPAD", "LPAD", "LPAD"}},
@@ -610,12 +616,14 @@ TEST(system_names_constants, dialect_texts_of_every_kind_and_before_any) {
         {"_LOCK2", blank, {"", "", fu, " FOR UPDATE WITH RS", fu, fu, fu, fu, fu}},
         {"_SQL_DATETIME", blank,
          {"", "DATETIME", "TIMESTAMP", "TIMESTAMP", "TIMESTAMP", "DATETIME", "TIMESTAMP", "TIMESTAMP", "TIMESTAMP"}},
-        {"_SQL_VARCHAR", blank, {"", "VARCHAR", "VARCHAR2", "VARCHAR", "VARCHAR", "VARCHAR", "VARCHAR", "VARCHAR", "VARCHAR"}},
+        {"_SQL_VARCHAR", blank,
+         {"", "VARCHAR", "VARCHAR2", "VARCHAR", "VARCHAR", "VARCHAR", "VARCHAR", "VARCHAR", "VARCHAR"}},
         {"_SQL_NCHAR", blank, {"", "NCHAR", "NCHAR", "CHAR", "CHAR", "CHAR", "CHAR", "CHAR", "MCHAR"}},
         {"_SQL_NVARCHAR", blank,
          {"", "NVARCHAR", "NVARCHAR2", "VARCHAR", "VARCHAR", "VARCHAR", "VARCHAR", "VARCHAR", "MVARCHAR"}},
         {"_SQL_NULL", blank, {"", "NULL", "NULL", "", "", "", "", "NULL", "NULL"}},
-        {"_SQL_LENGTH", '+', {"", "DATALENGTH", "LENGTH", "LENGTH", "LENGTH", "LENGTH", "CHAR_LENGTH", "LENGTH", "LENGTH"}},
+        {"_SQL_LENGTH", '+',
+         {"", "DATALENGTH", "LENGTH", "LENGTH", "LENGTH", "LENGTH", "CHAR_LENGTH", "LENGTH", "LENGTH"}},
         {"_SQL_CHAR_SET", blank, {"", "", "", "", "", "", "CHARACTER SET UTF8", "", ""}},
         {"_NOW_DATE", blank,
          {"", "GETDATE()", "SYSDATE", "CURRENT DATE", "CURRENT_DATE", "CURRENT_DATE", "CURRENT_DATE", "CURRENT_DATE",
@@ -636,8 +644,8 @@ TEST(system_names_constants, dialect_texts_of_every_kind_and_before_any) {
           "TO_CHAR(CURRENT_TIMESTAMP,'YYYYMMDDHH24MISSMS')",
           "LEFT(CONCAT(REPLACE(REPLACE(REPLACE(REPLACE(NOW(),'-',''),':',''),'.',''),' ',''),'000'),17)",
           "LEFT(REPLACE(REPLACE(REPLACE(REPLACE(CURRENT_TIMESTAMP,'-',''),':',''),'.',''),' ',''),17)",
-          "SUBSTRING(REPLACE(REPLACE(REPLACE(REPLACE(CAST(CURRENT_TIMESTAMP AS CHAR(24)),'-',''),':',''),'.',''),' ','') "
-          "FROM 1 FOR 17)",
+          "SUBSTRING(REPLACE(REPLACE(REPLACE(REPLACE(CAST(CURRENT_TIMESTAMP AS CHAR(24)),'-',''),':',''),'.',''),"
+          "' ','') FROM 1 FOR 17)",
           "REPLACE(REPLACE(REPLACE(CAST(CURRENT_TIMESTAMP AS CHAR(20)),'-',''),':',''),' ','')||'000'"}},
         {"_RAND()", blank,
          {"", "RAND()", "CAST(DBMS_RANDOM.VALUE AS NUMBER(38,15))", "RAND()", "RANDOM()", "RAND()", "RAND()", "RAND()",
@@ -657,7 +665,8 @@ TEST(system_names_constants, dialect_texts_of_every_kind_and_before_any) {
          {"", " END;END ", " END;END;", " END;END ", " END; $SENTENCE__SENTENCE$ LANGUAGE 'plpgsql';", " END;END ",
           " END ", " END;END ", " END;END "}},
         {"_OBJECT_AS", blank, {"", " AS ", " AS ", "", " RETURNS INT ", "", " AS ", "", ""}},
-        {"_OBJECT_MAIN", blank, {"", " BEGIN ", " BEGIN ", " BEGIN ", " BEGIN ", " BEGIN ", " BEGIN ", " BEGIN ", " BEGIN "}},
+        {"_OBJECT_MAIN", blank,
+         {"", " BEGIN ", " BEGIN ", " BEGIN ", " BEGIN ", " BEGIN ", " BEGIN ", " BEGIN ", " BEGIN "}},
         {"_PROC", blank, {"", "EXEC", "CALL", "CALL", "SELECT", "CALL", "EXECUTE PROCEDURE", "CALL", "CALL"}},
         {"_PROC_L", blank, {"", "", "(", "(", "(", "(", "(", "(", "("}},
         {"_PROC_R", blank, {"", "", ")", ")", ")", ")", ")", ")", ")"}},

@@ -28,7 +28,9 @@ struct update_window : kk_runtime_window {
         name->old_s = old_name;
         name->value_s = new_name;
     }
-    QString outcome() { return top()->record_message_i < 0 ? QString("-") : top()->language_text_s(top()->record_message_i); }
+    QString outcome() {
+        return top()->record_message_i < 0 ? QString("-") : top()->language_text_s(top()->record_message_i);
+    }
 };
 
 answer reread(QVector<QVector<QVariant>> rows, bool with_name) {
@@ -120,7 +122,8 @@ TEST(update_step_statements, the_texts_of_reread_insert_change_cancel_and_reviva
         ASSERT_EQ(sent.size(), 2);
         EXPECT_EQ(sent.at(0).mid(5).toStdString(), c.read);
         EXPECT_TRUE(sent.at(1).mid(5).startsWith(c.write)) << sent.at(1).toStdString();
-        EXPECT_TRUE(sent.at(1).contains(QString(c.op) == "2" && c.rows.isEmpty() ? ")VALUES( 7, 'b'," : " WHERE CODE=7"))
+        EXPECT_TRUE(
+            sent.at(1).contains(QString(c.op) == "2" && c.rows.isEmpty() ? ")VALUES( 7, 'b'," : " WHERE CODE=7"))
             << sent.at(1).toStdString();
     }
 }

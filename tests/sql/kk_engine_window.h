@@ -81,7 +81,9 @@ struct kk_engine_window {
     QString login_s(const QString& environment, const QString& user_class, const QString& permission) {
         return sql->get_login_id_s(environment, user_class, permission);
     }
-    int run(const QString& statement, const QString& user_class = "DBO") { return sql->sql_usr2(statement, user_class); }
+    int run(const QString& statement, const QString& user_class = "DBO") {
+        return sql->sql_usr2(statement, user_class);
+    }
     // The rows of a query, flat; "(failed: ...)" when it failed.
     QStringList rows(const QString& query, const QString& user_class = "DBO") {
         s_l out;

@@ -93,8 +93,9 @@ TEST(ColumnDefinitions, EveryTypeCodeInTheProductsDialect) {
     for (const auto& c : cases) {
         kk_dialect_window w;
         w.use(QChar(c.kind));
-        EXPECT_EQ(w.sql()->define_s("NAME", c.type, c.length, c.decimals, c.default_value, c.nullable, "").toStdString(),
-                  c.expected)
+        EXPECT_EQ(
+            w.sql()->define_s("NAME", c.type, c.length, c.decimals, c.default_value, c.nullable, "").toStdString(),
+            c.expected)
             << c.kind << " " << c.type << " " << c.default_value;
     }
 }

@@ -137,7 +137,8 @@ TEST(connection, a_driver_message_that_echoes_the_password_shows_question_marks)
         const char* error_text;
     };
     const echo_case cases[] = {
-        {"Secret_9", "cannot connect with Uid=U;Pwd=Secret_9; (Secret_9)", "cannot connect with Uid=U;Pwd=???; (\?\?\?)"},
+        {"Secret_9", "cannot connect with Uid=U;Pwd=Secret_9; (Secret_9)",
+         "cannot connect with Uid=U;Pwd=???; (\?\?\?)"},
         {"Se}cret", "cannot connect with Uid=U;Pwd={Se}}cret};", "cannot connect with Uid=U;Pwd=???;"},
     };
     for (const echo_case& c : cases) {

@@ -78,7 +78,8 @@ TEST(DialectGolden, DatabaseNamesAndSeparators) {
     // A mixed-case system code: L lower-cases it with the rest, the others keep it.
     expect_golden(fields_database_names_and_separators,
                   {
-                      {'M', {"K_Ab_R_M", "K_Ab_R_W", "K_Ab_T_M", "K_Ab_T_W", ".DBO.", ".DBO.", ".DBO.", ".DBO.", "_", "_"}},
+                      {'M', {"K_Ab_R_M", "K_Ab_R_W", "K_Ab_T_M", "K_Ab_T_W",
+                             ".DBO.", ".DBO.", ".DBO.", ".DBO.", "_", "_"}},
                       {'O', {"K_Ab_R_", "K_Ab_R_", "K_Ab_T_", "K_Ab_T_", ".", ".", ".", ".", "_", "_"}},
                       {'I', {"K_Ab_R_M", "K_Ab_R_W", "K_Ab_T_M", "K_Ab_T_W", ".", ".", ".", ".", "", "_"}},
                       {'P', {"K_Ab_R_M", "K_Ab_R_W", "K_Ab_T_M", "K_Ab_T_W", ".", ".", ".", ".", "_", "_"}},
@@ -100,12 +101,15 @@ TEST(DialectGolden, StatementSyntaxAndSelectHelpers) {
                   {
                       {'M', {"=", "", "@", ",", "", "(UPDLOCK)", "", "ROLLUP", "", "CUBE", "", "SELECT"}},
                       {'O', {":=", ";", "D", ";", "FROM DUAL", "", " FOR UPDATE", "ROLLUP", "", "CUBE", "", ""}},
-                      {'I', {"=", ";", "D", ";", "FROM SYSIBM.SYSDUMMY1", "", " FOR UPDATE WITH RS", "ROLLUP", "", "CUBE", "", ""}},
+                      {'I', {"=", ";", "D", ";", "FROM SYSIBM.SYSDUMMY1", "", " FOR UPDATE WITH RS",
+                             "ROLLUP", "", "CUBE", "", ""}},
                       {'P', {"=", ";", "D", ";", "", "", " FOR UPDATE", "ROLLUP", "", "CUBE", "", ""}},
                       {'L', {"=", ";", "D", ";", "", "", " FOR UPDATE", "", " WITH ROLLUP", "", " WITH CUBE", ""}},
                       {'D', {"=", ";", "D", ";", "FROM RDB$DATABASE", "", " FOR UPDATE", "ROLLUP", "", "CUBE", "", ""}},
-                      {'F', {"=", ";", "D", ";", "FROM RDBII_SYSTEM.RDBII_ASSISTTABLE", "", " FOR UPDATE", "ROLLUP", "", "CUBE", "", ""}},
-                      {'H', {"=", ";", "D", ";", "FROM K*DZZZZ.ZZZZZZ_DUAL_TABLE", "", " FOR UPDATE", "ROLLUP", "", "CUBE", "", ""}},
+                      {'F', {"=", ";", "D", ";", "FROM RDBII_SYSTEM.RDBII_ASSISTTABLE", "", " FOR UPDATE",
+                             "ROLLUP", "", "CUBE", "", ""}},
+                      {'H', {"=", ";", "D", ";", "FROM K*DZZZZ.ZZZZZZ_DUAL_TABLE", "", " FOR UPDATE",
+                             "ROLLUP", "", "CUBE", "", ""}},
                   });
 }
 
@@ -119,10 +123,12 @@ TEST(DialectGolden, TextFunctions) {
                   {
                       {'M', {"SUBSTRING", ",", ",", "+", "", "", "DATALENGTH", "REPLICATE", "CHARINDEX(", ",", ")"}},
                       {'O', {"SUBSTR", ",", ",", "||", "", "", "LENGTH", "LPAD", "INSTR(", ",", ")"}},
-                      {'I', {"SUBSTR", ",", ",", "||", "", "", "LENGTH", "REPEAT", "POSSTR(", ",CAST(", " AS VARCHAR(3000)))"}},
+                      {'I', {"SUBSTR", ",", ",", "||", "", "", "LENGTH", "REPEAT",
+                             "POSSTR(", ",CAST(", " AS VARCHAR(3000)))"}},
                       {'P', {"SUBSTR", ",", ",", "||", "", "", "LENGTH", "REPEAT", "POSITION(", " IN ", ")"}},
                       {'L', {"SUBSTRING", ",", ",", ",", "CONCAT(", ")", "LENGTH", "REPEAT", "INSTR(", ",", ")"}},
-                      {'D', {"SUBSTRING", " FROM ", " FOR ", "||", "", "", "CHAR_LENGTH", "LPAD", "POSITION(", " IN ", ")"}},
+                      {'D', {"SUBSTRING", " FROM ", " FOR ", "||", "", "", "CHAR_LENGTH", "LPAD",
+                             "POSITION(", " IN ", ")"}},
                       {'F', {"SUBSTRING", " FROM ", " FOR ", "||", "", "", "LENGTH", "LPAD", "", "", ""}},
                       {'H', {"SUBSTR", ",", ",", "||", "", "", "LENGTH", "LPAD", "", "", ""}},
                   });
@@ -154,7 +160,8 @@ TEST(DialectGolden, CurrentDateAndTime) {
                    "LEFT(REPLACE(CURRENT_DATE,'-',''),6)"}},
             {'F', {"CURRENT_DATE", "CURRENT_TIMESTAMP",
                    "SUBSTRING(REPLACE(CAST(CURRENT_DATE AS CHAR(10)),'-','') FROM 1 FOR 8)",
-                   "SUBSTRING(REPLACE(REPLACE(REPLACE(REPLACE(CAST(CURRENT_TIMESTAMP AS CHAR(24)),'-',''),':',''),'.',''),' ','') FROM 1 FOR 17)",
+                   "SUBSTRING(REPLACE(REPLACE(REPLACE(REPLACE(CAST(CURRENT_TIMESTAMP AS CHAR(24)),'-',''),':',''),"
+                   "'.',''),' ','') FROM 1 FOR 17)",
                    "SUBSTRING(REPLACE(CAST(CURRENT_DATE AS CHAR(8)),'-','') FROM 1 FOR 6)"}},
             {'H', {"CURRENT_DATE", "CURRENT_TIMESTAMP", "REPLACE(CAST(CURRENT_DATE AS CHAR(10)),'-','')",
                    "REPLACE(REPLACE(REPLACE(CAST(CURRENT_TIMESTAMP AS CHAR(20)),'-',''),':',''),' ','')||'000'",
@@ -195,16 +202,16 @@ const QVector<QString> fields_numeric_functions = {
 TEST(DialectGolden, NumericFunctions) {
     expect_golden(fields_numeric_functions,
                   {
-                      {'M', {"ATN2", "CEILING", "LOG", "LOG10", "", "RADIANS", "", "DEGREES", "", "STDEV", "STDEVP", "VAR",
-                             "VARP", "RAND()", "COT"}},
+                      {'M', {"ATN2", "CEILING", "LOG", "LOG10", "", "RADIANS", "", "DEGREES", "", "STDEV", "STDEVP",
+                             "VAR", "VARP", "RAND()", "COT"}},
                       {'O', {"ATAN2", "CEIL", "LN", "LOG(10,", ")", "(", ")*ATAN2(0,-1)/180", "(", ")*180/ATAN2(0,-1)",
                              "STDDEV", "STDDEV_POP", "VARIANCE", "VAR_POP", "DBMS_RANDOM.VALUE", "1/TAN"}},
-                      {'I', {"ATAN2", "CEILING", "LOG", "LOG10", "", "RADIANS", "", "DEGREES", "", "STDDEV_SAMP", "STDDEV",
-                             "VARIANCE_SAMP", "VARIANCE", "RAND()", "COT"}},
+                      {'I', {"ATAN2", "CEILING", "LOG", "LOG10", "", "RADIANS", "", "DEGREES", "", "STDDEV_SAMP",
+                             "STDDEV", "VARIANCE_SAMP", "VARIANCE", "RAND()", "COT"}},
                       {'P', {"ATAN2", "CEILING", "LN", "LOG(10,", ")", "RADIANS", "", "DEGREES", "", "STDDEV",
                              "STDDEV_POP", "VARIANCE", "VAR_POP", "RANDOM()", "COT"}},
-                      {'L', {"ATAN2", "CEILING", "LOG", "LOG10", "", "RADIANS", "", "DEGREES", "", "STDDEV_SAMP", "STDDEV",
-                             "VAR_SAMP", "VARIANCE", "RAND()", "COT"}},
+                      {'L', {"ATAN2", "CEILING", "LOG", "LOG10", "", "RADIANS", "", "DEGREES", "", "STDDEV_SAMP",
+                             "STDDEV", "VAR_SAMP", "VARIANCE", "RAND()", "COT"}},
                       {'D', {"ATAN2", "CEILING", "LN", "LOG10", "", "(", ")*PI()/180", "(", ")*180/PI()", "STDDEV_SAMP",
                              "STDDEV_POP", "VAR_SAMP", "VAR_POP", "RAND()", "COT"}},
                       {'F', {"ATAN2", "CEILING", "LOG", "LOG10", "", "RADIANS", "", "DEGREES", "", "STDDEV", "STDDEV",
@@ -228,8 +235,10 @@ TEST(DialectGolden, RemainderDivisionTruncationAndLengths) {
                       {'I', {"MOD(", ",", ")", "", "", "", "", "TRUNC", "", "CHARACTER_LENGTH(RTRIM(", "),CODEUNITS32)",
                              "LENGTH", ""}},
                       {'P', {"MOD(", ",", ")", "", "", "", "", "TRUNC", "", "LENGTH", "", "OCTET_LENGTH", ""}},
-                      {'L', {"MOD(", ",", ")", "TRUNCATE(", ",0)", "", "", "TRUNCATE", "", "CHAR_LENGTH", "", "LENGTH", ""}},
-                      {'D', {"MOD(", ",", ")", "", "", "", "", "TRUNC", "", "CHAR_LENGTH", "", "OCTET_LENGTH(TRIM(TRAILING FROM ", "))"}},
+                      {'L', {"MOD(", ",", ")", "TRUNCATE(", ",0)", "", "", "TRUNCATE", "",
+                             "CHAR_LENGTH", "", "LENGTH", ""}},
+                      {'D', {"MOD(", ",", ")", "", "", "", "", "TRUNC", "", "CHAR_LENGTH", "",
+                             "OCTET_LENGTH(TRIM(TRAILING FROM ", "))"}},
                       {'F', {"MOD(", ",", ")", "", "", "", "", "TRUNC", "", "LENGTH", "", "LENGTH", ""}},
                       {'H', {"MOD(", ",", ")", "", "", "", "", "TRUNC", "", "LENGTH", "", "LENGTH", ""}},
                   });
@@ -290,8 +299,9 @@ TEST(DialectGolden, CursorLoop) {
                    " OPEN O_CURSOR; LOOP FETCH O_CURSOR INTO ", "IF (O_CURSOR%NOTFOUND) THEN O_END_SW:=1;END IF;",
                    "EXIT WHEN (O_END_SW<>0);END LOOP; CLOSE O_CURSOR;", "", "", "", ""}},
             {'I', {"", "", "", "F_", "F_", "W_", "W_", "O_END_SW", "DECLARE O_CURSOR CURSOR FOR ",
-                   ";DECLARE EXIT HANDLER FOR NOT FOUND SET O_END_SW=1;", " OPEN O_CURSOR;O_LOOP: LOOP FETCH O_CURSOR INTO ",
-                   "", "IF O_END_SW<>0 THEN LEAVE O_LOOP;END IF;END LOOP O_LOOP; CLOSE O_CURSOR;", "", "", "", ""}},
+                   ";DECLARE EXIT HANDLER FOR NOT FOUND SET O_END_SW=1;",
+                   " OPEN O_CURSOR;O_LOOP: LOOP FETCH O_CURSOR INTO ", "",
+                   "IF O_END_SW<>0 THEN LEAVE O_LOOP;END IF;END LOOP O_LOOP; CLOSE O_CURSOR;", "", "", "", ""}},
             {'P', {"CREATE OR REPLACE FUNCTION ", "__() RETURNS INT ", "", "F_", "F_", "W_", "W_", "O_END_SW",
                    "O_CURSOR CURSOR IS ", ";", " OPEN O_CURSOR; LOOP FETCH O_CURSOR INTO ",
                    "IF NOT FOUND THEN O_END_SW:=1;END IF;", "IF O_END_SW<>0 THEN EXIT;END IF;END LOOP; CLOSE O_CURSOR;",
@@ -302,7 +312,8 @@ TEST(DialectGolden, CursorLoop) {
                    "IF O_END_SW<>0 THEN LEAVE O_LOOP;END IF;END LOOP; CLOSE O_CURSOR;", "", ";CALL ",
                    "__(); DROP PROCEDURE IF EXISTS ", "__;"}},
             {'D', {"EXECUTE BLOCK AS ", "", "", "F_", ":F_", "W_", ":W_", "O_END_SW", "DECLARE O_CURSOR CURSOR FOR (",
-                   ");", " OPEN O_CURSOR; WHILE (0=0) DO  BEGIN FETCH O_CURSOR INTO ", "IF (ROW_COUNT=0) THEN O_END_SW=1;",
+                   ");", " OPEN O_CURSOR; WHILE (0=0) DO  BEGIN FETCH O_CURSOR INTO ",
+                   "IF (ROW_COUNT=0) THEN O_END_SW=1;",
                    "IF (O_END_SW<>0) THEN LEAVE;END CLOSE O_CURSOR;", "", "", "", ""}},
             // Symfoware: the common loop, no end test and no loop end.
             {'F', {"", "", "", "F_", "F_", "W_", "W_", "O_END_SW", "DECLARE O_CURSOR CURSOR FOR ", ";",
@@ -393,7 +404,8 @@ TEST(DialectGolden, BytesPerCharacter) {
     const struct {
         char kind;
         int get, set;
-    } cases[] = {{'M', 1, 1}, {'O', 1, 1}, {'I', 3, 3}, {'P', 1, 1}, {'L', 3, 1}, {'D', 4, 1}, {'F', 1, 1}, {'H', 1, 1}};
+    } cases[] = {{'M', 1, 1}, {'O', 1, 1}, {'I', 3, 3}, {'P', 1, 1},
+                 {'L', 3, 1}, {'D', 4, 1}, {'F', 1, 1}, {'H', 1, 1}};
     for (const auto& c : cases) {
         kk_dialect_window w;
         w.use(QChar(c.kind));

@@ -69,8 +69,8 @@ TEST_P(dialect_engine, dates_texts_numbers_and_locks_give_their_values) {
     }
 
     // The clock, in one statement so that no midnight falls between the values.
-    const QStringList now = w.rows("SELECT " + db->now8_s + "," + db->now17_s + "," + db->now6_s + "," + db->now_date_s +
-                                   "," + db->now0_s + dual);
+    const QStringList now = w.rows("SELECT " + db->now8_s + "," + db->now17_s + "," + db->now6_s + "," +
+                                   db->now_date_s + "," + db->now0_s + dual);
     ASSERT_EQ(now.size(), 5) << kk_s(now.join("|"));
     EXPECT_TRUE(QRegularExpression("^20\\d{6}$").match(now[0]).hasMatch()) << kk_s(now[0]);
     EXPECT_TRUE(QRegularExpression("^20\\d{15}$").match(now[1]).hasMatch()) << kk_s(now[1]);
@@ -140,7 +140,8 @@ TEST_P(dialect_engine, every_entry_of_the_function_map_is_a_function_of_the_engi
     // The byte length of a text of one two-byte character and one one-byte.
     const int lenb = db->s_function_n->v.indexOf("LENB");
     ASSERT_GE(lenb, 0);
-    const QString lenb_call = db->s_function_sql_n->v.at(lenb) + (db->s_function_end_n->v.at(lenb).isEmpty() ? "(" : "") +
+    const QString lenb_call = db->s_function_sql_n->v.at(lenb) +
+                              (db->s_function_end_n->v.at(lenb).isEmpty() ? "(" : "") +
                               QString::fromUtf8("'\xC3\xA9" "a'") +
                               (db->s_function_end_n->v.at(lenb).isEmpty() ? ")" : db->s_function_end_n->v.at(lenb));
     EXPECT_EQ(kk_s(w.rows("SELECT " + lenb_call + " " + db->from_dual_s).join("|")), "3") << kk_s(lenb_call);
@@ -177,7 +178,9 @@ TEST_P(dialect_engine, column_definitions_of_every_type_take_their_defaults_and_
     kk_engine_window w(GetParam());
     KK_REQUIRE_ENGINE(w);
     const QString table = w.prefix() + "ZZZZ_KK16Y_TABLE";
-    const auto drop = [&] { w.run(w.engine == kk_engine::firebird ? "DROP TABLE " + table : "DROP TABLE IF EXISTS " + table); };
+    const auto drop = [&] {
+        w.run(w.engine == kk_engine::firebird ? "DROP TABLE " + table : "DROP TABLE IF EXISTS " + table);
+    };
     drop();
     kk_finally cleanup{drop};
     struct column {
@@ -212,9 +215,11 @@ TEST_P(dialect_engine, column_definitions_of_every_type_take_their_defaults_and_
     // NOT NULL where the null mark is not 1.
     EXPECT_EQ(w.run("INSERT INTO " + table + " (K,C1) VALUES (2,NULL)"), 5);
     // The national columns keep characters, not bytes.
-    EXPECT_EQ(w.run("INSERT INTO " + table + " (K,N1,NV1) VALUES (3,'" + QString::fromUtf8("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88") +
-                    "','" + QString::fromUtf8("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\xE3\x81\x8B") + "')"),
-              0)
+    EXPECT_EQ(
+        w.run("INSERT INTO " + table + " (K,N1,NV1) VALUES (3,'" +
+              QString::fromUtf8("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88") + "','" +
+              QString::fromUtf8("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\xE3\x81\x8B") + "')"),
+        0)
         << kk_s(w.z->error_text);
 }
 
@@ -241,7 +246,9 @@ TEST_P(dialect_engine, the_cursor_loop_runs_over_the_live_rows_group_by_group) {
     };
     drop();
     kk_finally cleanup{drop};
-    ASSERT_EQ(w.run("CREATE TABLE " + table + " (CODE CHAR(4) NOT NULL, AMOUNT INT NOT NULL, Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL)"), 0);
+    ASSERT_EQ(w.run("CREATE TABLE " + table +
+                    " (CODE CHAR(4) NOT NULL, AMOUNT INT NOT NULL, Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL)"),
+              0);
     ASSERT_EQ(w.run("CREATE TABLE " + out + " (CODE CHAR(4), TOTAL INT, N INT)"), 0);
     for (const char* row : {"'B',5,' '", "'A',1,' '", "'A',2,' '", "'A',40,'20240101000000000'"})
         ASSERT_EQ(w.run("INSERT INTO " + table + " (CODE,AMOUNT,Z_CANCEL) VALUES (" + row + ")"), 0);
@@ -282,8 +289,8 @@ TEST_P(dialect_engine, the_cursor_loop_runs_over_the_live_rows_group_by_group) {
     text += nl + db->o_if_s + " " + change + db->o_end_sw_s + "<>0 " + db->o_then_s + " BEGIN" + nl + group_end + nl +
             db->o_if_s + " " + db->o_end_sw_s + "=0 " + db->o_then_s + " BEGIN " + save + nl + group_start + nl +
             db->o_end_s + " " + db->o_end_if_s + nl + db->o_end_s + " " + db->o_end_if_s;
-    text += nl + db->o_if_s + " " + db->o_end_sw_s + "=0 " + db->o_then_s + " BEGIN" + nl + each_row + nl + db->o_end_s +
-            " " + db->o_end_if_s;
+    text += nl + db->o_if_s + " " + db->o_end_sw_s + "=0 " + db->o_then_s + " BEGIN" + nl + each_row + nl +
+            db->o_end_s + " " + db->o_end_if_s;
     text += db->o_loop_end_s + db->o_tail1_s + db->object_end_s + db->o_tail2_s;
     if (!db->o_tail3_s.isEmpty())
         text += wt + db->o_tail3_s;

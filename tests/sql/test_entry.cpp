@@ -450,7 +450,8 @@ TEST_P(sql_entry_server, each_user_class_logs_in_as_its_login) {
         {"INP", "TEST", "", "", pg ? "k_tst_t_i_zzzz" : "K_TST_T_I_ZZZZ"},
         {"OUT", "LINK", "", "", pg ? "k_tst_l_o_zzzz" : "K_TST_L_O_ZZZZ"},
         {"LOGIN", "REAL", "", kk_test_db::admin_password_s(), pg ? "postgres" : "K_ROOT"},
-        {"LOGIN", "REAL", pg ? "k_tst_t_o_zzzz" : "K_TST_T_O_ZZZZ", pw("TEST"), pg ? "k_tst_t_o_zzzz" : "K_TST_T_O_ZZZZ"},
+        {"LOGIN", "REAL", pg ? "k_tst_t_o_zzzz" : "K_TST_T_O_ZZZZ", pw("TEST"),
+         pg ? "k_tst_t_o_zzzz" : "K_TST_T_O_ZZZZ"},
         {pg ? "k_tst_r_i_zzzz" : "K_TST_R_I_ZZZZ", "TEST", "", pw("REAL"), pg ? "k_tst_r_i_zzzz" : "K_TST_R_I_ZZZZ"},
     };
     entry_window w;
@@ -518,8 +519,8 @@ TEST_P(sql_entry_server, row_limit_and_file_kinds_on_the_server) {
     EXPECT_EQ(w.z->sql_row_limit, 0);
 
     const QString file = w.home.path("rows.csv");
-    ASSERT_EQ(w.sql->sql(w.sql->s_result_n, "FILE", "REAL", "DBO", "", "SELECT N, T FROM " + table + " WHERE N < 2 ORDER BY N",
-                         file, "OT", "", ""),
+    ASSERT_EQ(w.sql->sql(w.sql->s_result_n, "FILE", "REAL", "DBO", "",
+                         "SELECT N, T FROM " + table + " WHERE N < 2 ORDER BY N", file, "OT", "", ""),
               0)
         << s(w.z->error_text);
     QFile f(file);

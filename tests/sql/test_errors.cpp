@@ -170,9 +170,9 @@ TEST_P(real_errors, the_server_error_maps_onto_its_status_word) {
 
     const QString statement = QString(c.statement).replace("$T", table);
     const QString admin = c.product == kk_test_db::postgresql ? "postgres" : "K_ROOT";
-    const int result = c.as_admin
-                           ? connection.sql(&out, "SQL", admin, kk_test_db::admin_password_s(), statement, "", "", "", "")
-                           : as_owner(statement);
+    const int result =
+        c.as_admin ? connection.sql(&out, "SQL", admin, kk_test_db::admin_password_s(), statement, "", "", "", "")
+                   : as_owner(statement);
     EXPECT_EQ(result, 5);
     EXPECT_EQ(t.z->status_word, c.status) << t.z->error_text.toStdString();
     EXPECT_EQ(t.z->db_error_code, c.code) << t.z->error_text.toStdString();

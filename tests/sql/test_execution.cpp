@@ -433,10 +433,11 @@ TEST_P(real_execution, rows_hold_null_and_blanks_as_empty_and_decimals_exactly) 
     s_l out;
     const QString table = kk_test_connection::prefix_s("REAL") + "ZZZZZZ_EXEC_ROWS_TABLE";
     ASSERT_EQ(as_owner(c, &out, "DROP TABLE IF EXISTS " + table), 0) << t.z->error_text.toStdString();
-    ASSERT_EQ(as_owner(c, &out,
-                       "CREATE TABLE " + table +
-                           " (K INT NOT NULL PRIMARY KEY, C CHAR(6), V VARCHAR(10), D DECIMAL(20,3), Z_CANCEL CHAR(1))"),
-              0)
+    ASSERT_EQ(
+        as_owner(c, &out,
+                 "CREATE TABLE " + table +
+                     " (K INT NOT NULL PRIMARY KEY, C CHAR(6), V VARCHAR(10), D DECIMAL(20,3), Z_CANCEL CHAR(1))"),
+        0)
         << t.z->error_text.toStdString();
     ASSERT_EQ(as_owner(c, &out,
                        "INSERT INTO " + table +

@@ -57,7 +57,8 @@ TEST(grants_text, grant_all_statements) {
          "GRANT SELECT,INSERT,UPDATE ON K_TST_R_W_ZZZZ.ZZZZ__X_TABLE TO k_tst_r_i_zzzz\n"
          "GRANT SELECT ON K_TST_R_W_ZZZZ.ZZZZ__X_TABLE TO k_tst_r_o_zzzz"},
         // DB2: EXECUTE to PUBLIC only, naming the routine's kind.
-        {"a DB2 procedure", 'I', "K_TST_R_M_ZZZZ.ZZZZ_P", "PROC", "", 1, "GRANT EXECUTE ON PROCEDURE K_TST_R_M_ZZZZ.ZZZZ_P TO PUBLIC"},
+        {"a DB2 procedure", 'I', "K_TST_R_M_ZZZZ.ZZZZ_P", "PROC", "", 1,
+         "GRANT EXECUTE ON PROCEDURE K_TST_R_M_ZZZZ.ZZZZ_P TO PUBLIC"},
         {"a DB2 table", 'I', "K_TST_R_M_ABCD.ABCD_X_TABLE", "TABLE", "PUBLIC", 0,
          "GRANT ALL PRIVILEGES ON K_TST_R_M_ABCD.ABCD_X_TABLE TO USER tstrdabcd\n"
          "GRANT SELECT,INSERT,UPDATE ON K_TST_R_M_ABCD.ABCD_X_TABLE TO USER tstrizzzz,tstriabcd\n"
@@ -233,7 +234,8 @@ TEST(grants_text, grant_permission_grants_select_or_revokes_everything_of_one_pe
         const char* sent;
     };
     const permission_case cases[] = {
-        {'P', "GRANT_PERMISSION", "TABLE", "", "GRANT SELECT ON ZZZZ_X_TABLE TO k_tst_r_d_wxyz,k_tst_r_i_wxyz,k_tst_r_o_wxyz"},
+        {'P', "GRANT_PERMISSION", "TABLE", "",
+         "GRANT SELECT ON ZZZZ_X_TABLE TO k_tst_r_d_wxyz,k_tst_r_i_wxyz,k_tst_r_o_wxyz"},
         {'P', "REVOKE_PERMISSION", "TABLE", "L", "REVOKE ALL PRIVILEGES ON ZZZZ_X_TABLE FROM k_tst_r_l_wxyz"},
         {'L', "G", "VIEW", "L", "GRANT SELECT ON ZZZZ_X_TABLE TO K_TST_R_L_WXYZ@'%',K_TST_R_L_WXYZ@'SERVER'"},
         // DB2 revokes a procedure's EXECUTE with RESTRICT.

@@ -48,8 +48,10 @@ TEST(indexes_text, the_index_statements_of_each_product) {
     const index_case cases[] = {
         {'O', "K_TST_R_D_ZZZZ.ZZZZ_A_TABLE", "0", "",
          "ALTER TABLE K_TST_R_D_ZZZZ.ZZZZ_A_TABLE ADD CONSTRAINT ZZZZ_A_TABLE0 PRIMARY KEY(A,B)"},
-        {'P', "K_TST_R_M_ZZZZ.ZZZZ_A_TABLE", "3", "u", "CREATE UNIQUE INDEX ZZZZ_A_TABLE3 ON K_TST_R_M_ZZZZ.ZZZZ_A_TABLE(A,B)"},
-        {'P', "K_TST_R_M_ZZZZ.ZZZZ_A_TABLE", "03", "", "CREATE INDEX ZZZZ_A_TABLE3 ON K_TST_R_M_ZZZZ.ZZZZ_A_TABLE(A,B)"},
+        {'P', "K_TST_R_M_ZZZZ.ZZZZ_A_TABLE", "3", "u",
+         "CREATE UNIQUE INDEX ZZZZ_A_TABLE3 ON K_TST_R_M_ZZZZ.ZZZZ_A_TABLE(A,B)"},
+        {'P', "K_TST_R_M_ZZZZ.ZZZZ_A_TABLE", "03", "",
+         "CREATE INDEX ZZZZ_A_TABLE3 ON K_TST_R_M_ZZZZ.ZZZZ_A_TABLE(A,B)"},
         {'L', "k_tst_r_m_zzzz.ZZZZ_A_TABLE", "9", "unique",
          "CREATE UNIQUE INDEX ZZZZ_A_TABLE9 ON k_tst_r_m_zzzz.ZZZZ_A_TABLE(A,B)"},
         // Firebird names the index after the table name as given.
@@ -58,12 +60,14 @@ TEST(indexes_text, the_index_statements_of_each_product) {
         {'M', "K_TST_R_M_ZZZZ.DBO.ZZZZ_A_TABLE", "2", "",
          "CREATE INDEX ZZZZ_A_TABLE2 ON K_TST_R_M_ZZZZ.DBO.ZZZZ_A_TABLE(A,B)"},
         // Kind H makes its primary key as an index, in its index space.
-        {'H', "KTSTRDZZZZ.ZZZZ_A_TABLE", "0", "U", "CREATE UNIQUE INDEX ZZZZ_A_TABLE0 ON KTSTRDZZZZ.ZZZZ_A_TABLE(A,B) IN(RDINDX10)"},
+        {'H', "KTSTRDZZZZ.ZZZZ_A_TABLE", "0", "U",
+         "CREATE UNIQUE INDEX ZZZZ_A_TABLE0 ON KTSTRDZZZZ.ZZZZ_A_TABLE(A,B) IN(RDINDX10)"},
         // Symfoware: the storage objects of the index and no index statement.
         {'F', "KTSTRMZZZZ.ZZZZ_A_TABLE", "0", "",
-         "CREATE DSO ZZZZ_A_TABLE0 INDEX ON KTSTRMZZZZ.ZZZZ_A_TABLE(A,B) TYPE BTREE(PAGESIZE1(16),PAGESIZE2(8),REALIGNMENT)\n"
-         "CREATE DSI ZZZZ_A_TABLE0DSI INDEX DSO ZZZZ_A_TABLE0 ALLOCATE BASE ON KTSTRMZZZZ SIZE 400K,INDEX ON KTSTRMZZZZ "
-         "SIZE 200K"},
+         "CREATE DSO ZZZZ_A_TABLE0 INDEX ON KTSTRMZZZZ.ZZZZ_A_TABLE(A,B) "
+         "TYPE BTREE(PAGESIZE1(16),PAGESIZE2(8),REALIGNMENT)\n"
+         "CREATE DSI ZZZZ_A_TABLE0DSI INDEX DSO ZZZZ_A_TABLE0 ALLOCATE BASE ON KTSTRMZZZZ "
+         "SIZE 400K,INDEX ON KTSTRMZZZZ SIZE 200K"},
     };
     for (const index_case& c : cases) {
         kk_record_window w(QChar(c.kind));
@@ -89,7 +93,8 @@ TEST(indexes_text, db2_takes_the_first_generated_name_its_catalogue_does_not_hol
     kk_record_window w('I');
     const QString table = "K_TST_R_M_ZZZZ.ZZZZ_LONG_NAME_TABLE";
     w.sql->define_table_b(table, "DBO");
-    w.driver.exec_answers = {kk_recording_driver::rows({"TBNAME"}, {{"OTHER"}}), kk_recording_driver::rows({"TBNAME"}, {})};
+    w.driver.exec_answers = {kk_recording_driver::rows({"TBNAME"}, {{"OTHER"}}),
+                             kk_recording_driver::rows({"TBNAME"}, {})};
     EXPECT_EQ(w.sql->create_index(table, "1", "A", "", "DBO", 0), 0) << kk_s(w.z->error_text);
     EXPECT_EQ(w.sent_s(),
               "SELECT TBNAME FROM SYSIBM.SYSINDEXES WHERE NAME='X1ZZZZ_LONG_N0'\n"
@@ -119,7 +124,8 @@ TEST(indexes_text, the_drop_statements_of_each_product) {
          "DROP INDEX K_TST_R_M_ZZZZ.ZZZZ_A_TABLE4"},
         {'L', "k_tst_r_m_zzzz.ZZZZ_A_TABLE", "ALTER TABLE k_tst_r_m_zzzz.ZZZZ_A_TABLE DROP PRIMARY KEY",
          "DROP INDEX ZZZZ_A_TABLE4 on k_tst_r_m_zzzz.ZZZZ_A_TABLE"},
-        {'D', "RDZZZZ_A_TABLE", "ALTER TABLE RDZZZZ_A_TABLE DROP CONSTRAINT RDZZZZ_A_TABLE0", "DROP INDEX RDZZZZ_A_TABLE4"},
+        {'D', "RDZZZZ_A_TABLE", "ALTER TABLE RDZZZZ_A_TABLE DROP CONSTRAINT RDZZZZ_A_TABLE0",
+         "DROP INDEX RDZZZZ_A_TABLE4"},
         {'F', "KTSTRMZZZZ.ZZZZ_A_TABLE", "ALTER TABLE KTSTRMZZZZ.ZZZZ_A_TABLE DROP CONSTRAINT ZZZZ_A_TABLE0",
          "DROP INDEX KTSTRMZZZZ.ZZZZ_A_TABLE4"},
         {'H', "KTSTRDZZZZ.ZZZZ_A_TABLE", "DROP INDEX KTSTRDZZZZ.ZZZZ_A_TABLE0", "DROP INDEX KTSTRDZZZZ.ZZZZ_A_TABLE4"},
@@ -211,7 +217,8 @@ TEST_P(indexes_engine, a_unique_index_refuses_a_duplicate_until_it_is_dropped) {
     const QString table = w.prefix() + "ZZZZ_KK16I_TABLE";
     drop_table(w, table);
     kk_finally drop{[&] { drop_table(w, table); }};
-    ASSERT_EQ(w.sql->create_table(table, "CODE,C,4", "NAME,C,8", "", "DBO", "CREATE_TABLE2"), 0) << kk_s(w.z->error_text);
+    ASSERT_EQ(w.sql->create_table(table, "CODE,C,4", "NAME,C,8", "", "DBO", "CREATE_TABLE2"), 0)
+        << kk_s(w.z->error_text);
     const auto insert = [&](const char* code, const char* name) {
         return w.run("INSERT INTO " + table + " (CODE,NAME) VALUES ('" + code + "','" + name + "')");
     };

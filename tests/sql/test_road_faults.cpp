@@ -146,7 +146,8 @@ TEST(road_faults, a_transaction_lost_with_its_connection_fails_to_its_end_and_it
         kk_test_connection t('L');
         kk_recording_driver recorder(t.z);
         kk_sql2_l c(t.z, t.z_mt);
-        recorder.exec_answers = {kk_recording_driver::answer(), kk_recording_driver::refusal("2013", "Lost connection")};
+        recorder.exec_answers = {kk_recording_driver::answer(),
+                                 kk_recording_driver::refusal("2013", "Lost connection")};
         s_l out;
         EXPECT_EQ(c.sql(&out, "SQL", "U", "pw", "BEGIN TRAN", "", "", "", ""), 0);
         EXPECT_EQ(c.sql(&out, "SQL", "U", "pw", "INSERT INTO T VALUES (1)", "", "", "", ""), 0);
@@ -199,7 +200,8 @@ TEST(road_faults, every_opening_has_the_connect_bound_of_the_context) {
             // The MariaDB driver's login time-out ends with the TCP connect; its own key
             // bounds the server's first answer and the login too.
             const QString bound = kind == 'L' ? "CONN_TIMEOUT=" + QString::number(b.wait_s) + ";||" : "|pw";
-            EXPECT_TRUE(recorder.lines("open ").value(0).endsWith(bound)) << recorder.lines("open ").value(0).toStdString();
+            EXPECT_TRUE(recorder.lines("open ").value(0).endsWith(bound))
+                << recorder.lines("open ").value(0).toStdString();
         }
     }
 }

@@ -40,12 +40,14 @@ TEST(TableNames, NameFormsOfEveryKind) {
         parts expected;
     } cases[] = {
         // Bare names: no length check, case kept, the context's environment (TEST here).
-        {'M', "ZZZZZZ_ETC_TABLE", {true, "", "", "", "", "TEST", "MAST", "ZZZZZZ_ETC_TABLE", "", "ZZZZ", "ZZZZZZ_ETC_TABLE"}},
+        {'M', "ZZZZZZ_ETC_TABLE",
+         {true, "", "", "", "", "TEST", "MAST", "ZZZZZZ_ETC_TABLE", "", "ZZZZ", "ZZZZZZ_ETC_TABLE"}},
         {'P', "Orders", {true, "", "", "", "", "TEST", "MAST", "Orders", "", "Orde", "Orders"}},
         {'L', "abc", {true, "", "", "", "", "TEST", "MAST", "abc", "", "ZZZZ", "abc"}},
         {'I', "", {true, "", "", "", "", "TEST", "MAST", "", "", "ZZZZ", ""}},
-        {'F', "A_BARE_TABLE_NAME_FAR_LONGER_THAN_THIRTY_CELLS", {true, "", "", "", "", "TEST", "MAST",
-               "A_BARE_TABLE_NAME_FAR_LONGER_THAN_THIRTY_CELLS", "", "A_BA", "A_BARE_TABLE_NAME_FAR_LONGER_THAN_THIRTY_CELLS"}},
+        {'F', "A_BARE_TABLE_NAME_FAR_LONGER_THAN_THIRTY_CELLS",
+         {true, "", "", "", "", "TEST", "MAST", "A_BARE_TABLE_NAME_FAR_LONGER_THAN_THIRTY_CELLS", "", "A_BA",
+          "A_BARE_TABLE_NAME_FAR_LONGER_THAN_THIRTY_CELLS"}},
         {'O', "ORDERS", {true, "", "", "", "", "TEST", "MAST", "ORDERS", "D", "ORDE", "ORDERS"}},
         {'H', "ORDERS", {true, "", "", "", "", "TEST", "MAST", "ORDERS", "D", "ORDE", "ORDERS"}},
         // SQL Server: the REAL master qualifier and a TEST work qualifier.

@@ -30,18 +30,22 @@ TEST(tables_text, the_list_form_of_each_product_with_its_primary_key_on_the_key_
           "ALTER TABLE K_TST_R_D_ZZZZ.ZZZZ_A_TABLE ADD CONSTRAINT ZZZZ_A_TABLE0 PRIMARY KEY(CODE)"}},
         // DB2 looks for a free index name first; the length of a national column counts bytes.
         {'I', "K_TST_R_M_ZZZZ.ZZZZ_A_TABLE",
-         {"CREATE TABLE K_TST_R_M_ZZZZ.ZZZZ_A_TABLE(@CODE CHAR(8) DEFAULT ' ' NOT NULL,NAME CHAR(60) DEFAULT ' ' NOT NULL) ",
+         {"CREATE TABLE K_TST_R_M_ZZZZ.ZZZZ_A_TABLE(@CODE CHAR(8) DEFAULT ' ' NOT NULL,"
+          "NAME CHAR(60) DEFAULT ' ' NOT NULL) ",
           "SELECT TBNAME FROM SYSIBM.SYSINDEXES WHERE NAME='X0ZZZZ_A_TABL0'",
           "ALTER TABLE K_TST_R_M_ZZZZ.ZZZZ_A_TABLE ADD CONSTRAINT X0ZZZZ_A_TABL0 PRIMARY KEY(CODE)"}},
         {'P', "K_TST_R_M_ZZZZ.ZZZZ_A_TABLE",
-         {"CREATE TABLE K_TST_R_M_ZZZZ.ZZZZ_A_TABLE(@CODE CHAR(8) DEFAULT ' ' NOT NULL,NAME CHAR(20) DEFAULT ' ' NOT NULL) ",
+         {"CREATE TABLE K_TST_R_M_ZZZZ.ZZZZ_A_TABLE(@CODE CHAR(8) DEFAULT ' ' NOT NULL,"
+          "NAME CHAR(20) DEFAULT ' ' NOT NULL) ",
           "ALTER TABLE K_TST_R_M_ZZZZ.ZZZZ_A_TABLE ADD CONSTRAINT ZZZZ_A_TABLE0 PRIMARY KEY(CODE)"}},
         {'D', "RDZZZZ_A_TABLE",
-         {"CREATE TABLE RDZZZZ_A_TABLE(@CODE CHAR(8) DEFAULT ' ' NOT NULL,NAME CHAR(20) CHARACTER SET UTF8  DEFAULT ' ' NOT NULL) ",
+         {"CREATE TABLE RDZZZZ_A_TABLE(@CODE CHAR(8) DEFAULT ' ' NOT NULL,"
+          "NAME CHAR(20) CHARACTER SET UTF8  DEFAULT ' ' NOT NULL) ",
           "ALTER TABLE RDZZZZ_A_TABLE ADD CONSTRAINT RDZZZZ_A_TABLE0 PRIMARY KEY(CODE)"}},
         // Symfoware: the table's storage objects after the table, before the index's.
         {'F', "KTSTRMZZZZ.ZZZZ_A_TABLE",
-         {"CREATE TABLE KTSTRMZZZZ.ZZZZ_A_TABLE(@CODE CHAR(8) DEFAULT ' ' NOT NULL,NAME CHAR(20) DEFAULT ' ' NOT NULL) ",
+         {"CREATE TABLE KTSTRMZZZZ.ZZZZ_A_TABLE(@CODE CHAR(8) DEFAULT ' ' NOT NULL,"
+          "NAME CHAR(20) DEFAULT ' ' NOT NULL) ",
           "CREATE DSO ZZZZ_A_TABLEDSO FROM KTSTRMZZZZ.ZZZZ_A_TABLE TYPE SEQUENTIAL(PAGESIZE(16),ORDER(1))",
           "CREATE DSI ZZZZ_A_TABLEDSI DSO ZZZZ_A_TABLEDSO ALLOCATE DATA ON KTSTRMZZZZ SIZE 400K,FORMAT",
           "CREATE DSO ZZZZ_A_TABLE0 INDEX ON KTSTRMZZZZ.ZZZZ_A_TABLE(CODE) "
@@ -49,7 +53,8 @@ TEST(tables_text, the_list_form_of_each_product_with_its_primary_key_on_the_key_
           "CREATE DSI ZZZZ_A_TABLE0DSI INDEX DSO ZZZZ_A_TABLE0 ALLOCATE BASE ON KTSTRMZZZZ "
           "SIZE 400K,INDEX ON KTSTRMZZZZ SIZE 200K"}},
         {'H', "KTSTRDZZZZ.ZZZZ_A_TABLE",
-         {"CREATE TABLE KTSTRDZZZZ.ZZZZ_A_TABLE(@CODE CHAR(8) DEFAULT ' ' NOT NULL,NAME MCHAR(20) DEFAULT ' ' NOT NULL)  IN(RDDATA10)",
+         {"CREATE TABLE KTSTRDZZZZ.ZZZZ_A_TABLE(@CODE CHAR(8) DEFAULT ' ' NOT NULL,"
+          "NAME MCHAR(20) DEFAULT ' ' NOT NULL)  IN(RDDATA10)",
           "CREATE UNIQUE INDEX ZZZZ_A_TABLE0 ON KTSTRDZZZZ.ZZZZ_A_TABLE(CODE) IN(RDINDX10)"}},
     };
     for (const product_case& c : cases) {
@@ -80,9 +85,11 @@ TEST(tables_text, the_columns_of_each_group_and_the_words_that_change_the_table)
          "PRICE DECIMAL(9,2) DEFAULT 0 NOT NULL) "},
         {"CREATE_TABLE2 without them", "CREATE_TABLE2", "", "NAME,C,4",
          "CREATE TABLE T(NAME CHAR(4) DEFAULT ' ' NOT NULL) "},
-        {"a number as the type", "CREATE_TABLE2", "", "A,10,B,I", "CREATE TABLE T(A NCHAR(10) DEFAULT ' ' NOT NULL,B INT DEFAULT 0 NOT NULL) "},
+        {"a number as the type", "CREATE_TABLE2", "", "A,10,B,I",
+         "CREATE TABLE T(A NCHAR(10) DEFAULT ' ' NOT NULL,B INT DEFAULT 0 NOT NULL) "},
         {"an empty type is CHAR", "CREATE_TABLE2", "", "A,,3", "CREATE TABLE T(A CHAR(3) DEFAULT ' ' NOT NULL) "},
-        {"a qualified data name", "CREATE_TABLE2", "", " X.Y.A ,V,30", "CREATE TABLE T(A VARCHAR(30) DEFAULT ' ' NOT NULL) "},
+        {"a qualified data name", "CREATE_TABLE2", "", " X.Y.A ,V,30",
+         "CREATE TABLE T(A VARCHAR(30) DEFAULT ' ' NOT NULL) "},
         {"dates and floats", "CREATE_TABLE2", "", "A,E,B,DATE,C,F",
          "CREATE TABLE T(A DATETIME DEFAULT GETDATE() NOT NULL,B DATE DEFAULT GETDATE() NOT NULL,"
          "C FLOAT DEFAULT 0 NOT NULL) "},
@@ -312,7 +319,8 @@ TEST_P(tables_engine, create_table2_leaves_out_the_audit_columns_and_a_number_ty
     drop_table(w, table);
     kk_finally drop{[&] { drop_table(w, table); }};
 
-    ASSERT_EQ(w.sql->create_table(table, "", "NAME,10,N,I,STAMP,E,DAY1,DATE,R,F,REMARK,V,5", "", "DBO", "CREATE_TABLE2"), 0)
+    ASSERT_EQ(
+        w.sql->create_table(table, "", "NAME,10,N,I,STAMP,E,DAY1,DATE,R,F,REMARK,V,5", "", "DBO", "CREATE_TABLE2"), 0)
         << kk_s(w.z->error_text);
     ASSERT_EQ(w.run("INSERT INTO " + table + " (NAME) VALUES ('abcdefghij')"), 0) << kk_s(w.z->error_text);
     EXPECT_EQ(kk_s(w.rows("SELECT NAME,N,R,REMARK FROM " + table).join("|")), "abcdefghij|0|0|");
@@ -380,7 +388,8 @@ TEST_P(tables_engine, a_star_type_is_read_from_the_dictionary) {
 
     ASSERT_EQ(w.sql->create_table(table, "CODE,C,4", "KK16_AMOUNT,*", "", "DBO", "CREATE_TABLE"), 0)
         << kk_s(w.z->error_text);
-    ASSERT_EQ(w.run("INSERT INTO " + table + " (CODE,KK16_AMOUNT) VALUES ('A',1234567.89)"), 0) << kk_s(w.z->error_text);
+    ASSERT_EQ(w.run("INSERT INTO " + table + " (CODE,KK16_AMOUNT) VALUES ('A',1234567.89)"), 0)
+        << kk_s(w.z->error_text);
     EXPECT_EQ(kk_s(w.rows("SELECT CAST(KK16_AMOUNT AS CHAR(12)) FROM " + table).join("|")), "1234567.89");
     // Nine digits in all: one more before the point does not fit (Firebird keeps a
     // DECIMAL(9,2) in a 32-bit integer and takes it).

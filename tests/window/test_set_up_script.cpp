@@ -60,15 +60,17 @@ QString side_s(QString code, QString environment) {
 // A text column's values of a side's table, as the server hands them out in hex, so
 // that a backslash or a line end in them comes out as stored.
 QStringList stored_hex(kk_test_db::product p, QString code, QString environment, QString select) {
-    const QString sql = p == kk_test_db::postgresql ? "SET search_path = " + side_s(code, environment) + "; " + select + ";"
-                                                    : "USE " + side_s(code, environment) + "; " + select + ";";
+    const QString sql = p == kk_test_db::postgresql
+                            ? "SET search_path = " + side_s(code, environment) + "; " + select + ";"
+                            : "USE " + side_s(code, environment) + "; " + select + ";";
     const run_result r = as_admin(p, code, sql.toUtf8());
     EXPECT_EQ(r.code, 0) << s(r.err);
     return r.out.trimmed().toLower().split('\n', Qt::SkipEmptyParts);
 }
 
 QString hex_select(kk_test_db::product p, QString column, QString table, QString where) {
-    const QString hex = p == kk_test_db::postgresql ? "encode(convert_to(" + column + ", 'UTF8'), 'hex')" : "HEX(" + column + ")";
+    const QString hex =
+        p == kk_test_db::postgresql ? "encode(convert_to(" + column + ", 'UTF8'), 'hex')" : "HEX(" + column + ")";
     return "SELECT " + hex + " FROM " + table + " WHERE " + where;
 }
 
@@ -144,8 +146,9 @@ TEST(set_up_script, a_menu_path_level_above_40_is_refused) {
         QDir().mkpath(home.path("site/K/BINK32"));
         QDir().mkpath(home.path("jobs"));
         write_file(home.path("jobs/") + c.file, c.content);
-        const run_result r = run(new_system, {"--jobs", home.path("jobs"), "P", "127.0.0.9", "SETNONE", home.path("site")},
-                                 passwords_s(true));
+        const run_result r =
+            run(new_system, {"--jobs", home.path("jobs"), "P", "127.0.0.9", "SETNONE", home.path("site")},
+                passwords_s(true));
         EXPECT_EQ(r.code, 1) << c.file << ": " << s(r.err);
         EXPECT_TRUE(r.last_error_line().startsWith(QString("new-system.sh: ") + home.path("jobs/") + c.message))
             << c.file << ": " << s(r.err);
@@ -209,7 +212,8 @@ TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_own
     const QString settings = home.path("K/BINK32/" + code + ".K");
     ASSERT_EQ(run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true)).code, 0);
     const QByteArray written = read_all(settings);
-    ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     const run_result again = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
     ASSERT_EQ(again.code, 0) << s(again.err);
     EXPECT_TRUE(again.out.contains("up to date")) << s(again.out);
@@ -269,8 +273,8 @@ TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
                                  " ORDER BY SYSTEM_SEQ"),
                   expected_lines)
             << side;
-        const QStringList menu = stored_hex(p, code, side,
-                                            hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETQ'"));
+        const QStringList menu =
+            stored_hex(p, code, side, hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETQ'"));
         ASSERT_EQ(menu.size(), 1) << side;
         // The column may pad with blanks.
         EXPECT_EQ(s(QString::fromLatin1(QByteArray::fromHex(menu[0].toLatin1())).trimmed()), menu_text.toStdString())
@@ -289,9 +293,12 @@ TEST_P(set_up_script_server, a_load_that_fails_in_test_says_real_is_loaded) {
     const QString test_side = side_s(code, "TEST");
     const QString table = pg ? test_side + ".zzzzzz_k_program_table" : test_side + ".ZZZZZZ_K_PROGRAM_TABLE";
     const QString aside = pg ? "kk_aside" : test_side + ".KK_ASIDE";
-    ASSERT_EQ(as_admin(p, code, ((pg ? "ALTER TABLE " + table + " RENAME TO " : "RENAME TABLE " + table + " TO ") + aside + ";").toUtf8())
-                  .code,
-              0);
+    ASSERT_EQ(
+        as_admin(
+            p, code,
+            ((pg ? "ALTER TABLE " + table + " RENAME TO " : "RENAME TABLE " + table + " TO ") + aside + ";").toUtf8())
+            .code,
+        0);
     QDir().mkpath(home.path("jobs"));
     write_file(home.path("jobs/SETH010101.TXT"), "PROGRAM=OUTPUT\n");
     const run_result half =
@@ -299,7 +306,8 @@ TEST_P(set_up_script_server, a_load_that_fails_in_test_says_real_is_loaded) {
             passwords_s(false, {"REAL", "TEST"}));
     EXPECT_EQ(half.code, 1);
     EXPECT_TRUE(half.last_error_line().startsWith("new-system.sh: ")) << s(half.err);
-    EXPECT_TRUE(half.last_error_line().contains("REAL is loaded, TEST is not: run again (with --jobs-only)")) << s(half.err);
+    EXPECT_TRUE(half.last_error_line().contains("REAL is loaded, TEST is not: run again (with --jobs-only)"))
+        << s(half.err);
     const QString back = pg ? "ALTER TABLE " + test_side + ".kk_aside RENAME TO zzzzzz_k_program_table;"
                             : "RENAME TABLE " + aside + " TO " + table + ";";
     EXPECT_EQ(as_admin(p, code, back.toUtf8()).code, 0);
