@@ -282,7 +282,8 @@ TEST_P(sqlfile_servers, a_failed_query_leaves_the_old_file) {
         // The same statement with a good query replaces the file.
         ASSERT_EQ(w.run(QString(c.statement).replace("%T", folder).replace("%Q", two_rows)), 0)
             << s(w.z->error_text);
-        EXPECT_EQ(s(kk_file_text_s(path)).substr(0, 8), QString(c.statement).contains("ADD") ? "0,kept\n1" : "1,\"a,b\"\n");
+        EXPECT_EQ(s(kk_file_text_s(path)).substr(0, 8),
+                  QString(c.statement).contains("ADD") ? "0,kept\n1" : "1,\"a,b\"\n");
         EXPECT_EQ(folder_names(folder, w.z->trace_file), QStringList{"ABCD010203K.CSV"});
     }
 }

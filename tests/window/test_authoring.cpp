@@ -183,8 +183,9 @@ TEST(authoring, the_set_up_command_prints_its_whole_usage_on_help) {
         EXPECT_EQ(r.code, 0) << option << " " << s(r.err);
         EXPECT_EQ(s(r.err), "") << option;
         EXPECT_TRUE(r.out.startsWith("   scripts/new-system.sh [options] KIND SERVER CODE HOME")) << s(r.out);
-        for (const char* part : {"--jobs-only", "--help", "ADMIN=...", "REAL=...", "TEST=...", "LINK=...",
-                                 "printable ASCII", "MENU_ROWS.TXT", "SHOP010101.TXT", "[0000n0]", "KK_PASSWORD_PROGRAM"})
+        for (const char* part :
+             {"--jobs-only", "--help", "ADMIN=...", "REAL=...", "TEST=...", "LINK=...", "printable ASCII",
+              "MENU_ROWS.TXT", "SHOP010101.TXT", "[0000n0]", "KK_PASSWORD_PROGRAM"})
             EXPECT_TRUE(r.out.contains(part)) << option << ": " << part;
     }
     // A wrong command line gets the same text as an error.
@@ -203,7 +204,8 @@ TEST(authoring, the_set_up_command_refuses_a_jobs_folder_it_would_load_in_part) 
         const char* message;
     } cases[] = {
         {"CUSTOMER.TXT", "* not a job\n", "CUSTOMER.TXT: a job file is named by its job code, e.g. SHOP010101.TXT"},
-        {"shop010101.txt", "PROGRAM=INPUT\n", "shop010101.txt: a job file is named by its job code, e.g. SHOP010101.TXT"},
+        {"shop010101.txt", "PROGRAM=INPUT\n",
+         "shop010101.txt: a job file is named by its job code, e.g. SHOP010101.TXT"},
         {"SHOP010100.TXT", "PROGRAM=INPUT\n", "SHOP010100.TXT: a job file is named by its job code"},
         {"MENU_ROWS.TXT", "* a comment\nEN\tSHOP000000\tShop\tX\tZZZZ\tOUTPUT\n\nEN SHOP010000 Sales X ZZZZ OUTPUT\n",
          "MENU_ROWS.TXT line 4: the fields are separated by TAB"},
@@ -328,8 +330,9 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
 
     // Another connection reads the new customer with its audit columns in the side the
     // job ran in; the other side keeps its two.
-    const QByteArray query = "SELECT CUST_CODE,CUST_NAME,CUST_CITY,Z_CANCEL,Z_LAST_JOB,LENGTH(TRIM(Z_ADD)) FROM CUSTOMER "
-                             "ORDER BY CUST_CODE;";
+    const QByteArray query =
+        "SELECT CUST_CODE,CUST_NAME,CUST_CITY,Z_CANCEL,Z_LAST_JOB,LENGTH(TRIM(Z_ADD)) FROM CUSTOMER "
+        "ORDER BY CUST_CODE;";
     for (const char* side : {"REAL", "TEST"}) {
         const run_result r = as_dbo(p, code, side, query, true);
         ASSERT_EQ(r.code, 0) << s(r.err);
@@ -449,10 +452,11 @@ TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
         EXPECT_EQ(program_rows(p, code, side, "SHOP010101"), rows) << side;
     EXPECT_TRUE(QFile::exists(h.home.path("K/BINK32/K32_MENU.TXT")));
     for (const char* side : {"REAL", "TEST"}) {
-        const run_result spare = as_dbo(p, code, side,
-                                        "SELECT SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND FROM "
-                                        "ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU3='02';",
-                                        true);
+        const run_result spare =
+            as_dbo(p, code, side,
+                   "SELECT SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND FROM "
+                   "ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU3='02';",
+                   true);
         QStringList values = spare.out.trimmed().split('\t');
         for (QString& value : values)
             value = value.trimmed();
@@ -462,7 +466,8 @@ TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
     // The error names line 4 of the file.
     kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP010101", "REAL", "ZZZZZZ_ABORT=NO"});
     ASSERT_TRUE(kk_wait_for([&] { return w->closed_b() || !h.abort_lines().isEmpty(); }));
-    EXPECT_TRUE(h.abort_lines().join("\n").contains("[000040] DATA=CUST_NAME{30,0,S,L")) << s(h.abort_lines().join("\n"));
+    EXPECT_TRUE(h.abort_lines().join("\n").contains("[000040] DATA=CUST_NAME{30,0,S,L"))
+        << s(h.abort_lines().join("\n"));
     h.window.reset();
 
     // A job compiles without running its form query, so a start with ZZZZZZ_ABORT=NO
@@ -521,8 +526,9 @@ TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
 
     // A wrong password of either side loads neither.
     const QStringList before = program_rows(p, code, "REAL", "SHOP010101");
-    const run_result refused = run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", example_dir}),
-                                   "REAL=" + shop_password_s("REAL").toUtf8() + "\nTEST=wrong\n");
+    const run_result refused =
+        run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", example_dir}),
+            "REAL=" + shop_password_s("REAL").toUtf8() + "\nTEST=wrong\n");
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("the DBO login of TEST")) << s(refused.err);
     EXPECT_EQ(program_rows(p, code, "REAL", "SHOP010101"), before);
@@ -561,13 +567,13 @@ TEST_P(set_up_server, the_logins_hold_only_the_rights_the_runtime_needs) {
          nullptr},
     };
     // What an earlier set-up gave.
-    const QByteArray wider =
-        pg ? ("GRANT TEMPORARY ON DATABASE k_" + lower + " TO k_" + lower + "_t_d_zzzz; GRANT USAGE, CREATE ON SCHEMA public TO k_" +
-              lower + "_r_d_zzzz;")
-                 .toUtf8()
-           : ("GRANT SELECT ON mysql.user TO 'K_" + code + "_R_D_ZZZZ'@'%', 'K_" + code + "_T_D_ZZZZ'@'%'; GRANT ALL PRIVILEGES ON k_" +
-              lower + "_r_m_zzzz.* TO 'K_" + code + "_R_D_ZZZZ'@'%' WITH GRANT OPTION;")
-                 .toUtf8();
+    const QByteArray wider = pg ? ("GRANT TEMPORARY ON DATABASE k_" + lower + " TO k_" + lower +
+                                   "_t_d_zzzz; GRANT USAGE, CREATE ON SCHEMA public TO k_" + lower + "_r_d_zzzz;")
+                                      .toUtf8()
+                                : ("GRANT SELECT ON mysql.user TO 'K_" + code + "_R_D_ZZZZ'@'%', 'K_" + code +
+                                   "_T_D_ZZZZ'@'%'; GRANT ALL PRIVILEGES ON k_" + lower + "_r_m_zzzz.* TO 'K_" + code +
+                                   "_R_D_ZZZZ'@'%' WITH GRANT OPTION;")
+                                      .toUtf8();
     kk_test_home home;
     for (int round = 0; round < 2; ++round) {
         if (round == 1) {
