@@ -1,6 +1,7 @@
 // The selection list: its lines from CHECK= and CHECK2= options and SELECTs, its window
 // size and place, the list keys with their wrap, choosing an entry that must fit the
-// field, following the typed text, and check expressions with their messages.
+// field, following the typed text, check expressions with their messages, and a window
+// that leaves the keys with the form.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -531,8 +532,8 @@ TEST(listbox_focus, a_shown_list_leaves_the_keys_and_the_input_method_with_the_f
     kk_click_window m(QString(KK_FIXTURES_DIR) + "/programs/ime_fields.txt");
     ASSERT_FALSE(m.w->closed_b()) << q(m.z->error_text);
     kk_listbox2_l* list = m.w->z_mt_n->listbox_n->list_n;
-    // A window manager gives the keys to a new window unless the window says that it takes
-    // none, and hands them to a clicked one unless it is shown without being activated.
+    // A window manager gives the keys to a new window unless it is shown without being
+    // activated, and to a clicked one unless the window takes no focus at all.
     EXPECT_TRUE(list->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(list->testAttribute(Qt::WA_ShowWithoutActivating));
     // Still a window with its title and kept above the form.
