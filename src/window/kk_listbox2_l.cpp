@@ -68,7 +68,12 @@ private:
 
 kk_listbox2_l::kk_listbox2_l(kk_z_l* z, kk_z_mt_l* z_mt) : QListWidget(nullptr), z_p(z), z_mt_p(z_mt) {
     setFocusPolicy(Qt::StrongFocus);
-    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    // The keys stay with the form, so that the input method keeps serving the field: a
+    // window manager gives a new window the keys unless it is shown without activation,
+    // and a clicked one unless the window takes no focus at all.
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // The window is sized in cells, a line a row: no frame, no spacing, rows of one cell
     // height, and a vertical bar only for more rows than the window shows (the window is
     // then two cells wider for it).
@@ -117,4 +122,14 @@ void kk_listbox2_l::focusInEvent(QFocusEvent* event) {
     }
     if (z_p)
         z_p->mouse_mode = 2;
+}
+
+void kk_listbox2_l::changeEvent(QEvent* event) {
+    QListWidget::changeEvent(event);
+    // Where the platform activates the list all the same, the form takes the keys back.
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !z_mt_p)
+        return;
+    if (QWidget* form = dynamic_cast<QWidget*>(z_mt_p->window_n))
+        if (form->isVisible())
+            form->activateWindow();
 }

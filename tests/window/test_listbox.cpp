@@ -1,8 +1,12 @@
 // The selection list: its lines from CHECK= and CHECK2= options and SELECTs, its window
 // size and place, the list keys with their wrap, choosing an entry that must fit the
-// field, following the typed text, and check expressions with their messages.
+// field, following the typed text, check expressions with their messages, and a window
+// that leaves the keys with the form.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QTest>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QImage>
 #include <QMouseEvent>
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kk_click_window.h"
 #include "kk_data_l.h"
 #include "kk_listbox2_l.h"
 #include "kk_listbox_l.h"
@@ -520,4 +525,43 @@ TEST(listbox_window, keys_go_to_the_form_and_only_the_first_focus_goes_back_to_i
     EXPECT_EQ(w.z->mouse_mode, 2);
     QCoreApplication::sendEvent(w.list.list_n, &in);
     EXPECT_EQ(w.window.focus_count, 1);
+}
+
+TEST(listbox_focus, a_shown_list_leaves_the_keys_and_the_input_method_with_the_form) {
+    // J takes Japanese and has a list; K beside it has none.
+    kk_click_window m(QString(KK_FIXTURES_DIR) + "/programs/ime_fields.txt");
+    ASSERT_FALSE(m.w->closed_b()) << q(m.z->error_text);
+    kk_listbox2_l* list = m.w->z_mt_n->listbox_n->list_n;
+    // A window manager gives the keys to a new window unless it is shown without being
+    // activated, and to a clicked one unless the window takes no focus at all.
+    EXPECT_TRUE(list->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(list->testAttribute(Qt::WA_ShowWithoutActivating));
+    // Still a window with its title and kept above the form.
+    EXPECT_TRUE(list->windowFlags().testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(list->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    m.w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.w));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
+    // Into K and back into J: J's list is shown again while the form has the keys.
+    m.key(Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "K"; }));
+    ASSERT_FALSE(list->isVisible());
+    m.click(1, 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    // The platform here activates every window it shows, in the next round of events: the
+    // list gives the keys back in the same round.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), m.w);
+    EXPECT_EQ(QApplication::focusWidget(), m.w);
+    // The input method talks to the field, so that its switch key reaches it.
+    EXPECT_EQ(QGuiApplication::focusObject(), m.w);
+    EXPECT_TRUE(m.w->inputMethodQuery(Qt::ImEnabled).toBool());
+
+    // A key that reaches the list all the same is typed into the field.
+    QTest::keyClick(list, Qt::Key_X, Qt::NoModifier);
+    EXPECT_TRUE(m.editor()->get_key_s().startsWith("X")) << q(m.editor()->get_key_s());
+    EXPECT_TRUE(list->isVisible());
 }
