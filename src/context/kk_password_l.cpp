@@ -72,7 +72,7 @@ QString kk_password_l::printable_s(QByteArray digest, QString alphabet, int leng
 // ---- database passwords ----
 
 QString kk_password_l::pwddb_s(QString value, QString label, QString direction) {
-    for (const database_key_t& key : database_keys) {
+    for (const database_key_l& key : database_keys) {
         if (key.label == label)
             return pwddb_s(value, label, direction, key.text, z_p->setup_text);
     }

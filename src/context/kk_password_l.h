@@ -42,11 +42,11 @@ public:
 
     // Settings: the texts that tell this system's codes apart from any other use of
     // the same inputs. Every runtime of an installation must hold the same values.
-    struct database_key_t {
+    struct database_key_l {
         QString label;
         QString text;
     };
-    QVector<database_key_t> database_keys = {
+    QVector<database_key_l> database_keys = {
         {"_PASSWORD_REAL", "kk.database.real"},
         {"_PASSWORD_TEST", "kk.database.test"},
         {"_PASSWORD_LINK", "kk.database.link"},

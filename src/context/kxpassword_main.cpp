@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
     // text given here.
     kk_password_l module(nullptr);
     const QString label = argc == 3 ? "_PASSWORD_" + QString::fromLocal8Bit(argv[1]) : QString();
-    const kk_password_l::database_key_t* key = nullptr;
-    for (const kk_password_l::database_key_t& k : module.database_keys)
+    const kk_password_l::database_key_l* key = nullptr;
+    for (const kk_password_l::database_key_l& k : module.database_keys)
         if (k.label == label)
             key = &k;
     if (!key) {

@@ -52,8 +52,8 @@ QChar char_at(const QString& text, int i) {
 
 }  // namespace
 
-const QVector<kk_db_l::text_field>& kk_db_l::text_fields() {
-    static const QVector<text_field> fields = {
+const QVector<kk_db_l::text_field_l>& kk_db_l::text_fields() {
+    static const QVector<text_field_l> fields = {
         {"real_master_s", &kk_db_l::real_master_s},
         {"real_work_s", &kk_db_l::real_work_s},
         {"test_master_s", &kk_db_l::test_master_s},
@@ -212,7 +212,7 @@ kk_db_l::~kk_db_l() {
 }
 
 void kk_db_l::construction_v() {
-    for (const text_field& f : text_fields())
+    for (const text_field_l& f : text_fields())
         (this->*f.member).clear();
     check_type_s = "CHAR,NCHAR,DECIMAL,INT,FLOAT,VARCHAR,NVARCHAR,DATETIME,DATE";
     from_s = ",";
@@ -231,11 +231,11 @@ bool kk_db_l::set_b(QChar kind, QString system, QString product) {
     // From scratch: a product switched to within one run must not inherit texts
     // or map entries of the one before.
     construction_v();
-    for (const text_value& t : common_texts())
+    for (const text_value_l& t : common_texts())
         this->*t.member = QString::fromLatin1(t.value);
 
-    if (const dialect* d = dialect_of(kind)) {
-        for (const text_value& t : d->texts)
+    if (const dialect_l* d = dialect_of(kind)) {
+        for (const text_value_l& t : d->texts)
             this->*t.member = QString::fromLatin1(t.value).replace("{S}", system);
         utf8_get_i = d->utf8_get;
         utf8_set_i = d->utf8_set;
@@ -280,7 +280,7 @@ QString kk_db_l::db_s(QString code, QString environment, QString user_class, QSt
     else
         head = real ? real_work_s : test_work_s;
     QString owner = permission;
-    if (const dialect* d = dialect_of(kind)) {
+    if (const dialect_l* d = dialect_of(kind)) {
         if (master)
             head += QString::fromLatin1(d->master_letter);
         else

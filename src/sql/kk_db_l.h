@@ -193,15 +193,15 @@ public:
 
     // The products' tables (kk_db_l_texts.cpp) are built of these.
     // One field's value for a product.
-    struct text_value {
+    struct text_value_l {
         QString kk_db_l::*member;
         const char* value;
     };
     // One product's dialect: the texts it sets, its byte counts per character, and
     // how db_s writes its class letter and permission.
-    struct dialect {
+    struct dialect_l {
         QChar kind;
-        QVector<text_value> texts;
+        QVector<text_value_l> texts;
         qint32 utf8_get;
         qint32 utf8_set;
         bool lower_names;           // database names lower-cased, system code included
@@ -211,17 +211,17 @@ public:
     };
     // Every text field by name, in declaration order, for whoever must walk the
     // whole record (the rebuild of set_b, traces, tests).
-    struct text_field {
+    struct text_field_l {
         const char* name;
         QString kk_db_l::*member;
     };
-    static const QVector<text_field>& text_fields();
+    static const QVector<text_field_l>& text_fields();
 
 private:
     // The values a product starts from before its own are applied.
-    static const QVector<text_value>& common_texts();
+    static const QVector<text_value_l>& common_texts();
     // The product of a kind letter; null for a letter that names none.
-    static const dialect* dialect_of(QChar kind);
+    static const dialect_l* dialect_of(QChar kind);
 
     void construction_v();
 };

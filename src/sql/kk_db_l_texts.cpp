@@ -6,8 +6,8 @@
 
 using D = kk_db_l;
 
-const QVector<kk_db_l::text_value>& kk_db_l::common_texts() {
-    static const QVector<text_value> texts = {
+const QVector<kk_db_l::text_value_l>& kk_db_l::common_texts() {
+    static const QVector<text_value_l> texts = {
         {&D::statement_end_s, ";"},
         {&D::variable_prefix_s, "D"},
         {&D::atan2_s, "ATAN2"},
@@ -73,12 +73,12 @@ const QVector<kk_db_l::text_value>& kk_db_l::common_texts() {
 
 namespace {
 
-const QVector<kk_db_l::dialect>& all_dialects();
+const QVector<kk_db_l::dialect_l>& all_dialects();
 
 }  // namespace
 
-const kk_db_l::dialect* kk_db_l::dialect_of(QChar kind) {
-    for (const dialect& d : all_dialects())
+const kk_db_l::dialect_l* kk_db_l::dialect_of(QChar kind) {
+    for (const dialect_l& d : all_dialects())
         if (d.kind == kind)
             return &d;
     return nullptr;
@@ -87,7 +87,7 @@ const kk_db_l::dialect* kk_db_l::dialect_of(QChar kind) {
 namespace {
 
 // M: SQL Server.
-const QVector<kk_db_l::text_value> texts_m = {
+const QVector<kk_db_l::text_value_l> texts_m = {
     {&D::real_master_s, "K_{S}_R_M"},
     {&D::real_work_s, "K_{S}_R_W"},
     {&D::test_master_s, "K_{S}_T_M"},
@@ -172,7 +172,7 @@ const QVector<kk_db_l::text_value> texts_m = {
 };
 
 // O: Oracle.
-const QVector<kk_db_l::text_value> texts_o = {
+const QVector<kk_db_l::text_value_l> texts_o = {
     {&D::o_body_close_s, " END;END;"},
     {&D::real_master_s, "K_{S}_R_"},
     {&D::real_work_s, "K_{S}_R_"},
@@ -254,7 +254,7 @@ const QVector<kk_db_l::text_value> texts_o = {
 };
 
 // I: DB2.
-const QVector<kk_db_l::text_value> texts_i = {
+const QVector<kk_db_l::text_value_l> texts_i = {
     {&D::real_master_s, "K_{S}_R_M"},
     {&D::real_work_s, "K_{S}_R_W"},
     {&D::test_master_s, "K_{S}_T_M"},
@@ -313,7 +313,7 @@ const QVector<kk_db_l::text_value> texts_i = {
 // P: PostgreSQL. Its date and stamp go through TO_CHAR: a cast of the current time
 // to text drops trailing zeros of the fraction and carries the time zone, so it
 // cannot give 8 and 17 digits for every time.
-const QVector<kk_db_l::text_value> texts_p = {
+const QVector<kk_db_l::text_value_l> texts_p = {
     {&D::o_body_open_s, " AS $SENTENCE__SENTENCE$ "},
     {&D::o_body_close_s, " END; $SENTENCE__SENTENCE$ LANGUAGE 'plpgsql';"},
     {&D::real_master_s, "K_{S}_R_M"},
@@ -389,7 +389,7 @@ const QVector<kk_db_l::text_value> texts_p = {
 };
 
 // L: MySQL and MariaDB. The database names are those of SQL Server, lower-cased.
-const QVector<kk_db_l::text_value> texts_l = {
+const QVector<kk_db_l::text_value_l> texts_l = {
     {&D::real_master_s, "K_{S}_R_M"},
     {&D::real_work_s, "K_{S}_R_W"},
     {&D::test_master_s, "K_{S}_T_M"},
@@ -459,7 +459,7 @@ const QVector<kk_db_l::text_value> texts_l = {
 // D: Firebird. The database prefix is part of the table name itself. Firebird has
 // neither LENGTH, RTRIM, REPEAT, DEGREES and RADIANS nor the statistics under the names
 // of the other products: its own functions stand in their places.
-const QVector<kk_db_l::text_value> texts_d = {
+const QVector<kk_db_l::text_value_l> texts_d = {
     {&D::o_body_open_s, " "},
     {&D::o_body_close_s, " END "},
     {&D::real_master_s, "R"},
@@ -548,7 +548,7 @@ const QVector<kk_db_l::text_value> texts_d = {
 };
 
 // F: Symfoware. Its cursor loop keeps the common texts.
-const QVector<kk_db_l::text_value> texts_f = {
+const QVector<kk_db_l::text_value_l> texts_f = {
     {&D::real_master_s, "K{S}R"},
     {&D::real_work_s, "K{S}R"},
     {&D::test_master_s, "K{S}T"},
@@ -584,7 +584,7 @@ const QVector<kk_db_l::text_value> texts_f = {
 };
 
 // H: the product with the MCHAR and MVARCHAR types.
-const QVector<kk_db_l::text_value> texts_h = {
+const QVector<kk_db_l::text_value_l> texts_h = {
     {&D::real_master_s, "K{S}R"},
     {&D::real_work_s, "K{S}R"},
     {&D::test_master_s, "K{S}T"},
@@ -629,10 +629,10 @@ const QVector<kk_db_l::text_value> texts_h = {
     {&D::trigger_each_s, " REFERENCING NEW ROW AS XNEW OLD ROW AS XOLD FOR EACH ROW "},
 };
 
-const QVector<kk_db_l::dialect>& all_dialects() {
+const QVector<kk_db_l::dialect_l>& all_dialects() {
     // kind, texts, bytes per character read and written, lower-case names,
     // master letter, work letter, permission form in db_s
-    static const QVector<kk_db_l::dialect> dialects = {
+    static const QVector<kk_db_l::dialect_l> dialects = {
         {'M', texts_m, 1, 1, false, "", "", 'G'},
         {'O', texts_o, 1, 1, false, "D", "*", 'G'},
         {'I', texts_i, 3, 3, false, "", "", 'G'},

@@ -157,28 +157,23 @@ const lost_row lost_rows[] = {
 // The characters that a server keeps together as one name or number.
 bool word_char_b(QChar c) { return c.isLetterOrNumber() || c == QChar('_'); }
 
-// A text hidden wherever it stands, or only where it stands as a word of its own.
-struct hidden_text {
-    QString text;
-    bool alone;
-};
-
 // A word of one character is hidden only as the whole extra text: alone it would take
 // every such letter out of the answer.
 const int shortest_hidden_word = 2;
 
-QString hide_s(QString text, const hidden_text& hidden) {
+// Hidden only where it stands as a word of its own: inside a name or a keyword
+// ("k_x_???_role", "NO???") it would tell which word the extra text holds, and take
+// that word out of every answer.
+QString hide_s(QString text, const QString& hidden) {
     const QString mark = "???";
-    const int size = hidden.text.size();
+    const int size = hidden.size();
     int from = 0;
     for (;;) {
-        const int at = text.indexOf(hidden.text, from, Qt::CaseInsensitive);
+        const int at = text.indexOf(hidden, from, Qt::CaseInsensitive);
         if (at < 0)
             return text;
         const int end = at + size;
-        const bool inside_word =
-            (at > 0 && word_char_b(text.at(at - 1))) || (end < text.size() && word_char_b(text.at(end)));
-        if (hidden.alone && inside_word) {
+        if ((at > 0 && word_char_b(text.at(at - 1))) || (end < text.size() && word_char_b(text.at(end)))) {
             from = at + 1;
             continue;
         }
@@ -189,16 +184,14 @@ QString hide_s(QString text, const hidden_text& hidden) {
 
 // A server answers with the extra text in its own form: in other letters, only one
 // word of it, its quotes no longer doubled or escaped with a backslash. So the whole
-// text, in each of these forms, is hidden wherever it stands, and each of its words
-// where it stands as a word of its own, in any letter case, the longest first. A word
-// hidden inside a name or a keyword ("k_x_???_role", "NO???") would tell which
-// word the extra text holds, and take that word out of every answer.
-QVector<hidden_text> hidden_texts(const QString& extra) {
+// text in each of these forms, and each of its words, is hidden in any letter case, the
+// longest first.
+QStringList hidden_texts(const QString& extra) {
     QString written = extra;
     written.replace("''", "'");
-    QVector<hidden_text> list{{extra, false}, {written, false}};
+    QStringList list{extra, written};
     if (written.contains(QChar('\'')))
-        list.append({QString(written).replace("'", "\\'"), false});
+        list.append(QString(written).replace("'", "\\'"));
     int start = -1;
     for (int i = 0; i <= written.size(); ++i) {
         const bool inside = i < written.size() && word_char_b(written.at(i));
@@ -206,12 +199,11 @@ QVector<hidden_text> hidden_texts(const QString& extra) {
             start = i;
         if (!inside && start >= 0) {
             if (i - start >= shortest_hidden_word)
-                list.append({written.mid(start, i - start), true});
+                list.append(written.mid(start, i - start));
             start = -1;
         }
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const hidden_text& a, const hidden_text& b) { return a.text.size() > b.text.size(); });
+    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     return list;
 }
 
@@ -293,7 +285,7 @@ QString kk_sql2_l::hide_secrets_s(QString text) {
 QString kk_sql2_l::shown_s(QString text) {
     if (statement_extra_s.isEmpty())
         return text;
-    for (const hidden_text& hidden : hidden_texts(statement_extra_s))
+    for (const QString& hidden : hidden_texts(statement_extra_s))
         text = hide_s(std::move(text), hidden);
     return text;
 }

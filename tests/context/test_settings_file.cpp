@@ -74,7 +74,7 @@ TEST(SettingsFile, ReadingFillsTheDialectForTheKindSystemAndProduct) {
 
     kk_db_l expected(s.home.z);
     expected.set_b(QChar('P'), "SYS1", "P90");
-    for (const kk_db_l::text_field& field : kk_db_l::text_fields()) {
+    for (const kk_db_l::text_field_l& field : kk_db_l::text_fields()) {
         SCOPED_TRACE(field.name);
         EXPECT_EQ(s.mt.db_n->*field.member, expected.*field.member);
     }
@@ -174,7 +174,7 @@ TEST(DatabaseKind, ChangingTheProductRebuildsTheDialectAndDropsTheConnection) {
         EXPECT_EQ(mt.sql_n->sw_ready, 0);
         kk_db_l expected(home.z);
         expected.set_b(QChar(c.kind), "SYS1", c.product);
-        for (const kk_db_l::text_field& field : kk_db_l::text_fields()) {
+        for (const kk_db_l::text_field_l& field : kk_db_l::text_fields()) {
             SCOPED_TRACE(field.name);
             EXPECT_EQ(mt.db_n->*field.member, expected.*field.member);
         }

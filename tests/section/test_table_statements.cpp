@@ -386,6 +386,35 @@ TEST_P(sectab_server, the_extra_text_of_a_login_is_hidden_in_any_letter_case_and
     }
 }
 
+// A login whose name holds its extra text (PostgreSQL's documented LOGIN, a MariaDB
+// host) stays readable wherever the statement is shown: the extra text is hidden only
+// where it stands as a word of its own.
+TEST_P(sectab_server, a_login_named_after_its_extra_text_stays_readable) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    ddl_window w(GetParam());
+    const QString login = "K_TST_S23L_LOGIN_ROLE";
+    const QString extra = w.postgresql() ? "LOGIN" : "role";
+    const auto drop = [&] {
+        if (w.postgresql())
+            w.drop_login(login);
+        else
+            w.sql("DROP USER IF EXISTS " + login + "@'" + extra + "'", "LOGIN");
+    };
+    drop();
+    at_end dropped{drop};
+    const QString statement = "LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{" + extra + "}";
+    ASSERT_EQ(w.run(statement), 0) << s(w.z->error_text);
+    QFile::remove(w.home.path("K/TMP") + "/" + w.z->trace_file);
+    EXPECT_EQ(w.run(statement), 1);
+    const QString refusal = w.postgresql() ? "role \"" + login.toLower() + "\" already exists"
+                                           : "Operation CREATE USER failed for '" + login + "'@'???" "'";
+    EXPECT_TRUE(w.z->error_text.contains(refusal)) << s(w.z->error_text);
+    const QString sent = w.postgresql() ? "CREATE USER " + login.toLower() + " WITH ??? PASSWORD '"
+                                        : "CREATE USER " + login + "@'???" "' IDENTIFIED WITH";
+    for (const QString& text : {w.z->sql_text, w.trace()})
+        EXPECT_TRUE(text.contains(sent)) << s(text);
+}
+
 INSTANTIATE_TEST_SUITE_P(servers, sectab_server, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
                          [](const ::testing::TestParamInfo<kk_test_db::product>& info) {
                              return info.param == kk_test_db::postgresql ? std::string("postgresql")

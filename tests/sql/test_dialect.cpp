@@ -6,7 +6,7 @@
 namespace {
 
 QString field(kk_db_l* db, const QString& name) {
-    for (const kk_db_l::text_field& f : kk_db_l::text_fields())
+    for (const kk_db_l::text_field_l& f : kk_db_l::text_fields())
         if (name == f.name)
             return db->*f.member;
     ADD_FAILURE() << "no field " << name.toStdString();
@@ -52,7 +52,7 @@ const QString CT = "CHAR,NCHAR,DECIMAL,INT,FLOAT,VARCHAR,NVARCHAR,DATETIME,DATE"
 
 TEST(DialectConstruction, OnlyTheGenericTextsBeforeTheFirstSet) {
     kk_dialect_window w;
-    for (const kk_db_l::text_field& f : kk_db_l::text_fields()) {
+    for (const kk_db_l::text_field_l& f : kk_db_l::text_fields()) {
         const QString name = f.name;
         QString expected;
         if (name == "check_type_s")
@@ -396,7 +396,7 @@ TEST(DialectGolden, EveryTextFieldHasAGoldenColumn) {
     for (const QVector<QString>* group : groups)
         for (const QString& name : *group)
             covered.insert(name);
-    for (const kk_db_l::text_field& f : kk_db_l::text_fields())
+    for (const kk_db_l::text_field_l& f : kk_db_l::text_fields())
         EXPECT_TRUE(covered.contains(f.name)) << f.name;
 }
 
@@ -480,7 +480,7 @@ TEST(DialectSet, KindChangeLeavesNothingOfTheOldKind) {
             kk_dialect_window fresh;
             fresh.use(after, "S", "");
             const std::string pair = std::string(1, before.toLatin1()) + "->" + after.toLatin1();
-            for (const kk_db_l::text_field& f : kk_db_l::text_fields())
+            for (const kk_db_l::text_field_l& f : kk_db_l::text_fields())
                 EXPECT_EQ((changed.db()->*f.member).toStdString(), (fresh.db()->*f.member).toStdString())
                     << pair << " " << f.name;
             EXPECT_EQ(changed.db()->utf8_get_i, fresh.db()->utf8_get_i) << pair;

@@ -141,9 +141,9 @@ TEST(logins_text, traces_and_error_texts_show_question_marks_for_the_password_an
 }
 
 // A server names the extra text in its own letters, or only one word of it. The whole
-// text is hidden wherever it stands; each word of two characters or more only where it
-// stands as a word of its own, so that names and keywords that hold it stay whole and
-// tell nothing; one character only as the whole text.
+// text and each word of two characters or more are hidden only where they stand as a
+// word of their own, so that names and keywords that hold them stay whole and tell
+// nothing; one character only as the whole text.
 TEST(logins_text, the_extra_text_is_hidden_in_any_letter_case_and_word_by_word) {
     struct echo_case {
         const char* extra;
@@ -155,10 +155,10 @@ TEST(logins_text, the_extra_text_is_hidden_in_any_letter_case_and_word_by_word) 
         {"My Secret 4711", "unrecognized role option \"my\" near mystery, SECRETS 47110",
          "unrecognized role option \"???\" near mystery, SECRETS 47110"},
         {"a LOGIN", "option \"a\" is a mistake near login", "option \"a\" is a mistake near ???"},
-        {"X", "syntax error at or near \"x\" in X", "synta??? error at or near \"???\" in ???"},
+        {"X", "syntax error at or near \"x\" in X", "syntax error at or near \"???\" in ???"},
         {"my role 4711", "user \"k_tst_t_i_role\" already exists (ROLE my-role 4711_x x4711)",
          "user \"k_tst_t_i_role\" already exists (??? ???" "-??? 4711_x x4711)"},
-        {"Login", "role \"zz_addlogin_x\" has LOGIN", "role \"zz_add???_x\" has ???"},
+        {"Login", "role \"zz_addlogin_x\" has LOGIN", "role \"zz_addlogin_x\" has ???"},
     };
     for (const echo_case& c : cases) {
         kk_test_connection t('P', "P15");

@@ -238,7 +238,8 @@ TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_own
 
 // Apostrophes, backslashes and a backslash-n go in as typed into both sides, whatever
 // the session's own quoting mode (a PostgreSQL login that reads backslashes as escapes
-// stands for a server set so); password lines may end in CR LF.
+// stands for a server set so); password lines may end in CR LF. A job file goes in as
+// kxmenu reads a file: a byte order mark and carriage returns are no part of its lines.
 TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
@@ -259,6 +260,7 @@ TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
     const QByteArray menu_text = "O'Brien\\n \\' C:\\";
     QDir().mkpath(home.path("jobs"));
     write_file(home.path("jobs/SETQ010101.TXT"), job_lines.join('\n') + "\n");
+    write_file(home.path("jobs/SETQ010102.TXT"), "\xef\xbb\xbf" + job_lines.join("\r\n") + "\r\n");
     write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSETQ010101\t" + menu_text + "\tX\tZZZZ\tOUTPUT\n");
     const run_result loaded = run(new_system,
                                   setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
@@ -268,11 +270,13 @@ TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
     for (const QByteArray& line : job_lines)
         expected_lines << QString::fromLatin1(line.toHex());
     for (const char* side : {"REAL", "TEST"}) {
-        EXPECT_EQ(stored_hex(p, code, side,
-                             hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE", "SYSTEM_JOB = 'SETQ010101'") +
-                                 " ORDER BY SYSTEM_SEQ"),
-                  expected_lines)
-            << side;
+        for (const char* job : {"SETQ010101", "SETQ010102"})
+            EXPECT_EQ(stored_hex(p, code, side,
+                                 hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE",
+                                            "SYSTEM_JOB = '" + QString(job) + "'") +
+                                     " ORDER BY SYSTEM_SEQ"),
+                      expected_lines)
+                << side << " " << job;
         const QStringList menu =
             stored_hex(p, code, side, hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETQ'"));
         ASSERT_EQ(menu.size(), 1) << side;
@@ -411,7 +415,13 @@ TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_th
     const std::string settings_before = read_all(settings).toStdString();
     // A menu row beside it, which a refused folder leaves unloaded.
     write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSETC010101\tNew\tX\tZZZZ\tOUTPUT\n");
-    const char* contents[] = {"* only a comment\n* and another\n", "* a comment\r\n\r\n  \t \n", ""};
+    // A byte order mark and carriage returns are no characters of a line, and the
+    // compiler's blanks include the ideographic space and end where a comment may begin.
+    const char* contents[] = {"* only a comment\n* and another\n",
+                              "* a comment\r\n\r\n  \t \n",
+                              "",
+                              "\xef\xbb\xbf* a comment after a byte order mark\r\n",
+                              "\xef\xbb\xbf\r\n\xe3\x80\x80\n \t* an indented comment\n\xc2\xa0\r"};
     for (const char* content : contents) {
         write_file(job, content);
         for (const bool jobs_only : {false, true}) {
