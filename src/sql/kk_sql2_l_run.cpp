@@ -291,10 +291,15 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
             } else if (!write_n->write_b(line_s)) {
                 // The rest of the rows, and what the statements after them give, are
                 // no longer wanted, but the connection must be free of them.
-                driver_n->end_v();
+                const bool ended = driver_n->end_b();
                 counts[rows_fetched] = 0;
                 undo_file_v();
-                return error(z_p->sql_text);
+                if (ended)
+                    return error(z_p->sql_text);
+                // The connection went meanwhile: that outweighs the file, and is said and
+                // handled as any lost connection.
+                sql_error(driver_n->error_n());
+                return fin();
             }
         }
     }

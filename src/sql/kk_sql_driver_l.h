@@ -17,6 +17,8 @@ public:
     // has not answered within wait_s seconds. An ODBC connection takes its whole
     // connection text as the database name and leaves the others empty.
     virtual bool open_b(QString host, QString database, QString user, QString password, int wait_s) = 0;
+    // The calls that send anything end what the last statement still has to give
+    // first (end_b); a connection found gone there fails the call with its error.
     virtual bool begin_b() = 0;
     virtual bool commit_b() = 0;
     virtual bool rollback_b() = 0;
@@ -37,8 +39,9 @@ public:
     // Ends what the statement last run still has to give, rows not read and the
     // statements after it included, when its rows are no longer wanted (a failure of
     // their writing): the connection is then ready for the next call. Nothing of it is
-    // a result, and error_n stays.
-    virtual void end_v() {}
+    // a result, and error_n stays. False when the connection is gone (it went while
+    // the rest was ended, or before): error_n then says so, as a ConnectionError.
+    virtual bool end_b() { return true; }
 
     // The error of the last open, transaction call or statement that failed.
     virtual QSqlError error_n() = 0;

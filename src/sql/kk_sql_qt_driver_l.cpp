@@ -16,6 +16,25 @@ PGconn* pg_connection_n(const QSqlDatabase& database) {
     return *static_cast<PGconn* const*>(handle.constData());
 }
 
+// The handle when the client library has found the connection broken (the session
+// ended, the server went, the socket failed); null while it serves, and for other
+// drivers. Qt then takes the connection for closed and fails every call without a word.
+PGconn* broken_connection_n(const QSqlDatabase& database) {
+    PGconn* connection = pg_connection_n(database);
+    return connection && PQstatus(connection) == CONNECTION_BAD ? connection : nullptr;
+}
+
+// The loss of a broken connection in the client library's words, with the code that
+// the server gave when it ended the session, where it gave one.
+QSqlError lost_n(PGconn* connection, const QString& code) {
+    QString message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    if (message.isEmpty())
+        message = QStringLiteral("no connection to the server");
+    if (!code.isEmpty())
+        message += "(" + code + ")";
+    return QSqlError(QStringLiteral("QPSQL: Connection lost"), message, QSqlError::ConnectionError, code);
+}
+
 }  // namespace
 
 kk_sql_qt_driver_l::kk_sql_qt_driver_l(QString driver_name)
@@ -26,18 +45,27 @@ kk_sql_qt_driver_l::kk_sql_qt_driver_l(QString driver_name)
 // committed: the server rolls back what the session left open. When a newer object
 // has already taken the name, this handle no longer reaches any connection.
 kk_sql_qt_driver_l::~kk_sql_qt_driver_l() {
-    drop_query_v();
+    drop_query_b();
     database_n.close();
 }
 
 bool kk_sql_qt_driver_l::done_b(bool ok) {
     if (!ok)
-        error_e = database_n.lastError();
+        error_e = lost_or_n(database_n.lastError());
     return ok;
 }
 
+QSqlError kk_sql_qt_driver_l::lost_or_n(const QSqlError& e) const {
+    PGconn* broken = broken_connection_n(database_n);
+    if (!broken)
+        return e;
+    if (e.databaseText().trimmed().isEmpty())
+        return lost_n(broken, e.nativeErrorCode());
+    return QSqlError(e.driverText(), e.databaseText(), QSqlError::ConnectionError, e.nativeErrorCode());
+}
+
 bool kk_sql_qt_driver_l::open_b(QString host, QString database, QString user, QString password, int wait_s) {
-    drop_query_v();
+    drop_query_b();
     record_n = QSqlRecord();
     if (database_n.isOpen())
         database_n.close();
@@ -54,42 +82,46 @@ bool kk_sql_qt_driver_l::open_b(QString host, QString database, QString user, QS
     return done_b(database_n.open());
 }
 
-bool kk_sql_qt_driver_l::begin_b() {
-    end_v();
-    return done_b(database_n.transaction());
-}
+bool kk_sql_qt_driver_l::begin_b() { return end_b() && done_b(database_n.transaction()); }
 
-bool kk_sql_qt_driver_l::commit_b() {
-    end_v();
-    return done_b(database_n.commit());
-}
+bool kk_sql_qt_driver_l::commit_b() { return end_b() && done_b(database_n.commit()); }
 
-bool kk_sql_qt_driver_l::rollback_b() {
-    end_v();
-    return done_b(database_n.rollback());
-}
+bool kk_sql_qt_driver_l::rollback_b() { return end_b() && done_b(database_n.rollback()); }
 
 // The driver layer drops a query's unread results by reading them until none is left,
 // and a COPY gives its result again on every read: a copy left open would hold the
 // next statement, or the close of the window, for good. So every road that drops a
 // query, or sends anything else, first ends what is pending, copies included.
-void kk_sql_qt_driver_l::end_v() {
-    if (!query_n)
-        return;
+//
+// The session may end meanwhile, or may have ended unseen: the client library then
+// holds the connection as broken. That loss is what the caller must learn, in place
+// of whatever the rest gave, so that the connection is opened again.
+bool kk_sql_qt_driver_l::end_b() {
     const QSqlError kept = error_e;
-    later_statements_b();
+    if (query_n)
+        later_statements_b();
+    if (PGconn* broken = broken_connection_n(database_n)) {
+        if (error_e.type() != QSqlError::ConnectionError)
+            error_e = lost_n(broken, QString());
+        return false;
+    }
     error_e = kept;
+    return true;
 }
 
-void kk_sql_qt_driver_l::drop_query_v() {
-    end_v();
+bool kk_sql_qt_driver_l::drop_query_b() {
+    const bool ended = end_b();
     delete query_n;
     query_n = nullptr;
+    return ended;
 }
 
 bool kk_sql_qt_driver_l::exec_b(QString statement) {
     cut = false;
-    drop_query_v();
+    if (!drop_query_b()) {
+        record_n = QSqlRecord();
+        return false;
+    }
     query_n = new QSqlQuery(database_n);
     // Rows are read once, in order; DECIMAL values arrive as their exact digits.
     query_n->setForwardOnly(true);
@@ -148,6 +180,8 @@ bool kk_sql_qt_driver_l::later_statements_b() {
     // The rest of the first statement's rows comes first, row by row, and a result of
     // no rows ends them.
     bool first_rows = first_rows_open_b();
+    // Why the server ended the session, when it said so before it went.
+    QString ended_code;
     while (PGresult* result = PQgetResult(connection)) {
         const ExecStatusType status = PQresultStatus(result);
         const bool rows = status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE;
@@ -164,6 +198,9 @@ bool kk_sql_qt_driver_l::later_statements_b() {
             if (!code.isEmpty())
                 message += "(" + code + ")";
             fail(message, code);
+            const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+                ended_code = code;
         } else if (rows) {
             fail(QString::fromLatin1(rows_refused), QString());
         }
@@ -188,6 +225,11 @@ bool kk_sql_qt_driver_l::later_statements_b() {
             fail(QString::fromUtf8(PQerrorMessage(connection)), QString(), QSqlError::ConnectionError);
             break;
         }
+    }
+    // Whatever failed before, a connection that went while the rest came is lost.
+    if (PQstatus(connection) == CONNECTION_BAD) {
+        error_e = lost_n(connection, ended_code);
+        return false;
     }
     return !failed;
 }
@@ -218,7 +260,7 @@ bool kk_sql_qt_driver_l::next_b() {
     // The end of the rows and a read that broke off look alike but for the error.
     const QSqlError e = query_n->lastError();
     if (e.type() != QSqlError::NoError) {
-        error_e = e;
+        error_e = lost_or_n(e);
         cut = true;
     }
     return false;

@@ -30,7 +30,7 @@ public:
     bool next_b() override;
     bool cut_b() override;
     QVariant value_n(int i) override;
-    void end_v() override;
+    bool end_b() override;
     QSqlError error_n() override;
     // PostgreSQL's SCRAM-SHA-256 verifier, made by its client library on this
     // connection's handle; other drivers give the password unchanged.
@@ -38,14 +38,20 @@ public:
 
 private:
     bool done_b(bool ok);
+    // The error as it stands, or, on a connection that the client library has found
+    // broken, the loss of the connection (a ConnectionError, in the error's words where
+    // it has any).
+    QSqlError lost_or_n(const QSqlError& e) const;
     // Reads the results of the statements that follow the first in the text sent, after
     // the first one's rows that were not read, and ends a COPY among them or left open by
-    // the first; false when one of them failed or gave rows (the error then in error_n).
+    // the first; false when one of them failed or gave rows, or the connection went
+    // meanwhile (the error then in error_n).
     bool later_statements_b();
     // True while the first statement's rows are still coming one by one.
     bool first_rows_open_b() const;
-    // Ends the query's pending results, then drops it.
-    void drop_query_v();
+    // Ends the query's pending results, then drops it; false when the connection is
+    // gone (end_b).
+    bool drop_query_b();
 
     QSqlDatabase database_n;
     QSqlQuery* query_n = nullptr;

@@ -9,9 +9,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kk_hang_guard.h"
 #include "kk_recording_driver.h"
 #include "kk_sql2_l.h"
+#include "kk_sql_qt_driver_l.h"
 #include "kk_test_connection.h"
 #include "kk_test_db.h"
 #include "kk_z_l.h"
@@ -220,6 +223,27 @@ const server_case server_cases[] = {
     {"mariadb", kk_test_db::mariadb, "K_ROOT", "SELECT CONNECTION_ID()"},
 };
 
+// Runs the statements as the server's administrator on a connection of its own; the
+// first value of the last one, or "(failed) " + the reason.
+QString as_admin_s(const server_case& server, const QStringList& statements) {
+    const QString name = "test_road_faults_admin";
+    QString value;
+    {
+        QSqlDatabase db = kk_test_db::open(server.product, name, server.admin_login, kk_test_db::admin_password_s());
+        QSqlQuery q(db);
+        for (const QString& statement : statements) {
+            if (!q.exec(statement)) {
+                value = "(failed) " + q.lastError().text();
+                break;
+            }
+            value = q.next() ? q.value(0).toString() : QString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
 class road_faults_real : public ::testing::TestWithParam<server_case> {
 protected:
     kk_test_db::product product() const { return GetParam().product; }
@@ -227,26 +251,7 @@ protected:
         return c.sql(out, "SQL", kk_test_connection::login_s(product(), "REAL", "DBO"), kk_test_db::password_s("REAL"),
                      statement, "", "", "", "");
     }
-    // Runs the statements as the administrator on a connection of its own; the first
-    // value of the last one, or "(failed) " + the reason.
-    QString admin_s(const QStringList& statements) {
-        const QString name = "test_road_faults_admin";
-        QString value;
-        {
-            QSqlDatabase db = kk_test_db::open(product(), name, GetParam().admin_login, kk_test_db::admin_password_s());
-            QSqlQuery q(db);
-            for (const QString& statement : statements) {
-                if (!q.exec(statement)) {
-                    value = "(failed) " + q.lastError().text();
-                    break;
-                }
-                value = q.next() ? q.value(0).toString() : QString();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return value;
-    }
+    QString admin_s(const QStringList& statements) { return as_admin_s(GetParam(), statements); }
     // Ends the server session of the connection object and waits until it is gone.
     void end_session_v(kk_sql2_l& c) {
         s_l id;
@@ -420,6 +425,67 @@ TEST(road_faults_postgresql, a_copy_in_a_text_fails_and_the_connection_serves_on
         }
     }
     EXPECT_EQ(sql("DROP TABLE " + table), 0);
+}
+
+// The session ends while rows of a statement are still coming, or unseen while the
+// connection was idle: every call that meets the end, the ending of the rows that
+// every other call does first included, says so as a lost connection, rather than
+// failing without a word on a connection that looks open. An opening starts afresh,
+// and the driver's end (each case's) neither hangs nor leaves anything behind.
+TEST(road_faults_postgresql, a_session_ended_under_the_driver_is_lost_on_every_road) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const QString host = kk_test_db::host_s();
+    const QString database = "k_" + QString(kk_test_db::system_code).toLower();
+    const QString login = kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO");
+    const QString password = kk_test_db::password_s("REAL");
+    const auto open = [&](kk_sql_driver_l& d) { return d.open_b(host, database, login, password, 10); };
+    struct road_case {
+        const char* label;
+        bool in_transaction;
+        bool rows_pending;
+        std::function<bool(kk_sql_driver_l&)> call;
+        bool done;  // what the call gives
+    };
+    const road_case roads[] = {
+        {"the next statement", false, true, [](kk_sql_driver_l& d) { return d.exec_b("SELECT 2"); }, false},
+        {"a begin", false, true, [](kk_sql_driver_l& d) { return d.begin_b(); }, false},
+        {"a commit", true, true, [](kk_sql_driver_l& d) { return d.commit_b(); }, false},
+        {"a rollback", true, true, [](kk_sql_driver_l& d) { return d.rollback_b(); }, false},
+        {"the ending alone", false, true, [](kk_sql_driver_l& d) { return d.end_b(); }, false},
+        {"the rows read on", false, true,
+         [](kk_sql_driver_l& d) {
+             while (d.next_b()) {
+             }
+             return !d.cut_b();
+         },
+         false},
+        {"a begin after an idle end", false, false, [](kk_sql_driver_l& d) { return d.begin_b(); }, false},
+        {"an opening", false, true, open, true},
+    };
+    for (const road_case& road : roads) {
+        SCOPED_TRACE(road.label);
+        kk_hang_guard guard(60);
+        kk_sql_qt_driver_l d("QPSQL");
+        ASSERT_TRUE(open(d)) << d.error_n().text().toStdString();
+        ASSERT_TRUE(d.exec_b("SELECT pg_backend_pid()") && d.next_b());
+        const QString pid = d.value_n(0).toString();
+        ASSERT_FALSE(d.cut_b());
+        ASSERT_TRUE(!road.in_transaction || d.begin_b());
+        // More rows than the connection's buffers hold: the server is still sending them
+        // when its session ends.
+        if (road.rows_pending) {
+            ASSERT_TRUE(d.exec_b("SELECT repeat('x', 100) FROM generate_series(1, 200000)") && d.next_b());
+        }
+        ASSERT_EQ(as_admin_s(server_cases[0], {"SELECT pg_terminate_backend(" + pid + ", 10000)"}), "true");
+        EXPECT_EQ(road.call(d), road.done);
+        if (road.done) {
+            EXPECT_TRUE(d.exec_b("SELECT 3") && d.next_b()) << d.error_n().text().toStdString();
+            EXPECT_EQ(d.value_n(0).toString().toStdString(), "3");
+        } else {
+            EXPECT_EQ(d.error_n().type(), QSqlError::ConnectionError) << d.error_n().text().toStdString();
+            EXPECT_FALSE(d.error_n().text().trimmed().isEmpty());
+        }
+    }
 }
 
 }  // namespace
