@@ -6,27 +6,35 @@
 # exports are inherited, and CI=true makes a database case whose server is not up fail.
 #   scripts/user-tests.sh BUILD_DIR
 #
+# The cases are chosen by their suite's name (docs/testing.md): every case of every test
+# program that CTest runs whose suite name ends in "Rights" or "_rights". Such a case
+# runs as root and as the user; a case that skips here fails the run, since it would
+# check nothing as the user.
+#
 # The user gets a temporary folder of its own (home, TMPDIR and runtime folder). The
 # test programs, the leak suppressions and the MariaDB server's ODBC driver list
 # ($ODBCSYSINI) are copied into it and used from there, so the run does not depend on
 # the rights of the clone and of the folders above it (a clone made by root may lie in
 # a folder no other user can enter) or of the servers' folders; nothing in the tree is
-# changed. Ends with status 1 when a case fails or a filter selects no case.
+# changed. Ends with status 1 when a case fails or skips, or when no case is chosen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: scripts/user-tests.sh BUILD_DIR}
 uid=${KK_TEST_USER_UID:-65534}
-
-# Test program and the cases it runs as the user (a gtest filter).
-cases=(
-  "core FileRights.*:ZipRights.*:ZipEntry.AnExistingArchiveIsReplacedOnlyByAWholePack"
-  "section *sqlfile_rights*:sqlfile_statements.a_replaced_file_keeps_its_link_and_permissions"
-)
+filter='*Rights.*:*_rights.*'
 
 if [ "$(id -u)" != 0 ]; then
   echo "user-tests.sh: needs root, to run the cases as uid $uid" >&2
   exit 1
 fi
+# The programs CTest runs: each has the file of its discovered tests beside it.
+programs=()
+for listing in "$build"/tests/*"[1]_include.cmake"; do
+  [ -e "$listing" ] || continue
+  program=$(basename "$listing")
+  program=${program%"[1]_include.cmake"}
+  [ -x "$build/tests/$program" ] && programs+=("$program")
+done
 folder=$(mktemp -d "${TMPDIR:-/tmp}/kk-user-tests.XXXXXX")
 trap 'rm -rf "$folder"' EXIT
 mkdir -m 700 "$folder/home" "$folder/xdg"
@@ -43,40 +51,55 @@ fi
 chown -R "$uid:$uid" "$folder/home" "$folder/xdg"
 chmod 755 "$folder"
 
+# The count of gtest's summary line "[  WORD  ] N test(s)...", 0 where it has none.
+summary_count() {
+  sed -n "s/^\[  $1 *\] \([0-9]*\) tests\?[,.].*/\1/p" "$folder/out.txt" | tail -n1 | grep . || echo 0
+}
+
 status=0
+chosen=0
 passed=0
 failed=0
-for entry in "${cases[@]}"; do
-  program=${entry%% *}
-  filter=${entry#* }
+skipped=0
+for program in "${programs[@]}"; do
   cp "$build/tests/$program" "$folder/bin/$program"
   chmod 755 "$folder/bin/$program"
-  # A renamed case would leave the filter empty and the run green.
-  if ! "$folder/bin/$program" --gtest_list_tests --gtest_filter="$filter" | grep -q '^  '; then
-    echo "user-tests.sh: $program selects no case with $filter" >&2
-    status=1
-    failed=$((failed + 1))
+  cases=$("$folder/bin/$program" --gtest_list_tests --gtest_filter="$filter" 2>/dev/null | grep -c '^  ' || true)
+  if [ "$cases" -eq 0 ]; then
+    rm -f "$folder/bin/$program"
     continue
   fi
-  echo "user-tests.sh: $program --gtest_filter=$filter as uid $uid" >&2
-  # The program's own lines only where it fails; the counts in any case.
+  chosen=$((chosen + cases))
+  echo "user-tests.sh: $program, $cases case(s) of the suites *Rights and *_rights, as uid $uid" >&2
   result=0
   setpriv --reuid="$uid" --regid="$uid" --clear-groups \
     env HOME="$folder/home" TMPDIR="$folder/home" XDG_RUNTIME_DIR="$folder/xdg" CI=true "${odbc[@]}" \
     LSAN_OPTIONS="suppressions=$folder/bin/lsan.supp:print_suppressions=0" \
     "$folder/bin/$program" --gtest_filter="$filter" >"$folder/out.txt" 2>&1 || result=$?
-  ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$folder/out.txt" | tail -n1)
-  failed_here=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below:.*/\1/p' "$folder/out.txt" | tail -n1)
-  failed_here=${failed_here:-0}
-  if [ "$result" -ne 0 ]; then
+  passed_here=$(summary_count PASSED)
+  failed_here=$(summary_count FAILED)
+  skipped_here=$(summary_count SKIPPED)
+  # A program that ended before its summary, or failed after it, counts as one failure.
+  if ! grep -q '^\[  PASSED  \]' "$folder/out.txt" || { [ "$result" -ne 0 ] && [ "$failed_here" -eq 0 ]; }; then
+    failed_here=$((failed_here + 1))
+  fi
+  # The program's own lines only where something is wrong; the counts in any case.
+  if [ "$failed_here" -gt 0 ] || [ "$skipped_here" -gt 0 ]; then
     cat "$folder/out.txt" >&2
     status=1
-    # A program that ended before its summary counts as one failure.
-    [ "$failed_here" -gt 0 ] || failed_here=1
   fi
-  passed=$((passed + ${ran:-0} - failed_here))
+  if [ "$skipped_here" -gt 0 ]; then
+    echo "user-tests.sh: $program: $skipped_here case(s) skipped as uid $uid; a case of these suites runs as" \
+      "an ordinary user too (docs/testing.md)" >&2
+  fi
+  passed=$((passed + passed_here))
   failed=$((failed + failed_here))
+  skipped=$((skipped + skipped_here))
   rm -f "$folder/bin/$program"
 done
-echo "user-tests: $passed passed, $failed failed"
+if [ "$chosen" -eq 0 ]; then
+  echo "user-tests.sh: no test program in $build/tests has a case of a suite *Rights or *_rights" >&2
+  status=1
+fi
+echo "user-tests: $passed passed, $failed failed, $skipped skipped"
 exit "$status"

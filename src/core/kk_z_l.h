@@ -622,15 +622,23 @@ public:
     // such name could be made. A file made beside a file that is there has its rights
     // as beside_mode_v gives them from the start.
     QString beside_name_s(const QString& target, const QString& head, const QString& tail, bool folder);
+    // A file of its own for the new content of the file target: beside_name_s's, or,
+    // where target's folder takes no new name and target is a file that is there, a
+    // hidden name in the system's temporary folder, made open to its owner alone. Empty
+    // when neither could be made.
+    QString staged_name_s(const QString& target, const QString& head, const QString& tail);
     // The rights of a file (open on fd, nothing written yet) that is to take the place
     // of the file target with replace_b: target's own where a rename will move it
     // there, its owner's alone where its content will be written into target. Nothing
     // where no file stands at target.
     void beside_mode_v(int fd, const QString& target);
-    // Puts the finished file beside in target's place: by a rename, or, where a rename
-    // would change what target is to others (other names for it, another owner or
-    // group) or is refused (a file mounted at its name, a folder the user may not add
-    // to), by writing its content into target. True done, beside gone; false with "write error(" + shown + ")".
+    // Puts the finished file beside in target's place: by a rename, with target's rights,
+    // or, where a rename would change what target is to others (other names for it,
+    // another owner or group, an access list or other extended attributes) or is refused
+    // (a file mounted at its name, a folder the user may not add to, a file made on
+    // another file system), by writing its content into target, its room reserved first.
+    // True done, beside gone; false with "write error(" + shown + ")" (a disk without the
+    // room refuses before target has changed).
     bool replace_b(const QString& beside, const QString& target, const QString& shown);
     // Whether the user may write the file at path, or (folder) add to the folder at
     // path, as an open would find; true where nothing is there.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -120,11 +121,32 @@ int opened_i(kk_z_l* z, QFile* file, int fd, QIODevice::OpenMode mode, bool refu
     return 0;
 }
 
+// What listxattr answered: a file system without extended attributes has none.
+bool attributes_b(ssize_t listed) { return listed > 0 || (listed < 0 && errno != ENOTSUP); }
+
 // A rename takes from a file what it is to others: its other names (hard links), whose
-// readers would keep the old content, and its owner and group, which become those of
-// the one who wrote the new file.
-bool renamable_b(const struct stat& target, const struct stat& beside) {
-    return target.st_nlink <= 1 && target.st_uid == beside.st_uid && target.st_gid == beside.st_gid;
+// readers would keep the old content, its owner and group, which become those of the one
+// who wrote the new file, and its extended attributes (an access list among them), which
+// stay with the old file while the new one brings its own.
+bool renamable_b(const QByteArray& target_name, const struct stat& target, const struct stat& beside,
+                 bool beside_attributes) {
+    return target.st_nlink <= 1 && target.st_uid == beside.st_uid && target.st_gid == beside.st_gid &&
+           !beside_attributes && !attributes_b(::llistxattr(target_name.constData(), nullptr, 0));
+}
+
+// A file that is to be renamed onto target takes target's rights first: one made away
+// from target's folder is its owner's alone while it fills. Given on the file itself, so
+// that a link put at its name meanwhile gives nothing.
+bool rights_given_b(const QByteArray& name, const struct stat& file, const struct stat& target) {
+    if (((file.st_mode ^ target.st_mode) & 07777) == 0)
+        return true;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened {};
+    const bool given = fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == file.st_dev &&
+                       opened.st_ino == file.st_ino && ::fchmod(fd, target.st_mode & 07777) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return given;
 }
 
 bool written_all_b(int fd, const char* data, qint64 size, off_t at) {
@@ -251,12 +273,13 @@ bool kk_z_l::may_write_b(const QString& path, bool folder) {
 
 void kk_z_l::beside_mode_v(int fd, const QString& target) {
 #ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(target);
     struct stat there;
     struct stat mine;
-    if (::lstat(QFile::encodeName(target).constData(), &there) != 0 || !S_ISREG(there.st_mode) ||
-        ::fstat(fd, &mine) != 0)
+    if (::lstat(name.constData(), &there) != 0 || !S_ISREG(there.st_mode) || ::fstat(fd, &mine) != 0)
         return;
-    ::fchmod(fd, renamable_b(there, mine) ? there.st_mode & 07777 : S_IRUSR | S_IWUSR);
+    const bool renamable = renamable_b(name, there, mine, attributes_b(::flistxattr(fd, nullptr, 0)));
+    ::fchmod(fd, renamable ? there.st_mode & 07777 : S_IRUSR | S_IWUSR);
 #else
     Q_UNUSED(fd);
     Q_UNUSED(target);
@@ -270,13 +293,14 @@ bool kk_z_l::replace_b(const QString& beside, const QString& target, const QStri
     struct stat there;
     struct stat mine;
     const bool file_there = ::lstat(to.constData(), &there) == 0 && S_ISREG(there.st_mode);
-    bool in_place =
-        file_there && ::lstat(from.constData(), &mine) == 0 && S_ISREG(mine.st_mode) && !renamable_b(there, mine);
+    bool in_place = file_there && ::lstat(from.constData(), &mine) == 0 && S_ISREG(mine.st_mode) &&
+                    (!renamable_b(to, there, mine, attributes_b(::llistxattr(from.constData(), nullptr, 0))) ||
+                     !rights_given_b(from, mine, there));
     if (!in_place) {
         if (std::rename(from.constData(), to.constData()) == 0)
             return true;
-        // A file mounted at the name, one the folder's file system cannot take over, or
-        // a folder the user may write files in but not add to.
+        // A file mounted at the name, one the folder's file system cannot take over (a
+        // file made elsewhere), or a folder the user may write files in but not add to.
         in_place = file_there && (errno == EBUSY || errno == EXDEV || errno == EACCES || errno == EPERM);
     }
     if (in_place && copy_into_b(from, to)) {
@@ -291,32 +315,26 @@ bool kk_z_l::replace_b(const QString& beside, const QString& target, const QStri
     return false;
 }
 
+namespace {
+
 // Testing for the name and making the file or folder are one step (a new file only, a
 // folder that was not there), so nothing planted at the name is ever taken, and a link
 // there counts as held. A name neither made nor held means the folder refuses: no
-// further name is tried. A file that is to replace another is made open to its owner
-// alone and then given its rights on its descriptor (beside_mode_v), so that no one
-// else can have opened it before.
-QString kk_z_l::beside_name_s(const QString& target, const QString& head, const QString& tail, bool folder) {
-    const QString beside = target.left(target.lastIndexOf('/') + 1) + "." + head;
-    const bool replaces = !folder && QFileInfo(target).isFile();
+// further name is tried. A file is made with the rights given and left open on fd.
+QString claimed_s(const QString& stem, const QString& tail, bool folder, int rights, int* fd) {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = beside + QString::number(QRandomGenerator::global()->generate(), 36) + tail;
+        const QString name = stem + QString::number(QRandomGenerator::global()->generate(), 36) + tail;
         if (folder) {
             if (QDir().mkdir(name))
                 return name;
         } else {
 #ifdef Q_OS_UNIX
-            const int fd = ::open(QFile::encodeName(name).constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                                  replaces ? S_IRUSR | S_IWUSR : 0666);
-            if (fd >= 0) {
-                if (replaces)
-                    beside_mode_v(fd, target);
-                ::close(fd);
+            *fd = ::open(QFile::encodeName(name).constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, rights);
+            if (*fd >= 0)
                 return name;
-            }
 #else
+            Q_UNUSED(rights);
             QFile claim(name);
             if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 return name;
@@ -327,6 +345,49 @@ QString kk_z_l::beside_name_s(const QString& target, const QString& head, const 
             break;
     }
     return QString();
+}
+
+}  // namespace
+
+// A file that is to replace another is made open to its owner alone and then given its
+// rights on its descriptor (beside_mode_v), so that no one else can have opened it
+// before.
+QString kk_z_l::beside_name_s(const QString& target, const QString& head, const QString& tail, bool folder) {
+    const bool replaces = !folder && QFileInfo(target).isFile();
+    int fd = -1;
+    const QString name = claimed_s(target.left(target.lastIndexOf('/') + 1) + "." + head, tail, folder,
+                                   replaces ? 0600 : 0666, &fd);
+#ifdef Q_OS_UNIX
+    if (fd >= 0) {
+        if (replaces)
+            beside_mode_v(fd, target);
+        ::close(fd);
+    }
+#endif
+    return name;
+}
+
+// Where the target's folder takes no new name (no free inode, no room for the folder to
+// grow, no right to add to it), the new content is made in the system's temporary folder
+// instead. replace_b renames it from there where the rename changes nothing for others
+// and is allowed, and writes it into the target where it is not (another file system, a
+// folder the user may not add to).
+QString kk_z_l::staged_name_s(const QString& target, const QString& head, const QString& tail) {
+    const QString beside = beside_name_s(target, head, tail, false);
+    if (!beside.isEmpty() || !QFileInfo(target).isFile())
+        return beside;
+    // Qt answers a temporary folder that is not there with an empty path, which would
+    // be taken for the root folder.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QString();
+    int fd = -1;
+    const QString name = claimed_s(folder + "/." + head, tail, false, 0600, &fd);
+#ifdef Q_OS_UNIX
+    if (fd >= 0)
+        ::close(fd);
+#endif
+    return name;
 }
 
 QString kk_z_l::encode_s(QString name) {

@@ -238,7 +238,8 @@ int kk_zip_l::copy_i(const KArchiveFile* entry, QFile* out, const QString& shown
 
 // The archive holds the folder's content, not the folder itself, so that unpacking it
 // gives the folder back under its own name. It is written into a hidden file beside the
-// archive that takes the archive's name only when it was written whole and closed: a
+// archive (or, where the archive's folder takes no new name, in the system's temporary
+// folder) that takes the archive's place only when it was written whole and closed: a
 // pack refused half way (a full disk, a file that cannot be read, a link or a pipe in
 // the folder) leaves an archive that was there byte for byte as it was, and no half
 // archive where there was none.
@@ -258,10 +259,9 @@ int kk_zip_l::dir_to_zip() {
     if (!z_p->may_write_b(zip_path, false))
         return fail_i("write error(" + zip_path + ")");
     const QString staged =
-        z_p->beside_name_s(zip_path, zip_path.mid(zip_path.lastIndexOf('/') + 1) + ".packing-", "", false);
+        z_p->staged_name_s(zip_path, zip_path.mid(zip_path.lastIndexOf('/') + 1) + ".packing-", "");
     if (staged.isEmpty())
         return fail_i("write error(" + zip_path + ")");
-    // Made with the rights of the archive it replaces.
     QFile out(staged);
     int result = open_out_b(&out, zip_path) ? 0 : failed;
     // The archive's close closes the file too; a second handle on it stays to bring it

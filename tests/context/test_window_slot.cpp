@@ -69,7 +69,9 @@ TEST(WindowSlot, NewWindowTakesTheFirstNumberWithoutALockFile) {
     }
 }
 
-TEST(WindowSlot, LeftoverLockFileBlocksItsSlotWhetherEmptyFullOrUnreadable) {
+// Root reads and writes every lock file: only as an ordinary user are the unreadable and
+// the write-only one what their names say.
+TEST(WindowSlotRights, LeftoverLockFileBlocksItsSlotWhetherEmptyFullOrUnreadable) {
     struct Case {
         const char* name;
         QByteArray bytes;

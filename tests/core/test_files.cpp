@@ -6,14 +6,18 @@
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "kk_dir_l.h"
 #include "kk_planted_pipe.h"
 #include "kk_read_l.h"
+#include "kk_replaced_file.h"
 #include "kk_small_disk.h"
 #include "kk_test_home.h"
 #include "kk_write_l.h"
@@ -373,34 +377,43 @@ unsigned mode_of(const QString& path) {
 
 // The file made beside a target is open to no one else before it has its rights: the
 // target's own where it will be renamed onto it, its owner's alone where a rename would
-// cut a second name off the target and its content goes into the target instead. A
-// file beside a missing target gets what a new file gets.
+// change what the target is to others (cut a second name off it, drop its access list or
+// another extended attribute) and its content goes into the target instead. A file
+// beside a missing target gets what a new file gets.
 TEST(FileRights, AFileBesideATargetHasItsRightsFromTheStart) {
+    enum class mark { none, second_name, access_list, attribute };
     struct Case {
         const char* label;
         int target;  // the target's rights; -1: no target
-        bool second_name;
+        mark extra;
         int beside;  // -1: as a new file
     };
     const Case cases[] = {
-        {"a file open to its owner alone", 0600, false, 0600},
-        {"a file its group may read", 0640, false, 0640},
-        {"a file with a second name", 0664, true, 0600},
-        {"no file", -1, false, -1},
+        {"a file open to its owner alone", 0600, mark::none, 0600},
+        {"a file its group may read", 0640, mark::none, 0640},
+        {"a file with a second name", 0664, mark::second_name, 0600},
+        {"a file with an access list", 0640, mark::access_list, 0600},
+        {"a file with another extended attribute", 0640, mark::attribute, 0600},
+        {"no file", -1, mark::none, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         kk_test_home h;
         const QString target = h.path("K/TMP/OUT.TXT");
+        const QByteArray name = QFile::encodeName(target);
         ASSERT_TRUE(QDir().mkpath(h.path("K/TMP")));
         const QString fresh = h.path("fresh");
         put_bytes(fresh, "");
         if (c.target >= 0) {
             put_bytes(target, "old\n");
-            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode_t(c.target)), 0);
+            ASSERT_EQ(::chmod(name.constData(), mode_t(c.target)), 0);
         }
-        if (c.second_name) {
-            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(h.path("other")).constData()), 0);
+        if (c.extra == mark::second_name) {
+            ASSERT_EQ(::link(name.constData(), QFile::encodeName(h.path("other")).constData()), 0);
+        } else if (c.extra == mark::access_list) {
+            ASSERT_EQ(kk_access_list_s(target, "u:daemon:r--,g::---").toStdString(), "");
+        } else if (c.extra == mark::attribute) {
+            ASSERT_EQ(::setxattr(name.constData(), "user.kk_origin", "kept", 4, 0), 0) << std::strerror(errno);
         }
         const QString beside = h.z->beside_name_s(target, "", ".OUT.TXT", false);
         ASSERT_FALSE(beside.isEmpty());

@@ -1,7 +1,6 @@
 // The zip entry on real folders and archives: a folder packed and unpacked again, and
 // archives that are damaged, would write outside their folder or hold links.
 #include <functional>
-#include <memory>
 
 #include <KZip>
 #include <QDir>
@@ -13,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kk_bind_mount.h"
+#include "kk_replaced_file.h"
 #include "kk_small_disk.h"
 #include "kk_test_home.h"
 #include "kk_z_l.h"
@@ -243,7 +242,7 @@ TEST(ZipEntry, AnExistingFolderKeepsItsContentUnlessTheWholeArchiveIsGood) {
 // An archive that is there already keeps its bytes when the pack is refused after some
 // entries were written, and no half archive is left beside it; a whole pack replaces
 // it and keeps its permissions.
-TEST(ZipEntry, AnExistingArchiveIsReplacedOnlyByAWholePack) {
+TEST(ZipRights, AnExistingArchiveIsReplacedOnlyByAWholePack) {
     struct Case {
         const char* label;
         std::function<void(const QString& folder)> add;  // after "a.txt", which packs
@@ -379,14 +378,6 @@ TEST(ZipEntry, LinksAndPipesAreRefused) {
 
 namespace {
 
-// Who can run a case: root passes every permission check, and only root mounts a file
-// or gives one to another user.
-enum class runs_as { anyone, root, ordinary_user };
-
-bool runs_here_b(runs_as who) {
-    return who == runs_as::anyone || (who == runs_as::root) == (::geteuid() == 0);
-}
-
 // An existing folder "in" in the temporary folder with a.txt and sub/b.txt, and the
 // archive in.zip that replaces both and adds sub/n.txt.
 struct unpack_target {
@@ -394,7 +385,6 @@ struct unpack_target {
     QString tmp = h.path("K/TMP");
     QString target = tmp + "/in";
     QMap<QString, QByteArray> before;
-    std::unique_ptr<kk_bind_mount> mount;  // goes before the home
     unpack_target() {
         put(target + "/a.txt", "old a");
         put(target + "/sub/b.txt", "old b");
@@ -405,60 +395,6 @@ struct unpack_target {
 };
 
 }  // namespace
-
-// A file of the archive takes the place of the file there without changing what that
-// file is to others: its rights stay, and where a rename would cut off its second name,
-// be refused (a file mounted at its name, a folder the user may not add to) or hand it
-// to another owner, the content is written into it instead.
-TEST(ZipRights, AReplacedFileStaysWhatItIsToOthers) {
-    struct Case {
-        const char* label;
-        runs_as who;
-        std::function<void(unpack_target& t)> make;
-        std::function<void(unpack_target& t)> check;  // after a.txt holds "new a"
-    };
-    const Case cases[] = {
-        {"a file open to its owner alone", runs_as::anyone,
-         [](unpack_target& t) { ASSERT_EQ(::chmod(t.name("a.txt").constData(), 0600), 0); },
-         [](unpack_target& t) { EXPECT_EQ(mode(t.target + "/a.txt"), S_IFREG | 0600u); }},
-        {"a file with a second name", runs_as::anyone,
-         [](unpack_target& t) { ASSERT_EQ(::link(t.name("a.txt").constData(), t.name("../other").constData()), 0); },
-         [](unpack_target& t) { EXPECT_EQ(bytes(t.tmp + "/other"), "new a"); }},
-        {"a file mounted at the name", runs_as::root,
-         [](unpack_target& t) {
-             put(t.h.path("mounted"), "old a");
-             t.mount = std::make_unique<kk_bind_mount>(t.h.path("mounted"), t.target + "/a.txt");
-             ASSERT_TRUE(t.mount->mounted()) << s(t.mount->why);
-         },
-         [](unpack_target& t) { EXPECT_EQ(bytes(t.h.path("mounted")), "new a"); }},
-        {"a folder the user may not add to", runs_as::ordinary_user,
-         [](unpack_target& t) { ASSERT_EQ(::chmod(t.name("").constData(), 0555), 0); },
-         [](unpack_target& t) {
-             EXPECT_EQ(mode(t.target) & 07777, 0555u);
-             ASSERT_EQ(::chmod(t.name("").constData(), 0755), 0);
-         }},
-        {"a file of another user", runs_as::root,
-         [](unpack_target& t) { ASSERT_EQ(::chown(t.name("a.txt").constData(), 65534, 65534), 0); },
-         [](unpack_target& t) {
-             struct stat status {};
-             ASSERT_EQ(::stat(t.name("a.txt").constData(), &status), 0);
-             EXPECT_EQ(status.st_uid, 65534u);
-             EXPECT_EQ(status.st_gid, 65534u);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        if (!runs_here_b(c.who))
-            continue;
-        unpack_target t;
-        c.make(t);
-        kk_zip_l zip(t.h.z);
-        EXPECT_EQ(zip.zip(t.target + ".zip"), 0) << s(t.h.z->error_text);
-        EXPECT_EQ(tree(t.target), (QMap<QString, QByteArray>{
-                                      {"a.txt", "new a"}, {"sub", "/"}, {"sub/b.txt", "new b"}, {"sub/n.txt", "n"}}));
-        c.check(t);
-    }
-}
 
 // A file there that the user may not write, and a folder there the user may not add to,
 // are refused before anything moves, with the words the open of the file would give.
@@ -486,5 +422,58 @@ TEST(ZipRights, WhatTheUserMayNotChangeIsRefusedBeforeAnythingMoves) {
         EXPECT_EQ(mode(t.target + "/" + c.name) & 07777, unsigned(c.rights));
         // The home goes with its folder.
         ASSERT_EQ(::chmod(t.name("sub").constData(), 0755), 0);
+    }
+}
+
+// A disk without a free inode takes no file beside the archive and no folder beside the
+// folder to unpack into: a pack is made in the system's temporary folder and written into
+// the archive with its room reserved first, or refused where it cannot be made there
+// either; an unpack is refused before anything moves. A pack that does not fit leaves
+// the old archive byte for byte.
+TEST(ZipRights, ADiskWithoutAFreeInodeLosesNothing) {
+    struct Case {
+        const char* label;
+        bool unpack;      // else pack over the archive
+        int size;         // of the file packed, which does not compress
+        int free_pages;   // left free on the disk
+        bool stage;       // the system's temporary folder takes a new file
+        QString message;  // "%D" stands for the folder; empty when done
+    };
+    const Case cases[] = {
+        {"pack", false, 3000, 20, true, ""},
+        {"pack, no room for the archive", false, 60000, 0, true, "write error(%D.zip)"},
+        {"pack, nowhere else to make it", false, 3000, 20, false, "write error(%D.zip)"},
+        {"unpack onto the folder", true, 3000, 20, true, "make directory error(%D)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_test_home h;
+        kk_small_disk disk(h.path("disk"), 256, 16);
+        KK_REQUIRE_SMALL_DISK(disk);
+        const QString folder = disk.folder + "/D";
+        put(folder + "/a.txt", noise(c.size));
+        write_archive(folder + ".zip", {{"a.txt", "old a"}});
+        ASSERT_EQ(::chmod(QFile::encodeName(folder + ".zip").constData(), 0640), 0);
+        const QByteArray old = bytes(folder + ".zip");
+        const QMap<QString, QByteArray> packed = tree(folder);
+        ASSERT_TRUE(disk.fill_b(c.free_pages));
+        ASSERT_TRUE(disk.fill_inodes_b());
+        const QStringList names = QDir(disk.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QString stage = h.path("stage");
+        ASSERT_TRUE(QDir().mkpath(stage));
+        const kk_temp_folder staged_there(c.stage ? stage : h.path("no such folder"));
+
+        kk_zip_l zip(h.z);
+        EXPECT_EQ(zip.zip(c.unpack ? folder + ".zip" : folder), c.message.isEmpty() ? 0 : 1) << s(h.z->error_text);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(s(h.z->error_text), s(QString(c.message).replace("%D", folder)));
+            EXPECT_EQ(bytes(folder + ".zip"), old);
+        } else {
+            EXPECT_EQ(kk_archive_files(folder + ".zip"), packed);
+        }
+        EXPECT_EQ(mode(folder + ".zip"), S_IFREG | 0640u);
+        EXPECT_EQ(tree(folder), packed);
+        EXPECT_EQ(QDir(disk.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), names);
+        EXPECT_EQ(QDir(stage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 }

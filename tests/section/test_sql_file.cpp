@@ -13,11 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <memory>
 
-#include "kk_bind_mount.h"
 #include "kk_planted_pipe.h"
+#include "kk_replaced_file.h"
 #include "kk_section_window.h"
 #include "kk_small_disk.h"
 #include "kk_test_home.h"
@@ -212,30 +211,6 @@ TEST(sqlfile_statements, a_pipe_at_the_name_is_refused_at_once) {
     }
 }
 
-// Outside the temporary folders a link is the author's own: the file it points to is
-// replaced, the link stays, and the replaced file keeps its permissions.
-TEST(sqlfile_statements, a_replaced_file_keeps_its_link_and_permissions) {
-    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    file_window w;
-    ASSERT_TRUE(QDir().mkpath(w.home.path("data")));
-    const QString real = w.home.path("data/OUT.CSV");
-    const QString link = w.home.path("OUT.CSV");
-    {
-        QFile f(real);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("0,z\n");
-    }
-    const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
-    ASSERT_TRUE(QFile::setPermissions(real, kept));
-    ASSERT_TRUE(QFile::link(real, link));
-    ASSERT_EQ(w.run("SQL_FILE2{" + link + "}{OT}{,U}{" + two_rows + "}"), 0) << s(w.z->error_text);
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(s(kk_file_text_s(real)), "1,\"a,b\"\n2,c\n");
-    const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-    EXPECT_EQ(QFile::permissions(real) & ~user, kept);
-    EXPECT_EQ(QDir(w.home.path("data")).entryList(QDir::Files | QDir::Hidden), QStringList{"OUT.CSV"});
-}
-
 namespace {
 
 class sqlfile_servers : public ::testing::TestWithParam<kk_test_db::product> {};
@@ -350,9 +325,8 @@ namespace {
 
 class sqlfile_rights : public ::testing::TestWithParam<kk_test_db::product> {};
 
-// Who can run a case: root passes every permission check, and only root mounts a file
-// or gives one to another user.
-enum class runs_as { anyone, root };
+// Who can run a case: root passes every permission check.
+enum class runs_as { anyone, ordinary_user };
 
 QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
@@ -382,70 +356,102 @@ TEST_P(sqlfile_rights, a_file_the_user_may_not_write_is_refused_before_the_query
     EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
 }
 
-// Where a rename onto the file would change what it is to others (cut off its second
-// name, be refused on a file mounted at its name, hand it to another owner), the rows
-// are written into the file itself once they are all there.
-TEST_P(sqlfile_rights, a_replaced_file_stays_what_it_is_to_others) {
+// Outside the temporary folders a link is the author's own: the file it points to is
+// replaced, the link stays, and the replaced file keeps its permissions.
+TEST_P(sqlfile_rights, a_replaced_file_keeps_its_link_and_permissions) {
     KK_REQUIRE_TEST_DB(GetParam());
-    struct rights_case {
+    file_window w(GetParam());
+    ASSERT_TRUE(QDir().mkpath(w.home.path("data")));
+    const QString real = w.home.path("data/OUT.CSV");
+    const QString link = w.home.path("OUT.CSV");
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0,z\n");
+    }
+    const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(real, kept));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_EQ(w.run("SQL_FILE2{" + link + "}{OT}{,U}{" + two_rows + "}"), 0) << s(w.z->error_text);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(s(kk_file_text_s(real)), "1,\"a,b\"\n2,c\n");
+    const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    EXPECT_EQ(QFile::permissions(real) & ~user, kept);
+    EXPECT_EQ(QDir(w.home.path("data")).entryList(QDir::Files | QDir::Hidden), QStringList{"OUT.CSV"});
+}
+
+// Where no file can be made beside the target (a disk without a free inode, a folder the
+// user may not add to), the rows are written in the system's temporary folder and then
+// into the target, its room reserved first; where they cannot be made there either, the
+// statement is refused before the query. On every road the old content stays byte for
+// byte unless the whole result takes its place.
+TEST_P(sqlfile_rights, a_file_that_cannot_be_made_beside_its_target_loses_nothing) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    struct beside_case {
         const char* label;
         runs_as who;
-        std::function<void(file_window& w, const QString& path, std::unique_ptr<kk_bind_mount>& mount)> make;
-        const char* seen;  // "@" stands for the test home: where the rows must show too
+        bool full;       // the temporary folder is a small disk without a free inode
+        int free_pages;  // left free on it
+        bool stage;      // the system's temporary folder takes a new file
+        bool closed;     // the temporary folder is one the user may not add to
+        const char* query;
+        const char* message;  // "%P" the file; empty: the server's; nullptr: written
+        bool query_runs;
     };
-    const rights_case cases[] = {
-        {"a file with a second name", runs_as::anyone,
-         [](file_window& w, const QString& path, std::unique_ptr<kk_bind_mount>&) {
-             ASSERT_EQ(::link(encoded(path).constData(), encoded(w.home.path("other")).constData()), 0);
-         },
-         "@/other"},
-        {"a file mounted at the name", runs_as::root,
-         [](file_window& w, const QString& path, std::unique_ptr<kk_bind_mount>& mount) {
-             QFile f(w.home.path("mounted"));
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.close();
-             mount = std::make_unique<kk_bind_mount>(w.home.path("mounted"), path);
-             ASSERT_TRUE(mount->mounted()) << s(mount->why);
-         },
-         "@/mounted"},
-        {"a file of another user", runs_as::root,
-         [](file_window&, const QString& path, std::unique_ptr<kk_bind_mount>&) {
-             ASSERT_EQ(::chown(encoded(path).constData(), 65534, 65534), 0);
-         },
-         nullptr},
+    const char* const big = "SELECT REPEAT('x', 200000)";
+    const char* const wrong = "SELECT FROM WHERE";
+    const beside_case cases[] = {
+        {"no free inode", runs_as::anyone, true, 10, true, false, two_rows, nullptr, true},
+        {"no free inode nor room for the rows", runs_as::anyone, true, 0, true, false, big, "write error(%P)", true},
+        {"no free inode, and nowhere else to make the file", runs_as::anyone, true, 10, false, false, two_rows,
+         "write error(%P)", false},
+        {"a folder the user may not add to", runs_as::ordinary_user, false, 0, true, true, two_rows, nullptr, true},
+        {"a folder the user may not add to, a failed query", runs_as::ordinary_user, false, 0, true, true, wrong, "",
+         true},
     };
-    int ran = 0;
-    for (const rights_case& c : cases) {
-        SCOPED_TRACE(c.label);
-        if (c.who == runs_as::root && ::geteuid() != 0)
+    for (const beside_case& c : cases) {
+        if (c.who == runs_as::ordinary_user && ::geteuid() == 0)
             continue;
-        ++ran;
+        SCOPED_TRACE(c.label);
         file_window w(GetParam());
+        w.z->trace_switch = "";
+        const QString folder = w.home.path("K/TMP");
+        std::unique_ptr<kk_small_disk> disk;
+        if (c.full) {
+            disk = std::make_unique<kk_small_disk>(folder, 256, 16);
+            KK_REQUIRE_SMALL_DISK(*disk);
+        }
         const QString path = w.tmp("ABCD010203K.CSV");
         {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("0,kept\n");
         }
-        std::unique_ptr<kk_bind_mount> mount;  // goes before the window's home
-        c.make(w, path, mount);
-        struct stat before {};
-        ASSERT_EQ(::stat(encoded(path).constData(), &before), 0);
-        EXPECT_EQ(w.run(QString("SQL_FILE{K.CSV}{OT}{,U}{") + two_rows + "}"), 0) << s(w.z->error_text);
-        EXPECT_EQ(s(kk_file_text_s(path)), "1,\"a,b\"\n2,c\n");
-        if (c.seen) {
-            EXPECT_EQ(s(kk_file_text_s(QString(c.seen).replace("@", w.home.root()))), "1,\"a,b\"\n2,c\n");
+        if (c.full) {
+            ASSERT_TRUE(disk->fill_b(c.free_pages));
+            ASSERT_TRUE(disk->fill_inodes_b());
         }
-        struct stat after {};
-        ASSERT_EQ(::stat(encoded(path).constData(), &after), 0);
-        EXPECT_EQ(after.st_uid, before.st_uid);
-        EXPECT_EQ(after.st_gid, before.st_gid);
-        EXPECT_EQ(folder_names(w.home.path("K/TMP"), w.z->trace_file), QStringList{"ABCD010203K.CSV"});
-    }
-    if (ran == 0)
-        GTEST_SKIP() << "every case needs root";
-}
+        const QString stage = w.home.path("stage");
+        ASSERT_TRUE(QDir().mkpath(stage));
+        const kk_temp_folder staged_there(c.stage ? stage : w.home.path("no such folder"));
+        if (c.closed) {
+            ASSERT_EQ(::chmod(encoded(folder).constData(), 0555), 0);
+        }
+        const QStringList names = folder_names(folder, w.z->trace_file);
 
+        const int result = w.run(QString("SQL_FILE{K.CSV}{OT}{,U}{") + c.query + "}");
+        ::chmod(encoded(folder).constData(), 0755);
+        EXPECT_EQ(result, c.message ? 1 : 0) << s(w.z->error_text);
+        if (c.message && *c.message) {
+            EXPECT_EQ(s(w.z->error_text), s(QString(c.message).replace("%P", path)));
+        }
+        EXPECT_EQ(w.z->sql_text.contains(c.query), c.query_runs) << s(w.z->sql_text);
+        EXPECT_EQ(s(kk_file_text_s(path)), c.message ? "0,kept\n" : "1,\"a,b\"\n2,c\n");
+        EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), c.message ? "0" : "2");
+        EXPECT_EQ(folder_names(folder, w.z->trace_file), names);
+        EXPECT_EQ(QDir(stage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+}
 INSTANTIATE_TEST_SUITE_P(servers, sqlfile_rights, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
                          [](const ::testing::TestParamInfo<kk_test_db::product>& info) {
                              return std::string(info.param == kk_test_db::postgresql ? "postgresql" : "mariadb");

@@ -3,14 +3,21 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 // A small disk of its own (a tmpfs) mounted on a folder for the life of the object, so
-// that a test can fill it and see what a full disk does to the files written there.
-// Mounting needs root: where it is refused, mounted() is false and why says so, and
-// the test skips (KK_REQUIRE_SMALL_DISK). Declare it after the folder's owner, so that
-// it is unmounted first.
+// that a test can fill it and see what a full disk, or one without a free inode, does to
+// the files written there. Root mounts it on the folder. An ordinary user mounts it in a
+// user and mount namespace of a helper process of its own and the folder becomes a
+// symbolic link to it (through the helper's /proc/PID/root), so that the test itself
+// keeps the user's rights; the disk goes with the helper. Where the mount is refused,
+// mounted() is false and why says so, and the test skips (KK_REQUIRE_SMALL_DISK).
+// Declare it after the folder's owner, so that it is unmounted first.
 class kk_small_disk {
 public:
-    explicit kk_small_disk(QString folder, int kilobytes = 256);
+    // inodes: how many files and folders the disk holds, its root included; 0 for the
+    // default of the size.
+    explicit kk_small_disk(QString folder, int kilobytes = 256, int inodes = 0);
     ~kk_small_disk();
     kk_small_disk(const kk_small_disk&) = delete;
     kk_small_disk& operator=(const kk_small_disk&) = delete;
@@ -19,12 +26,22 @@ public:
     // Fills the disk with a file of its own, then leaves exactly that many pages
     // (4096 bytes each) free. False when it could not.
     bool fill_b(int free_pages);
+    // Takes every inode that is left with empty files of its own (".inode-N"), so
+    // that no new name can be made on the disk. False when it could not.
+    bool fill_inodes_b();
 
     QString folder;
     QString why;
 
 private:
+    bool user_mount_b(const QByteArray& options);
+    void end_helper_v();
+
     bool sw_mounted = false;
+    // The user's mount: the helper, the write end that keeps it waiting, its mount point.
+    pid_t helper_i = -1;
+    int hold_i = -1;
+    QString point_s;
 };
 
 #define KK_REQUIRE_SMALL_DISK(disk)                                               \

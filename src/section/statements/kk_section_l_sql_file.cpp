@@ -18,21 +18,22 @@ namespace {
 const int rows_fetched = 0;
 const int columns = 1;
 
-// A file that is written anew goes first to a hidden name beside its target and takes
-// the target's place only when the whole result reached it: a query, a write or a
-// close that fails leaves the old file as it was. The name ends as the target's, so
-// that the rows get the target's layout.
+// A file that is written anew goes first to a hidden name beside its target (or, where
+// its folder takes no new name, in the system's temporary folder) and takes the target's
+// place only when the whole result reached it: a query, a write or a close that fails
+// leaves the old file as it was. The name ends as the target's, so that the rows get the
+// target's layout.
 struct beside_file {
     QString target;  // the file replaced, links followed
     QString path;    // empty: the target is written in place
 };
 
-// False when the target is refused (the message in error_text): one the user may not
-// write is refused before the query, as the writer's open would refuse it. Where no file
-// can be made beside it (a folder the user may write files in but not add to), or where
-// the target is no plain file (a device the author names, which a rename would replace
-// with a file), it is written in place: the rows still reach it, but a failure half
-// way leaves it half written.
+// False when the target is refused (the message in error_text), before the query: one
+// the user may not write, as the writer's open would refuse it, and one whose new content
+// can be made neither beside it nor in the system's temporary folder ("write error"), as
+// writing into it could cut it short. Where the target is no plain file (a device the
+// author names, which a rename would replace with a file) or is not there, it is written
+// in place: a failure half way leaves no old content behind.
 bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
     const QFileInfo info(name);
     // Anyone may plant a name in a temporary folder; the rename would replace what was
@@ -52,7 +53,11 @@ bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
         z->error_text = "Open Write error";
         return false;
     }
-    out.path = z->beside_name_s(target.absoluteFilePath(), "", "." + target.fileName(), false);
+    out.path = z->staged_name_s(target.absoluteFilePath(), "", "." + target.fileName());
+    if (out.path.isEmpty() && target.isFile()) {
+        z->error_text = "write error(" + name + ")";
+        return false;
+    }
     return true;
 }
 
@@ -60,7 +65,6 @@ bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
 // removed on any failure.
 int beside_done_i(kk_z_l* z, const QString& name, const beside_file& beside, int result) {
     if (result == 0) {
-        // The file beside has had the old file's rights since it was made.
         if (z->replace_b(beside.path, beside.target, name))
             return 0;
         z->sql_counts[rows_fetched] = 0;
