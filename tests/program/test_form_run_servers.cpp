@@ -281,12 +281,12 @@ TEST_P(form_run_servers, escape_at_the_confirmation_of_a_cancel_repaints_the_rec
 
 namespace {
 
-// The form over a table whose CHECK constraint refuses a name "bad" and the cancel of a
-// record noted "keep", run up to its record list.
+// The form over a table of its own whose CHECK constraint refuses a name "bad" and the
+// cancel of a record noted "keep", run up to its record list.
 struct refusing_form {
     kk_server_run_window w;
     kk_table_dropper drop{w, w.table};
-    explicit refusing_form(kk_test_db::product p) : w(p, "TST_RT45_NO") {}
+    refusing_form(kk_test_db::product p, const char* table) : w(p, table) {}
     bool start_b(const char* seed) {
         if (!w.make_table() ||
             w.dbo("ALTER TABLE " + w.table +
@@ -365,7 +365,7 @@ TEST_P(form_run_servers, a_refused_record_keeps_what_was_typed_and_the_corrected
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        refusing_form f(GetParam());
+        refusing_form f(GetParam(), "TST_RT45_NO");
         kk_server_run_window& w = f.w;
         ASSERT_TRUE(f.start_b(c.seed)) << kk_q(w.z->error_text);
         const std::string before = f.table(GetParam());
@@ -395,7 +395,7 @@ TEST_P(form_run_servers, a_refused_record_keeps_what_was_typed_and_the_corrected
 // shows again what was typed in the refused one, still not done.
 TEST_P(form_run_servers, escape_in_a_new_try_shows_what_the_refused_one_typed) {
     KK_REQUIRE_TEST_DB(GetParam());
-    refusing_form f(GetParam());
+    refusing_form f(GetParam(), "TST_RT45_ESC");
     kk_server_run_window& w = f.w;
     ASSERT_TRUE(f.start_b("'A1','a','x'")) << kk_q(w.z->error_text);
     ASSERT_TRUE(f.enter_b({"3", "bad", "y"})) << kk_q(w.z->error_text);
