@@ -34,6 +34,10 @@ struct update_window : kk_runtime_window {
     }
 };
 
+// Re-read rows of a live record and of a cancelled one: Z_CANCEL and NAME.
+const QVector<QVariant> active{" ", "a"};
+const QVector<QVariant> cancelled{"20240101000000000", "a"};
+
 answer reread(QVector<QVector<QVariant>> rows, bool with_name) {
     return kk_recording_driver::rows(with_name ? QStringList{"Z_CANCEL", "NAME"} : QStringList{"Z_CANCEL"}, rows);
 }
@@ -53,8 +57,6 @@ QStringList steps(const kk_recording_driver& driver) {
 }  // namespace
 
 TEST(update_step_statements, each_case_sends_its_statements_and_ends_its_way) {
-    const QVector<QVariant> active{" ", "a"};
-    const QVector<QVariant> cancelled{"20240101000000000", "a"};
     const struct {
         const char* label;
         const char* op;
@@ -103,8 +105,6 @@ TEST(update_step_statements, each_case_sends_its_statements_and_ends_its_way) {
 // such sign. The message line says the table took nothing, in the language file's
 // words, or in its "not done" where an older file lacks them.
 TEST(update_step_statements, a_write_that_touches_no_row_is_refused) {
-    const QVector<QVariant> active{" ", "a"};
-    const QVector<QVariant> cancelled{"20240101000000000", "a"};
     const struct {
         const char* label;
         const char* op;
