@@ -42,8 +42,11 @@ QString db2_text_s(kk_z_l* z) {
            ";Port=" + odbc_value_s(port) + ";Database=" + odbc_value_s("K_" + z->system_code) + ";";
 }
 
+// Option 2 counts the rows a statement found, not only those whose values it changed:
+// the update step takes a write that touches no row as one the server set aside, and a
+// change to the values a row already holds is no such write.
 QString mariadb_text_s(kk_z_l* z) {
-    return "Driver={MariaDB ODBC 3.1 Driver};Server=" + odbc_value_s(z->server_name) + ";";
+    return "Driver={MariaDB ODBC 3.1 Driver};Server=" + odbc_value_s(z->server_name) + ";Option=2;";
 }
 
 // The connection texts by kind letter. PostgreSQL takes its values one by one, and

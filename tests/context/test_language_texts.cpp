@@ -29,7 +29,7 @@ const slot_row fixed_slots[] = {
     {"NG_NONE", 1, outcome, "record outcome"},  {"NG_SAME", 1, outcome, "record outcome"},
     {"NG_XXXX", 1, outcome, "record outcome"},  {"NG_FIND", 1, outcome, "record outcome"},
     {"NG_DATA", 1, outcome, "record outcome"},  {"RUN", 0, message, "message line"},
-    {"NOT_FOUND", 0, message, "message line"},
+    {"NOT_FOUND", 0, message, "message line"},  {"MSG_NOTHING_TAKEN", 1, message, "message line"},
 };
 
 }  // namespace

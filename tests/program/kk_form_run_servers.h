@@ -2,11 +2,15 @@
 #define KK_FORM_RUN_SERVERS_H
 
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
 #include "kk_form_run_window.h"
 #include "kk_sql_l.h"
+#include "kk_test_connection.h"
 #include "kk_test_db.h"
 
 // A compiled form run through the run loop on one of the test servers, with the
@@ -32,15 +36,15 @@ struct kk_server_run_window : kk_form_run_window {
         z->machine_code = "TST_PC";
         z->job_code = "TST19E2E01";
         // The language texts the record states show; the first character is the
-        // state code.
+        // state code, as in the shipped files (2: the table holds the record live).
         const struct {
             const char* text;
             int kk_z_mt_l::*index;
         } texts[] = {
             {"Running", &kk_z_mt_l::run_index},    {"XCancelled", &kk_z_mt_l::xx_1_index},
             {"1Cancel OK", &kk_z_mt_l::ok_1_index}, {"2Add OK", &kk_z_mt_l::ok_2_index},
-            {"3Change OK", &kk_z_mt_l::ok_3_index}, {"9Error", &kk_z_mt_l::ng_xxxx_index},
-            {"9Exists", &kk_z_mt_l::ng_find_index},  {"9Changed", &kk_z_mt_l::ng_data_index},
+            {"2Change OK", &kk_z_mt_l::ok_3_index}, {"0Error", &kk_z_mt_l::ng_xxxx_index},
+            {"2Exists", &kk_z_mt_l::ng_find_index},  {"2Changed", &kk_z_mt_l::ng_data_index},
         };
         z->clear_s_v(z->lang_values);
         for (const auto& t : texts) {
@@ -99,6 +103,29 @@ struct kk_server_run_window : kk_form_run_window {
         return load_for(table, program) && loop.main_v(0, false, -1) && key(Qt::Key_Enter) && key(Qt::Key_Left);
     }
 };
+
+// The rows of a statement as a second connection, the DBO of REAL, reads them, each
+// value trimmed; a failed statement gives the one row "error " + the reason.
+inline QVector<QStringList> kk_rows_apart(kk_test_db::product p, const QString& query) {
+    const QString name = QString("form_run_other_") + (p == kk_test_db::postgresql ? "postgresql" : "mariadb");
+    QVector<QStringList> rows;
+    {
+        QSqlDatabase db = kk_test_db::open(p, name, kk_test_connection::login_s(p, "REAL", "DBO"),
+                                           kk_test_db::password_s("REAL"));
+        QSqlQuery q(db);
+        if (!q.exec(query))
+            rows.append({"error " + q.lastError().text()});
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString().trimmed();
+            rows.append(row);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
 
 // Drops the table, pass or fail.
 struct kk_table_dropper {

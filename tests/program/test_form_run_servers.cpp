@@ -4,14 +4,10 @@
 // from the operation code and from the check before an update.
 #include <gtest/gtest.h>
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <Qt>
 
 #include "kk_form_run_servers.h"
 #include "kk_sql_l.h"
-#include "kk_test_connection.h"
 
 namespace {
 
@@ -24,29 +20,6 @@ std::string choice_codes(kk_data_l* start) {
     for (int i = 0; i < parts.size(); i += 2)
         codes << parts.at(i);
     return codes.join(",").toStdString();
-}
-
-// The rows of a query as a second connection reads them, each value trimmed; a failed
-// query gives the one row "error " + the reason.
-QVector<QStringList> rows_apart(kk_test_db::product p, const QString& query) {
-    const QString name = QString("form_run_other_") + kk_server_label({p, 0}).c_str();
-    QVector<QStringList> rows;
-    {
-        QSqlDatabase db = kk_test_db::open(p, name, kk_test_connection::login_s(p, "REAL", "DBO"),
-                                           kk_test_db::password_s("REAL"));
-        QSqlQuery q(db);
-        if (!q.exec(query))
-            rows.append({"error " + q.lastError().text()});
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i).toString().trimmed();
-            rows.append(row);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
 }
 
 // Every cell painted on a screen row, "column:text" in column order.
@@ -72,8 +45,8 @@ TEST_P(form_run_servers, an_input_form_adds_changes_queries_and_cancels_records)
     const auto rows = [&]() {
         QStringList out;
         for (const QStringList& row :
-             rows_apart(GetParam(), "SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_ADD,Z_CHANGE,Z_CANCEL FROM " + w.table +
-                                        " ORDER BY E2E_CODE")) {
+             kk_rows_apart(GetParam(), "SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_ADD,Z_CHANGE,Z_CANCEL FROM " + w.table +
+                                           " ORDER BY E2E_CODE")) {
             QString stamps;
             for (int i = 3; i < row.size(); ++i)
                 if (!row.at(i).isEmpty())
@@ -256,8 +229,8 @@ TEST_P(form_run_servers, a_refused_record_whose_work_a_change_of_login_committed
               kk_q("committed by login change (" + kk_test_connection::login_s(GetParam(), "REAL", "INP") + "/" +
                    kk_test_connection::login_s(GetParam(), "REAL", "DBO") + ")"));
     // As a second connection reads them: the log row and the refused record.
-    const QStringList held{rows_apart(GetParam(), "SELECT COUNT(*) FROM " + w.table + "L").value(0).value(0),
-                           rows_apart(GetParam(), "SELECT E2E_CODE FROM " + w.table).value(0).value(0)};
+    const QStringList held{kk_rows_apart(GetParam(), "SELECT COUNT(*) FROM " + w.table + "L").value(0).value(0),
+                           kk_rows_apart(GetParam(), "SELECT E2E_CODE FROM " + w.table).value(0).value(0)};
     EXPECT_EQ(kk_q(held.join("|")), "1|A1");
 }
 
@@ -301,74 +274,144 @@ TEST_P(form_run_servers, escape_at_the_confirmation_of_a_cancel_repaints_the_rec
                   std::string(r.code) + "|" + r.name + "|" + r.note);
         ASSERT_TRUE(w.key(Qt::Key_Down));
     }
-    EXPECT_EQ(kk_q(rows_apart(GetParam(), "SELECT COUNT(*) FROM " + w.table + " WHERE Z_CANCEL=' '").value(0).value(0)),
-              "2");
+    EXPECT_EQ(
+        kk_q(kk_rows_apart(GetParam(), "SELECT COUNT(*) FROM " + w.table + " WHERE Z_CANCEL=' '").value(0).value(0)),
+        "2");
 }
 
-// A record the table refuses: the message line gives the server's words, the record's
-// row the values the table kept, and the record takes a good change at once, not taken
-// as changed by someone else.
-TEST_P(form_run_servers, a_refused_record_says_why_shows_what_is_stored_and_takes_a_good_change) {
+namespace {
+
+// The form over a table of its own whose CHECK constraint refuses a name "bad" and the
+// cancel of a record noted "keep", run up to its record list.
+struct refusing_form {
+    kk_server_run_window w;
+    kk_table_dropper drop{w, w.table};
+    refusing_form(kk_test_db::product p, const char* table) : w(p, table) {}
+    bool start_b(const char* seed) {
+        if (!w.make_table() ||
+            w.dbo("ALTER TABLE " + w.table +
+                  " ADD CONSTRAINT rt45_ck CHECK (E2E_NAME <> 'bad' AND (Z_CANCEL = ' ' OR E2E_NOTE <> 'keep'))") != 0)
+            return false;
+        w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
+        return (!*seed || w.seed_b({seed})) && w.start_b("run_input.txt");
+    }
+    // The table's rows, "code name note" and " cancelled".
+    std::string table(kk_test_db::product p) {
+        const QString query = "SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_CANCEL FROM " + w.table + " ORDER BY E2E_CODE";
+        QStringList out;
+        for (QStringList row : kk_rows_apart(p, query)) {
+            const bool cancelled = row.size() > 3 && !row.takeLast().isEmpty();
+            out << row.join(" ") + (cancelled ? " cancelled" : "");
+        }
+        return out.join("; ").toStdString();
+    }
+    // Record 1 of the list is screen line 6: its code, name and note in columns 14, 21
+    // and 32.
+    std::string row() { return kk_q((w.cell(6, 14) + " " + w.cell(6, 21) + " " + w.cell(6, 32)).trimmed()); }
+    // Each value typed into the field the form waits at, then Enter; "=" takes the field
+    // as it stands.
+    bool enter_b(const QStringList& values) {
+        for (const QString& value : values) {
+            if (value != "=")
+                w.type(value);
+            if (!w.key(Qt::Key_Enter))
+                return false;
+        }
+        return true;
+    }
+    // The codes the record's choice list offers, with "!" after them when the status
+    // line shows another list.
+    std::string choices() {
+        kk_data_l* start = w.data(0);
+        const bool shown = w.cell(3, 1).contains("}{" + start->check_s + "}");
+        return choice_codes(start) + (shown ? "" : "!");
+    }
+};
+
+}  // namespace
+
+// A record that the table or the check before the update refuses keeps what was typed,
+// with the reason on the message line; the choices follow the record as it stands. The
+// next try, with only the wrong value corrected, stores the whole record: it is compared
+// with what the table holds and writes what differs from it. A cancel stores the
+// table's values, and a list read again shows what the table holds.
+TEST_P(form_run_servers, a_refused_record_keeps_what_was_typed_and_the_corrected_try_stores_it) {
     KK_REQUIRE_TEST_DB(GetParam());
     const struct {
         const char* label;
         const char* seed;  // "" an empty table
         QStringList refused;
-        const char* kept;  // the table's rows after the refusal
+        const char* reason;  // on the message line
+        const char* shown;   // the record's row after the refusal
+        const char* choices;
+        const char* meanwhile;  // a change of another connection, then the list read again
         QStringList good;
-        const char* stored;
+        const char* stored;  // the table after the good try, and the record's row
+        const char* row;
+        const char* choices_after;
     } cases[] = {
-        {"add", "", {"2", "A1", "bad", "x"}, "", {"2", "A1", "good", "x"}, "A1 good x"},
-        {"change", "'A1','a','x'", {"3", "bad", "y"}, "A1 a x", {"3", "good", "y"}, "A1 good y"},
-        // No record noted "keep" may be cancelled.
-        {"cancel", "'A1','a','keep'", {"1", ""}, "A1 a keep", {"3", "b", "free", "1", ""}, "A1 b free cancelled"},
+        {"add", "", {"2", "A1", "bad", "x"}, "rt45_ck", "A1 bad x", "2", "", {"2", "=", "good", "="}, "A1 good x",
+         "A1 good x", "1,2,3"},
+        {"change_of_two", "'A1','a','x'", {"3", "bad", "y"}, "rt45_ck", "A1 bad y", "1,2,3", "", {"3", "good", "="},
+         "A1 good y", "A1 good y", "1,2,3"},
+        {"checked_before", "'A1','a','x'", {"3", "b", "BAD"}, "refused", "A1 b BAD", "1,2,3", "", {"3", "=", "fine"},
+         "A1 b fine", "A1 b fine", "1,2,3"},
+        {"cancel", "'A1','a','keep'", {"1", ""}, "rt45_ck", "A1 a keep", "1,2,3", "", {"3", "b", "free", "1", ""},
+         "A1 b free cancelled", "A1 b free", "2"},
+        {"cancel_after_a_refused_change", "'A1','a','x'", {"3", "bad", "y"}, "rt45_ck", "A1 bad y", "1,2,3", "",
+         {"1", ""}, "A1 a x cancelled", "A1 a x", "2"},
+        {"read_again", "'A1','a','x'", {"3", "bad", "y"}, "rt45_ck", "A1 bad y", "1,2,3", "UPDATE @T SET E2E_NOTE='z'",
+         {"3", "good", "="}, "A1 good z", "A1 good z", "1,2,3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        kk_server_run_window w(GetParam(), "TST_RT42_NO");
-        ASSERT_TRUE(w.make_table()) << kk_q(w.z->error_text);
-        kk_table_dropper drop{w, w.table};
-        ASSERT_EQ(w.dbo("ALTER TABLE " + w.table +
-                        " ADD CONSTRAINT rt42_ck CHECK (E2E_NAME <> 'bad' AND (Z_CANCEL = ' ' OR E2E_NOTE <> 'keep'))"),
-                  0)
-            << kk_q(w.z->error_text);
-        w.mt.sql_n->sql_close_v(w.z->commit_code, 1);
-        if (*c.seed) {
-            ASSERT_TRUE(w.seed_b({c.seed})) << kk_q(w.z->error_text);
-        }
-        const auto table = [&]() {
-            const QString query = "SELECT E2E_CODE,E2E_NAME,E2E_NOTE,Z_CANCEL FROM " + w.table + " ORDER BY E2E_CODE";
-            QStringList out;
-            for (QStringList row : rows_apart(GetParam(), query)) {
-                const bool cancelled = row.size() > 3 && !row.takeLast().isEmpty();
-                out << row.join(" ") + (cancelled ? " cancelled" : "");
-            }
-            return out.join("; ").toStdString();
-        };
-        // Record 1 of the list is screen line 6: its code, name and note in columns 14,
-        // 21 and 32.
-        const auto row = [&]() { return kk_q((w.cell(6, 14) + " " + w.cell(6, 21) + " " + w.cell(6, 32)).trimmed()); };
-        const auto enter = [&](const QStringList& values) {
-            for (const QString& value : values) {
-                w.type(value);
-                if (!w.key(Qt::Key_Enter))
-                    return false;
-            }
-            return true;
-        };
+        refusing_form f(GetParam(), "TST_RT45_NO");
+        kk_server_run_window& w = f.w;
+        ASSERT_TRUE(f.start_b(c.seed)) << kk_q(w.z->error_text);
+        const std::string before = f.table(GetParam());
 
-        ASSERT_TRUE(w.start_b("run_input.txt")) << kk_q(w.z->error_text);
-        ASSERT_TRUE(enter(c.refused)) << kk_q(w.z->error_text);
+        ASSERT_TRUE(f.enter_b(c.refused)) << kk_q(w.z->error_text);
         EXPECT_EQ(kk_q(w.waiting()), "START=_START");
         EXPECT_EQ(kk_q(w.cell(6, 1)), "Error");
-        EXPECT_NE(w.cell(2, 4).indexOf("rt42_ck", 0, Qt::CaseInsensitive), -1) << kk_q(w.cell(2, 4));
-        EXPECT_EQ(table(), c.kept);
-        EXPECT_EQ(row(), c.kept);
+        EXPECT_NE(w.cell(2, 4).indexOf(c.reason, 0, Qt::CaseInsensitive), -1) << kk_q(w.cell(2, 4));
+        EXPECT_EQ(f.table(GetParam()), before);
+        EXPECT_EQ(f.row(), c.shown);
+        EXPECT_EQ(f.choices(), c.choices);
 
-        ASSERT_TRUE(enter(c.good)) << kk_q(w.z->error_text);
+        if (*c.meanwhile) {
+            EXPECT_EQ(kk_rows_apart(GetParam(), QString(c.meanwhile).replace("@T", w.table)).value(0).value(0), "");
+            ASSERT_TRUE(w.key(Qt::Key_Left) && w.key(Qt::Key_Enter) && w.key(Qt::Key_Left)) << kk_q(w.z->error_text);
+            EXPECT_EQ(f.row(), f.table(GetParam()));
+        }
+        ASSERT_TRUE(f.enter_b(c.good)) << kk_q(w.z->error_text);
         EXPECT_NE(kk_q(w.cell(6, 1)), "Error") << kk_q(w.cell(2, 4));
-        EXPECT_EQ(table(), c.stored);
+        EXPECT_EQ(f.table(GetParam()), c.stored);
+        EXPECT_EQ(f.row(), c.row);
+        EXPECT_EQ(f.choices(), c.choices_after);
     }
+}
+
+// Escape in a new try of a record left not done drops that try's edits: the record
+// shows again what was typed in the refused one, still not done.
+TEST_P(form_run_servers, escape_in_a_new_try_shows_what_the_refused_one_typed) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    refusing_form f(GetParam(), "TST_RT45_ESC");
+    kk_server_run_window& w = f.w;
+    ASSERT_TRUE(f.start_b("'A1','a','x'")) << kk_q(w.z->error_text);
+    ASSERT_TRUE(f.enter_b({"3", "bad", "y"})) << kk_q(w.z->error_text);
+    ASSERT_EQ(f.row(), "A1 bad y");
+    // In the record's fields, and at the confirmation of a cancel.
+    const QStringList tries[] = {{"3", "other"}, {"1"}};
+    for (const QStringList& keys : tries) {
+        SCOPED_TRACE(kk_q(keys.join(",")));
+        ASSERT_TRUE(f.enter_b(keys)) << kk_q(w.z->error_text);
+        w.type("zzz");
+        ASSERT_TRUE(w.key(Qt::Key_Escape)) << kk_q(w.z->error_text);
+        EXPECT_EQ(kk_q(w.waiting()), "START=_START");
+        EXPECT_EQ(f.row(), "A1 bad y");
+        EXPECT_EQ(kk_q(w.cell(6, 1)), "Error");
+    }
+    EXPECT_EQ(f.table(GetParam()), "A1 a x");
 }
 
 // A program file's query that the server refuses names the file and the line of the

@@ -3,6 +3,7 @@
 // both test servers.
 #include <gtest/gtest.h>
 
+#include "kk_form_run_servers.h"
 #include "kk_recording_driver.h"
 #include "kk_runtime_window.h"
 #include "kk_section_l.h"
@@ -33,6 +34,10 @@ struct update_window : kk_runtime_window {
     }
 };
 
+// Re-read rows of a live record and of a cancelled one: Z_CANCEL and NAME.
+const QVector<QVariant> active{" ", "a"};
+const QVector<QVariant> cancelled{"20240101000000000", "a"};
+
 answer reread(QVector<QVector<QVariant>> rows, bool with_name) {
     return kk_recording_driver::rows(with_name ? QStringList{"Z_CANCEL", "NAME"} : QStringList{"Z_CANCEL"}, rows);
 }
@@ -52,8 +57,6 @@ QStringList steps(const kk_recording_driver& driver) {
 }  // namespace
 
 TEST(update_step_statements, each_case_sends_its_statements_and_ends_its_way) {
-    const QVector<QVariant> active{" ", "a"};
-    const QVector<QVariant> cancelled{"20240101000000000", "a"};
     const struct {
         const char* label;
         const char* op;
@@ -94,6 +97,75 @@ TEST(update_step_statements, each_case_sends_its_statements_and_ends_its_way) {
             EXPECT_EQ(w.z->error_text, c.outcome);
         }
         EXPECT_EQ(w.sections, QStringList{"STOP_AFTER"});
+    }
+}
+
+// The record was read under its lock just before: a write that touches no row is one
+// the server set aside, refused and rolled back; a count the driver cannot give is no
+// such sign. The message line says the table took nothing, in the language file's
+// words, or in its "not done" where an older file lacks them.
+TEST(update_step_statements, a_write_that_touches_no_row_is_refused) {
+    const struct {
+        const char* label;
+        const char* op;
+        QVector<QVector<QVariant>> rows;
+        int touched;
+        bool message_in_file;
+        int result;
+        const char* outcome;
+        const char* error_text;
+        const char* end;
+    } cases[] = {
+        {"add", "2", {}, 0, true, 1, "Error", "Nothing taken (TST_RT_ITEM)", "rollback"},
+        {"revival", "2", {cancelled}, 0, true, 1, "Error", "Nothing taken (TST_RT_ITEM)", "rollback"},
+        {"change", "3", {active}, 0, true, 1, "Error", "Nothing taken (TST_RT_ITEM)", "rollback"},
+        {"cancel_older_file", "1", {active}, 0, false, 1, "Error", "Error (TST_RT_ITEM)", "rollback"},
+        {"count_not_told", "3", {active}, -1, true, 0, "Change OK", "", "commit"},
+        {"one_row", "1", {active}, 1, true, 0, "Cancel OK", "", "commit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        update_window w;
+        if (c.message_in_file) {
+            while (w.z->count_s_i(w.z->lang_keys) < w.z->count_s_i(w.z->lang_values))
+                w.z->add_s(w.z->lang_keys, "");
+            w.z->add_s(w.z->lang_keys, "MSG_NOTHING_TAKEN");
+            w.z->add_s(w.z->lang_values, "0Nothing taken");
+        }
+        kk_recording_driver driver(w.z);
+        answer written;
+        written.affected = c.touched;
+        driver.exec_answers = {reread(c.rows, QString(c.op) == "3"), written};
+        w.record(c.op, "7", "a", "b");
+        EXPECT_EQ(w.top()->program_i(0, "REAL"), c.result);
+        EXPECT_EQ(w.outcome(), c.outcome);
+        EXPECT_EQ(w.z->error_text.toStdString(), c.error_text);
+        EXPECT_EQ(steps(driver).value(3).toStdString(), c.end);
+    }
+}
+
+// A step that fails before any outcome of its own still leaves the record not done.
+TEST(update_step_statements, a_failed_begin_or_reread_leaves_the_record_not_done) {
+    const struct {
+        const char* label;
+        bool begin_fails;
+        QStringList steps;
+    } cases[] = {
+        {"begin", true, {"begin"}},
+        {"reread", false, {"begin", "SELECT", "rollback"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        update_window w;
+        kk_recording_driver driver(w.z);
+        if (c.begin_fails)
+            driver.transaction_answers = {kk_recording_driver::native_error("53300", "too many")};
+        else
+            driver.exec_answers = {kk_recording_driver::refusal("55P03", "lock not available")};
+        w.record("3", "7", "a", "b");
+        EXPECT_EQ(w.top()->program_i(0, "REAL"), 1);
+        EXPECT_EQ(w.outcome(), "Error");
+        EXPECT_EQ(steps(driver), c.steps);
     }
 }
 
@@ -199,10 +271,11 @@ TEST(update_step_sections, sections_frame_the_work_and_failures_roll_back) {
 
 // The interpreter clears the error texts at the end of a section that succeeds and
 // leaves its own when one fails; the record's row in the result rows holds CODE, NAME
-// and Z_CANCEL.
-TEST(update_step_sections, a_refusal_keeps_its_words_past_stop_after_and_the_rows_what_was_read) {
+// and Z_CANCEL. A refused record, in a test run too, keeps what was typed; a stored
+// one holds what the table now holds, which a test run does not touch.
+TEST(update_step_sections, a_refusal_keeps_its_words_past_stop_after_and_the_rows_what_was_typed) {
     const QVector<QString> read{"7", "a", " "};
-    const QVector<QString> changed{"7", "b", " "};
+    const QVector<QString> typed{"7", "b", " "};
     const struct {
         const char* label;
         const char* environment;
@@ -214,9 +287,10 @@ TEST(update_step_sections, a_refusal_keeps_its_words_past_stop_after_and_the_row
         const char* db_error_code;
         const QVector<QString>& rows;
     } cases[] = {
-        {"refused_after_passes", "REAL", true, 0, "", 1, "refused write", "P23505", read},
-        {"refused_after_fails", "REAL", true, 5, "after failed", 1, "after failed", "", read},
-        {"stored", "REAL", false, 0, "", 0, "", "", changed},
+        {"refused_after_passes", "REAL", true, 0, "", 1, "refused write", "P23505", typed},
+        {"refused_after_fails", "REAL", true, 5, "after failed", 1, "after failed", "", typed},
+        {"refused_in_a_test_run", "TEST", true, 0, "", 1, "refused write", "P23505", typed},
+        {"stored", "REAL", false, 0, "", 0, "", "", typed},
         {"stored_by_a_test_run", "TEST", false, 0, "", 0, "", "", read},
     };
     for (const auto& c : cases) {
@@ -241,8 +315,7 @@ TEST(update_step_sections, a_refusal_keeps_its_words_past_stop_after_and_the_row
         EXPECT_TRUE(w.z->error_text.contains(c.error_text)) << w.z->error_text.toStdString();
         EXPECT_EQ(w.z->db_error_code.toStdString(), c.db_error_code);
         EXPECT_EQ(p->s_rows_n->v, c.rows);
-        // A refused record shows the values the rows hold.
-        EXPECT_EQ(w.name->value_s.toStdString(), c.result == 0 ? "b" : "a");
+        EXPECT_EQ(w.name->value_s.toStdString(), "b");
     }
 }
 
@@ -423,6 +496,96 @@ TEST_P(update_servers, add_change_cancel_revive_and_a_row_changed_meanwhile) {
     EXPECT_EQ(w.top()->program_i(0, "REAL"), 1);
     EXPECT_EQ(w.outcome(), "Changed");
     EXPECT_EQ(row(), "other");
+}
+
+// What a server does with a write it takes no row of, and with one it finds but leaves
+// as it was. On PostgreSQL a rule that does nothing instead, or a trigger that drops
+// the row, makes the add, change or cancel touch no row without an error: the record
+// is not done and nothing of it is stored. A trigger that keeps the row's values
+// leaves a change that the row was found for: it stands on both servers (MariaDB
+// counts the rows it found, not only those it changed).
+TEST_P(update_servers, a_write_the_server_sets_aside_is_refused_and_one_it_finds_stands) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    const kk_test_db::product p = GetParam();
+    const bool postgresql = p == kk_test_db::postgresql;
+    update_window w(kk_test_db::product_text_s(p));
+    const QString schema = w.mt.sql_n->m_real_dbo_zzzzzz_s().chopped(6);
+    const QString table = schema + "TST_RT45_ITEM";
+    const QString function = schema + "tst_rt45_trigger";
+    w.top()->main_table_s = table;
+    w.top()->main_table_sql_s = table;
+    w.code->type1_s = "X";
+    // A statement of a connection apart; "" or why it failed.
+    const auto apart = [p](QString text) {
+        const QString first = kk_rows_apart(p, text).value(0).value(0);
+        return (first.startsWith("error ") ? first : QString()).toStdString();
+    };
+    const QString drop_function = postgresql ? "DROP FUNCTION IF EXISTS " + function + "()" : QString("SELECT 1");
+    const QString none = "CREATE FUNCTION @F() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$";
+    const QString none_trigger = "CREATE TRIGGER tst_rt45_none BEFORE INSERT OR UPDATE ON @T FOR EACH ROW EXECUTE "
+                                 "FUNCTION @F()";
+    // The row's own columns set back to what they were, the audit columns included.
+    QStringList keep{"NEW.NAME = OLD.NAME"};
+    for (const QString& column : w.mt.z_all_name_s("").split(','))
+        keep << "NEW." + column + " = OLD." + column;
+    const QStringList kept =
+        postgresql ? QStringList{"CREATE FUNCTION @F() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN OLD; END$$",
+                                 "CREATE TRIGGER tst_rt45_keep BEFORE UPDATE ON @T FOR EACH ROW EXECUTE FUNCTION @F()"}
+                   : QStringList{"CREATE TRIGGER @Stst_rt45_keep BEFORE UPDATE ON @T FOR EACH ROW SET " +
+                                 keep.join(", ")};
+    const struct {
+        const char* label;
+        bool postgresql_only;
+        QStringList objects;  // @T the table, @F the trigger function, @S the schema and a dot
+        const char* op;
+        int result;
+        const char* outcome;
+        const char* after;  // the row as a connection apart reads it
+    } cases[] = {
+        {"rule_add", true, {"CREATE RULE tst_rt45_rule AS ON INSERT TO @T DO INSTEAD NOTHING"}, "2", 1, "Error", ""},
+        {"rule_change", true, {"CREATE RULE tst_rt45_rule AS ON UPDATE TO @T DO INSTEAD NOTHING"}, "3", 1, "Error",
+         "first"},
+        {"rule_cancel", true, {"CREATE RULE tst_rt45_rule AS ON UPDATE TO @T DO INSTEAD NOTHING"}, "1", 1, "Error",
+         "first"},
+        {"trigger_add", true, {none, none_trigger}, "2", 1, "Error", ""},
+        {"trigger_change", true, {none, none_trigger}, "3", 1, "Error", "first"},
+        {"trigger_cancel", true, {none, none_trigger}, "1", 1, "Error", "first"},
+        {"kept_as_it_was", false, kept, "3", 0, "Change OK", "first"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.postgresql_only && !postgresql)
+            continue;
+        ASSERT_EQ(apart("DROP TABLE IF EXISTS " + table), "");
+        ASSERT_EQ(apart(drop_function), "");
+        ASSERT_EQ(apart("CREATE TABLE " + table + " (CODE CHAR(8) NOT NULL, NAME VARCHAR(20) DEFAULT ' ' NOT NULL," +
+                        w.mt.z_create_s() + ", PRIMARY KEY (CODE))"),
+                  "");
+        struct dropper {
+            std::function<std::string(QString)> apart;
+            QString table, function;
+            ~dropper() {
+                apart("DROP TABLE IF EXISTS " + table);
+                apart(function);
+            }
+        } drop{apart, table, drop_function};
+        if (QString(c.op) != "2") {
+            w.record("2", "A1", "", "first");
+            ASSERT_EQ(w.top()->program_i(0, "REAL"), 0) << w.z->error_text.toStdString();
+        }
+        for (QString object : c.objects)
+            ASSERT_EQ(apart(object.replace("@T", table).replace("@F", function).replace("@S", schema)), "");
+
+        w.record(c.op, "A1", QString(c.op) == "2" ? "" : "first", QString(c.op) == "3" ? "second" : "first");
+        EXPECT_EQ(w.top()->program_i(0, "REAL"), c.result) << w.z->error_text.toStdString();
+        EXPECT_EQ(w.outcome(), c.outcome);
+        if (c.result != 0) {
+            EXPECT_EQ(w.z->error_text, "Error (" + table + ")");
+        }
+        EXPECT_EQ(w.top()->transaction_open_i, 0);
+        const QStringList row = kk_rows_apart(p, "SELECT NAME,Z_CANCEL FROM " + table + " WHERE CODE='A1'").value(0);
+        EXPECT_EQ(row.join("|").toStdString(), c.after + std::string(*c.after ? "|" : ""));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, update_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),

@@ -59,7 +59,7 @@ const text_case text_cases[] = {
      "open |Driver={IBM DB2 ODBC DRIVER};Servername=DB2HOST;Port=50001;Database=K_SYS;"
      "Uid=K_SYS_R_D_ZZZZ;Pwd=pw1;||"},
     {"mariadb", 'L', "MRDB10", "127.0.0.1", "", "K_SYS_R_D_ZZZZ", "pw1", "QODBC3",
-     "open |Driver={MariaDB ODBC 3.1 Driver};Server=127.0.0.1;Uid=K_SYS_R_D_ZZZZ;Pwd=pw1;CONN_TIMEOUT=30;||"},
+     "open |Driver={MariaDB ODBC 3.1 Driver};Server=127.0.0.1;Option=2;Uid=K_SYS_R_D_ZZZZ;Pwd=pw1;CONN_TIMEOUT=30;||"},
     {"postgresql", 'P', "P15", "PGHOST", "", "k_sys_r_d_zzzz", "pw1", "QPSQL",
      "open PGHOST|k_sys|k_sys_r_d_zzzz|pw1"},
     {"firebird", 'D', "D3", "FBHOST", "", "K_SYS_R_D_ZZZZ", "pw1", "QODBC3",
@@ -71,7 +71,8 @@ const text_case text_cases[] = {
      "open |Uid=K_SYS_R_D_ZZZZ;Pwd=pw1;||"},
     // A value holding a separator or a brace is braced, its closing braces doubled.
     {"password_with_separator_and_braces", 'L', "MRDB10", "127.0.0.1", "", "K_SYS_R_D_ZZZZ", "a;b}c{", "QODBC3",
-     "open |Driver={MariaDB ODBC 3.1 Driver};Server=127.0.0.1;Uid=K_SYS_R_D_ZZZZ;Pwd={a;b}}c{};CONN_TIMEOUT=30;||"},
+     "open |Driver={MariaDB ODBC 3.1 Driver};Server=127.0.0.1;Option=2;Uid=K_SYS_R_D_ZZZZ;Pwd={a;b}}c{};"
+     "CONN_TIMEOUT=30;||"},
     {"server_with_separator", 'M', "M2019", "H;Database=x", "", "U", "p", "QODBC3",
      "open |Driver={SQL Server};Server={H;Database=x};Uid=U;Pwd=p;||"},
     {"oracle_host_with_separator", 'O', "O19", "H;X", "ORCL", "U", "p", "QODBC3",

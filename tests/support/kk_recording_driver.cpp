@@ -21,6 +21,8 @@ public:
     bool exec_b(QString statement) override {
         owner_p->log.append("exec " + statement);
         current = kk_recording_driver::answer();
+        // Unscripted, it tells no count of the rows it touched, as a driver that cannot.
+        current.affected = -1;
         row_i = -1;
         if (!owner_p->exec_answers.isEmpty())
             current = owner_p->exec_answers.takeFirst();

@@ -14,7 +14,8 @@ class kk_z_l;
 // A stand-in for the database products that the tests cannot start. Installed in a
 // context, it makes the driver of every connection object made afterwards; those
 // drivers keep each call in one log and answer from scripts, front first. A call with
-// no scripted answer left succeeds (a statement then has no fields and no rows).
+// no scripted answer left succeeds (a statement then has no fields and no rows, and
+// its count of rows touched is -1, not told).
 //
 // Log lines: "driver " + Qt driver name; "open " + host|database|user|password (an
 // ODBC connection puts its whole text in database); "begin", "commit", "rollback";

@@ -10,6 +10,7 @@
 #include <QChar>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -386,6 +387,14 @@ public:
     QString failure_code_s;
     QString failure_word_s;
     const int update_step_i[7] = {1, 2, 3, 4, 5, 6, 7};
+    // What the step's re-read under the lock found of the record in the table it
+    // stores to: -1 nothing yet, 0 no live row, 1 a live row.
+    int reread_found_i = -1;
+    // Per record number, for the records of the list that a try left not done: the
+    // values the table holds (those the try started from), until the record is stored
+    // or the list is read again; and whether the table holds the record live.
+    QHash<int, QStringList> table_values_h;
+    QHash<int, bool> table_present_h;
     // The update step of the record: 0 committed (or suspended in a called level), 1
     // rolled back. lenient 0 is the strict mode.
     int program_i(int lenient, QString environment);
@@ -402,13 +411,42 @@ public:
     void data_cancel_v(QString list);
     void data_to_sql0_v();
     // The DATA items of the current record from s_rows_n ("" where the rows hold
-    // nothing): what was read or last stored.
+    // nothing): what the record shows.
     void data_from_sql0_v();
     // INPUT programs: the record's row painted again with the values s_rows_n holds,
     // the context's error texts kept.
     void data_show_sql0_v();
     // A record-state entry for the record number, extending the list with -1 first.
     void record_state_set_v(int record, int state);
+    // True when the table holds the record live, as far as the list knows: read and
+    // untouched, stored live by the last try, or found live by a try left not done.
+    bool record_present_b(int record);
+private:
+    // The stages of the update step, in turn. Each answers with the stage to go on
+    // with and moves *level, the end the step is heading for.
+    // The start: a step resumed after a call, or a fresh one.
+    int program_start_i(int* level);
+    // The STOP_BEFORE section; suspended when it called another level.
+    int program_before_i(QString environment, int* level);
+    // The work on the main table: the re-read under the lock and the operation.
+    int program_work_i(QString op, int lenient, QString environment, int* level);
+    // The outcome of work done, and the transaction STOP_AFTER runs in.
+    void program_success_v(QString op, int* level);
+    // The STOP_AFTER section, after a failure too; true when it called another level.
+    bool program_after_b(QString environment, bool resumed, int* level);
+    // COMMIT or ROLLBACK, and the record's row in the result rows.
+    int program_end_i(QString op, QString environment, int level);
+    // Opens the step's transaction unless one is open; false when BEGIN failed.
+    bool program_begin_b();
+    // One write of the operation; a write that touches no row is refused, as the
+    // server did not do the work. done_index is the outcome when it went through.
+    int program_write_i(QString statement, int done_index);
+    // The record after a try left not done: it keeps what was typed, and the list
+    // keeps what the table holds; present tells whether the table holds it live.
+    void record_refused_v(bool present);
+    // The record after its work stood: the rows hold what the table now holds.
+    void record_stored_v(QString op);
+public:
 
     // ---- display and message line ----
     // An item with the record offsets for the lists "DATA" and "START", else none.
@@ -686,7 +724,8 @@ private:
     void main_wait_enter_v(int state, int* key, int mode);
     int main_wait_item_i(int* walked);
     int main_wait_at_i(int* key);
-    // The status line, the scroll position and the outcome of the last record.
+    // The scroll position, the outcome of the last record, and the status line with
+    // the choices of the record as it stands.
     void main_wait_show_v();
     // The operation codes the current record of an input form's list offers.
     void main_wait_choices_v();

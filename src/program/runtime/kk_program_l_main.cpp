@@ -139,10 +139,9 @@ int kk_program_l::main_entry_i(int* key, bool shift, int mode) {
             if (program_kind_s == "NOT" || sw_input_set)
                 display_v("", 2, 1, 1, QChar('N'));
             if (program_kind_s == "INPUT") {
-                // The JUDGE step stands at no record: the values go back into the
-                // confirmed record's own row, not onto the lines of the form.
-                set_line_column_v();
-                data_cancel_v("DATA");
+                // The JUDGE step stands at no record: the record's own row shows again
+                // what it showed before, not the lines of the form.
+                data_show_sql0_v();
                 return 12;
             }
             if (last_data_input_i != -1) {
@@ -432,8 +431,10 @@ int kk_program_l::main_query_i(int* key) {
 }
 
 void kk_program_l::main_record_list_v(int sw) {
+    // The try's own edits are dropped: the record shows what its row holds, what was
+    // typed in a try left not done included.
     if (sw <= 11)
-        data_cancel_v("DATA");
+        data_show_sql0_v();
     if (sw <= 12) {
         kind_s = "START";
         data_index_i = 0;
@@ -643,7 +644,6 @@ int kk_program_l::main_wait_i(int state, int* key, int mode, int* walked) {
     if (next != go_on)
         return next;
     main_wait_show_v();
-    main_wait_choices_v();
     main_wait_keyboard_v(key);
     if (!main_wait_passes_b(*key))
         return main_wait_stop_i();
@@ -728,13 +728,17 @@ void kk_program_l::main_wait_show_v() {
         const int value = (page_no_i - 1) * record_rows_i + page_base_i - 1;
         window->y_scroll_set_value_v(qBound(0, value, qMax(0, window->y_scroll_max_i())));
     }
+    // The status line shows the choices of the record as it stands after the step.
+    const bool input = program_kind_s == "INPUT";
+    if (record_message_i != -1 && input)
+        record_state_set_v(record_no_i, record_message_i);
+    main_wait_choices_v();
     display_page_v();
     if (record_message_i != -1) {
-        if (program_kind_s != "INPUT") {
+        if (!input) {
             message_item->value_s = language_text_s(record_message_i);
             display_msg_v(-1);
         } else {
-            record_state_set_v(record_no_i, record_message_i);
             kk_data_l* first = z_p->at_da(da_data_n, 0);
             display_v(language_text_s(record_message_i), record_y_i + (first ? first->line : 0), record_x_i + 1, 10,
                       QChar('L'));
@@ -749,9 +753,7 @@ void kk_program_l::main_wait_choices_v() {
         return;
     start->check_s.clear();
     if (record_no_i < z_p->count_i_i(record_state_n)) {
-        const int state = z_p->at_i(record_state_n, record_no_i);
-        const QString text = state >= 0 ? z_p->at_s(z_p->lang_values, state) : QString();
-        const bool present = state == -2 || text.startsWith(QChar('2'));
+        const bool present = record_present_b(record_no_i);
         QStringList choices;
         if (present && option_value_i("0") != 0)
             choices << "0," + z_p->lang_find_s("START_0");

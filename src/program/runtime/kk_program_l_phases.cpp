@@ -1,7 +1,6 @@
 // Small steps of the state machine around the phases: entering the DATA and SET
 // phases, keeping and restoring the shown values, and carrying values between the
-// record and the result rows: stored values into the rows, the rows' values back into
-// a record that was not stored.
+// record and the result rows, which hold what each record of the list shows.
 
 #include "kk_data_l.h"
 #include "kk_program_l.h"
@@ -36,6 +35,12 @@ void kk_program_l::data_save_v(QString list) {
         kk_data_l* item = z_p->at_da(items, i);
         item->old_s = item->value_s;
     }
+    // A record that a try left not done shows what was typed; what the next try is
+    // compared with, and which columns a change writes, stay what the table holds.
+    const auto kept = table_values_h.constFind(record_no_i);
+    if (list == "DATA" && program_kind_s == "INPUT" && kept != table_values_h.constEnd())
+        for (int i = 1; i < z_p->count_da_i(items); ++i)
+            z_p->at_da(items, i)->old_s = kept->value(i - 1);
 }
 
 void kk_program_l::data_cancel_v(QString list) {

@@ -83,6 +83,9 @@ bool kk_program_l::run_sql_b() {
     record_count_i = rows;
     z_p->clear_i_v(record_state_n);
     z_p->add_i(record_state_n, 0);
+    // Every row shows what the table holds again.
+    table_values_h.clear();
+    table_present_h.clear();
 
     // A form without a record list pages one record at a time.
     const int page = qMax(page_records_i, 1);
