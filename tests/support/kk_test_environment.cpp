@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "kk_test_environment.h"
+
 namespace {
 
 struct test_environment {
@@ -27,16 +29,20 @@ struct test_environment {
             setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
         }
     }
-    ~test_environment() {
+    ~test_environment() { end(); }
+    void end() {
         std::error_code ignored;
         if (!runtime_dir.empty())
             std::filesystem::remove_all(runtime_dir, ignored);
+        runtime_dir.clear();
     }
 };
 
-const test_environment environment;
+test_environment environment;
 
 }  // namespace
+
+void kk_test_environment_end() { environment.end(); }
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __lsan_default_options() { return "suppressions=" KK_LSAN_SUPPRESSIONS ":print_suppressions=0"; }

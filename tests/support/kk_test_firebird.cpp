@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "kk_sql_qt_driver_l.h"
+#include "kk_test_environment.h"
 #include "kk_z_l.h"
 
 namespace {
@@ -111,6 +112,8 @@ void kk_test_firebird::end_program(int status) {
         call(0, reason_application_stopped);
     fflush(stdout);
     fflush(stderr);
+    // No static destructor runs after this: the runtime folder goes first.
+    kk_test_environment_end();
     _exit(status);
 }
 
