@@ -53,7 +53,11 @@ public:
     // opened (the server was told). The local file is the temporary folder + path2.
     int client(QString word, QString path1, QString path2, kk_z_mt_l* z_mt);
     // The upload of a local file in blocks, and the download into one; 0, 1 or -1 as
-    // client. A failed download deletes the file it created.
+    // client. A download takes the local file's place only when it was received and
+    // closed whole ("write error(" + path + ")" where it cannot, result 1): a failed one
+    // leaves a file that was there byte for byte as it was, and none where there was none.
+    // A file the user may not write, or one whose download can be made nowhere but in
+    // the file itself, is refused at the first block as a file that cannot be opened.
     int read(QTcpSocket* socket, QString path);
     int write(QTcpSocket* socket, QString path);
     // ---- end of TCP client of the server program ----

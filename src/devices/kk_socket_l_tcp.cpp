@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
 
 #include "kk_password_l.h"
@@ -16,6 +17,35 @@ const int block_limit = block_data + 1;
 const char good = '0';
 
 bool good_b(const QByteArray& answer) { return !answer.isEmpty() && answer.at(0) == good; }
+
+// A download is written to a file of its own beside the local file (or, where that folder
+// takes no new name, in the system's temporary folder), so that a download that breaks
+// off leaves a file that was there as it was. A link, a pipe or a folder planted at the
+// name is opened in place, so that the open refuses it with its own message; where
+// nothing is there and no file can be made beside it, the download goes in place too,
+// and a failure then has nothing to lose. 0 opened, staged naming the file of its own
+// (empty: the local file itself); 1 and 2 as for open_write_i.
+int download_open_i(kk_z_l* z, QFile* file, const QString& path, QString* staged) {
+    const QFileInfo info(path);
+    const bool replaces = info.isFile() && !info.isSymLink();
+    if (replaces || (!info.exists() && !info.isSymLink())) {
+        // The rename that puts the download in place asks nothing of the file it replaces.
+        if (!z->may_write_b(path, false))
+            return 2;
+        *staged = z->staged_name_s(path, info.fileName() + ".download-", "");
+        // Written in place, a failed download would cut the old file short.
+        if (staged->isEmpty() && replaces)
+            return 2;
+    }
+    file->setFileName(staged->isEmpty() ? path : *staged);
+    const int opened = z->open_write_i(file, false, true);
+    if (opened != 0 && !staged->isEmpty()) {
+        QFile::remove(*staged);
+        staged->clear();
+        return 2;
+    }
+    return opened;
+}
 
 }  // namespace
 
@@ -151,7 +181,8 @@ int kk_socket_l::read(QTcpSocket* socket, QString path) {
 }
 
 int kk_socket_l::write(QTcpSocket* socket, QString path) {
-    QFile file(path);
+    QFile file;
+    QString staged;
     bool created = false;
     int result = 0;
     for (;;) {
@@ -168,7 +199,7 @@ int kk_socket_l::write(QTcpSocket* socket, QString path) {
         if (!created) {
             // A pipe or a link planted at the name is refused with its own message; it
             // is not this download's file, so a failure leaves it where it was.
-            const int opened = z_p->open_write_i(&file, false, false);
+            const int opened = download_open_i(z_p, &file, path, &staged);
             if (opened != 0) {
                 if (opened == 2)
                     z_p->error_text = "open write error(" + path + ")";
@@ -197,7 +228,11 @@ int kk_socket_l::write(QTcpSocket* socket, QString path) {
             z_p->error_text = file.errorString();
             result = 1;
         }
-        if (result != 0)
+        if (result == 0 && !staged.isEmpty() && !z_p->replace_b(staged, path, path))
+            result = 1;
+        if (result != 0 && !staged.isEmpty())
+            QFile::remove(staged);
+        else if (result != 0)
             z_p->delete_file_b(path, "");
     }
     return result;

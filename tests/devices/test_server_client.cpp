@@ -5,13 +5,20 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kk_bind_mount.h"
 #include "kk_password_l.h"
 #include "kk_planted_pipe.h"
 #include "kk_recording_driver.h"
+#include "kk_replaced_file.h"
+#include "kk_small_disk.h"
 #include "kk_socket_l.h"
 #include "kk_sql_l.h"
 #include "kk_test_db.h"
@@ -25,7 +32,8 @@ namespace {
 // The server program as the client must find it. Each step waits for a number of
 // bytes from the client (the request line, a block, an acknowledgement, a notice),
 // keeps them, and answers with its parts: the first at once, each further one after
-// split_ms more, so that one answer can reach the client in pieces.
+// split_ms more, so that one answer can reach the client in pieces. An empty part drops
+// the connection.
 struct step {
     int expect;
     std::vector<QByteArray> reply;
@@ -60,7 +68,9 @@ private:
             for (const QByteArray& part : steps_[next_].reply) {
                 QPointer<QTcpSocket> to = peer;
                 QTimer::singleShot(delay, &server, [to, part] {
-                    if (to)
+                    if (to && part.isEmpty())
+                        to->disconnectFromHost();
+                    else if (to)
                         to->write(part);
                 });
                 delay += split_ms;
@@ -116,6 +126,11 @@ QByteArray block(QByteArray data) { return "0" + data; }
 
 int request_size(client_side& c, QString word, QString path1, QString path2) {
     return c.request(word, path1, path2).size();
+}
+
+// Every name in a folder, hidden ones included.
+QStringList names_in(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 }  // namespace
@@ -193,29 +208,54 @@ TEST(DevServerClient, BlockThatTcpSplitsIsReadAsOne) {
     EXPECT_TRUE(server.unexpected.isEmpty());
 }
 
-TEST(DevServerClient, FailedDownloadLeavesNoFile) {
+// A download that fails half way leaves a file that stood at the name byte for byte, with
+// its rights, and no partial file where there was none; nothing of its own stays behind.
+TEST(DevServerClient, FailedDownloadKeepsTheOldFileOrLeavesNone) {
     struct Case {
         const char* name;
         std::vector<QByteArray> blocks;  // the answers to the request and to each acknowledgement
         int wait_ms;
+        int free_pages;  // -1: no small disk; else the temporary folder is one with that many pages free
         const char* error;
     };
     const Case cases[] = {
-        {"third block refused", {block("abc"), block("def"), "1disk full"}, 300000, "disk full"},
-        {"more than a block at once", {block(QByteArray(1029, 'y'))}, 300000, "bad block (SERVER_GET)"},
-        {"server goes silent", {block("abc")}, 300, "time out (SERVER_GET)"},
+        {"third block refused", {block("abc"), block("def"), "1disk full"}, 300000, -1, "disk full"},
+        {"more than a block at once", {block(QByteArray(1029, 'y'))}, 300000, -1, "bad block (SERVER_GET)"},
+        {"server goes silent", {block("abc")}, 300, -1, "time out (SERVER_GET)"},
+        {"connection dropped", {block("abc"), block("def"), ""}, 300000, -1, "The remote host closed the connection"},
+        {"the disk is full", std::vector<QByteArray>(12, block(QByteArray(1024, 'n'))), 300000, 1,
+         "No space left on device"},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        client_side c;
-        c.z->server_wait_ms = k.wait_ms;
-        std::vector<step> steps = {{request_size(c, "SERVER_GET", "TMP", "PART.BIN"), {k.blocks[0]}}};
-        for (size_t i = 1; i < k.blocks.size(); ++i)
-            steps.push_back({1, {k.blocks[i]}});
-        stand_in server(steps);
-        EXPECT_EQ(c.client(server, "SERVER_GET", "TMP", "PART.BIN"), 1);
-        EXPECT_EQ(c.z->error_text, QString(k.error));
-        EXPECT_FALSE(QFileInfo::exists(c.local("PART.BIN")));
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (existed ? ", over a file" : ", no file there"));
+            client_side c;
+            c.z->server_wait_ms = k.wait_ms;
+            std::unique_ptr<kk_small_disk> disk;
+            if (k.free_pages >= 0) {
+                disk = std::make_unique<kk_small_disk>(c.tmp_path());
+                KK_REQUIRE_SMALL_DISK(*disk);
+            }
+            const QString path = c.local("PART.BIN");
+            if (existed) {
+                write_file(path, "old content\n");
+                ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+            }
+            if (disk) {
+                ASSERT_TRUE(disk->fill_b(k.free_pages));
+            }
+            const kk_file_face before = kk_file_face_of(path);
+            const QStringList names = names_in(c.tmp_path());
+            std::vector<step> steps = {{request_size(c, "SERVER_GET", "TMP", "PART.BIN"), {k.blocks[0]}}};
+            for (size_t i = 1; i < k.blocks.size(); ++i)
+                steps.push_back({1, {k.blocks[i]}});
+            stand_in server(steps);
+            EXPECT_EQ(c.client(server, "SERVER_GET", "TMP", "PART.BIN"), 1);
+            EXPECT_EQ(c.z->error_text, QString(k.error));
+            EXPECT_EQ(file_bytes(path), existed ? QByteArray("old content\n") : QByteArray("<none>"));
+            EXPECT_EQ(kk_file_face_of(path), before);
+            EXPECT_EQ(names_in(c.tmp_path()), names);
+        }
     }
 }
 
@@ -244,21 +284,23 @@ TEST(DevServerClient, LocalFileThatCannotBeOpenedIsToldToTheServer) {
     }
 }
 
-// A pipe or a link someone planted in the shared temporary folder is refused at once,
+// A pipe, a link or a folder someone planted in the shared temporary folder is refused at once,
 // told to the server as any local file that cannot be opened, and left where it is.
-TEST(DevServerClient, PlantedPipeOrLinkIsRefusedAtOnceAndLeftAlone) {
+TEST(DevServerClient, PlantedPipeLinkOrFolderIsRefusedAtOnceAndLeftAlone) {
+    enum class planted { pipe, link, folder };
     struct Case {
         const char* name;
         const char* word;
-        bool link;  // a link to a file of the user, else a pipe
+        planted what;       // a link points to a file of the user
         QByteArray answer;  // to the request
         const char* error;
     };
     const Case cases[] = {
-        {"pipe at the download's file", "SERVER_GET", false, block("abc"), "not regular file("},
-        {"link at the download's file", "SERVER_GET", true, block("abc"), "symbolic link refused("},
-        {"pipe at the upload's file", "SERVER_PUT", false, "0", "not regular file("},
-        {"link at the upload's file", "SERVER_PUT", true, "0", "symbolic link refused("},
+        {"pipe at the download's file", "SERVER_GET", planted::pipe, block("abc"), "not regular file("},
+        {"link at the download's file", "SERVER_GET", planted::link, block("abc"), "symbolic link refused("},
+        {"folder at the download's file", "SERVER_GET", planted::folder, block("abc"), "not regular file("},
+        {"pipe at the upload's file", "SERVER_PUT", planted::pipe, "0", "not regular file("},
+        {"link at the upload's file", "SERVER_PUT", planted::link, "0", "symbolic link refused("},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -269,11 +311,13 @@ TEST(DevServerClient, PlantedPipeOrLinkIsRefusedAtOnceAndLeftAlone) {
         const QString victim = c.home.path("OWN.TXT");
         write_file(victim, "own");
         std::unique_ptr<kk_planted_pipe> pipe;
-        if (k.link)
+        if (k.what == planted::link)
             ASSERT_TRUE(QFile::link(victim, path));
+        else if (k.what == planted::folder)
+            ASSERT_TRUE(QDir().mkdir(path));
         else
             pipe = std::make_unique<kk_planted_pipe>(path);
-        ASSERT_TRUE(k.link || pipe->planted());
+        ASSERT_TRUE(!pipe || pipe->planted());
         const QString error = QString(k.error) + path + ")";
         const QByteArray notice = ("9" + error).toUtf8();
         stand_in server({{request_size(c, k.word, "TMP", "PLANTED.BIN"), {k.answer}}, {notice.size(), {"0"}}});
@@ -283,7 +327,8 @@ TEST(DevServerClient, PlantedPipeOrLinkIsRefusedAtOnceAndLeftAlone) {
         EXPECT_EQ(server.heard[1], notice);
         EXPECT_FALSE(pipe && pipe->rescued());
         const QFileInfo left(path);
-        EXPECT_TRUE(k.link ? left.isSymLink() : left.exists() && !left.isFile());
+        EXPECT_TRUE(k.what == planted::link ? left.isSymLink() : left.exists() && !left.isFile());
+        EXPECT_EQ(names_in(c.tmp_path()), QStringList{"PLANTED.BIN"});
         EXPECT_EQ(file_bytes(victim), QByteArray("own"));
     }
 }
@@ -344,5 +389,146 @@ TEST(DevServerClient, NoConversationWithoutListenerClockOrSafePath) {
         EXPECT_EQ(c.mt.socket_n->client("SERVER_GET", "TMP", k.path2, &c.mt), 1);
         EXPECT_EQ(c.z->error_text, k.error);
         EXPECT_EQ(server.connections, 0);
+    }
+}
+
+namespace {
+
+// Who can make a case: root passes every permission check, and only root mounts a file or
+// gives one to another user.
+enum class runs_as { anyone, root, ordinary_user };
+
+bool runs_here_b(runs_as who) { return who == runs_as::anyone || (who == runs_as::root) == (::geteuid() == 0); }
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+}  // namespace
+
+// A download over a file takes its place only as a whole, and leaves it what it was to
+// others. Where no file can be made beside it, the download is made in the system's
+// temporary folder and written into it, its room reserved first; where it can be made
+// nowhere, or the user may not write the file, it is refused at its first block as a
+// file that cannot be opened. The old content stays on every road that fails.
+TEST(DevServerClientRights, DownloadOverAFileKeepsWhatTheFileIsToOthers) {
+    using make_fn = std::function<void(client_side&, const QString&, std::unique_ptr<kk_bind_mount>&)>;
+    struct Case {
+        const char* label;
+        runs_as who;
+        int free_pages;  // -1: no small disk; else the temporary folder is one without a free inode
+        bool stage;      // the system's temporary folder takes a new file
+        make_fn make;
+        const char* seen;  // another name, under the home, where the new content must show
+        int result;
+        const char* error;  // "%P" the file; empty where the download takes its place
+    };
+    const make_fn nothing = [](client_side&, const QString&, std::unique_ptr<kk_bind_mount>&) {};
+    const make_fn read_only = [](client_side&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+        ASSERT_EQ(::chmod(encoded(target).constData(), 0444), 0);
+    };
+    const Case cases[] = {
+        {"its group may read", runs_as::anyone, -1, true,
+         [](client_side&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+             ASSERT_EQ(::chmod(encoded(target).constData(), 0640), 0);
+         },
+         nullptr, 0, ""},
+        {"a second name", runs_as::anyone, -1, true,
+         [](client_side& c, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+             ASSERT_EQ(::link(encoded(target).constData(), encoded(c.home.path("other")).constData()), 0);
+         },
+         "other", 0, ""},
+        {"an access list that names a user and shuts the group out", runs_as::anyone, -1, true,
+         [](client_side&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+             ASSERT_EQ(::chmod(encoded(target).constData(), 0640), 0);
+             ASSERT_EQ(kk_access_list_s(target, "u:daemon:r--,g::---").toStdString(), "");
+         },
+         nullptr, 0, ""},
+        {"a file mounted at the name", runs_as::root, -1, true,
+         [](client_side& c, const QString& target, std::unique_ptr<kk_bind_mount>& mount) {
+             ASSERT_TRUE(QFile::copy(target, c.home.path("mounted")));
+             mount = std::make_unique<kk_bind_mount>(c.home.path("mounted"), target);
+             ASSERT_TRUE(mount->mounted()) << mount->why.toStdString();
+         },
+         "mounted", 0, ""},
+        {"another owner", runs_as::root, -1, true,
+         [](client_side&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+             ASSERT_EQ(::chown(encoded(target).constData(), 65534, gid_t(-1)), 0);
+         },
+         nullptr, 0, ""},
+        {"a folder the user may not add to", runs_as::ordinary_user, -1, true,
+         [](client_side& c, const QString&, std::unique_ptr<kk_bind_mount>&) {
+             ASSERT_EQ(::chmod(encoded(c.tmp_path()).constData(), 0555), 0);
+         },
+         nullptr, 0, ""},
+        {"no free inode", runs_as::anyone, 10, true, nothing, nullptr, 0, ""},
+        {"no free inode nor room for the download", runs_as::anyone, 0, true, nothing, nullptr, 1,
+         "write error(%P)"},
+        {"no free inode, and nowhere else to make the download", runs_as::anyone, 10, false, nothing, nullptr, -1,
+         "open write error(%P)"},
+        {"a file the user may not write", runs_as::ordinary_user, -1, true, read_only, nullptr, -1,
+         "open write error(%P)"},
+        {"a file the user may not write, on a disk without a free inode", runs_as::ordinary_user, 10, true, read_only,
+         nullptr, -1, "open write error(%P)"},
+    };
+    // More than the page the old content holds, so that writing it into the file needs room.
+    QByteArray data;
+    for (int i = 0; i < 5000; ++i)
+        data.append(static_cast<char>(i % 251));
+    for (const Case& k : cases) {
+        if (!runs_here_b(k.who))
+            continue;
+        SCOPED_TRACE(k.label);
+        client_side c;
+        // A client that takes the wrong road fails on the server's silence, not waits long.
+        c.z->server_wait_ms = 3000;
+        std::unique_ptr<kk_small_disk> disk;
+        if (k.free_pages >= 0) {
+            disk = std::make_unique<kk_small_disk>(c.tmp_path(), 256, 16);
+            KK_REQUIRE_SMALL_DISK(*disk);
+        }
+        const QString target = c.local("GOT.BIN");
+        write_file(target, "old content\n");
+        std::unique_ptr<kk_bind_mount> mount;  // goes before the home
+        k.make(c, target, mount);
+        if (HasFatalFailure())
+            return;
+        if (disk) {
+            ASSERT_TRUE(disk->fill_b(k.free_pages));
+            ASSERT_TRUE(disk->fill_inodes_b());
+        }
+        const QString stage = c.home.path("stage");
+        ASSERT_TRUE(QDir().mkpath(stage));
+        const kk_temp_folder staged_there(k.stage ? stage : c.home.path("no such folder"));
+        const kk_file_face before = kk_file_face_of(target);
+        const QStringList names = names_in(c.tmp_path());
+        const QString error = QString(k.error).replace("%P", target);
+        const QByteArray notice = ("9" + error).toUtf8();
+
+        std::vector<step> steps = {{request_size(c, "SERVER_GET", "TMP", "GOT.BIN"), {block(data.left(1024))}}};
+        if (k.result == -1) {
+            steps.push_back({int(notice.size()), {"0"}});
+        } else {
+            for (int at = 1024; at < data.size(); at += 1024)
+                steps.push_back({1, {block(data.mid(at, 1024))}});
+            steps.push_back({1, {block("")}});
+        }
+        stand_in server(steps);
+        const int result = c.client(server, "SERVER_GET", "TMP", "GOT.BIN");
+        ::chmod(encoded(c.tmp_path()).constData(), 0755);
+        EXPECT_EQ(result, k.result) << c.z->error_text.toStdString();
+        if (k.result != 0) {
+            EXPECT_EQ(c.z->error_text, error);
+        }
+        EXPECT_EQ(server.heard.size(), steps.size());
+        if (k.result == -1 && server.heard.size() == 2) {
+            EXPECT_EQ(server.heard[1], notice);
+        }
+        EXPECT_TRUE(server.unexpected.isEmpty());
+        EXPECT_EQ(file_bytes(target), k.result == 0 ? data : QByteArray("old content\n"));
+        if (k.seen) {
+            EXPECT_EQ(file_bytes(c.home.path(k.seen)), data);
+        }
+        EXPECT_EQ(kk_file_face_of(target), before);
+        EXPECT_EQ(names_in(c.tmp_path()), names);
+        EXPECT_EQ(names_in(stage), QStringList());
     }
 }
