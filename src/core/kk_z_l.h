@@ -176,6 +176,11 @@ public:
     QChar db_kind = QChar(' ');
     QString type_legends[12];
     QString page_switch;
+    // What the last statement gave, indexed by sql_count: the rows it fetched (no
+    // more than a row limit lets through), the columns of its result, the rows it
+    // touched (-1 where the driver cannot tell), and which column of its result is
+    // Z_CANCEL (-1 for none).
+    enum sql_count { rows_fetched, columns, rows_affected, cancel_column };
     int sql_counts[4] = {0, 0, 0, -1};
 
     // ---- run-wide lists ----

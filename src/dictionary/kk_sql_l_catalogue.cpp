@@ -176,7 +176,7 @@ int kk_sql_l::get_table(int depth, QString user_class) {
     z_p->to_sa_v(rows_n, &rows);
     if (result != 0)
         return result;
-    if (z_p->sql_counts[0] == 0) {
+    if (z_p->sql_counts[kk_z_l::rows_fetched] == 0) {
         z_p->db_error_code = db->not_exist_code_s;
         z_p->error_text = "not found table (" + table_name_s + ")";
         return 1;

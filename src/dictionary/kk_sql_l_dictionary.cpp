@@ -70,8 +70,7 @@ int kk_sql_l::get_dictionary(QString data_name, QString user_class, QString perm
     const int result = sql(&rows, "SQL", "REAL", user_class, "", text, "", "", "", "");
     if (result != 0)
         return result;
-    // The fetched-row count of the statement just run.
-    if (z_p->sql_counts[0] == 0) {
+    if (z_p->sql_counts[kk_z_l::rows_fetched] == 0) {
         z_p->db_error_code = db->not_exist_code_s;
         z_p->error_text = "not found dictionary (" + data_name + ")";
         return 1;

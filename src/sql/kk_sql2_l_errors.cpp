@@ -186,7 +186,7 @@ QString hide_s(QString text, const QString& hidden) {
 // word of it, its quotes no longer doubled or escaped with a backslash. So the whole
 // text in each of these forms, and each of its words, is hidden in any letter case, the
 // longest first.
-QStringList hidden_texts(const QString& extra) {
+QStringList hidden_texts_sx(const QString& extra) {
     QString written = extra;
     written.replace("''", "'");
     QStringList list{extra, written};
@@ -285,7 +285,7 @@ QString kk_sql2_l::hide_secrets_s(QString text) {
 QString kk_sql2_l::shown_s(QString text) {
     if (statement_extra_s.isEmpty())
         return text;
-    for (const QString& hidden : hidden_texts(statement_extra_s))
+    for (const QString& hidden : hidden_texts_sx(statement_extra_s))
         text = hide_s(std::move(text), hidden);
     return text;
 }

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Indexes of the context's sql_counts.
-const int rows_fetched = 0;
-const int columns = 1;
-const int rows_affected = 2;
-const int cancel_column = 3;
-
 // Kinds whose connection may name a restore database for one statement.
 bool restore_kind_b(QChar kind) { return kind == QChar('I') || kind == QChar('D'); }
 
@@ -61,7 +55,7 @@ bool several_statements_b(const QString& text) {
 int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QString statement,
                    QString file_name, QString file_mode, QString file_options, QString password_key) {
     result_i = 0;
-    z_p->sql_counts[cancel_column] = -1;
+    z_p->sql_counts[kk_z_l::cancel_column] = -1;
     z_p->db_error_code = "";
     z_p->status_word = "";
     statement_password_s.clear();
@@ -241,15 +235,15 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
     z_p->status_word = "";
     int* counts = z_p->sql_counts;
     const int n = driver_n->field_count_i();
-    counts[rows_fetched] = 0;
-    counts[columns] = n;
-    counts[rows_affected] = driver_n->affected_i();
-    counts[cancel_column] = -1;
+    counts[kk_z_l::rows_fetched] = 0;
+    counts[kk_z_l::columns] = n;
+    counts[kk_z_l::rows_affected] = driver_n->affected_i();
+    counts[kk_z_l::cancel_column] = -1;
     date_fields.fill(false, n);
     bool any_date = false;
     for (int i = 0; i < n; ++i) {
         if (driver_n->field_name_s(i).toUpper() == "Z_CANCEL")
-            counts[cancel_column] = i;
+            counts[kk_z_l::cancel_column] = i;
         const QVariant::Type type = driver_n->field_type_n(i);
         date_fields[i] = type == QVariant::Date || type == QVariant::DateTime;
         any_date = any_date || date_fields.at(i);
@@ -260,8 +254,8 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
     const int list_before = list.size();
     kk_zz_l cursor;
     const int limit = z_p->sql_row_limit;
-    while ((limit == 0 || counts[rows_fetched] < limit) && driver_n->next_b()) {
-        ++counts[rows_fetched];
+    while ((limit == 0 || counts[kk_z_l::rows_fetched] < limit) && driver_n->next_b()) {
+        ++counts[kk_z_l::rows_fetched];
         column_i = 0;
         if (sw_file != 0)
             line_s.clear();
@@ -292,7 +286,7 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
                 // The rest of the rows, and what the statements after them give, are
                 // no longer wanted, but the connection must be free of them.
                 const bool ended = driver_n->end_b();
-                counts[rows_fetched] = 0;
+                counts[kk_z_l::rows_fetched] = 0;
                 undo_file_v();
                 if (ended)
                     return error(z_p->sql_text);
@@ -307,7 +301,7 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
     // Rows that ended by an error are no result: nothing of them is handed on.
     if (driver_n->cut_b()) {
         sql_error(driver_n->error_n());
-        counts[rows_fetched] = 0;
+        counts[kk_z_l::rows_fetched] = 0;
         if (sw_file == 0)
             list.resize(list_before);
         else
@@ -331,7 +325,7 @@ int kk_sql2_l::fin() {
     // The last rows reach the file at the close: a file the disk cut short is taken
     // back as one whose read broke off.
     if (write_n->file_n && !write_n->write_close_b()) {
-        z_p->sql_counts[rows_fetched] = 0;
+        z_p->sql_counts[kk_z_l::rows_fetched] = 0;
         undo_file_v();
         result_i = z_p->result_codes[3];
         z_p->error_source = z_p->time_job_flag != 0 ? QString() : z_p->sql_text;

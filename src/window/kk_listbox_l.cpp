@@ -88,8 +88,8 @@ int kk_listbox_l::listbox(int line, int column, int key) {
         if (text.trimmed().startsWith("SELECT ", Qt::CaseInsensitive)) {
             if (!z_mt_p->sql_n || z_mt_p->sql_n->sql_usr3(values_n, text, z_p->default_owner) != 0)
                 return failed();
-            const int count = z_p->sql_counts[1];
-            if (z_p->sql_counts[0] == 0)
+            const int count = z_p->sql_counts[kk_z_l::columns];
+            if (z_p->sql_counts[kk_z_l::rows_fetched] == 0)
                 for (int i = 0; i < count; ++i)
                     z_p->add_s(values_n, "");
             if (count < 1 || count > 2) {

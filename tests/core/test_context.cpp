@@ -51,7 +51,7 @@ TEST(ContextConstruction, CompletionSetsIdentity) {
     EXPECT_EQ(z.receive_fields[6], "0");
     EXPECT_EQ(z.job_code, "ZZZZ000000");
     EXPECT_EQ(z.person, " ");
-    EXPECT_EQ(z.sql_counts[3], -1);
+    EXPECT_EQ(z.sql_counts[kk_z_l::cancel_column], -1);
 }
 
 TEST(ContextMachineName, FirstLineBeforeTheFirstPoint) {

@@ -393,7 +393,7 @@ TEST(system_names_results, counters_read_their_own_query_slot) {
     p->split_char_count_i = 33;
     p->split_form_count_i = 34;
     w.z->sql_count = 35;
-    w.z->sql_counts[0] = 36;
+    w.z->sql_counts[kk_z_l::rows_fetched] = 36;
     w.z->split_count = 37;
     kk_expect_names(p, {
                            {"_SQL_COUNT", true, "10", '+', ""},

@@ -118,8 +118,8 @@ TEST(sqlfile_statements, limit_refusals_and_counters_after_a_failure) {
     w.top()->sql_file_count_i = -7;
     w.top()->sql_file_column_i = -7;
     EXPECT_EQ(w.run("SQL_FILE{F.CSV}{SELECT X FROM NO_SUCH_I16_TABLE}"), 1);
-    EXPECT_EQ(w.top()->sql_file_count_i, w.z->sql_counts[0]);
-    EXPECT_EQ(w.top()->sql_file_column_i, w.z->sql_counts[1]);
+    EXPECT_EQ(w.top()->sql_file_count_i, w.z->sql_counts[kk_z_l::rows_fetched]);
+    EXPECT_EQ(w.top()->sql_file_column_i, w.z->sql_counts[kk_z_l::columns]);
     EXPECT_NE(w.top()->sql_file_count_i, -7);
     EXPECT_TRUE(w.trace().contains("*?(db_error)?*=")) << s(w.trace());
 

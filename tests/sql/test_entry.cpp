@@ -82,13 +82,13 @@ TEST(sql_entry, an_empty_statement_of_an_sql_kind_gives_9_and_leaves_everything_
             w.z->add_s(w.sql->s_result_n, "kept");
             w.z->status_word = "EXIST";
             w.z->db_error_code = "P42P07";
-            w.z->sql_counts[0] = 7;
+            w.z->sql_counts[kk_z_l::rows_fetched] = 7;
             EXPECT_EQ(w.sql->sql(w.sql->s_result_n, kind, "REAL", "DBO", "", "", "", "", "", ""), 9) << kind;
             EXPECT_EQ(s(w.z->error_text), "sql is null");
             EXPECT_EQ(s(w.rows().join("|")), "kept");
             EXPECT_EQ(s(w.z->status_word), "EXIST");
             EXPECT_EQ(s(w.z->db_error_code), "P42P07");
-            EXPECT_EQ(w.z->sql_counts[0], 7);
+            EXPECT_EQ(w.z->sql_counts[kk_z_l::rows_fetched], 7);
             EXPECT_TRUE(w.driver.log.isEmpty()) << kind;
         }
     }
@@ -308,10 +308,10 @@ TEST(sql_entry, a_row_limit_holds_for_one_statement) {
     w.z->sql_row_limit = 3;
     ASSERT_EQ(w.run("SELECT A,B FROM T"), 0);
     EXPECT_EQ(s(w.rows().join("|")), "0|v|1|v|2|v");
-    EXPECT_EQ(w.z->sql_counts[0], 3);
+    EXPECT_EQ(w.z->sql_counts[kk_z_l::rows_fetched], 3);
     EXPECT_EQ(w.z->sql_row_limit, 0);
     ASSERT_EQ(w.run("SELECT A,B FROM T"), 0);
-    EXPECT_EQ(w.z->sql_counts[0], 10);
+    EXPECT_EQ(w.z->sql_counts[kk_z_l::rows_fetched], 10);
 }
 
 TEST(sql_entry, native_errors_of_the_stand_in_kinds_give_status_words) {
@@ -515,7 +515,7 @@ TEST_P(sql_entry_server, row_limit_and_file_kinds_on_the_server) {
     w.z->sql_row_limit = 3;
     ASSERT_EQ(w.run("SELECT N, T FROM " + table + " ORDER BY N"), 0) << s(w.z->error_text);
     EXPECT_EQ(s(w.rows().join("|")), "0|x,y|1|x,y|2|x,y");
-    EXPECT_EQ(w.z->sql_counts[0], 3);
+    EXPECT_EQ(w.z->sql_counts[kk_z_l::rows_fetched], 3);
     EXPECT_EQ(w.z->sql_row_limit, 0);
 
     const QString file = w.home.path("rows.csv");

@@ -122,10 +122,10 @@ TEST(execution, the_counts_give_rows_columns_affected_and_the_z_cancel_index) {
         kk_sql2_l c(t.z, t.z_mt);
         s_l out;
         ASSERT_EQ(run(c, &out, "SELECT"), 0);
-        EXPECT_EQ(t.z->sql_counts[0], 2);
-        EXPECT_EQ(t.z->sql_counts[1], k.fields.size());
-        EXPECT_EQ(t.z->sql_counts[2], 7);
-        EXPECT_EQ(t.z->sql_counts[3], k.cancel_index);
+        EXPECT_EQ(t.z->sql_counts[kk_z_l::rows_fetched], 2);
+        EXPECT_EQ(t.z->sql_counts[kk_z_l::columns], k.fields.size());
+        EXPECT_EQ(t.z->sql_counts[kk_z_l::rows_affected], 7);
+        EXPECT_EQ(t.z->sql_counts[kk_z_l::cancel_column], k.cancel_index);
         EXPECT_EQ(out.v.size(), 2 * k.fields.size());
     }
 }
@@ -146,7 +146,7 @@ TEST(execution, a_row_limit_serves_one_statement) {
         t.z->sql_row_limit = k.limit;
         ASSERT_EQ(run(c, &out, "SELECT"), 0);
         EXPECT_EQ(out.v.size(), k.rows);
-        EXPECT_EQ(t.z->sql_counts[0], k.rows);
+        EXPECT_EQ(t.z->sql_counts[kk_z_l::rows_fetched], k.rows);
         EXPECT_EQ(t.z->sql_row_limit, 0);
         ASSERT_EQ(run(c, &out, "SELECT"), 0);
         EXPECT_EQ(out.v.size(), 10);
@@ -165,10 +165,10 @@ TEST(execution, a_refused_statement_keeps_the_counts_and_records_its_text) {
     EXPECT_EQ(run(c, &out, "SELECT * FROM T"), 5);
     EXPECT_EQ(t.z->sql_text, "SELECT * FROM T");
     EXPECT_EQ(t.z->sql_text_old, "SELECT A, Z_CANCEL FROM S");
-    EXPECT_EQ(t.z->sql_counts[0], 1);
-    EXPECT_EQ(t.z->sql_counts[1], 2);
-    EXPECT_EQ(t.z->sql_counts[2], 3);
-    EXPECT_EQ(t.z->sql_counts[3], -1);
+    EXPECT_EQ(t.z->sql_counts[kk_z_l::rows_fetched], 1);
+    EXPECT_EQ(t.z->sql_counts[kk_z_l::columns], 2);
+    EXPECT_EQ(t.z->sql_counts[kk_z_l::rows_affected], 3);
+    EXPECT_EQ(t.z->sql_counts[kk_z_l::cancel_column], -1);
     EXPECT_TRUE(out.v.isEmpty());
     EXPECT_EQ(t.z->status_word, "NOT_EXIST");
 }
@@ -214,7 +214,7 @@ TEST_P(transaction_statement, becomes_a_driver_call_or_is_sent) {
     kk_sql2_l c(t.z, t.z_mt);
     s_l out;
     ASSERT_EQ(run(c, &out, "SELECT"), 0);
-    t.z->sql_counts[0] = 11;
+    t.z->sql_counts[kk_z_l::rows_fetched] = 11;
     QStringList trace{":sql(U)SELECT"};
     if (k.open_before) {
         ASSERT_EQ(run(c, &out, "BEGIN TRAN"), 0);
@@ -231,7 +231,7 @@ TEST_P(transaction_statement, becomes_a_driver_call_or_is_sent) {
     EXPECT_EQ(t.trace_lines(), trace);
     const bool sent = QString(k.driver).startsWith("exec");
     EXPECT_EQ(t.z->sql_text, sent ? QString(k.statement) : QString("SELECT"));
-    EXPECT_EQ(t.z->sql_counts[0], sent ? 0 : 11);
+    EXPECT_EQ(t.z->sql_counts[kk_z_l::rows_fetched], sent ? 0 : 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(statements, transaction_statement, ::testing::ValuesIn(transaction_cases),
@@ -336,7 +336,7 @@ TEST(execution, file_kinds_write_comma_or_tab_lines_by_the_file_name) {
         EXPECT_EQ(c.sql(&out, "FILE", "U", "Pw_x9", "SELECT", path, "OT", "UTF-8,U", ""), 0);
         EXPECT_EQ(kk_file_text_s(path), f.expected);
         EXPECT_EQ(list_of(out), QStringList{"kept"});
-        EXPECT_EQ(t.z->sql_counts[0], 2);
+        EXPECT_EQ(t.z->sql_counts[kk_z_l::rows_fetched], 2);
     }
 }
 
@@ -445,19 +445,19 @@ TEST_P(real_execution, rows_hold_null_and_blanks_as_empty_and_decimals_exactly) 
                            " (3, '  x', '  y  ', -0.5, 'X')"),
               0)
         << t.z->error_text.toStdString();
-    EXPECT_EQ(t.z->sql_counts[2], 3);
+    EXPECT_EQ(t.z->sql_counts[kk_z_l::rows_affected], 3);
     ASSERT_EQ(as_owner(c, &out, "SELECT K, C, V, D, Z_CANCEL FROM " + table + " ORDER BY K"), 0)
         << t.z->error_text.toStdString();
     EXPECT_EQ(list_of(out), (QStringList{"1", "", "", "", "", "2", "", "", "12345678901234567.891", "", "3", "  x",
                                          "  y", "-0.500", "X"}));
-    EXPECT_EQ(t.z->sql_counts[0], 3);
-    EXPECT_EQ(t.z->sql_counts[1], 5);
-    EXPECT_EQ(t.z->sql_counts[3], 4);
+    EXPECT_EQ(t.z->sql_counts[kk_z_l::rows_fetched], 3);
+    EXPECT_EQ(t.z->sql_counts[kk_z_l::columns], 5);
+    EXPECT_EQ(t.z->sql_counts[kk_z_l::cancel_column], 4);
 
     t.z->sql_row_limit = 2;
     ASSERT_EQ(as_owner(c, &out, "SELECT K FROM " + table + " ORDER BY K"), 0);
     EXPECT_EQ(list_of(out), (QStringList{"1", "2"}));
-    EXPECT_EQ(t.z->sql_counts[0], 2);
+    EXPECT_EQ(t.z->sql_counts[kk_z_l::rows_fetched], 2);
     EXPECT_EQ(t.z->sql_row_limit, 0);
     EXPECT_EQ(as_owner(c, &out, "DROP TABLE " + table), 0);
 }

@@ -55,7 +55,7 @@ TEST(road_faults, a_read_that_breaks_off_fails_and_leaves_the_list_as_a_failed_s
         out.v = lc.before.toVector();
         EXPECT_EQ(c.sql(&out, lc.kind, "U", "pw", "SELECT N FROM T", "", "", "", ""), 5);
         EXPECT_EQ(values_of(out), lc.after);
-        EXPECT_EQ(t.z->sql_counts[0], 0);
+        EXPECT_EQ(t.z->sql_counts[kk_z_l::rows_fetched], 0);
         EXPECT_EQ(t.z->status_word, "ERROR");
         EXPECT_EQ(t.z->db_error_code, "P57P01");
         EXPECT_EQ(t.z->error_text, "terminating connection");

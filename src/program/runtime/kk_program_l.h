@@ -390,11 +390,28 @@ public:
     // What the step's re-read under the lock found of the record in the table it
     // stores to: -1 nothing yet, 0 no live row, 1 a live row.
     int reread_found_i = -1;
-    // Per record number, for the records of the list that a try left not done: the
-    // values the table holds (those the try started from), until the record is stored
-    // or the list is read again; and whether the table holds the record live.
-    QHash<int, QStringList> table_values_h;
-    QHash<int, bool> table_present_h;
+    // The records of the list that a try left not done, each until it is stored or the
+    // list is read again: the record's row keeps what was typed, so what the table
+    // holds is kept here for the next try to start from.
+    struct refused_records_l {
+        // Per record number: the DATA items' values from item 1 on that the table
+        // holds, those the first try started from.
+        QHash<int, QStringList> values_h;
+        // Per record number: whether the table holds the record live.
+        QHash<int, bool> present_h;
+        // After a try left the record not done; items are the DATA items.
+        void keep_v(kk_z_l* z, da_l* items, int record, bool present);
+        // The record's items as the next try starts: their old values from the table's.
+        void restore_v(kk_z_l* z, da_l* items, int record) const;
+        // The record stored: forgotten. True when it was a cancel of a kept record, and
+        // the items' values went back to those the table holds.
+        bool forget_b(kk_z_l* z, da_l* items, int record, bool cancelled);
+        // The list read again: every record forgotten.
+        void forget_v();
+        // -1 for a record no try left not done, else 1 when the table holds it live.
+        int present_i(int record) const;
+    };
+    refused_records_l refused_records_n;
     // The update step of the record: 0 committed (or suspended in a called level), 1
     // rolled back. lenient 0 is the strict mode.
     int program_i(int lenient, QString environment);
@@ -408,7 +425,8 @@ public:
     void begin_data_v();
     bool begin_set_b(int index);
     void data_save_v(QString list);
-    void data_cancel_v(QString list);
+    // The SET items back to what they held when the SET phase began, painted again.
+    void set_cancel_v();
     void data_to_sql0_v();
     // The DATA items of the current record from s_rows_n ("" where the rows hold
     // nothing): what the record shows.

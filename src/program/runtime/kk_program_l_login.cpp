@@ -70,7 +70,7 @@ bool kk_program_l::password_b(int mode) {
                               " THEN 'LIMIT' ELSE ' ' END" + ",SYSTEM_ERROR_COUNT FROM " + prefix +
                               "_K_SECURITY_TABLE WHERE SYSTEM_PERSON=" + person +
                               " AND SYSTEM_SECURITY_MARK IN('PERSON','ADMIN','GUEST') AND Z_CANCEL=' '";
-        if (sql->sql_dbo_zzzz1(query) != 0 || z_p->sql_counts[0] != 1 || z_p->count_s_i(rows()) < 6)
+        if (sql->sql_dbo_zzzz1(query) != 0 || z_p->sql_counts[kk_z_l::rows_fetched] != 1 || z_p->count_s_i(rows()) < 6)
             return false;
         const QString stored = z_p->at_s(rows(), 0);
         const QString security = z_p->trim_s(z_p->at_s(rows(), 1));
@@ -120,7 +120,7 @@ bool kk_program_l::password_b(int mode) {
                                   " AND Z_CANCEL=' '";
         if (sql->sql_dbo_zzzz1(job_query) != 0)
             return false;
-        if (z_p->sql_counts[0] > 0) {
+        if (z_p->sql_counts[kk_z_l::rows_fetched] > 0) {
             const QString state = z_p->trim_s(z_p->at_s(rows(), 0));
             if (!state.isEmpty()) {
                 display_v("Job " + z_p->date_time_edit_s(state, 1), login_line, status_column, 17, QChar('R'));
@@ -134,7 +134,8 @@ bool kk_program_l::password_b(int mode) {
                 "_K_SECURITY_G_TABLE G2," + prefix + "_K_SECURITY_G_J_TABLE G3 WHERE SYSTEM_PERSON=" + person +
                 " AND SYSTEM_JOB=" + job +
                 " AND G2.SYSTEM_GROUP=G3.SYSTEM_GROUP AND G2.Z_CANCEL=' ' AND G3.Z_CANCEL=' ' ORDER BY 1";
-            if (sql->sql_dbo_zzzz1(group_query) != 0 || z_p->sql_counts[0] == 0 || z_p->count_s_i(rows()) < 2)
+            if (sql->sql_dbo_zzzz1(group_query) != 0 || z_p->sql_counts[kk_z_l::rows_fetched] == 0 ||
+                z_p->count_s_i(rows()) < 2)
                 return false;
             const QString state = z_p->trim_s(z_p->at_s(rows(), 0));
             if (!state.isEmpty()) {

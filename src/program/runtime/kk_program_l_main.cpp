@@ -442,7 +442,7 @@ void kk_program_l::main_record_list_v(int sw) {
         if (sw_y_scroll != 0 && z_mt_p->window_n)
             z_mt_p->window_n->y_scroll_set_max_large_v(y_max_i, y_page_i);
     } else if (sw <= 13) {
-        data_cancel_v("SET");
+        set_cancel_v();
         kind_s = "START";
         data_index_i = 0;
         current_list_n = da_data_n;

@@ -35,21 +35,16 @@ void kk_program_l::data_save_v(QString list) {
         kk_data_l* item = z_p->at_da(items, i);
         item->old_s = item->value_s;
     }
-    // A record that a try left not done shows what was typed; what the next try is
-    // compared with, and which columns a change writes, stay what the table holds.
-    const auto kept = table_values_h.constFind(record_no_i);
-    if (list == "DATA" && program_kind_s == "INPUT" && kept != table_values_h.constEnd())
-        for (int i = 1; i < z_p->count_da_i(items); ++i)
-            z_p->at_da(items, i)->old_s = kept->value(i - 1);
+    // What was typed in a try left not done is shown, but it is no value of the table.
+    if (list == "DATA" && program_kind_s == "INPUT")
+        refused_records_n.restore_v(z_p, items, record_no_i);
 }
 
-void kk_program_l::data_cancel_v(QString list) {
-    da_l* items = list == "SET" ? da_set_n : da_data_n;
-    for (int i = 1; i < z_p->count_da_i(items); ++i) {
-        kk_data_l* item = z_p->at_da(items, i);
+void kk_program_l::set_cancel_v() {
+    for (int i = 1; i < z_p->count_da_i(da_set_n); ++i) {
+        kk_data_l* item = z_p->at_da(da_set_n, i);
         item->value_s = item->old_s;
-        // The DATA items are painted at the record also from the JUDGE step.
-        display_v(2, item, list);
+        display_v(2, item, 0, 0);
     }
     section_color();
 }

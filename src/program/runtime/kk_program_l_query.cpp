@@ -14,12 +14,6 @@
 
 namespace {
 
-// Indexes of the context's counts of the last statement.
-const int rows_fetched = 0;
-const int columns_fetched = 1;
-const int rows_affected = 2;
-const int cancel_column = 3;
-
 // The text with every line break that follows another dropped.
 QString without_empty_lines_s(const QString& text, const QString& line_break) {
     QString out;
@@ -65,10 +59,10 @@ bool kk_program_l::run_sql_b() {
             z_mt_p->restore_db_s = get_data_s("_RESTORE_DB");
         if (z_mt_p->sql_n->sql_sel(s_rows_n, form_user_class_s, form_environment_s, text) != 0)
             z_mt_p->status_code = option_value_i("ERROR_SQL") == 0 ? 9 : 5;
-        rows = z_p->sql_counts[rows_fetched];
-        columns = z_p->sql_counts[columns_fetched];
-        affected = z_p->sql_counts[rows_affected];
-        cancel = z_p->sql_counts[cancel_column];
+        rows = z_p->sql_counts[kk_z_l::rows_fetched];
+        columns = z_p->sql_counts[kk_z_l::columns];
+        affected = z_p->sql_counts[kk_z_l::rows_affected];
+        cancel = z_p->sql_counts[kk_z_l::cancel_column];
     }
     display_msg_v(QString());
     if (z_mt_p->status_code != 0)
@@ -84,8 +78,7 @@ bool kk_program_l::run_sql_b() {
     z_p->clear_i_v(record_state_n);
     z_p->add_i(record_state_n, 0);
     // Every row shows what the table holds again.
-    table_values_h.clear();
-    table_present_h.clear();
+    refused_records_n.forget_v();
 
     // A form without a record list pages one record at a time.
     const int page = qMax(page_records_i, 1);

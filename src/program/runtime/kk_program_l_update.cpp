@@ -1,6 +1,7 @@
 // The update step of an INPUT form: the operation code of a record (0 nothing, 1
 // cancel, 2 add, 3 change) carried out on the main table in one transaction with the
-// STOP_BEFORE and STOP_AFTER sections, the record re-read under a row lock first.
+// STOP_BEFORE and STOP_AFTER sections, the record re-read under a row lock first;
+// and what the list remembers of a record that a try left not done.
 
 #include <algorithm>
 #include <iterator>
@@ -25,9 +26,6 @@ const int stage_success = 3;
 const int stage_after = 4;
 const int stage_suspended = 5;
 
-// The index of the context's count of rows the last statement touched.
-const int rows_affected = 2;
-
 }  // namespace
 
 QString kk_program_l::update_s(QString mode) {
@@ -47,7 +45,7 @@ int kk_program_l::program_write_i(QString statement, int done_index) {
     // The record was read under its lock just before: a write that touches no row
     // was set aside by the server (a rule, a trigger, a row policy). A count the
     // driver cannot give is no such sign.
-    if (result == 0 && z_p->sql_counts[rows_affected] == 0) {
+    if (result == 0 && z_p->sql_counts[kk_z_l::rows_affected] == 0) {
         // An older language file has no text for it: its own "not done" stands in.
         QString text = z_p->lang_find_s("MSG_NOTHING_TAKEN");
         if (text.isEmpty())
@@ -65,7 +63,7 @@ int kk_program_l::program_cancel() {
 
 int kk_program_l::program_add_v() {
     QString statement;
-    if (z_p->sql_counts[0] == 0) {
+    if (z_p->sql_counts[kk_z_l::rows_fetched] == 0) {
         statement = "INSERT INTO " + main_table_sql_s + "(" + key_columns_s + data_separator_s + data_columns_s + "," +
                     z_mt_p->z_insert_name_s() + ")VALUES(" + sql_data_all_s(",", QChar('K'), 0, QString()) +
                     data_separator_s + sql_data_all_s(",", QChar(' '), 0, QString()) + "," +
@@ -182,7 +180,7 @@ int kk_program_l::program_work_i(QString op, int lenient, QString environment, i
         return stage_after;
     }
 
-    const int rows = z_p->sql_counts[0];
+    const int rows = z_p->sql_counts[kk_z_l::rows_fetched];
     const bool found = rows != 0 && z_p->count_s_i(sql->s_result_n) > 0;
     const bool cancelled = found && !z_p->at_s(sql->s_result_n, 0).trimmed().isEmpty();
     // A test run reads the test table: what it finds says nothing of the list's.
@@ -314,14 +312,7 @@ int kk_program_l::program_end_i(QString op, QString environment, int level) {
 void kk_program_l::record_refused_v(bool present) {
     if (program_kind_s != "INPUT")
         return;
-    // The first try started from what the table holds; a later one from that again.
-    if (!table_values_h.contains(record_no_i)) {
-        QStringList values;
-        for (int i = 1; i < z_p->count_da_i(da_data_n); ++i)
-            values << z_p->at_da(da_data_n, i)->old_s;
-        table_values_h.insert(record_no_i, values);
-    }
-    table_present_h.insert(record_no_i, present);
+    refused_records_n.keep_v(z_p, da_data_n, record_no_i, present);
     // The one wrong value is corrected and the step tried again: the rows, and so the
     // record's row on every page, keep what was typed.
     data_to_sql0_v();
@@ -331,27 +322,65 @@ void kk_program_l::record_refused_v(bool present) {
 void kk_program_l::record_stored_v(QString op) {
     if (program_kind_s != "INPUT")
         return;
-    const bool kept = table_values_h.remove(record_no_i) > 0;
-    table_present_h.remove(record_no_i);
-    // A cancel writes no value: the table keeps those the try started from, not what
-    // an earlier try typed.
-    const bool from_old = op == "1" && kept;
-    if (from_old)
-        for (int i = 1; i < z_p->count_da_i(da_data_n); ++i) {
-            kk_data_l* item = z_p->at_da(da_data_n, i);
-            item->value_s = item->old_s;
-        }
+    const bool restored = refused_records_n.forget_b(z_p, da_data_n, record_no_i, op == "1");
     data_to_sql0_v();
-    if (from_old)
+    if (restored)
         data_show_sql0_v();
 }
 
 bool kk_program_l::record_present_b(int record) {
-    const auto found = table_present_h.constFind(record);
-    if (found != table_present_h.constEnd())
-        return *found;
+    const int kept = refused_records_n.present_i(record);
+    if (kept >= 0)
+        return kept == 1;
     if (record < 0 || record >= z_p->count_i_i(record_state_n))
         return false;
     const int state = z_p->at_i(record_state_n, record);
     return state == -2 || (state >= 0 && z_p->at_s(z_p->lang_values, state).startsWith(QChar('2')));
+}
+
+void kk_program_l::refused_records_l::keep_v(kk_z_l* z, da_l* items, int record, bool present) {
+    // The first try started from what the table holds; a later one from that again.
+    if (!values_h.contains(record)) {
+        QStringList values;
+        for (int i = 1; i < z->count_da_i(items); ++i)
+            values << z->at_da(items, i)->old_s;
+        values_h.insert(record, values);
+    }
+    present_h.insert(record, present);
+}
+
+void kk_program_l::refused_records_l::restore_v(kk_z_l* z, da_l* items, int record) const {
+    // The record shows what was typed; what the next try is compared with, and which
+    // columns a change writes, stay what the table holds.
+    const auto kept = values_h.constFind(record);
+    if (kept == values_h.constEnd())
+        return;
+    for (int i = 1; i < z->count_da_i(items); ++i)
+        z->at_da(items, i)->old_s = kept->value(i - 1);
+}
+
+bool kk_program_l::refused_records_l::forget_b(kk_z_l* z, da_l* items, int record, bool cancelled) {
+    const bool kept = values_h.remove(record) > 0;
+    present_h.remove(record);
+    // A cancel writes no value: the table keeps those the try started from (the items'
+    // old values), not what an earlier try typed.
+    if (!cancelled || !kept)
+        return false;
+    for (int i = 1; i < z->count_da_i(items); ++i) {
+        kk_data_l* item = z->at_da(items, i);
+        item->value_s = item->old_s;
+    }
+    return true;
+}
+
+void kk_program_l::refused_records_l::forget_v() {
+    values_h.clear();
+    present_h.clear();
+}
+
+int kk_program_l::refused_records_l::present_i(int record) const {
+    const auto found = present_h.constFind(record);
+    if (found == present_h.constEnd())
+        return -1;
+    return *found ? 1 : 0;
 }

@@ -105,7 +105,7 @@ void kk_section_l::sql1_menu_v(run_l& run) {
     program->slot_state_i[1] = 1;
     program->row_index_i[1] = 0;
     result_i = z_mt_p->sql_n->sql_dbo_zzzz2(program->s_sql1_rows_n, query);
-    program->row_count_i[1] = z_p->sql_counts[0];
-    program->column_count_i[1] = z_p->sql_counts[1];
+    program->row_count_i[1] = z_p->sql_counts[kk_z_l::rows_fetched];
+    program->column_count_i[1] = z_p->sql_counts[kk_z_l::columns];
     sw = sw_done_command;
 }

@@ -12,11 +12,6 @@
 
 namespace {
 
-// Indexes of the context's counters after a statement.
-const int rows_fetched = 0;
-const int columns = 1;
-const int rows_affected = 2;
-
 int slot_of(const QString& word) {
     return word.startsWith("SQL2") ? 2 : 1;
 }
@@ -38,7 +33,7 @@ void kk_section_l::sql_v(run_l& run) {
     if (skipped_b(run))
         return;
     result_i = z_mt_p->sql_n->sql_usr2(operand1_s, owner_s);
-    z_p->sql_count = z_p->sql_counts[rows_affected];
+    z_p->sql_count = z_p->sql_counts[kk_z_l::rows_affected];
     run.db_trace = true;
     sw = sw_done_command;
 }
@@ -56,8 +51,8 @@ void kk_section_l::sql12_v(run_l& run) {
     program->row_index_i[slot] = 0;
     result_i = z_mt_p->sql_n->sql_usr3(slot == 1 ? program->s_sql1_rows_n : program->s_sql2_rows_n, operand1_s,
                                        owner_s);
-    program->column_count_i[slot] = z_p->sql_counts[columns];
-    program->row_count_i[slot] = z_p->sql_counts[rows_fetched];
+    program->column_count_i[slot] = z_p->sql_counts[kk_z_l::columns];
+    program->row_count_i[slot] = z_p->sql_counts[kk_z_l::rows_fetched];
     sw = sw_done_command;
 }
 
@@ -111,9 +106,9 @@ void kk_section_l::sql_set_v(run_l& run) {
         return;
     }
     const int slot = command_s == "SQL_REPEAT" ? 5 : 4;
-    program->row_count_i[slot] = z_p->sql_counts[rows_fetched];
+    program->row_count_i[slot] = z_p->sql_counts[kk_z_l::rows_fetched];
     program->row_index_i[slot] = 0;
-    program->column_count_i[slot] = z_p->sql_counts[columns];
+    program->column_count_i[slot] = z_p->sql_counts[kk_z_l::columns];
     operand_s = operand1_s;
     operand_cursor_i = 0;
     run.slot = slot;
@@ -133,7 +128,7 @@ void kk_section_l::sql_real_test_v(run_l& run) {
     result_i = sql->sql_usr2(operand1_s, owner_s);
     if (result_i != 0)
         return;
-    z_p->sql_count = z_p->sql_counts[rows_affected];
+    z_p->sql_count = z_p->sql_counts[kk_z_l::rows_affected];
     if (z_p->system_environment != "REAL" || z_p->environment != "REAL")
         return;
     // The statement's own operand, expanded anew for the TEST side.

@@ -179,7 +179,7 @@ void kk_section_l::kchart_kprint_v(QString name, QString mode, QString file_part
                 chart ? chart_definition_query_s(name, prefix) : print_definition_query_s(name, prefix);
             if (!hand_off_query_b(query, hand_off_file_s(file_part, counter)))
                 return;
-            if (z_p->sql_counts[0] <= 0) {
+            if (z_p->sql_counts[kk_z_l::rows_fetched] <= 0) {
                 z_p->error_text = command_s + "{" + name + "} zero count";
                 return;
             }

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Indexes of the context's counters after a statement.
-const int rows_fetched = 0;
-const int rows_affected = 2;
 // The result slot of PROGRAM in the program level.
 const int slot = 3;
 
@@ -57,7 +54,7 @@ int kk_section_l::program(QString op, QString data, QString table, QString keys,
     s_l* rows = &found_rows;
     if (sql->sql_usr3(rows, query, owner_s) != 0)
         return 1;
-    const int found = z_p->sql_counts[rows_fetched];
+    const int found = z_p->sql_counts[kk_z_l::rows_fetched];
     level->row_count_i[slot] = found;
     const bool live = found > 0 && z_p->trim_s(z_p->at_s(rows, 0)).isEmpty();
 
@@ -114,7 +111,7 @@ int kk_section_l::program(QString op, QString data, QString table, QString keys,
     }
     const int status = sql->sql_usr2(text, owner_s);
     if (status == 0)
-        level->row_count_i[slot] = z_p->sql_counts[rows_affected];
+        level->row_count_i[slot] = z_p->sql_counts[kk_z_l::rows_affected];
     return status;
 }
 

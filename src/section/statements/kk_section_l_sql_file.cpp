@@ -15,9 +15,6 @@
 
 namespace {
 
-const int rows_fetched = 0;
-const int columns = 1;
-
 // A file that is written anew goes first to a hidden name beside its target (or, where
 // its folder takes no new name, in the system's temporary folder) and takes the target's
 // place only when the whole result reached it: a query, a write or a close that fails
@@ -67,7 +64,7 @@ int beside_done_i(kk_z_l* z, const QString& name, const beside_file& beside, int
     if (result == 0) {
         if (z->replace_b(beside.path, beside.target, name))
             return 0;
-        z->sql_counts[rows_fetched] = 0;
+        z->sql_counts[kk_z_l::rows_fetched] = 0;
         result = z->result_codes[3];
     }
     QFile::remove(beside.path);
@@ -98,8 +95,8 @@ void kk_section_l::sql_file_run_v(run_l& run, QString name, QString mode, QStrin
     kk_program_l* program = program_n();
     sw = sw_done_command;
     // The counts of an earlier statement must not stand for a file this one never wrote.
-    z_p->sql_counts[rows_fetched] = 0;
-    z_p->sql_counts[columns] = 0;
+    z_p->sql_counts[kk_z_l::rows_fetched] = 0;
+    z_p->sql_counts[kk_z_l::columns] = 0;
     QString path;
     if (!sql_file_name_b(name, path)) {
         result_i = 5;
@@ -130,8 +127,8 @@ void kk_section_l::sql_file_run_v(run_l& run, QString name, QString mode, QStrin
     // The limit belongs to this one query.
     z_p->sql_row_limit = 0;
     if (program) {
-        program->sql_file_count_i = z_p->sql_counts[rows_fetched];
-        program->sql_file_column_i = z_p->sql_counts[columns];
+        program->sql_file_count_i = z_p->sql_counts[kk_z_l::rows_fetched];
+        program->sql_file_column_i = z_p->sql_counts[kk_z_l::columns];
     }
     run.db_trace = true;
 }

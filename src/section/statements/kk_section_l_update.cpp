@@ -11,9 +11,6 @@
 
 namespace {
 
-// Index of the context's counters after a statement.
-const int rows_affected = 2;
-
 bool one_of(QChar kind, const char* kinds) { return QString(kinds).contains(kind); }
 
 }  // namespace
@@ -97,9 +94,9 @@ void kk_section_l::update_v(run_l& run) {
     if (!z_mt_p || !z_mt_p->sql_n)
         return check_failed_v("not found (SQL)");
     // A failed statement changed no row; the counter must not show the one before it.
-    z_p->sql_counts[rows_affected] = 0;
+    z_p->sql_counts[kk_z_l::rows_affected] = 0;
     result_i = z_mt_p->sql_n->sql_usr2(update_s(z_p->db_kind, table, columns, values, source), owner_s);
-    z_p->sql_count = z_p->sql_counts[rows_affected];
+    z_p->sql_count = z_p->sql_counts[kk_z_l::rows_affected];
     run.db_trace = true;
     sw = sw_done_command;
 }
