@@ -7,7 +7,7 @@ packages=(
   qtbase5-dev libqt5serialport5-dev libqt5sql5-psql libqt5sql5-odbc fonts-ipafont-gothic
   postgresql mariadb-server odbc-mariadb socat openssl xvfb xauth
   libpq-dev firebird3.0-server-core firebird3.0-utils libqt5sql5-ibase
-  libkf5archive-dev zlib1g-dev acl
+  libkf5archive-dev zlib1g-dev acl e2fsprogs mount
 )
 # One query for all: a dpkg run per package costs seconds on a busy machine.
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |

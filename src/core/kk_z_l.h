@@ -637,13 +637,14 @@ public:
     // there, its owner's alone where its content will be written into target. Nothing
     // where no file stands at target.
     void beside_mode_v(int fd, const QString& target);
-    // Puts the finished file beside in target's place: by a rename, with target's rights,
-    // or, where a rename would change what target is to others (other names for it,
-    // another owner or group, an access list or other extended attributes) or is refused
-    // (a file mounted at its name, a folder the user may not add to, a file made on
-    // another file system), by writing its content into target, its room reserved first.
-    // True done, beside gone; false with "write error(" + shown + ")" (a disk without the
-    // room refuses before target has changed).
+    // Puts the finished file beside in target's place: by a rename, with target's rights
+    // (given before the rename in target's own folder, after it from anywhere else), or,
+    // where a rename would change what target is to others (other names for it, another
+    // owner or group, an access list or other extended attributes) or is refused (a file
+    // mounted at its name, a folder the user may not add to, a file made on another file
+    // system), by writing its content into target once the room for it is known, beside
+    // losing its name first. True done, beside gone; false with "write error(" + shown +
+    // ")", target as it was (the rule of each road heads replace_b in kk_z_l_files.cpp).
     bool replace_b(const QString& beside, const QString& target, const QString& shown);
     // Whether the user may write the file at path, or (folder) add to the folder at
     // path, as an open would find; true where nothing is there.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #endif
@@ -134,19 +135,33 @@ bool renamable_b(const QByteArray& target_name, const struct stat& target, const
            !beside_attributes && !attributes_b(::llistxattr(target_name.constData(), nullptr, 0));
 }
 
-// A file that is to be renamed onto target takes target's rights first: one made away
-// from target's folder is its owner's alone while it fills. Given on the file itself, so
-// that a link put at its name meanwhile gives nothing.
-bool rights_given_b(const QByteArray& name, const struct stat& file, const struct stat& target) {
-    if (((file.st_mode ^ target.st_mode) & 07777) == 0)
-        return true;
+// Whether two names lie in one folder: a file staged there is seen by whoever sees the
+// target's own name, so nothing is lost by giving it the target's rights.
+bool one_folder_b(const QByteArray& first, const QByteArray& second) {
+    const auto folder = [](const QByteArray& name) {
+        const int slash = name.lastIndexOf('/');
+        return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+    };
+    struct stat one {};
+    struct stat other {};
+    return ::stat(folder(first).constData(), &one) == 0 && ::stat(folder(second).constData(), &other) == 0 &&
+           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// The staged file itself, opened without following a link, and only while it is still
+// the file that was looked at: -1 where anything else stands at its name.
+int staged_open_i(const QByteArray& name, const struct stat& file) {
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat opened {};
-    const bool given = fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == file.st_dev &&
-                       opened.st_ino == file.st_ino && ::fchmod(fd, target.st_mode & 07777) == 0;
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == file.st_dev && opened.st_ino == file.st_ino)
+        return fd;
     if (fd >= 0)
         ::close(fd);
-    return given;
+    return -1;
+}
+
+bool rights_given_b(int fd, const struct stat& file, const struct stat& target) {
+    return ((file.st_mode ^ target.st_mode) & 07777) == 0 || ::fchmod(fd, target.st_mode & 07777) == 0;
 }
 
 bool written_all_b(int fd, const char* data, qint64 size, off_t at) {
@@ -163,38 +178,88 @@ bool written_all_b(int fd, const char* data, qint64 size, off_t at) {
     return true;
 }
 
-// The finished content of from written over to's own, and to cut to its length, so
-// that to stays the same file to everyone who knows it. The room is asked for first:
-// a disk without it refuses before a byte of to has changed.
-bool copy_into_b(const QByteArray& from, const QByteArray& to) {
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+// The bytes [from, to) of in written at the same place in out.
+bool copied_b(int in, int out, off_t from, off_t to) {
+    QByteArray buffer(65536, Qt::Uninitialized);
+    while (from < to) {
+        const ssize_t n = ::pread(in, buffer.data(), size_t(qMin<off_t>(buffer.size(), to - from)), from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || !written_all_b(out, buffer.constData(), n, from))
+            return false;
+        from += n;
+    }
+    return true;
+}
+
+// Whether the disk has the room for target to hold size bytes: reserved where the file
+// system can reserve it; where it cannot, what it reports free must cover the growth and
+// the holes of the old file, which a write inside it fills. False: not there.
+bool room_b(int out, const struct stat& target, off_t size) {
+    if (size == 0)
+        return true;
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+        return true;
+    if (errno == ENOSPC || errno == EDQUOT)
         return false;
+#endif
+    const off_t held = off_t(target.st_blocks) * 512;
+    if (held >= size)
+        return true;
+    struct statvfs disk {};
+    return ::fstatvfs(out, &disk) != 0 || off_t(disk.f_bavail) * off_t(disk.f_frsize) >= size - held;
+}
+
+// The staged content (open on in) written over target's own, and target cut to its
+// length, so that target stays the same file to everyone who knows it. Nothing of target
+// changes before its room is known to be there; the part past its old end is written
+// first, so that a disk that runs out all the same fails before an old byte has changed,
+// and target is cut back to its old length.
+bool copy_into_b(int in, const QByteArray& to) {
     const int out = ::open(to.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat source {};
     struct stat target {};
-    bool done = out >= 0 && ::fstat(in, &source) == 0 && ::fstat(out, &target) == 0 && S_ISREG(target.st_mode);
-#ifdef FALLOC_FL_KEEP_SIZE
-    if (done && source.st_size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, source.st_size) != 0)
-        done = errno != ENOSPC && errno != EDQUOT;
-#endif
-    QByteArray buffer(65536, Qt::Uninitialized);
-    off_t at = 0;
-    while (done) {
-        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            done = n == 0;
-            break;
-        }
-        done = written_all_b(out, buffer.constData(), n, at);
-        at += n;
+    bool done = out >= 0 && ::fstat(in, &source) == 0 && ::fstat(out, &target) == 0 && S_ISREG(target.st_mode) &&
+                room_b(out, target, source.st_size);
+    if (done && source.st_size > target.st_size) {
+        done = copied_b(in, out, target.st_size, source.st_size);
+        if (!done)
+            ::ftruncate(out, target.st_size);
     }
-    done = done && ::ftruncate(out, at) == 0;
-    ::close(in);
+    done = done && copied_b(in, out, 0, qMin(source.st_size, target.st_size)) &&
+           ::ftruncate(out, source.st_size) == 0;
     if (out >= 0 && ::close(out) != 0)
         done = false;
+    return done;
+}
+
+// The staged regular file from put in the place of the regular file to, by the rules
+// that head replace_b.
+bool replaced_b(const QByteArray& from, const QByteArray& to, const struct stat& there, const struct stat& mine) {
+    const int fd = staged_open_i(from, mine);
+    if (fd < 0)
+        return false;
+    bool in_place = !renamable_b(to, there, mine, attributes_b(::flistxattr(fd, nullptr, 0)));
+    const bool near = one_folder_b(from, to);
+    if (!in_place && near && !rights_given_b(fd, mine, there))
+        in_place = true;
+    bool done = false;
+    if (!in_place) {
+        if (std::rename(from.constData(), to.constData()) == 0) {
+            // Given after the rename: the name in the shared folder was never open to others.
+            if (!near)
+                rights_given_b(fd, mine, there);
+            done = true;
+        } else {
+            // A file mounted at the name, one the folder's file system cannot take over (a
+            // file made elsewhere), or a folder the user may not add to.
+            in_place = errno == EBUSY || errno == EXDEV || errno == EACCES || errno == EPERM;
+        }
+    }
+    if (in_place && ::unlink(from.constData()) == 0)
+        done = copy_into_b(fd, to);
+    ::close(fd);
     return done;
 }
 
@@ -286,27 +351,33 @@ void kk_z_l::beside_mode_v(int fd, const QString& target) {
 #endif
 }
 
+// The road of a replaced file, one rule for each way it can take:
+// - a file staged in the target's own folder takes the target's rights and is renamed
+//   onto it: whoever may look into that folder sees the target as well;
+// - a file staged elsewhere on the target's file system (the system's temporary folder)
+//   is renamed onto it while it is still its owner's alone, and takes the target's rights
+//   only then, on the descriptor held across the rename, so that in a shared folder no
+//   one else can ever open it;
+// - where a rename would change what the target is to others (other names, another
+//   owner or group, extended attributes) or is refused (another file system, a folder
+//   the user may not add to, a file mounted at the name), the staged file never takes the
+//   target's rights: its name is removed before its content is written into the target
+//   (copy_into_b), so that a kill during the copy leaves nothing of it behind;
+// - a target written into changes only once the room for its new content is known to be
+//   there: reserved where the file system can, else checked against what the disk reports
+//   free, its growth written first (copy_into_b).
 bool kk_z_l::replace_b(const QString& beside, const QString& target, const QString& shown) {
 #ifdef Q_OS_UNIX
     const QByteArray from = QFile::encodeName(beside);
     const QByteArray to = QFile::encodeName(target);
     struct stat there;
     struct stat mine;
-    const bool file_there = ::lstat(to.constData(), &there) == 0 && S_ISREG(there.st_mode);
-    bool in_place = file_there && ::lstat(from.constData(), &mine) == 0 && S_ISREG(mine.st_mode) &&
-                    (!renamable_b(to, there, mine, attributes_b(::llistxattr(from.constData(), nullptr, 0))) ||
-                     !rights_given_b(from, mine, there));
-    if (!in_place) {
-        if (std::rename(from.constData(), to.constData()) == 0)
-            return true;
-        // A file mounted at the name, one the folder's file system cannot take over (a
-        // file made elsewhere), or a folder the user may write files in but not add to.
-        in_place = file_there && (errno == EBUSY || errno == EXDEV || errno == EACCES || errno == EPERM);
-    }
-    if (in_place && copy_into_b(from, to)) {
-        ::unlink(from.constData());
+    // Nothing to replace (a new file, a folder unpacked where there was none): no one
+    // knows the name yet.
+    const bool fresh = ::lstat(to.constData(), &there) != 0 || !S_ISREG(there.st_mode) ||
+                       ::lstat(from.constData(), &mine) != 0 || !S_ISREG(mine.st_mode);
+    if (fresh ? std::rename(from.constData(), to.constData()) == 0 : replaced_b(from, to, there, mine))
         return true;
-    }
 #else
     if ((!QFileInfo::exists(target) || QFile::remove(target)) && QFile::rename(beside, target))
         return true;

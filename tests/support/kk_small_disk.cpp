@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -66,8 +68,13 @@ struct helper_texts {
 
 }  // namespace
 
-kk_small_disk::kk_small_disk(QString folder_path, int kilobytes, int inodes) : folder(folder_path) {
+kk_small_disk::kk_small_disk(QString folder_path, int kilobytes, int inodes, file_system kind)
+    : folder(folder_path) {
     QDir().mkpath(folder);
+    if (kind == file_system::ext2) {
+        sw_mounted = image_mount_b(kilobytes, inodes);
+        return;
+    }
     QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0777";
     if (inodes > 0)
         options += ",nr_inodes=" + QByteArray::number(inodes);
@@ -129,6 +136,37 @@ bool kk_small_disk::user_mount_b(const QByteArray& options) {
     return true;
 }
 
+// 1 KiB blocks, so that a small disk still has a few hundred of them, and none kept for
+// root, so that what is free is the same to every user.
+bool kk_small_disk::image_mount_b(int kilobytes, int inodes) {
+    if (::geteuid() != 0) {
+        why = "an ext2 image is mounted by root alone";
+        return false;
+    }
+    image_s = folder + ".img";
+    QStringList options = {"-q", "-F", "-m", "0", "-b", "1024"};
+    if (inodes > 0)
+        options << "-N" << QString::number(inodes);
+    const auto ran = [this](const QString& program, const QStringList& arguments) {
+        // A PATH without the system folders (an ordinary user's) still finds them.
+        QString found = QStandardPaths::findExecutable(program);
+        if (found.isEmpty())
+            found = QStandardPaths::findExecutable(program, {"/usr/sbin", "/sbin"});
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(found.isEmpty() ? program : found, arguments);
+        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+            process.exitCode() == 0)
+            return true;
+        why = program + " " + arguments.join(' ') + ": " +
+              (process.error() == QProcess::FailedToStart ? process.errorString()
+                                                          : QString::fromLocal8Bit(process.readAll()).trimmed());
+        return false;
+    };
+    return ran("mkfs.ext2", options << image_s << QString::number(kilobytes) + "k") &&
+           ran("mount", {"-t", "ext2", "-o", "loop", image_s, folder});
+}
+
 void kk_small_disk::end_helper_v() {
     if (hold_i >= 0)
         ::close(hold_i);
@@ -143,7 +181,10 @@ kk_small_disk::~kk_small_disk() {
     if (!sw_mounted)
         return;
     if (point_s.isEmpty()) {
+        // The loop device goes with the last unmount of its disk.
         ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+        if (!image_s.isEmpty())
+            QFile::remove(image_s);
         return;
     }
     // As after an unmount: the folder is there again, empty.

@@ -12,12 +12,17 @@
 // symbolic link to it (through the helper's /proc/PID/root), so that the test itself
 // keeps the user's rights; the disk goes with the helper. Where the mount is refused,
 // mounted() is false and why says so, and the test skips (KK_REQUIRE_SMALL_DISK).
+// An ext2 disk is an image file beside the folder, mounted through a loop device by root
+// alone: a file system that cannot reserve room for a file (fallocate), as ext2 and
+// ext3 cannot, and several network file systems.
 // Declare it after the folder's owner, so that it is unmounted first.
 class kk_small_disk {
 public:
+    enum class file_system { tmpfs, ext2 };
     // inodes: how many files and folders the disk holds, its root included; 0 for the
     // default of the size.
-    explicit kk_small_disk(QString folder, int kilobytes = 256, int inodes = 0);
+    explicit kk_small_disk(QString folder, int kilobytes = 256, int inodes = 0,
+                           file_system kind = file_system::tmpfs);
     ~kk_small_disk();
     kk_small_disk(const kk_small_disk&) = delete;
     kk_small_disk& operator=(const kk_small_disk&) = delete;
@@ -35,6 +40,7 @@ public:
 
 private:
     bool user_mount_b(const QByteArray& options);
+    bool image_mount_b(int kilobytes, int inodes);
     void end_helper_v();
 
     bool sw_mounted = false;
@@ -42,6 +48,8 @@ private:
     pid_t helper_i = -1;
     int hold_i = -1;
     QString point_s;
+    // The ext2 disk's image.
+    QString image_s;
 };
 
 #define KK_REQUIRE_SMALL_DISK(disk)                                               \

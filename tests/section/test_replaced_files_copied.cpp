@@ -1,0 +1,394 @@
+// A file whose new content cannot be renamed onto it (it has other names, or its folder
+// takes no new file and the content is made on another disk) gets that content written
+// into it: the staged content is never open to anyone the target keeps out, and a disk
+// that runs out of room keeps the old content byte for byte, also where the file system
+// cannot reserve the room beforehand.
+#include <KZip>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kk_hang_guard.h"
+#include "kk_replaced_file.h"
+#include "kk_section_window.h"
+#include "kk_small_disk.h"
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+const uid_t other_user = 65534;
+
+void put(const QString& path, const QByteArray& content) {
+    QDir().mkpath(path.left(path.lastIndexOf('/')));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << s(path);
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+QByteArray bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// Bytes that no packing makes smaller, so that an archive is as large as what it holds.
+QByteArray noise(int size) {
+    QByteArray data(size, Qt::Uninitialized);
+    for (char& c : data)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return data;
+}
+
+void write_archive(const QString& archive, const QByteArray& content) {
+    KZip zip(archive);
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(zip.writeFile("a.bin", content));
+    ASSERT_TRUE(zip.close());
+}
+
+QStringList names_below(const QString& folder) {
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names.append(it.next().mid(folder.size() + 1));
+    names.sort();
+    return names;
+}
+
+// Whether the other user can open the file for reading: asked of a child that has become
+// that user, so that the kernel itself answers.
+bool other_user_opens_b(const QByteArray& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setresgid(other_user, other_user, other_user) != 0 ||
+            ::setresuid(other_user, other_user, other_user) != 0)
+            ::_exit(2);
+        ::_exit(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder in the system's temporary folder that every user may add to, as a shared
+// temporary folder is (1777); gone with the object.
+struct shared_folder {
+    shared_folder() {
+        QByteArray name = "/tmp/kk-shared-XXXXXX";
+        if (::mkdtemp(name.data()) && ::chmod(name.constData(), 01777) == 0)
+            path = QFile::decodeName(name);
+    }
+    ~shared_folder() {
+        if (!path.isEmpty())
+            QDir(path).removeRecursively();
+    }
+    QString path;
+};
+
+// What happened in the shared folder and in the target's folder, in the order the kernel
+// saw it, watched from a thread of its own. At every event of a file in the shared folder
+// it looks at that file: its mode, and whether the other user can open it.
+// With lock_key, the thread holds that advisory lock on PostgreSQL until it has looked at
+// the first file made in the shared folder: a query that waits for the lock keeps its
+// staged file there meanwhile.
+class stage_watch {
+public:
+    struct event {
+        bool shared;  // else the target's folder
+        uint32_t mask;
+        QString name;
+    };
+
+    stage_watch(const QString& shared, const QString& target_folder, const char* lock_key)
+        : shared_s(shared), lock_key_s(lock_key) {
+        if (::pipe2(stop_fd, O_CLOEXEC) != 0)
+            return;
+        fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        shared_wd = ::inotify_add_watch(fd, encoded(shared).constData(),
+                                        IN_CREATE | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM);
+        target_wd = ::inotify_add_watch(fd, encoded(target_folder).constData(), IN_MODIFY | IN_MOVED_TO);
+        std::promise<void> ready;
+        std::future<void> started = ready.get_future();
+        thread = std::thread([this, &ready] { run_v(ready); });
+        started.wait();
+    }
+    ~stage_watch() { stop_v(); }
+
+    // Reads what is still queued, then ends the thread.
+    void stop_v() {
+        if (!thread.joinable())
+            return;
+        const char byte = 0;
+        if (::write(stop_fd[1], &byte, 1) != 1)
+            failed += "no stop; ";
+        thread.join();
+        ::close(fd);
+        ::close(stop_fd[0]);
+        ::close(stop_fd[1]);
+    }
+
+    std::vector<event> events;
+    std::vector<unsigned> modes;  // of each look that found the file
+    int opened_by_other = 0;
+    std::string failed;
+
+private:
+    void run_v(std::promise<void>& ready) {
+        const QString connection = "test_replaced_files_copied_lock";
+        if (lock_key_s) {
+            QSqlDatabase db =
+                kk_test_db::open(kk_test_db::postgresql, connection, "postgres", kk_test_db::admin_password_s());
+            QSqlQuery q(db);
+            if (!q.exec(QString("SELECT pg_advisory_lock(") + lock_key_s + ")"))
+                failed += "lock not taken; ";
+        }
+        ready.set_value();
+        bool locked = lock_key_s != nullptr;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (bool stopping = false; !stopping;) {
+            pollfd waits[2] = {{fd, POLLIN, 0}, {stop_fd[0], POLLIN, 0}};
+            ::poll(waits, 2, 200);
+            stopping = (waits[1].revents & POLLIN) != 0;
+            read_events_v();
+            if (locked && (looked_at_file || std::chrono::steady_clock::now() > deadline)) {
+                if (!looked_at_file)
+                    failed += "no staged file while the lock was held; ";
+                QSqlQuery q(QSqlDatabase::database(connection, false));
+                q.exec(QString("SELECT pg_advisory_unlock(") + lock_key_s + ")");
+                locked = false;
+            }
+        }
+        if (lock_key_s) {
+            QSqlDatabase::database(connection, false).close();
+            QSqlDatabase::removeDatabase(connection);
+        }
+    }
+
+    void read_events_v() {
+        alignas(struct inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const struct inotify_event*>(buffer + at);
+                const QString name = e->len > 0 ? QFile::decodeName(e->name) : QString();
+                events.push_back({e->wd == shared_wd, e->mask, name});
+                if (e->wd == shared_wd && !name.isEmpty())
+                    look_v(encoded(shared_s + "/" + name));
+                at += ssize_t(sizeof(struct inotify_event)) + e->len;
+            }
+        }
+    }
+
+    void look_v(const QByteArray& path) {
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0)
+            return;
+        looked_at_file = true;
+        modes.push_back(info.st_mode);
+        if (other_user_opens_b(path))
+            ++opened_by_other;
+    }
+
+    QString shared_s;
+    const char* lock_key_s;
+    int fd = -1;
+    int stop_fd[2] = {-1, -1};
+    int shared_wd = -1;
+    int target_wd = -1;
+    bool looked_at_file = false;
+    std::thread thread;
+};
+
+struct copied_window : kk_section_window {
+    copied_window() : kk_section_window(1, kk_test_db::product_text_s(kk_test_db::postgresql)) {
+        z->job_code = "ABCD010203";
+        // The temporary folder is the small disk: no trace file takes its room.
+        z->trace_switch = "";
+    }
+    QString tmp(const QString& name) { return home.path("K/TMP") + "/" + name; }
+};
+
+// A statement that replaces a file under the temporary folder: what stands there before,
+// and how to read what the file holds.
+struct writer {
+    const char* label;
+    const char* target;
+    // The old content, and (for an archive) the folder to pack with the new content.
+    std::function<void(copied_window& w, const QByteArray& old_content, const QByteArray& new_content)> make;
+    QString statement;
+};
+
+}  // namespace
+
+// The staged rows in a shared temporary folder, on another disk than their target: the
+// other user can never open them, they never get the target's mode (0644), and their name
+// is gone before the first byte reaches the target, so that a kill during the copy leaves
+// nothing behind.
+TEST(replaced_file_copied, staged_content_in_a_shared_folder_is_its_owners_alone) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root opens a file as another user";
+    const char* const lock_key = "4801";
+    // About 3 MB of rows, after the lock that holds the query while its file is staged.
+    const QString rows = QString("SELECT repeat('x', 95) || lpad(g::text, 5, '0') FROM (SELECT pg_advisory_xact_lock(") +
+                         lock_key + ")) l, generate_series(1, 30000) g";
+    const writer writers[] = {
+        {"SQL_FILE", "ABCD010203K.CSV",
+         [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
+             put(w.tmp("ABCD010203K.CSV"), old_content);
+         },
+         "SQL_FILE{K.CSV}{OT}{,U}{" + rows + "}"},
+        {"ZIP over an archive", "D.zip",
+         [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
+             put(w.tmp("D/a.bin"), new_content);
+             write_archive(w.tmp("D.zip"), old_content);
+         },
+         "ZIP{D}"},
+    };
+    for (const writer& c : writers) {
+        SCOPED_TRACE(c.label);
+        kk_hang_guard guard(120);
+        copied_window w;
+        kk_small_disk disk(w.home.path("K/TMP"), 16384, 16);
+        KK_REQUIRE_SMALL_DISK(disk);
+        c.make(w, "0,kept\n", noise(3 << 20));
+        const QString target = w.tmp(c.target);
+        ASSERT_EQ(::chmod(encoded(target).constData(), 0644), 0);
+        ASSERT_TRUE(disk.fill_inodes_b());
+        ASSERT_EQ(::chmod(encoded(disk.folder).constData(), 0700), 0);
+        const QByteArray old = bytes(target);
+        shared_folder shared;
+        ASSERT_FALSE(shared.path.isEmpty());
+        // The check means something only where the other user reaches the shared folder.
+        put(shared.path + "/probe", "p");
+        ASSERT_EQ(::chmod(encoded(shared.path + "/probe").constData(), 0644), 0);
+        ASSERT_TRUE(other_user_opens_b(encoded(shared.path + "/probe")));
+        ASSERT_TRUE(QFile::remove(shared.path + "/probe"));
+        const kk_temp_folder staged_there(shared.path);
+
+        stage_watch watch(shared.path, disk.folder, QString(c.label) == "SQL_FILE" ? lock_key : nullptr);
+        const int result = w.run(c.statement);
+        watch.stop_v();
+        ::chmod(encoded(disk.folder).constData(), 0755);
+
+        EXPECT_EQ(result, 0) << s(w.z->error_text);
+        EXPECT_NE(bytes(target), old);
+        EXPECT_EQ(watch.failed, "");
+        EXPECT_EQ(watch.opened_by_other, 0);
+        for (const unsigned mode : watch.modes)
+            EXPECT_EQ(mode, S_IFREG | 0600u);
+        // The staged name goes before the target is first written.
+        int gone = -1;
+        int first_write = -1;
+        for (int i = 0; i < int(watch.events.size()); ++i) {
+            const stage_watch::event& e = watch.events[size_t(i)];
+            if (e.shared && (e.mask & (IN_DELETE | IN_MOVED_FROM)) && gone < 0)
+                gone = i;
+            if (!e.shared && (e.mask & IN_MODIFY) && e.name == c.target && first_write < 0)
+                first_write = i;
+        }
+        EXPECT_GE(gone, 0);
+        EXPECT_GE(first_write, 0);
+        EXPECT_LT(gone, first_write);
+        EXPECT_EQ(QDir(shared.path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        EXPECT_EQ(kk_file_face_of(target).mode, S_IFREG | 0644u);
+    }
+}
+
+// On ext2, which reserves no room for a file, a target written in place on a disk
+// without room for its growth keeps its old content byte for byte and the statement says
+// "write error(path)"; where the room is there, the new content is stored. Both roads
+// that write in place: a target with a second name (its new content staged beside it on
+// the same disk), and a folder that takes no new name (the content staged on another disk).
+TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const int grown = 200000;
+    const writer writers[] = {
+        {"SQL_FILE", "ABCD010203K.CSV",
+         [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
+             put(w.tmp("ABCD010203K.CSV"), old_content);
+         },
+         "SQL_FILE{K.CSV}{OT}{,U}{SELECT REPEAT('x', " + QString::number(grown) + ")}"},
+        {"ZIP over an archive", "D.zip",
+         [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
+             put(w.tmp("D/a.bin"), new_content);
+             write_archive(w.tmp("D.zip"), old_content);
+         },
+         "ZIP{D}"},
+    };
+    struct road_case {
+        const char* label;
+        bool second_name;  // else the folder takes no new name
+        int free_pages;    // of 4 KiB, left on the disk before the statement
+        bool stored;
+    };
+    const road_case roads[] = {
+        // The staged content takes about 200 KB of the room, and the growth would need as much again.
+        {"a second name, no room for the growth", true, 64, false},
+        {"a second name, room for the growth", true, 160, true},
+        {"no new name, no room for the growth", false, 0, false},
+        {"no new name, room for the growth", false, 160, true},
+    };
+    for (const writer& c : writers) {
+        for (const road_case& road : roads) {
+            SCOPED_TRACE(std::string(c.label) + ", " + road.label);
+            copied_window w;
+            kk_small_disk disk(w.home.path("K/TMP"), 4096, 32, kk_small_disk::file_system::ext2);
+            KK_REQUIRE_SMALL_DISK(disk);
+            c.make(w, noise(8192), noise(grown));
+            const QString target = w.tmp(c.target);
+            if (road.second_name) {
+                ASSERT_EQ(::link(encoded(target).constData(), encoded(w.tmp("other")).constData()), 0);
+            }
+            ASSERT_TRUE(disk.fill_b(road.free_pages));
+            if (!road.second_name) {
+                ASSERT_TRUE(disk.fill_inodes_b());
+            }
+            const QString stage = w.home.path("stage");
+            ASSERT_TRUE(QDir().mkpath(stage));
+            const kk_temp_folder staged_there(stage);
+            const QByteArray old = bytes(target);
+            const kk_file_face before = kk_file_face_of(target);
+            const QStringList names = names_below(disk.folder);
+
+            const int result = w.run(c.statement);
+            EXPECT_EQ(result, road.stored ? 0 : 1) << s(w.z->error_text);
+            if (road.stored) {
+                EXPECT_GT(bytes(target).size(), grown);
+            } else {
+                EXPECT_EQ(s(w.z->error_text), s("write error(" + target + ")"));
+                EXPECT_TRUE(bytes(target) == old) << "the old content changed";
+            }
+            if (road.second_name) {
+                EXPECT_TRUE(bytes(w.tmp("other")) == bytes(target)) << "the second name shows other content";
+            }
+            EXPECT_EQ(kk_file_face_of(target), before);
+            EXPECT_EQ(names_below(disk.folder), names);
+            EXPECT_EQ(names_below(stage), QStringList());
+        }
+    }
+}
