@@ -50,16 +50,18 @@
 #                   beginning with * are comments
 #   AAAA999999.TXT  a job's program text, named by its job code (e.g. SHOP010101.TXT;
 #                   levels 00 to 40, the last not 00)
-# A job file is read as kxmenu reads a program file: a byte order mark at its start and
-# every carriage return are no part of its lines. Any other file ending in .TXT is
-# refused, and so is a job file with no line but comment lines and blank ones; then
-# nothing of the folder is loaded.
+# A job file is read by kxpassword --job-rows as kxmenu will read the job back from the
+# table: byte order marks at the start of a line and every carriage return are no part
+# of it, and blank and comment lines are the compiler's own. Any other file ending in
+# .TXT is refused, and so is a job file with no line but comment lines and blank ones;
+# then nothing of the folder is loaded.
 # Menu rows and job lines go into both sides, as each side's DBO login; a job's lines
 # replace those it had, line n of the file as line number n x 10 (comment lines, a * in
 # column 1, are left out), so that an error at [0000n0] is in line n of the file.
 #
-# The password program kxpassword (stored passwords, PostgreSQL's verifiers) comes from
-# the build (scripts/build.sh kxpassword) or from $KK_PASSWORD_PROGRAM.
+# The password program kxpassword (stored passwords, PostgreSQL's verifiers, the rows of
+# job files) comes from the build (scripts/build.sh kxpassword) or from
+# $KK_PASSWORD_PROGRAM.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 share="$here/../share"
@@ -143,16 +145,15 @@ for key in "${needed[@]}"; do
   fi
 done
 
-if [ -z "$jobs_only" ]; then
-  if [ -n "${KK_PASSWORD_PROGRAM:-}" ]; then
-    kxpassword=$KK_PASSWORD_PROGRAM
-  else
-    build=$(cd "$here/.." && scripts/build-dir.sh) || die "the build folder could not be named (scripts/build-dir.sh)"
-    [[ $build == /* ]] || build=$here/../$build
-    kxpassword=$build/kxpassword
-  fi
-  [ -x "$kxpassword" ] || die "no password program $kxpassword: build it with scripts/build.sh kxpassword"
+# Every run needs it, a jobs-only load too: it reads the job files.
+if [ -n "${KK_PASSWORD_PROGRAM:-}" ]; then
+  kxpassword=$KK_PASSWORD_PROGRAM
+else
+  build=$(cd "$here/.." && scripts/build-dir.sh) || die "the build folder could not be named (scripts/build-dir.sh)"
+  [[ $build == /* ]] || build=$here/../$build
+  kxpassword=$build/kxpassword
 fi
+[ -x "$kxpassword" ] || die "no password program $kxpassword: build it with scripts/build.sh kxpassword"
 
 lower=${code,,}
 envs=(REAL TEST LINK)
@@ -182,26 +183,6 @@ fi
 # ---- the jobs folder, read whole before the server is touched ----
 # A refused file leaves the server and the home as they were.
 menu_rows=0 job_count=0 job_lines=0 menu_file= job_files=()
-# A job file is read as kxmenu reads a program file, so that the job runs the lines it
-# would run from the file: a byte order mark at its start is no character of the text,
-# and every carriage return is dropped, so CR LF and LF files load alike.
-read_job() {  # file; its lines on standard output
-  LC_ALL=C sed -e '1s/^\xef\xbb\xbf//' -e 's/\r//g' "$1"
-}
-# The white space that the compiler trims from a program line (TAB to CR, NEL and
-# Unicode's separators, the ideographic space among them), in UTF-8: a line of them
-# alone is blank, and a * after them begins a comment.
-blanks=(' ' $'\t' $'\v' $'\f' $'\r' $'\xc2\x85' $'\xc2\xa0' $'\xe1\x9a\x80'
-  $'\xe2\x80\x80' $'\xe2\x80\x81' $'\xe2\x80\x82' $'\xe2\x80\x83' $'\xe2\x80\x84' $'\xe2\x80\x85' $'\xe2\x80\x86'
-  $'\xe2\x80\x87' $'\xe2\x80\x88' $'\xe2\x80\x89' $'\xe2\x80\x8a' $'\xe2\x80\xa8' $'\xe2\x80\xa9' $'\xe2\x80\xaf'
-  $'\xe2\x81\x9f' $'\xe3\x80\x80')
-program_line_b() {  # a line as read: true when it is neither a comment nor blank
-  local rest=$1 blank
-  for blank in "${blanks[@]}"; do
-    rest=${rest//"$blank"/}
-  done
-  [[ -n $rest && $rest != \** ]]
-}
 if [ -n "$jobs" ]; then
   for f in "$jobs"/*; do
     [ -f "$f" ] || continue
@@ -212,20 +193,17 @@ if [ -n "$jobs" ]; then
     [[ $file =~ ^[A-Z]{4}([0-3][0-9]|40){2}(0[1-9]|[1-3][0-9]|40)\.TXT$ ]] ||
       die "$f: a job file is named by its job code, e.g. SHOP010101.TXT (four capitals, then three levels" \
         "of two digits 00 to 40, the last not 00; the menu file is K32_MENU.TXT, the menu rows MENU_ROWS.TXT)"
-    read_job "$f" >"$work/job_$file" || die "$f could not be read"
-    job_files+=("$file")
-    # A file without a program line would replace the job's lines with none, and the job
-    # would fail only when it is started.
-    found=
-    while IFS= read -r program_line || [ -n "$program_line" ]; do
-      if program_line_b "$program_line"; then
-        found=1
-        break
-      fi
-    done <"$work/job_$file"
-    [ -n "$found" ] ||
+    # The rows the job will have, NUMBER TAB TEXT a line, read by the compiler's own
+    # rules, so that the check and the job that runs read every line alike. A file
+    # without a program line would leave the job nothing to run, and the job would fail
+    # only when it is started.
+    status=0
+    "$kxpassword" --job-rows "$f" >"$work/job_$file" || status=$?
+    [ $status -ne 3 ] ||
       die "$f: a job file holds at least one program line, and this one has only comment lines (a * before" \
         "any other character) or blank lines"
+    [ $status -eq 0 ] && [ -s "$work/job_$file" ] || die "$f could not be read ($kxpassword)"
+    job_files+=("$file")
   done
   [ -f "$jobs/K32_MENU.TXT" ] && menu_file=1
   for e in R T; do
@@ -269,12 +247,11 @@ if [ -n "$jobs" ]; then
         echo "DELETE FROM ${prefix}.ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB='$job';"
         # Line n of the file is line number n x 10: the runtime's error place [0000n0]
         # then points at the author's own line.
-        n=0
-        while IFS= read -r program_line || [ -n "$program_line" ]; do
-          n=$((n + 1))
-          [[ $program_line == \** ]] && continue
+        while IFS= read -r row; do
+          number=${row%%$'\t'*}
+          [[ $number =~ ^[0-9]+$ ]] || die "$jobs/$file could not be read ($kxpassword)"
           echo "INSERT INTO ${prefix}.ZZZZZZ_K_PROGRAM_TABLE (SYSTEM_JOB, SYSTEM_SEQ, SYSTEM_PROGRAM) VALUES" \
-            "('$job', $((n * 10)), $(text "$program_line"));"
+            "('$job', $number, $(text "${row#*$'\t'}"));"
           [ $e = R ] && job_lines=$((job_lines + 1))
         done <"$work/job_$file"
         [ $e = R ] && job_count=$((job_count + 1))

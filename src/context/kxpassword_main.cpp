@@ -1,7 +1,9 @@
 // kxpassword: the stored form of a clear database password, as the settings file
 // keeps it, or the verifier PostgreSQL keeps of it. The clear password comes on standard
-// input, never on the command line, where every user of the machine could read it.
+// input, never on the command line, where every user of the machine could read it. For
+// the set-up command, it also reads a job file into the rows of the program table.
 #include <QString>
+#include <QVector>
 #include <libpq-fe.h>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "kk_job_file_l.h"
 #include "kk_password_l.h"
 
 namespace {
@@ -25,7 +28,16 @@ const char* const usage =
     "  Reads one line, a clear password, and prints the SCRAM-SHA-256 verifier that\n"
     "  PostgreSQL keeps of it, for a statement that sets a password without sending\n"
     "  it. The client library makes it on a connection to the server that PGHOST,\n"
-    "  PGPORT, PGUSER, PGPASSWORD and PGDATABASE name.\n";
+    "  PGPORT, PGUSER, PGPASSWORD and PGDATABASE name.\n"
+    "usage: kxpassword --job-rows FILE\n"
+    "  Reads the job file FILE as the set-up command loads it and prints the rows it\n"
+    "  becomes in the program table, NUMBER TAB TEXT a line: line n is number n x 10,\n"
+    "  a comment line (a * in column 1) no row, and carriage returns and the byte\n"
+    "  order marks at the start of a line are dropped. Exit code 3, and no row, when\n"
+    "  the compiler would find no program line in it, only blank and comment lines.\n";
+
+// A job file without a program line: the set-up command refuses it.
+const int no_program_line = 3;
 
 // Echo off while a password is typed at a terminal. The terminal's own settings come
 // back on every road out of the read: its end, an error, or a signal that ends the
@@ -114,6 +126,27 @@ int verifier_i() {
     return 0;
 }
 
+// The rows of a job file, one a line; the set-up command stores them as they come.
+int job_rows_i(const char* path) {
+    QVector<kk_job_file_l::row_l> rows;
+    QString error;
+    const int read = kk_job_file_l::read_i(QString::fromLocal8Bit(path), &rows, &error);
+    if (read == 5) {
+        std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    if (read == 1)
+        return no_program_line;
+    for (const kk_job_file_l::row_l& row : rows)
+        std::fputs((QString::number(row.number) + "\t" + row.text + "\n").toUtf8().constData(), stdout);
+    // Rows that did not all come out would load a shorter job.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("kxpassword: the rows could not be written\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +156,8 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && !std::strcmp(argv[1], "--verifier"))
         return verifier_i();
+    if (argc == 3 && !std::strcmp(argv[1], "--job-rows"))
+        return job_rows_i(argv[2]);
     // The module's own key texts: no context is needed for a conversion with the set-up
     // text given here.
     kk_password_l module(nullptr);

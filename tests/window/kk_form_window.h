@@ -86,4 +86,14 @@ struct kk_form_home {
     ~kk_form_home() { window.reset(); }
 };
 
+// The bin folder of a set-up home copied into another, whose fresh context then runs a
+// window of the same system as a new process would.
+inline void kk_copy_bin(kk_form_home& from, kk_form_home& to) {
+    const QString bin = "K/BIN" + from.z->version_name;
+    for (const QString& file : QDir(from.home.path(bin)).entryList(QDir::Files)) {
+        QFile::remove(to.home.path(bin + "/" + file));
+        QFile::copy(from.home.path(bin + "/" + file), to.home.path(bin + "/" + file));
+    }
+}
+
 #endif

@@ -163,16 +163,6 @@ QString example_copy(const kk_test_home& home, QString name, QList<QPair<QString
     return folder;
 }
 
-// The bin folder of a set-up home copied into another, whose fresh context then runs a
-// window of the same system as a new process would.
-void copy_bin(kk_form_home& from, kk_form_home& to) {
-    const QString bin = "K/BIN" + from.z->version_name;
-    for (const QString& file : QDir(from.home.path(bin)).entryList(QDir::Files)) {
-        QFile::remove(to.home.path(bin + "/" + file));
-        QFile::copy(from.home.path(bin + "/" + file), to.home.path(bin + "/" + file));
-    }
-}
-
 std::string product_name(kk_test_db::product p) { return p == kk_test_db::postgresql ? "postgresql" : "mariadb"; }
 
 }  // namespace
@@ -371,7 +361,7 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
     // starts and shows the Japanese titles of the dictionary.
     h.window.reset();
     kk_form_home ja;
-    copy_bin(h, ja);
+    kk_copy_bin(h, ja);
     w = ja.open({"JA", "/", code + ".K", "SHOP0100", environment, "ZZZZZZ_ABORT=NO"});
     ASSERT_FALSE(w->closed_b()) << s(ja.abort_lines().join("\n"));
     w->activateWindow();
@@ -489,7 +479,7 @@ TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
     ASSERT_EQ(bad_load.code, 0) << s(bad_load.err);
     {
         kk_form_home query;
-        copy_bin(h, query);
+        kk_copy_bin(h, query);
         w = query.open({"EN", "/", code + ".K", "SHOP010101", "REAL", "ZZZZZZ_ABORT=NO"});
         w->activateWindow();
         ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; })) << s(query.abort_lines().join("\n"));

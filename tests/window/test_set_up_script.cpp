@@ -1,9 +1,10 @@
 // The set-up command's errors and what it keeps safe: every refusal ends with a line of
 // its own name and leaves the settings file as it was, the settings file stays the
 // owner's alone and keeps its set-up text, job and menu texts are stored as typed
-// whatever the server's quoting mode, and a load that stops half way says so. A MariaDB
-// password that its driver would cut and a job file without a program line are refused
-// before anything changes. The password program asks at a terminal without echo.
+// whatever the server's quoting mode, a job file goes in as its check read it, and a
+// load that stops half way says so. A MariaDB password that its driver would cut and a
+// job file without a program line are refused before anything changes. The password
+// program asks at a terminal without echo.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "kk_form_window.h"
 #include "kk_set_up_command.h"
 #include "kk_test_db.h"
 #include "kk_test_home.h"
@@ -159,9 +161,10 @@ TEST(set_up_script, a_menu_path_level_above_40_is_refused) {
     write_file(home.path("jobs/SHOP404040.TXT"), "PROGRAM=OUTPUT\n");
     write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSHOP404040\tLast\tX\tZZZZ\tOUTPUT\n");
     const run_result r = run(new_system, {"--jobs", home.path("jobs"), "P", "127.0.0.9", "SETNONE", home.path("site")},
-                             passwords_s(true), {{"KK_PASSWORD_PROGRAM", "/bin/true"}, {"PGCONNECT_TIMEOUT", "2"}});
+                             passwords_s(true), {{"PGCONNECT_TIMEOUT", "2"}});
     EXPECT_EQ(r.code, 1);
-    EXPECT_FALSE(r.err.contains("job code") || r.err.contains("menu path")) << s(r.err);
+    EXPECT_FALSE(r.err.contains("job code") || r.err.contains("menu path") || r.err.contains("could not be read"))
+        << s(r.err);
 }
 
 // A password program that fails or prints nothing leaves the settings file as it was,
@@ -415,13 +418,16 @@ TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_th
     const std::string settings_before = read_all(settings).toStdString();
     // A menu row beside it, which a refused folder leaves unloaded.
     write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSETC010101\tNew\tX\tZZZZ\tOUTPUT\n");
-    // A byte order mark and carriage returns are no characters of a line, and the
-    // compiler's blanks include the ideographic space and end where a comment may begin.
+    // Byte order marks at the start of a line (the file's own, a second one, one before
+    // a later line) and carriage returns are no characters of it, and the compiler's
+    // blanks include the ideographic space and end where a comment may begin.
     const char* contents[] = {"* only a comment\n* and another\n",
                               "* a comment\r\n\r\n  \t \n",
                               "",
                               "\xef\xbb\xbf* a comment after a byte order mark\r\n",
-                              "\xef\xbb\xbf\r\n\xe3\x80\x80\n \t* an indented comment\n\xc2\xa0\r"};
+                              "\xef\xbb\xbf\r\n\xe3\x80\x80\n \t* an indented comment\n\xc2\xa0\r",
+                              "\xef\xbb\xbf\xef\xbb\xbf* a comment after two byte order marks\n",
+                              "* a comment\r\n\xef\xbb\xbf\r\n\xef\xbb\xbf\xef\xbb\xbf  * after marks\n\xef\xbb\xbf"};
     for (const char* content : contents) {
         write_file(job, content);
         for (const bool jobs_only : {false, true}) {
@@ -446,6 +452,79 @@ TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_th
             }
             EXPECT_EQ(read_all(settings).toStdString(), settings_before) << where;
         }
+    }
+}
+
+// What the check of a job file reads is what goes into the table and what the job runs:
+// byte order marks at the start of a line (the file's own, a second and a third, one
+// before a later line) and carriage returns are left out of the rows, a line that marks
+// and a comment begin is a comment, and a mark inside a line stays. Each job then starts
+// and waits for its first key; none ends with "program is null".
+TEST_P(set_up_script_server, a_job_file_with_byte_order_marks_goes_in_as_checked_and_runs) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const bool pg = p == kk_test_db::postgresql;
+    const QString code = pg ? "SETPM" : "SETLM";
+    const QByteArray mark = "\xef\xbb\xbf";
+    const QByteArray body = "DATA=CODE{5}\r\nFORM=CODE @@@@@\n";
+    const QList<QByteArray> plain = {"10|PROGRAM=OUTPUT", "20|DATA=CODE{5}", "30|FORM=CODE @@@@@"};
+    const struct {
+        const char* shape;
+        QByteArray content;
+        QList<QByteArray> rows;  // number|text
+    } cases[] = {
+        {"no mark", "PROGRAM=OUTPUT\n" + body, plain},
+        {"one mark", mark + "PROGRAM=OUTPUT\r\n" + body, plain},
+        {"two marks", mark + mark + "PROGRAM=OUTPUT\n" + body, plain},
+        {"three marks", mark + mark + mark + "PROGRAM=OUTPUT\r\n" + body, plain},
+        {"two marks before a comment",
+         mark + mark + "* the codes\r\nPROGRAM=OUTPUT\n" + body,
+         {"20|PROGRAM=OUTPUT", "30|DATA=CODE{5}", "40|FORM=CODE @@@@@"}},
+        {"marks before later lines",
+         "PROGRAM=OUTPUT\n" + mark + "\r\n" + mark + "* a comment\n" + mark + mark + body,
+         {"10|PROGRAM=OUTPUT", "20|", "40|DATA=CODE{5}", "50|FORM=CODE @@@@@"}},
+        {"a mark inside a line",
+         "PROGRAM=OUTPUT\n  * a comment with a " + mark + " in it\n" + body,
+         {"10|PROGRAM=OUTPUT", "20|  * a comment with a " + mark + " in it", "30|DATA=CODE{5}", "40|FORM=CODE @@@@@"}},
+    };
+    kk_form_home h;
+    QDir().mkpath(h.home.path("jobs"));
+    QByteArray menu_rows;
+    QStringList jobs;
+    for (const auto& c : cases) {
+        jobs << "SETM0101" + QString::number(jobs.size() + 1).rightJustified(2, '0');
+        write_file(h.home.path("jobs/" + jobs.last() + ".TXT"), c.content);
+        menu_rows += "EN\t" + jobs.last().toUtf8() + "\t" + c.shape + "\tX\tZZZZ\tOUTPUT\n";
+    }
+    write_file(h.home.path("jobs/MENU_ROWS.TXT"), menu_rows);
+    const run_result loaded =
+        run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs", h.home.path("jobs")}), passwords_s(true));
+    ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
+    for (int i = 0; i < jobs.size(); ++i) {
+        const auto& c = cases[i];
+        QStringList expected;
+        for (const QByteArray& row : c.rows)
+            expected << QString::fromLatin1(row.left(row.indexOf('|') + 1) + row.mid(row.indexOf('|') + 1).toHex());
+        const QString text_hex = pg ? "encode(convert_to(SYSTEM_PROGRAM, 'UTF8'), 'hex')" : "HEX(SYSTEM_PROGRAM)";
+        const QString rows_select =
+            "SELECT " + (pg ? "SYSTEM_SEQ || '|' || " + text_hex : "CONCAT(SYSTEM_SEQ, '|', " + text_hex + ")") +
+            " FROM ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB = '" + jobs[i] + "' ORDER BY SYSTEM_SEQ";
+        for (const char* side : {"REAL", "TEST"})
+            EXPECT_EQ(s(stored_hex(p, code, side, rows_select).join(' ')), s(expected.join(' ')))
+                << c.shape << " " << side;
+
+        // The job in a window of its own, as a new process would run it.
+        kk_form_home job;
+        kk_copy_bin(h, job);
+        kxmenu_l* w = job.open({"EN", "/", code + ".K", jobs[i], "REAL", "ZZZZZZ_ABORT=NO"});
+        kk_wait_for([&] {
+            return w->closed_b() || !job.abort_lines().isEmpty() || (job.waiting() == "SET=_DUMMY" && !w->busy_b());
+        });
+        EXPECT_EQ(s(job.waiting()), "SET=_DUMMY") << c.shape;
+        // Its lines made the program: the field of the DATA= line, five wide.
+        const kk_data_l* field = w->closed_b() ? nullptr : job.z->at_da(job.top()->da_data_n, 1);
+        EXPECT_TRUE(field && field->name_s == "CODE" && field->length0 == 5) << c.shape;
+        EXPECT_EQ(s(job.abort_lines().join("\n")), "") << c.shape;
     }
 }
 

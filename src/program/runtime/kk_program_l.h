@@ -243,6 +243,12 @@ public:
     // message in the context's error text, the failing line in its error location and
     // the window's status 9. Runs once per level.
     bool fetch_b();
+    // A line of the source as the compiler reads it: the blanks at either end trimmed.
+    static QString source_line_s(QString text);
+    // True when the compiler passes such a line by from the position on: it is blank
+    // there, or a comment (a * before any other character). The set-up command judges
+    // a job file's lines with the same two (kk_job_file_l).
+    static bool passed_line_b(const QString& line, int from);
     // The bounds of the REPEAT line at the cursor into repeat_to_i and repeat_from_i.
     bool repeat_set_b();
     // The operand of the current line into out's word: markers expanded, "$" names

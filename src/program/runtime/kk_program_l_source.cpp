@@ -229,6 +229,15 @@ bool kk_program_l::fetch_b() {
 
 // ---- reading a line ----
 
+QString kk_program_l::source_line_s(QString text) { return text.trimmed(); }
+
+bool kk_program_l::passed_line_b(const QString& line, int from) {
+    int at = qMax(0, from);
+    while (at < line.size() && line.at(at).unicode() <= 32)
+        ++at;
+    return at >= line.size() || line.at(at) == QChar('*');
+}
+
 int kk_program_l::read_line_i() {
     const int entries = z_p->count_s_i(z_p->program_lines);
     if (z_p->count_i_i(include_ends_n) == 0 && line_index_i >= qMin(z_p->program_line_count, entries)) {
@@ -244,7 +253,7 @@ int kk_program_l::read_line_i() {
 
     line_file_s = z_p->at_s(z_p->program_lines, line_index_i);
     line_number_s = z_p->trim_s(z_p->at_s(z_p->program_lines, line_index_i + 1));
-    QString text = z_p->trim_s(z_p->at_s(z_p->program_lines, line_index_i + 2));
+    QString text = source_line_s(z_p->at_s(z_p->program_lines, line_index_i + 2));
     // A counter may stand at the int limit; the one after it is still written.
     const qint64 k = repeat_counter_i[0] != 0 ? repeat_counter_i[0] : repeat_counter_i[2];
     if (k != 0) {
@@ -292,7 +301,7 @@ int kk_program_l::include_end_i() {
 // ---- line kinds ----
 
 int kk_program_l::line_kind_i() {
-    if (z_p->prog_left_b(QStringLiteral("*")))
+    if (passed_line_b(line_text_s(), cursor_i()))
         return state_next_line;
     if (z_p->prog_left_b(QStringLiteral("COMMENT_BEGIN"))) {
         comment_block_i = 1;
