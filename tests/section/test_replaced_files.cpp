@@ -3,7 +3,6 @@
 // others, whatever would make a rename change it.
 #include <KZip>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -37,17 +36,6 @@ void write_archive(const QString& archive, const QString& name, const QByteArray
     ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
     ASSERT_TRUE(zip.writeFile(name, content));
     ASSERT_TRUE(zip.close());
-}
-
-// Every name below a folder, hidden ones included.
-QStringList names_below(const QString& folder) {
-    QStringList names;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names.append(it.next().mid(folder.size() + 1));
-    names.sort();
-    return names;
 }
 
 struct replaced_window : kk_section_window {
@@ -179,7 +167,7 @@ TEST_P(replaced_file_rights, a_replaced_file_stays_what_it_was_to_others) {
             if (HasFatalFailure())
                 return;
             const kk_file_face before = kk_file_face_of(target);
-            const QStringList names = names_below(w.home.path("K/TMP"));
+            const QStringList names = kk_names_below(w.home.path("K/TMP"));
 
             EXPECT_EQ(w.run(writer.statement), 0) << s(w.z->error_text);
             EXPECT_EQ(held(target, writer.archive), writer.after);
@@ -187,8 +175,8 @@ TEST_P(replaced_file_rights, a_replaced_file_stays_what_it_was_to_others) {
                 EXPECT_EQ(held(w.home.path(c.seen), writer.archive), writer.after);
             }
             EXPECT_EQ(kk_file_face_of(target), before);
-            EXPECT_EQ(names_below(w.home.path("K/TMP")), names);
-            EXPECT_EQ(names_below(stage), QStringList());
+            EXPECT_EQ(kk_names_below(w.home.path("K/TMP")), names);
+            EXPECT_EQ(kk_names_below(stage), QStringList());
             // The home goes with its folders.
             ::chmod(encoded(target.left(target.lastIndexOf('/'))).constData(), 0755);
         }

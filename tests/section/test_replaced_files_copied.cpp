@@ -5,7 +5,6 @@
 // cannot reserve the room beforehand.
 #include <KZip>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -64,16 +63,6 @@ void write_archive(const QString& archive, const QByteArray& content) {
     ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
     ASSERT_TRUE(zip.writeFile("a.bin", content));
     ASSERT_TRUE(zip.close());
-}
-
-QStringList names_below(const QString& folder) {
-    QStringList names;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names.append(it.next().mid(folder.size() + 1));
-    names.sort();
-    return names;
 }
 
 // Whether the other user can open the file for reading: asked of a child that has become
@@ -373,7 +362,7 @@ TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content
             const kk_temp_folder staged_there(stage);
             const QByteArray old = bytes(target);
             const kk_file_face before = kk_file_face_of(target);
-            const QStringList names = names_below(disk.folder);
+            const QStringList names = kk_names_below(disk.folder);
 
             const int result = w.run(c.statement);
             EXPECT_EQ(result, road.stored ? 0 : 1) << s(w.z->error_text);
@@ -387,8 +376,8 @@ TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content
                 EXPECT_TRUE(bytes(w.tmp("other")) == bytes(target)) << "the second name shows other content";
             }
             EXPECT_EQ(kk_file_face_of(target), before);
-            EXPECT_EQ(names_below(disk.folder), names);
-            EXPECT_EQ(names_below(stage), QStringList());
+            EXPECT_EQ(kk_names_below(disk.folder), names);
+            EXPECT_EQ(kk_names_below(stage), QStringList());
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <KZip>
 #include <KArchiveDirectory>
 #include <KArchiveFile>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 
@@ -66,6 +67,16 @@ QMap<QString, QByteArray> kk_archive_files(const QString& path) {
     QMap<QString, QByteArray> files;
     archive_files_v(archive.directory(), QString(), files);
     return files;
+}
+
+QStringList kk_names_below(const QString& folder) {
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names.append(it.next().mid(folder.size() + 1));
+    names.sort();
+    return names;
 }
 
 QString kk_access_list_s(const QString& path, const QString& entries) {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -28,6 +29,9 @@ void PrintTo(const kk_file_face& face, std::ostream* out);
 // The files an archive holds, by their names in it; one entry "(not an archive)" where
 // it cannot be read as one.
 QMap<QString, QByteArray> kk_archive_files(const QString& path);
+
+// Every name below a folder, hidden ones included, relative to it and sorted.
+QStringList kk_names_below(const QString& folder);
 
 // Gives the file the entries of an access list ("u:daemon:r--,g::---") with setfacl:
 // empty when done, else what setfacl said.
