@@ -229,7 +229,17 @@ struct writer {
     // The old content, and (for an archive) the folder to pack with the new content.
     std::function<void(copied_window& w, const QByteArray& old_content, const QByteArray& new_content)> make;
     QString statement;
+    bool archive;  // the new content is the archive's one file
 };
+
+// The new content as the target holds it: the file's bytes, or those of the archive's
+// one file.
+QByteArray held(const QString& target, bool archive) {
+    if (!archive)
+        return bytes(target);
+    const QMap<QString, QByteArray> files = kk_archive_files(target);
+    return files.size() == 1 ? files.value("a.bin") : QByteArray("(not one file a.bin)");
+}
 
 }  // namespace
 
@@ -244,19 +254,22 @@ TEST(replaced_file_copied, staged_content_in_a_shared_folder_is_its_owners_alone
     const char* const lock_key = "4801";
     // About 3 MB of rows, after the lock that holds the query while its file is staged.
     const QString rows = QString("SELECT repeat('x', 95) || lpad(g::text, 5, '0') FROM (SELECT pg_advisory_xact_lock(") +
-                         lock_key + ")) l, generate_series(1, 30000) g";
+                         lock_key + ")) l, generate_series(1, 30000) g ORDER BY g";
+    QByteArray rows_written;
+    for (int g = 1; g <= 30000; ++g)
+        rows_written += QByteArray(95, 'x') + QByteArray::number(g).rightJustified(5, '0') + "\n";
     const writer writers[] = {
         {"SQL_FILE", "ABCD010203K.CSV",
          [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
              put(w.tmp("ABCD010203K.CSV"), old_content);
          },
-         "SQL_FILE{K.CSV}{OT}{,U}{" + rows + "}"},
+         "SQL_FILE{K.CSV}{OT}{,U}{" + rows + "}", false},
         {"ZIP over an archive", "D.zip",
          [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
              put(w.tmp("D/a.bin"), new_content);
              write_archive(w.tmp("D.zip"), old_content);
          },
-         "ZIP{D}"},
+         "ZIP{D}", true},
     };
     for (const writer& c : writers) {
         SCOPED_TRACE(c.label);
@@ -264,7 +277,8 @@ TEST(replaced_file_copied, staged_content_in_a_shared_folder_is_its_owners_alone
         copied_window w;
         kk_small_disk disk(w.home.path("K/TMP"), 16384, 16);
         KK_REQUIRE_SMALL_DISK(disk);
-        c.make(w, "0,kept\n", noise(3 << 20));
+        const QByteArray packed = noise(3 << 20);
+        c.make(w, "0,kept\n", packed);
         const QString target = w.tmp(c.target);
         ASSERT_EQ(::chmod(encoded(target).constData(), 0644), 0);
         ASSERT_TRUE(disk.fill_inodes_b());
@@ -285,7 +299,7 @@ TEST(replaced_file_copied, staged_content_in_a_shared_folder_is_its_owners_alone
         ::chmod(encoded(disk.folder).constData(), 0755);
 
         EXPECT_EQ(result, 0) << s(w.z->error_text);
-        EXPECT_NE(bytes(target), old);
+        EXPECT_TRUE(held(target, c.archive) == (c.archive ? packed : rows_written)) << "not the new content";
         EXPECT_EQ(watch.failed, "");
         EXPECT_EQ(watch.opened_by_other, 0);
         for (const unsigned mode : watch.modes)
@@ -321,13 +335,13 @@ TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content
          [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
              put(w.tmp("ABCD010203K.CSV"), old_content);
          },
-         "SQL_FILE{K.CSV}{OT}{,U}{SELECT REPEAT('x', " + QString::number(grown) + ")}"},
+         "SQL_FILE{K.CSV}{OT}{,U}{SELECT REPEAT('x', " + QString::number(grown) + ")}", false},
         {"ZIP over an archive", "D.zip",
          [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
              put(w.tmp("D/a.bin"), new_content);
              write_archive(w.tmp("D.zip"), old_content);
          },
-         "ZIP{D}"},
+         "ZIP{D}", true},
     };
     struct road_case {
         const char* label;
@@ -348,7 +362,8 @@ TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content
             copied_window w;
             kk_small_disk disk(w.home.path("K/TMP"), 4096, 32, kk_small_disk::file_system::ext2);
             KK_REQUIRE_SMALL_DISK(disk);
-            c.make(w, noise(8192), noise(grown));
+            const QByteArray packed = noise(grown);
+            c.make(w, noise(8192), packed);
             const QString target = w.tmp(c.target);
             if (road.second_name) {
                 ASSERT_EQ(::link(encoded(target).constData(), encoded(w.tmp("other")).constData()), 0);
@@ -367,7 +382,8 @@ TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content
             const int result = w.run(c.statement);
             EXPECT_EQ(result, road.stored ? 0 : 1) << s(w.z->error_text);
             if (road.stored) {
-                EXPECT_GT(bytes(target).size(), grown);
+                EXPECT_TRUE(held(target, c.archive) == (c.archive ? packed : QByteArray(grown, 'x') + "\n"))
+                    << "not the new content";
             } else {
                 EXPECT_EQ(s(w.z->error_text), s("write error(" + target + ")"));
                 EXPECT_TRUE(bytes(target) == old) << "the old content changed";
