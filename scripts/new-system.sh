@@ -53,8 +53,10 @@
 # A job file is read by kxpassword --job-rows as kxmenu will read the job back from the
 # table: byte order marks at the start of a line and every carriage return are no part
 # of it, and blank and comment lines are the compiler's own. Any other file ending in
-# .TXT is refused, and so is a job file with no line but comment lines and blank ones;
-# then nothing of the folder is loaded.
+# .TXT is refused, and so is a .TXT name that is no regular file (a pipe, a folder, a
+# link to nothing), a job file with no PROGRAM= line outside its comment blocks (the
+# compiler would find no program to start), and a line longer than the program table
+# takes (4000 characters); then nothing of the folder is loaded.
 # Menu rows and job lines go into both sides, as each side's DBO login; a job's lines
 # replace those it had, line n of the file as line number n x 10 (comment lines, a * in
 # column 1, are left out), so that an error at [0000n0] is in line n of the file.
@@ -183,11 +185,24 @@ fi
 # ---- the jobs folder, read whole before the server is touched ----
 # A refused file leaves the server and the home as they were.
 menu_rows=0 job_count=0 job_lines=0 menu_file= job_files=()
+# The longest line the program table's text column takes, as share/ makes the table.
+tables_sql=$share/system_tables_$([ "$kind" = P ] && echo postgresql || echo mariadb).sql
+longest=$(sed -n 's/^ *SYSTEM_PROGRAM VARCHAR(\([0-9]*\)).*/\1/p' "$tables_sql")
+[[ $longest =~ ^[0-9]+$ ]] || die "$tables_sql names no length of the program table's SYSTEM_PROGRAM column"
 if [ -n "$jobs" ]; then
   for f in "$jobs"/*; do
-    [ -f "$f" ] || continue
     file=$(basename "$f")
     [[ ${file^^} == *.TXT ]] || continue
+    # Every .TXT name is read: one that is no regular file would be skipped without a
+    # word, and a pipe would keep the reading waiting for ever.
+    if [ ! -f "$f" ]; then
+      if [ -L "$f" ] && [ ! -e "$f" ]; then what="a link to nothing"
+      elif [ -d "$f" ]; then what="a folder"
+      elif [ -p "$f" ]; then what="a pipe"
+      else what="no regular file"
+      fi
+      die "$f: the .TXT files of a jobs folder are regular files (or links to them), and this is $what"
+    fi
     case $file in K32_MENU.TXT | MENU_ROWS.TXT) continue ;; esac
     # The levels of a path are 00 to 40, as kxmenu takes them.
     [[ $file =~ ^[A-Z]{4}([0-3][0-9]|40){2}(0[1-9]|[1-3][0-9]|40)\.TXT$ ]] ||
@@ -195,13 +210,18 @@ if [ -n "$jobs" ]; then
         "of two digits 00 to 40, the last not 00; the menu file is K32_MENU.TXT, the menu rows MENU_ROWS.TXT)"
     # The rows the job will have, NUMBER TAB TEXT a line, read by the compiler's own
     # rules, so that the check and the job that runs read every line alike. A file
-    # without a program line would leave the job nothing to run, and the job would fail
-    # only when it is started.
+    # without a line that starts the program would leave the job nothing to run, and the
+    # job would fail only when it is started.
     status=0
-    "$kxpassword" --job-rows "$f" >"$work/job_$file" || status=$?
+    "$kxpassword" --job-rows "$f" "$longest" >"$work/job_$file" 2>"$work/why" || status=$?
     [ $status -ne 3 ] ||
       die "$f: a job file holds at least one program line, and this one has only comment lines (a * before" \
         "any other character) or blank lines"
+    [ $status -ne 4 ] ||
+      die "$f: a job file holds a PROGRAM= line outside the comment blocks (COMMENT_BEGIN to COMMENT_END)," \
+        "and this one has none: the job would stop at its start with \"program is null\""
+    why=$(sed -n '1s/^kxpassword: //p' "$work/why")
+    [ $status -eq 0 ] || [ -z "$why" ] || die "$why"
     [ $status -eq 0 ] && [ -s "$work/job_$file" ] || die "$f could not be read ($kxpassword)"
     job_files+=("$file")
   done
@@ -535,7 +555,7 @@ if [ -n "$jobs" ]; then
   loaded+=" loaded into REAL and TEST"
 fi
 
-tables=$(grep -c "^CREATE TABLE" "$share/system_tables_$([ "$kind" = P ] && echo postgresql || echo mariadb).sql")
+tables=$(grep -c "^CREATE TABLE" "$tables_sql")
 if [ -n "$jobs_only" ]; then
   echo "$me: $code on $server ($product_name): $loaded as $(dbo_of R) and $(dbo_of T)"
 else

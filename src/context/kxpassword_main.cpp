@@ -29,15 +29,20 @@ const char* const usage =
     "  PostgreSQL keeps of it, for a statement that sets a password without sending\n"
     "  it. The client library makes it on a connection to the server that PGHOST,\n"
     "  PGPORT, PGUSER, PGPASSWORD and PGDATABASE name.\n"
-    "usage: kxpassword --job-rows FILE\n"
+    "usage: kxpassword --job-rows FILE LONGEST\n"
     "  Reads the job file FILE as the set-up command loads it and prints the rows it\n"
     "  becomes in the program table, NUMBER TAB TEXT a line: line n is number n x 10,\n"
     "  a comment line (a * in column 1) no row, and carriage returns and the byte\n"
-    "  order marks at the start of a line are dropped. Exit code 3, and no row, when\n"
-    "  the compiler would find no program line in it, only blank and comment lines.\n";
+    "  order marks at the start of a line are dropped. LONGEST is the most characters\n"
+    "  the table's text column takes: a longer row is refused with its line number.\n"
+    "  FILE is a regular file or a link to one; anything else is refused unopened.\n"
+    "  Exit code 3, and no row, when the compiler would find no program line in it,\n"
+    "  only blank and comment lines; 4, and no row, when no line would start the\n"
+    "  program (no PROGRAM= line outside COMMENT_BEGIN ... COMMENT_END blocks).\n";
 
-// A job file without a program line: the set-up command refuses it.
+// Job files that cannot start: the set-up command refuses them.
 const int no_program_line = 3;
+const int no_program_start = 4;
 
 // Echo off while a password is typed at a terminal. The terminal's own settings come
 // back on every road out of the read: its end, an error, or a signal that ends the
@@ -127,16 +132,26 @@ int verifier_i() {
 }
 
 // The rows of a job file, one a line; the set-up command stores them as they come.
-int job_rows_i(const char* path) {
-    QVector<kk_job_file_l::row_l> rows;
-    QString error;
-    const int read = kk_job_file_l::read_i(QString::fromLocal8Bit(path), &rows, &error);
-    if (read == 5) {
-        std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
+int job_rows_i(const char* path, const char* longest_text) {
+    bool number = false;
+    const int longest = QString::fromLatin1(longest_text).toInt(&number);
+    if (!number || longest <= 0) {
+        std::fprintf(stderr, "kxpassword: the longest row is a count of characters above 0, not '%s'\n", longest_text);
         return 1;
     }
-    if (read == 1)
+    QVector<kk_job_file_l::row_l> rows;
+    QString error;
+    switch (kk_job_file_l::read_i(QString::fromLocal8Bit(path), longest, &rows, &error)) {
+    case kk_job_file_l::read_failed:
+        std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    case kk_job_file_l::read_no_line:
         return no_program_line;
+    case kk_job_file_l::read_no_program:
+        return no_program_start;
+    case kk_job_file_l::read_rows:
+        break;
+    }
     for (const kk_job_file_l::row_l& row : rows)
         std::fputs((QString::number(row.number) + "\t" + row.text + "\n").toUtf8().constData(), stdout);
     // Rows that did not all come out would load a shorter job.
@@ -156,8 +171,8 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && !std::strcmp(argv[1], "--verifier"))
         return verifier_i();
-    if (argc == 3 && !std::strcmp(argv[1], "--job-rows"))
-        return job_rows_i(argv[2]);
+    if (argc == 4 && !std::strcmp(argv[1], "--job-rows"))
+        return job_rows_i(argv[2], argv[3]);
     // The module's own key texts: no context is needed for a conversion with the set-up
     // text given here.
     kk_password_l module(nullptr);

@@ -1,6 +1,7 @@
 // The compiler's source lines: comments, comment blocks, switch prefixes and their
 // alternatives, statement lines, section headers, REPEAT blocks, named blocks and COPY,
-// and the choice of the PROGRAM= block by stack depth.
+// the choice of the PROGRAM= block by stack depth, and whether a text has a PROGRAM= line
+// that starts it at all.
 #include <gtest/gtest.h>
 
 #include "kk_compile_window.h"
@@ -42,6 +43,12 @@ TEST(compile_lines, each_line_is_appended_to_the_open_section_or_skipped) {
         {"switch then statement after blanks", {"%X+    =A"}, lf({"A"})},
         {"line outside a switch column", {"JAPAN=1"}, "(error)"},
         {"empty line", {""}, ""},
+        {"blanks and tabs alone", {" \t ", "\t"}, ""},
+        // Only blanks and tabs make a blank line: other control characters are a command.
+        {"U+0001 alone", {QString(QChar(0x01))}, "(error)"},
+        {"U+001F alone", {QString(QChar(0x1f))}, "(error)"},
+        {"U+0001 between blanks", {" " + QString(QChar(0x01)) + "\t"}, "(error)"},
+        {"control characters before a comment", {QString(QChar(0x01)) + QChar(0x1f) + " * a note"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -52,6 +59,7 @@ TEST(compile_lines, each_line_is_appended_to_the_open_section_or_skipped) {
         const bool ok = w.fetch();
         if (c.begin == "(error)") {
             EXPECT_FALSE(ok);
+            EXPECT_TRUE(w.z->error_text.startsWith("bad (command) (")) << kk_q(w.z->error_text);
             continue;
         }
         ASSERT_TRUE(ok) << kk_q(w.z->error_text) << " " << kk_q(w.z->error_location);
@@ -179,4 +187,57 @@ TEST(compile_lines, lines_before_the_first_program_line_are_read_by_structure_on
     ASSERT_TRUE(w.fetch()) << kk_q(w.z->error_text);
     EXPECT_EQ(kk_q(w.section(0)->section2_s), kk_q(lf({"P"})));
     EXPECT_EQ(w.z->count_da_i(w.top()->da_data_n), 2);
+}
+
+TEST(compile_lines, the_program_line_check_answers_whether_the_first_level_starts) {
+    // The check of a text before it is stored (program_line_b) against the compiler
+    // itself: a text the check refuses ends with "program is null"; one it takes does
+    // not, unless a switch prefix before its PROGRAM= fails in this window, which only
+    // the window knows.
+    const QStringList rest = {"FORM=@", "DATA=A{1}"};
+    const struct {
+        const char* label;
+        QStringList lines;
+        bool starts;
+        const char* error;  // of the compilation, "" when it passes
+    } cases[] = {
+        {"program line", {"PROGRAM=NOT"}, true, ""},
+        {"in any case, with blanks", {"  program = not"}, true, ""},
+        {"after a closed comment block", {"COMMENT_BEGIN", "PROGRAM=OUTPUT", "COMMENT_END", "PROGRAM=NOT"}, true, ""},
+        {"COMMENT_END ends a COMMENT2 block", {"COMMENT2_BEGIN", "COMMENT_END", "PROGRAM=NOT"}, true, ""},
+        {"after a held switch", {"JA+ PROGRAM=NOT"}, true, ""},
+        {"after alternatives", {"EN+|JA+PROGRAM=NOT"}, true, ""},
+        {"after a failing switch", {"EN+ PROGRAM=NOT"}, true, "program is null"},
+        {"only in a comment block", {"COMMENT_BEGIN", "PROGRAM=NOT", "COMMENT_END"}, false, "program is null"},
+        {"only in a comment block of any case",
+         {"comment_begin", "PROGRAM=NOT", "comment_end"},
+         false,
+         "program is null"},
+        {"only in a COMMENT2 block", {"COMMENT2_BEGIN", "PROGRAM=NOT", "COMMENT2_END"}, false, "program is null"},
+        {"COMMENT2_END leaves a COMMENT block open",
+         {"COMMENT_BEGIN", "COMMENT2_END", "PROGRAM=NOT"},
+         false,
+         "program is null"},
+        {"a block never closed", {"COMMENT2_BEGIN", "PROGRAM=NOT"}, false, "program is null"},
+        {"a word alone", {"hello"}, false, "program is null"},
+        {"a comment", {"* PROGRAM=NOT"}, false, "program is null"},
+        {"a statement line", {"=PROGRAM=NOT"}, false, "program is null"},
+        {"another word", {"XPROGRAM=NOT", "PROGRAMS=NOT"}, false, "program is null"},
+        {"a control character", {QString(QChar(0x01))}, false, "program is null"},
+        {"nothing", {}, false, "program is null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(kk_program_l::program_line_b(c.lines), c.starts);
+        kk_compile_window w;
+        w.load_lines(QStringList(c.lines) << rest);
+        const bool ok = w.fetch();
+        EXPECT_EQ(ok, !*c.error);
+        EXPECT_EQ(kk_q(w.z->error_text), c.error);
+    }
+    // A source that the database holds may bring the program line.
+    EXPECT_TRUE(kk_program_l::program_line_b({"COPY=@LIB"}));
+    EXPECT_TRUE(kk_program_l::program_line_b({"JA+ copy = @LIB"}));
+    EXPECT_FALSE(kk_program_l::program_line_b({"COPY=LIB"}));
+    EXPECT_FALSE(kk_program_l::program_line_b({"COMMENT_BEGIN", "COPY=@LIB"}));
 }

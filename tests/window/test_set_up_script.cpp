@@ -2,9 +2,10 @@
 // its own name and leaves the settings file as it was, the settings file stays the
 // owner's alone and keeps its set-up text, job and menu texts are stored as typed
 // whatever the server's quoting mode, a job file goes in as its check read it, and a
-// load that stops half way says so. A MariaDB password that its driver would cut and a
-// job file without a program line are refused before anything changes. The password
-// program asks at a terminal without echo.
+// load that stops half way says so. A MariaDB password that its driver would cut, a
+// job that could not start or not be stored, and a .TXT name that is no regular file
+// are refused before anything changes. The password program asks at a terminal without
+// echo.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include "kk_form_window.h"
+#include "kk_planted_pipe.h"
 #include "kk_set_up_command.h"
 #include "kk_test_db.h"
 #include "kk_test_home.h"
@@ -88,6 +91,43 @@ void write_file(QString path, QByteArray content) {
 }
 
 class set_up_script_server : public testing::TestWithParam<kk_test_db::product> {};
+
+// A name in a jobs folder that is no regular file, or one with the text given.
+enum class entry_kind { text, pipe, link_to_nothing, folder };
+
+// The entry made at path for the life of the object; a pipe's watchdog tells whether
+// anything waited on it.
+struct jobs_entry {
+    jobs_entry(QString path, entry_kind kind, QByteArray text) {
+        switch (kind) {
+        case entry_kind::text:
+            write_file(path, text);
+            break;
+        case entry_kind::pipe:
+            pipe = std::make_unique<kk_planted_pipe>(path);
+            break;
+        case entry_kind::link_to_nothing:
+            QFile::link(path + ".gone", path);
+            break;
+        case entry_kind::folder:
+            QDir().mkpath(path);
+            break;
+        }
+    }
+    bool rescued() const { return pipe && pipe->rescued(); }
+    std::unique_ptr<kk_planted_pipe> pipe;
+};
+
+// The longest line the program table takes, and a line of as many characters: ASCII,
+// kanji and characters beyond the 16-bit plane, which take two UTF-16 units each.
+const int longest_line = 4000;
+QByteArray line_of(int characters) {
+    QString line = "=";
+    const QString pieces[] = {"a", QString::fromUtf8("\xe6\xbc\xa2"), QString::fromUtf8("\xf0\x9f\x98\x80")};
+    for (int i = 1; i < characters; ++i)
+        line += pieces[i % 3];
+    return line.toUtf8();
+}
 
 }  // namespace
 
@@ -167,6 +207,120 @@ TEST(set_up_script, a_menu_path_level_above_40_is_refused) {
         << s(r.err);
 }
 
+// A jobs folder with a .TXT name that is no regular file, or a job that could not
+// start or not be stored, is refused with the name before any server is asked, and no
+// reading waits on a pipe. A link to a regular file is read as the file.
+TEST(set_up_script, a_job_that_cannot_start_is_refused_before_any_server) {
+    const char* const not_regular =
+        ": the .TXT files of a jobs folder are regular files (or links to them), and this is";
+    const char* const no_program = ": a job file holds a PROGRAM= line outside the comment blocks";
+    const QByteArray too_long = "line 3: the line is 4001 characters long, and the program table takes lines of at "
+                                "most 4000";
+    const struct {
+        const char* name;
+        entry_kind kind;
+        QByteArray text;
+        QByteArray message;
+    } cases[] = {
+        {"SETX010102.TXT", entry_kind::pipe, "", not_regular + QByteArray(" a pipe")},
+        {"SETX010102.TXT", entry_kind::link_to_nothing, "", not_regular + QByteArray(" a link to nothing")},
+        {"SETX010102.TXT", entry_kind::folder, "", not_regular + QByteArray(" a folder")},
+        {"setx010102.txt", entry_kind::folder, "", not_regular + QByteArray(" a folder")},
+        {"MENU_ROWS.TXT", entry_kind::pipe, "", not_regular + QByteArray(" a pipe")},
+        {"K32_MENU.TXT", entry_kind::link_to_nothing, "", not_regular + QByteArray(" a link to nothing")},
+        {"SETX010102.TXT", entry_kind::text, "COMMENT_BEGIN\nPROGRAM=OUTPUT\nCOMMENT_END\n", no_program},
+        {"SETX010102.TXT", entry_kind::text, "hello\n", no_program},
+        {"SETX010102.TXT", entry_kind::text, "* a control character alone\n\x01\n", no_program},
+        {"SETX010102.TXT", entry_kind::text, "PROGRAM=OUTPUT\n* a comment\n" + line_of(longest_line + 1) + "\n",
+         " " + too_long},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.message.toStdString());
+        kk_test_home home;
+        QDir().mkpath(home.path("jobs"));
+        write_file(home.path("jobs/SETX010101.TXT"), "PROGRAM=OUTPUT\n");
+        const QString path = home.path("jobs/") + c.name;
+        const jobs_entry entry(path, c.kind, c.text);
+        const run_result r =
+            run(new_system, {"--jobs", home.path("jobs"), "P", "127.0.0.9", "SETNONE", home.path("site")},
+                passwords_s(true));
+        EXPECT_EQ(r.code, 1) << s(r.err);
+        EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: " + path + QString::fromUtf8(c.message)))
+            << s(r.err);
+        EXPECT_EQ(s(r.out), "");
+        EXPECT_FALSE(QDir(home.path("site")).exists());
+        EXPECT_FALSE(entry.rescued()) << "the set-up waited on the pipe";
+    }
+
+    // A link to a job file outside the folder and a line as long as the table takes pass
+    // the check; the set-up then goes on to the server.
+    kk_test_home home;
+    QDir().mkpath(home.path("jobs"));
+    write_file(home.path("elsewhere.txt"), "PROGRAM=OUTPUT\n");
+    ASSERT_TRUE(QFile::link(home.path("elsewhere.txt"), home.path("jobs/SETX010101.TXT")));
+    write_file(home.path("jobs/SETX010102.TXT"), "PROGRAM=OUTPUT\n" + line_of(longest_line) + "\n");
+    const run_result r = run(new_system, {"--jobs", home.path("jobs"), "P", "127.0.0.9", "SETNONE", home.path("site")},
+                             passwords_s(true), {{"PGCONNECT_TIMEOUT", "2"}});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.last_error_line().contains("127.0.0.9")) << s(r.err);
+    EXPECT_FALSE(r.err.contains("SETX")) << s(r.err);
+}
+
+// The reading of a job file, kxpassword --job-rows, on its own: what it prints, its exit
+// code and its message. It never opens a name that is no regular file, so it never waits
+// on a pipe; a row is at most as long as the table takes, counted in characters; a text
+// with no PROGRAM= line outside its comment blocks, or none but blank and comment lines,
+// is answered by a code of its own. Only blanks and tabs make a blank line.
+TEST(set_up_script, the_job_rows_are_what_the_table_takes_and_the_compiler_starts) {
+    const QString kxpassword = QString(KK_BINARY_DIR) + "/kxpassword";
+    const struct {
+        const char* label;
+        entry_kind kind;
+        QByteArray text;
+        int code;
+        QByteArray said;  // the start of standard error after "kxpassword: FILE"
+        int rows;
+    } cases[] = {
+        {"a job", entry_kind::text, "PROGRAM=OUTPUT\n* a comment\nDATA=A{1}\n", 0, "", 2},
+        {"comments and blanks", entry_kind::text, "* a comment\n \t\n\t\n", 3, "", 0},
+        {"U+0001 alone", entry_kind::text, "* a comment\n\x01\n", 4, "", 0},
+        {"U+001F alone", entry_kind::text, "\x1f\n", 4, "", 0},
+        {"a word alone", entry_kind::text, "hello\n", 4, "", 0},
+        {"in a comment block", entry_kind::text, "COMMENT_BEGIN\nPROGRAM=OUTPUT\nCOMMENT_END\n", 4, "", 0},
+        {"in a COMMENT2 block", entry_kind::text, "COMMENT2_BEGIN\nPROGRAM=OUTPUT\n", 4, "", 0},
+        {"after a comment block", entry_kind::text, "COMMENT_BEGIN\n=X\nCOMMENT_END\nPROGRAM=OUTPUT\n", 0, "", 4},
+        {"as long as the table takes", entry_kind::text, "PROGRAM=OUTPUT\n" + line_of(longest_line) + "\n", 0, "", 2},
+        {"a comment longer, which is no row", entry_kind::text, "PROGRAM=OUTPUT\n*" + line_of(longest_line) + "\n", 0,
+         "", 1},
+        {"one longer", entry_kind::text, "PROGRAM=OUTPUT\n\n" + line_of(longest_line + 1) + "\r\n", 1,
+         " line 3: the line is 4001 characters long, and the program table takes lines of at most 4000", 0},
+        {"a pipe", entry_kind::pipe, "", 1, ": a pipe, not a job file", 0},
+        {"a link to nothing", entry_kind::link_to_nothing, "", 1, ": a link to nothing", 0},
+        {"a folder", entry_kind::folder, "", 1, ": a folder, not a job file", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_test_home home;
+        const QString path = home.path("SETX010101.TXT");
+        const jobs_entry entry(path, c.kind, c.text);
+        const run_result r = run(kxpassword, {"--job-rows", path, QString::number(longest_line)});
+        EXPECT_EQ(r.code, c.code) << s(r.err);
+        if (c.said.isEmpty())
+            EXPECT_EQ(s(r.err), "");
+        else
+            EXPECT_TRUE(r.err.startsWith("kxpassword: " + path + QString::fromUtf8(c.said))) << s(r.err);
+        EXPECT_EQ(r.out.count('\n'), c.rows) << s(r.out);
+        EXPECT_FALSE(entry.rescued()) << "kxpassword waited on the pipe";
+    }
+    // A link to a job file reads as the file.
+    kk_test_home home;
+    write_file(home.path("job.txt"), "PROGRAM=OUTPUT\r\n");
+    ASSERT_TRUE(QFile::link(home.path("job.txt"), home.path("SETX010101.TXT")));
+    const run_result linked = run(kxpassword, {"--job-rows", home.path("SETX010101.TXT"), "4000"});
+    EXPECT_EQ(linked.code, 0) << s(linked.err);
+    EXPECT_EQ(s(linked.out), "10\tPROGRAM=OUTPUT\n");
+}
+
 // A password program that fails or prints nothing leaves the settings file as it was,
 // or leaves none where there was none.
 TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file) {
@@ -243,6 +397,7 @@ TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_own
 // the session's own quoting mode (a PostgreSQL login that reads backslashes as escapes
 // stands for a server set so); password lines may end in CR LF. A job file goes in as
 // kxmenu reads a file: a byte order mark and carriage returns are no part of its lines.
+// A job file may be a link, and a line as long as the table takes goes in whole.
 TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
@@ -264,6 +419,10 @@ TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
     QDir().mkpath(home.path("jobs"));
     write_file(home.path("jobs/SETQ010101.TXT"), job_lines.join('\n') + "\n");
     write_file(home.path("jobs/SETQ010102.TXT"), "\xef\xbb\xbf" + job_lines.join("\r\n") + "\r\n");
+    // A link to a file outside the folder, with a line as long as the table takes.
+    const QByteArray longest = line_of(longest_line);
+    write_file(home.path("SETQ010103.txt"), "PROGRAM=OUTPUT\n" + longest + "\n");
+    ASSERT_TRUE(QFile::link(home.path("SETQ010103.txt"), home.path("jobs/SETQ010103.TXT")));
     write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSETQ010101\t" + menu_text + "\tX\tZZZZ\tOUTPUT\n");
     const run_result loaded = run(new_system,
                                   setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
@@ -280,6 +439,12 @@ TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
                                      " ORDER BY SYSTEM_SEQ"),
                       expected_lines)
                 << side << " " << job;
+        EXPECT_EQ(stored_hex(p, code, side,
+                             hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE", "SYSTEM_JOB = 'SETQ010103'") +
+                                 " ORDER BY SYSTEM_SEQ"),
+                  QStringList({QString::fromLatin1(QByteArray("PROGRAM=OUTPUT").toHex()),
+                               QString::fromLatin1(longest.toHex())}))
+            << side;
         const QStringList menu =
             stored_hex(p, code, side, hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETQ'"));
         ASSERT_EQ(menu.size(), 1) << side;
@@ -396,9 +561,11 @@ TEST_P(set_up_script_server, a_password_with_a_blank_at_either_end_is_refused_on
     }
 }
 
-// A job file without a program line would replace the job's lines with none, and the
-// job would fail only when started: it is refused with its name, as a misnamed file is,
-// and nothing of the folder is loaded.
+// A job file without a program line, or without a PROGRAM= line outside its comment
+// blocks, would replace the job's lines with some that fail only when the job starts,
+// and a line longer than the table takes would stop the load half way: each is refused
+// with its name (and the line), as a misnamed file is, and nothing of the folder is
+// loaded.
 TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_the_job_kept) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
@@ -421,14 +588,27 @@ TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_th
     // Byte order marks at the start of a line (the file's own, a second one, one before
     // a later line) and carriage returns are no characters of it, and the compiler's
     // blanks include the ideographic space and end where a comment may begin.
-    const char* contents[] = {"* only a comment\n* and another\n",
-                              "* a comment\r\n\r\n  \t \n",
-                              "",
-                              "\xef\xbb\xbf* a comment after a byte order mark\r\n",
-                              "\xef\xbb\xbf\r\n\xe3\x80\x80\n \t* an indented comment\n\xc2\xa0\r",
-                              "\xef\xbb\xbf\xef\xbb\xbf* a comment after two byte order marks\n",
-                              "* a comment\r\n\xef\xbb\xbf\r\n\xef\xbb\xbf\xef\xbb\xbf  * after marks\n\xef\xbb\xbf"};
-    for (const char* content : contents) {
+    const char* const only_comments = ": a job file holds at least one program line";
+    const char* const no_program = ": a job file holds a PROGRAM= line outside the comment blocks";
+    const struct {
+        QByteArray content;
+        const char* message;
+    } contents[] = {
+        {"* only a comment\n* and another\n", only_comments},
+        {"* a comment\r\n\r\n  \t \n", only_comments},
+        {"", only_comments},
+        {"\xef\xbb\xbf* a comment after a byte order mark\r\n", only_comments},
+        {"\xef\xbb\xbf\r\n\xe3\x80\x80\n \t* an indented comment\n\xc2\xa0\r", only_comments},
+        {"\xef\xbb\xbf\xef\xbb\xbf* a comment after two byte order marks\n", only_comments},
+        {"* a comment\r\n\xef\xbb\xbf\r\n\xef\xbb\xbf\xef\xbb\xbf  * after marks\n\xef\xbb\xbf", only_comments},
+        // Lines, but none that would start the job.
+        {"COMMENT_BEGIN\nPROGRAM=OUTPUT\nCOMMENT_END\nEXIT{0}\n", no_program},
+        {"hello\n", no_program},
+        // A line the server would refuse, with no file or line of its own.
+        {"PROGRAM=OUTPUT\n" + line_of(longest_line + 1) + "\n", " line 2: the line is 4001 characters long"},
+    };
+    for (const auto& c : contents) {
+        const QByteArray content = c.content;
         write_file(job, content);
         for (const bool jobs_only : {false, true}) {
             QStringList options = {"--jobs", home.path("jobs")};
@@ -437,10 +617,9 @@ TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_th
             const run_result r =
                 run(new_system, setup_arguments(p, code, home.root(), options), passwords_s(!jobs_only));
             const std::string where =
-                QByteArray(content).toPercentEncoding().toStdString() + (jobs_only ? " --jobs-only" : "");
+                content.left(200).toPercentEncoding().toStdString() + (jobs_only ? " --jobs-only" : "");
             EXPECT_EQ(r.code, 1) << where << ": " << s(r.out);
-            EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: " + job +
-                                                       ": a job file holds at least one program line"))
+            EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: " + job + c.message))
                 << where << ": " << s(r.err);
             EXPECT_EQ(s(r.out), "") << where;
             for (const char* side : {"REAL", "TEST"}) {

@@ -3,33 +3,102 @@
 #include <QFile>
 #include <QStringList>
 #include <QTextCodec>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "kk_program_l.h"
 
-int kk_job_file_l::read_i(QString path, QVector<row_l>* rows, QString* error) {
-    rows->clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = path + ": " + file.errorString();
-        return 5;
+namespace {
+
+// What a name that is no regular file is, for the message.
+QString kind_s(mode_t mode) {
+    const struct {
+        mode_t type;
+        const char* kind;
+    } kinds[] = {
+        {S_IFDIR, "a folder"},
+        {S_IFIFO, "a pipe"},
+        {S_IFSOCK, "a socket"},
+        {S_IFCHR, "a device"},
+        {S_IFBLK, "a device"},
+    };
+    for (const auto& k : kinds)
+        if ((mode & S_IFMT) == k.type)
+            return k.kind;
+    return "no regular file";
+}
+
+// The file opened for reading when it is a regular file, or a link to one. The open
+// itself never waits: a pipe put at the name after the look is opened without waiting
+// for a writer, and then refused as well.
+bool open_regular_b(const QString& path, QFile* file, QString* error) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat seen {};
+    if (stat(name.constData(), &seen) != 0) {
+        const int failure = errno;
+        struct stat link {};
+        const bool dangling = failure == ENOENT && lstat(name.constData(), &link) == 0;
+        *error =
+            path + ": " + (dangling ? QString("a link to nothing") : QString::fromLocal8Bit(std::strerror(failure)));
+        return false;
     }
+    if (!S_ISREG(seen.st_mode)) {
+        *error = path + ": " + kind_s(seen.st_mode) + ", not a job file";
+        return false;
+    }
+    const int fd = open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = path + ": " + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (fstat(fd, &seen) != 0 || !S_ISREG(seen.st_mode)) {
+        *error = path + ": " + kind_s(seen.st_mode) + ", not a job file";
+        close(fd);
+        return false;
+    }
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *error = path + ": " + file->errorString();
+        close(fd);
+        return false;
+    }
+    return true;
+}
+
+// A row's length as the table counts it: in characters, a pair of surrogates being one.
+int characters_i(const QString& text) {
+    int n = 0;
+    for (int i = 0; i < text.size(); ++i)
+        n += text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate() ? 0 : 1;
+    return n;
+}
+
+}  // namespace
+
+kk_job_file_l::read_l kk_job_file_l::read_i(QString path, int longest, QVector<row_l>* rows, QString* error) {
+    rows->clear();
+    QFile file;
+    if (!open_regular_b(path, &file, error))
+        return read_failed;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         *error = path + ": " + file.errorString();
-        return 5;
+        return read_failed;
     }
     // The decoder keeps a mark at the start: it goes with the marks of the other lines.
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0) {
         *error = path + ": not a UTF-8 text";
-        return 5;
+        return read_failed;
     }
     // The table keeps no NUL in a text on PostgreSQL, and the set-up command's shell none
     // in a line: the row would not be the line judged.
     if (text.contains(QChar(0))) {
         *error = path + ": a NUL character is no part of a program text";
-        return 5;
+        return read_failed;
     }
     QStringList lines = text.split(QChar('\n'));
     // A line feed ends a line; it does not begin another.
@@ -37,6 +106,7 @@ int kk_job_file_l::read_i(QString path, QVector<row_l>* rows, QString* error) {
         lines.removeLast();
     bool program = false;
     qint64 number = 0;
+    QStringList read;
     for (QString& line : lines) {
         number += 10;
         line.remove(QChar('\r'));
@@ -46,8 +116,19 @@ int kk_job_file_l::read_i(QString path, QVector<row_l>* rows, QString* error) {
         line.remove(0, marks);
         if (line.startsWith(QChar('*')))
             continue;
+        // The server would refuse the whole load, in its own words and without the line.
+        const int length = characters_i(line);
+        if (length > longest) {
+            *error = path + " line " + QString::number(number / 10) + ": the line is " + QString::number(length) +
+                     " characters long, and the program table takes lines of at most " + QString::number(longest);
+            rows->clear();
+            return read_failed;
+        }
         program = program || !kk_program_l::passed_line_b(kk_program_l::source_line_s(line), 0);
         rows->append({number, line});
+        read << line;
     }
-    return program ? 0 : 1;
+    if (!program)
+        return read_no_line;
+    return kk_program_l::program_line_b(read) ? read_rows : read_no_program;
 }

@@ -18,9 +18,19 @@ public:
         qint64 number = 0;
         QString text;
     };
-    // 0 the rows are read and one is a program line; 1 no line is, all are blank or
-    // comments; 5 not read (not a UTF-8 text, or not to be opened), with the reason.
-    static int read_i(QString path, QVector<row_l>* rows, QString* error);
+    // What a reading found.
+    enum read_l {
+        read_rows,        // the rows, which start a program
+        read_no_line,     // no row: every line is blank or a comment
+        read_no_program,  // rows, but none that starts a program (no PROGRAM= line
+                          // outside the comment blocks): the job would not start
+        read_failed,      // not read, with the reason: not a regular file, not a
+                          // UTF-8 text, a row longer than the table takes
+    };
+    // The rows of the file at path, each at most longest characters (the program table's
+    // text column); a file that is not a regular file, or a link to one, is not opened,
+    // so that a pipe or a device is never waited on.
+    static read_l read_i(QString path, int longest, QVector<row_l>* rows, QString* error);
 };
 
 #endif

@@ -245,10 +245,21 @@ public:
     bool fetch_b();
     // A line of the source as the compiler reads it: the blanks at either end trimmed.
     static QString source_line_s(QString text);
-    // True when the compiler passes such a line by from the position on: it is blank
-    // there, or a comment (a * before any other character). The set-up command judges
-    // a job file's lines with the same two (kk_job_file_l).
+    // True when the compiler passes such a line by from the position on: it holds only
+    // blanks and tabs there, or it is a comment (a * before any character but blanks
+    // and control characters). A line of other control characters is no blank line: it
+    // is read as a command, which the program's own block refuses.
     static bool passed_line_b(const QString& line, int from);
+    // True when a COMMENT_BEGIN, COMMENT2_BEGIN, COMMENT_END or COMMENT2_END stands at
+    // the position: the two block flags take what the word does to them.
+    static bool comment_mark_b(const QString& line, int from, int* comment_block, int* comment2_block);
+    // True when a source of these lines (as read, before source_line_s) would start a
+    // program at the first level: a PROGRAM= line stands outside the comment blocks, or
+    // a COPY=@ line, whose source the database holds, may bring one. Switch prefixes
+    // before the word are taken to hold, since what they test is known only when a
+    // window runs the text. Without one the first level ends with "program is null".
+    // The set-up command judges a job file with it (kk_job_file_l).
+    static bool program_line_b(const QStringList& lines);
     // The bounds of the REPEAT line at the cursor into repeat_to_i and repeat_from_i.
     bool repeat_set_b();
     // The operand of the current line into out's word: markers expanded, "$" names

@@ -233,9 +233,65 @@ QString kk_program_l::source_line_s(QString text) { return text.trimmed(); }
 
 bool kk_program_l::passed_line_b(const QString& line, int from) {
     int at = qMax(0, from);
+    bool blank = true;
+    while (at < line.size() && line.at(at).unicode() <= 32) {
+        blank = blank && (line.at(at) == QChar(' ') || line.at(at) == QChar('\t'));
+        ++at;
+    }
+    return at < line.size() ? line.at(at) == QChar('*') : blank;
+}
+
+bool kk_program_l::comment_mark_b(const QString& line, int from, int* comment_block, int* comment2_block) {
+    // What each word sets the two flags to; -1 leaves a flag as it is.
+    const struct {
+        const char* word;
+        int block;
+        int block2;
+    } marks[] = {
+        {"COMMENT_BEGIN", 1, -1},
+        {"COMMENT2_BEGIN", -1, 1},
+        {"COMMENT_END", 0, 0},
+        {"COMMENT2_END", -1, 0},
+    };
+    int at = qMax(0, from);
     while (at < line.size() && line.at(at).unicode() <= 32)
         ++at;
-    return at >= line.size() || line.at(at) == QChar('*');
+    for (const auto& mark : marks) {
+        if (at >= line.size() || !kk_z_l::upper_starts_b(line, at, QLatin1String(mark.word)))
+            continue;
+        if (mark.block >= 0)
+            *comment_block = mark.block;
+        if (mark.block2 >= 0)
+            *comment2_block = mark.block2;
+        return true;
+    }
+    return false;
+}
+
+bool kk_program_l::program_line_b(const QStringList& lines) {
+    int comment_block = 0, comment2_block = 0;
+    for (const QString& read : lines) {
+        const QString line = source_line_s(read);
+        if (passed_line_b(line, 0) || comment_mark_b(line, 0, &comment_block, &comment2_block) || comment_block != 0 ||
+            comment2_block != 0 || line.startsWith(QChar('=')))
+            continue;
+        const int equals = line.indexOf(QChar('='));
+        if (equals < 0)
+            continue;
+        // The command word after the switch prefixes: each prefix ends in its sign, or
+        // in the "|" of an alternative.
+        const QString word = line.left(equals).trimmed().toUpper();
+        for (const QString& command : {QStringLiteral("PROGRAM"), QStringLiteral("COPY")}) {
+            if (!word.endsWith(command))
+                continue;
+            const QString prefixes = word.left(word.size() - command.size()).trimmed();
+            if (!prefixes.isEmpty() && !QStringLiteral("+-|").contains(prefixes.at(prefixes.size() - 1)))
+                continue;
+            if (command == QStringLiteral("PROGRAM") || line.mid(equals + 1).trimmed().startsWith(QChar('@')))
+                return true;
+        }
+    }
+    return false;
 }
 
 int kk_program_l::read_line_i() {
@@ -301,24 +357,9 @@ int kk_program_l::include_end_i() {
 // ---- line kinds ----
 
 int kk_program_l::line_kind_i() {
-    if (passed_line_b(line_text_s(), cursor_i()))
+    if (passed_line_b(line_text_s(), cursor_i()) ||
+        comment_mark_b(line_text_s(), cursor_i(), &comment_block_i, &comment2_block_i))
         return state_next_line;
-    if (z_p->prog_left_b(QStringLiteral("COMMENT_BEGIN"))) {
-        comment_block_i = 1;
-        return state_next_line;
-    }
-    if (z_p->prog_left_b(QStringLiteral("COMMENT2_BEGIN"))) {
-        comment2_block_i = 1;
-        return state_next_line;
-    }
-    if (z_p->prog_left_b(QStringLiteral("COMMENT_END"))) {
-        comment_block_i = comment2_block_i = 0;
-        return state_next_line;
-    }
-    if (z_p->prog_left_b(QStringLiteral("COMMENT2_END"))) {
-        comment2_block_i = 0;
-        return state_next_line;
-    }
     if (comment_block_i != 0 || comment2_block_i != 0)
         return state_switch;
     if (z_p->prog_left_b(QStringLiteral("="))) {
