@@ -1,8 +1,13 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "kk_peer_program.h"
 #include "kk_test_home.h"
 #include "kk_test_print.h"
 #include "kk_xml_json_l.h"
@@ -120,7 +125,8 @@ const std::vector<reader_case>& reader_cases() {
          {"W.B"}, {{"W.B=x"}, "W.B=x", {}}},
         {"nested markup keeps its comments and CDATA as written", xml,
          "<B><D><!-- </B> --><![CDATA[</B>]]><?p </B>?></D></B>", {"W.B"},
-         {{"W.B=<D><!-- </B> --><![CDATA[</B>]]><?p </B>?></D>"}, "W.B=<D><!-- </B> --><![CDATA[</B>]]><?p </B>?></D>", {}}},
+         {{"W.B=<D><!-- </B> --><![CDATA[</B>]]><?p </B>?></D>"},
+          "W.B=<D><!-- </B> --><![CDATA[</B>]]><?p </B>?></D>", {}}},
         {"numeric character references", xml, "<B>&#x6771;&#x4eac; &#26481;&#x1F600;&#65;</B>", {"W.B"},
          {{"W.B=東京 東😀A"}, "W.B=東京 東😀A", {}}},
         {"a reference decodes once", xml, "<B>&amp;lt; &#38;lt; &amp;#65; &#x26;amp;</B>", {"W.B"},
@@ -145,7 +151,8 @@ const std::vector<reader_case>& reader_cases() {
         {"every escape of a JSON string", json, R"({"b":"\"\\\/\b\f\n\r\t\u6771\u4EAC\ud83d\ude00\u0041"})", {"W.B"},
          {{"W.B=\"\\/\b\f\n\r\t東京😀A"}, "W.B=\"\\/\b\f\n\r\t東京😀A", {}}},
         {"a surrogate that is no half of a pair", json, R"({"b":"\ud83d|\ude00|\ud83dx|\ud83d\u0041|\udc00\ud800"})",
-         {"W.B"}, {{"W.B=\uFFFD|\uFFFD|\uFFFDx|\uFFFDA|\uFFFD\uFFFD"}, "W.B=\uFFFD|\uFFFD|\uFFFDx|\uFFFDA|\uFFFD\uFFFD", {}}},
+         {"W.B"},
+         {{"W.B=\uFFFD|\uFFFD|\uFFFDx|\uFFFDA|\uFFFD\uFFFD"}, "W.B=\uFFFD|\uFFFD|\uFFFDx|\uFFFDA|\uFFFD\uFFFD", {}}},
         {"a malformed escape stays as written", json, R"({"b":"\q\u12\u12G4\U0041\u","c":1})", {"W.B", "W.C"},
          {{R"(W.B=\q\u12\u12G4\U0041\u|W.C=1)"}, R"(W.B=\q\u12\u12G4\U0041\u|W.C=1)", {}}},
         {"a key with escapes", json, R"({"n\u0061me":"x","\u0043ODE":"k"})", {"W.NAME", "W.CODE"},
@@ -223,4 +230,101 @@ TEST(DevXmlJson, ContinueKeepsOnlyTheUnreadRest) {
     ASSERT_EQ(reader.xml_json_run(), 0);
     EXPECT_EQ(reader.fill_state, 1);
     EXPECT_EQ(reader.values_n->v.at(0), QString("2"));
+}
+
+namespace {
+
+// The two records every peer's document holds, as the reader gives them.
+const QString peer_name = "東京 \"q\" <&> 😀 ü";
+const QString peer_code = "a/b\\c\nd";
+
+// Python writes the records as a web service answers: json.dumps with its defaults
+// (every character beyond ASCII as \\u, the surrogate pair of one beyond the BMP),
+// laid out with indent, and ElementTree's ASCII document with its declaration, numeric
+// references, a comment and an instruction.
+const char* const python_writer = R"(
+import json, sys
+import xml.etree.ElementTree as ET
+name, code = json.loads(sys.stdin.buffer.read().decode("utf-8"))
+items = [{"name": name, "code": code}, {"name": "two", "code": "2"}]
+docs = [
+    json.dumps({"status": "ok", "data": {"count": 2, "items": items}}),
+    json.dumps({"status": "ok", "data": {"first": items[0], "second": {"meta": {}, "item": items[1]}}}, indent=2),
+]
+root = ET.Element("answer")
+ET.SubElement(root, "status").text = "ok"
+root.append(ET.Comment(" <NAME>decoy</NAME> "))
+root.append(ET.ProcessingInstruction("pi", "<NAME>decoy</NAME>"))
+for i in items:
+    item = ET.SubElement(root, "item")
+    ET.SubElement(item, "NAME").text = i["name"]
+    ET.SubElement(item, "CODE").text = i["code"]
+docs.append(ET.tostring(root, encoding="us-ascii").decode("ascii"))
+json.dump(docs, sys.stdout)
+)";
+
+// A UTF-8 document with a document type, comments, an instruction and CDATA, which
+// xmllint writes again in ASCII, as numeric references.
+const char* const xmllint_source = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE answer [
+<!ELEMENT answer ANY>
+<!-- <NAME>decoy</NAME> -->
+]>
+<answer>
+  <!-- first record -->
+  <item><NAME>東京 <![CDATA[a<b & "c"]]> 😀</NAME><CODE><![CDATA[x]]>&amp;<!-- note -->y</CODE></item>
+  <?pi <NAME>decoy</NAME>?>
+  <item><NAME>two</NAME><CODE>2</CODE></item>
+</answer>
+)";
+
+QStringList pieces_of(const QString& document, int size) {
+    QStringList pieces;
+    for (int at = 0; at < document.size(); at += size)
+        pieces << document.mid(at, size);
+    return pieces;
+}
+
+}  // namespace
+
+TEST(DevXmlJson, DocumentsPythonAndXmllintWriteGiveTheirRecords) {
+    kk_peer_program python("python3");
+    kk_peer_program xmllint("xmllint");
+    KK_REQUIRE_PEER(python);
+    KK_REQUIRE_PEER(xmllint);
+    kk_test_home home;
+
+    const kk_peer_program::result written =
+        python.run({"-I", "-c", python_writer}, QJsonDocument(QJsonArray{peer_name, peer_code}).toJson());
+    ASSERT_TRUE(written.ended && written.exit_code == 0) << written.err.toStdString();
+    const QJsonArray python_documents = QJsonDocument::fromJson(written.out).array();
+    ASSERT_EQ(python_documents.size(), 3) << written.out.toStdString();
+
+    const QString source = home.path("answer.xml");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xmllint_source);
+    file.close();
+    const kk_peer_program::result ascii = xmllint.run({"--encode", "ASCII", source});
+    ASSERT_TRUE(ascii.ended && ascii.exit_code == 0) << ascii.err.toStdString();
+
+    const QString first = "W.NAME=" + peer_name + "|W.CODE=" + peer_code;
+    const outcome records{{first, "W.NAME=two|W.CODE=2"}, "W.CODE=2|W.NAME=two", {}};
+    const struct {
+        const char* writer;
+        int kind;
+        QString document;
+        outcome expected;
+    } cases[] = {
+        {"json.dumps", json, python_documents.at(0).toString(), records},
+        {"json.dumps with indent", json, python_documents.at(1).toString(), records},
+        {"ElementTree in ASCII", xml, python_documents.at(2).toString(), records},
+        {"xmllint --encode ASCII", xml, QString::fromLatin1(ascii.out),
+         {{"W.NAME=東京 a<b & \"c\" 😀|W.CODE=x&y", "W.NAME=two|W.CODE=2"}, "W.CODE=2|W.NAME=two", {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.writer) + " wrote " + c.document.toStdString());
+        EXPECT_EQ(read_pieces(home.z, c.kind, {c.document}, {"W.NAME", "W.CODE"}), c.expected);
+        EXPECT_EQ(read_pieces(home.z, c.kind, pieces_of(c.document, 3), {"W.NAME", "W.CODE"}), c.expected);
+    }
 }
