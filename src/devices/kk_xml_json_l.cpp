@@ -1,5 +1,8 @@
 #include "kk_xml_json_l.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "kk_z_l.h"
 
 namespace {
@@ -9,67 +12,146 @@ const int go_on = -1;
 const int record_done = 0;
 const int failed = 1;
 
-// The escapes of each kind in the order they are decoded: each pair over the whole text
-// before the next, so an escaped ampersand followed by "lt;" stays "&lt;".
-const char* const xml_escapes[][2] = {
-    {"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"},
-};
+// The named entities of XML and the characters they stand for.
+const struct {
+    const char* name;
+    char character;
+} xml_entities[] = {{"apos", '\''}, {"quot", '"'}, {"lt", '<'}, {"gt", '>'}, {"amp", '&'}};
 
-// A JSON text's escaped quote, slash and backslash become the character itself; any
-// other backslash stays as it is. One pass from the left gives what decoding the three
-// escapes one after another over the whole text would.
-QString json_decoded_s(QStringView text) {
-    const auto escaped = [](QChar c) { return c == QChar('"') || c == QChar('/') || c == QChar('\\'); };
-    QString out;
-    out.reserve(text.size());
+// A numeric character reference's name ("#65", "#x41") longer than this is none: no
+// writer pads it with so many zeros, and the search for its ';' stays short.
+const int longest_reference = 16;
+
+int digit_i(QChar c, int base) {
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (base == 16 && u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (base == 16 && u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// The number of digits in the base, or -1 when one is not a digit or the number passes
+// the last code point.
+int number_i(QStringView digits, int base) {
+    if (digits.isEmpty())
+        return -1;
+    int number = 0;
+    for (const QChar c : digits) {
+        const int d = digit_i(c, base);
+        if (d < 0)
+            return -1;
+        number = number * base + d;
+        if (number > 0x10FFFF)
+            return -1;
+    }
+    return number;
+}
+
+bool surrogate_b(int code) {
+    return code >= 0xD800 && code <= 0xDFFF;
+}
+
+void append_code_v(QString& out, int code) {
+    if (code > 0xFFFF) {
+        out.append(QChar::highSurrogate(uint(code)));
+        out.append(QChar::lowSurrogate(uint(code)));
+    } else {
+        out.append(QChar(ushort(code)));
+    }
+}
+
+// The character a reference or entity name (between '&' and ';') stands for, or -1.
+// A reference to no character (0, a surrogate) is none, as it is for XML.
+int xml_character_i(QStringView name) {
+    for (const auto& entity : xml_entities)
+        if (name == QLatin1String(entity.name))
+            return entity.character;
+    if (name.size() < 2 || name[0] != QChar('#'))
+        return -1;
+    const bool hex = name[1] == QChar('x');
+    const int code = number_i(name.mid(hex ? 2 : 1), hex ? 16 : 10);
+    return code <= 0 || surrogate_b(code) ? -1 : code;
+}
+
+QString xml_decoded_s(QStringView text) {
     const int size = int(text.size());
+    QString out;
+    out.reserve(size);
     int copied = 0;
-    for (int at = 0; at + 1 < size; ++at) {
-        if (text[at] != QChar('\\') || !escaped(text[at + 1]))
+    for (int at = 0; at < size; ++at) {
+        if (text[at] != QChar('&'))
+            continue;
+        int end = at + 1;
+        while (end < size && end - at <= longest_reference && text[end] != QChar(';') && text[end] != QChar('&'))
+            ++end;
+        if (end >= size || text[end] != QChar(';'))
+            continue;
+        const int code = xml_character_i(text.mid(at + 1, end - at - 1));
+        if (code < 0)
             continue;
         out.append(text.data() + copied, at - copied);
-        out.append(text[at + 1]);
-        copied = ++at + 1;
+        append_code_v(out, code);
+        at = end;
+        copied = end + 1;
     }
     out.append(text.data() + copied, size - copied);
     return out;
 }
 
-// Every occurrence of from, left to right and without overlap, becomes to. In one pass
-// over the characters: a search call per match costs more than the match when a long
-// value is made of escapes.
-QString replaced_s(const QString& text, QLatin1String from, QLatin1String to) {
-    const QChar* const begin = text.constData();
-    const QChar* const end = begin + text.size();
-    const int from_size = from.size();
-    const ushort first = uchar(from.at(0).toLatin1());
-    const auto matches = [&](const QChar* at) {
-        if (end - at < from_size)
-            return false;
-        for (int i = 1; i < from_size; ++i)
-            if (at[i].unicode() != uchar(from.at(i).toLatin1()))
-                return false;
-        return true;
-    };
-    const QChar* at = begin;
-    while (at < end && !(at->unicode() == first && matches(at)))
-        ++at;
-    if (at == end)
-        return text;
+// The four hexadecimal digits of a \u escape at the position, or -1.
+int json_unit_i(QStringView text, int at) {
+    return at + 4 <= text.size() ? number_i(text.mid(at, 4), 16) : -1;
+}
+
+// The escapes of a JSON string; a surrogate that is not one half of a pair becomes the
+// replacement character, as it stands for no character. A malformed escape (an unknown
+// letter, a \u without four hexadecimal digits) stays as written.
+QString json_decoded_s(QStringView text) {
+    static const char simple[][2] = {{'"', '"'},  {'\\', '\\'}, {'/', '/'},  {'b', '\b'},
+                                     {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'}};
+    const int size = int(text.size());
     QString out;
-    out.reserve(text.size());
-    const QChar* copied = begin;
-    while (at < end) {
-        if (at->unicode() == first && matches(at)) {
-            out.append(copied, int(at - copied));
-            out.append(to);
-            at += from_size;
-            copied = at;
-        } else {
+    out.reserve(size);
+    int at = 0;
+    while (at < size) {
+        const QChar c = text[at];
+        if (c != QChar('\\') || at + 1 >= size) {
+            out.append(c);
             ++at;
+            continue;
+        }
+        const QChar e = text[at + 1];
+        const auto plain = std::find_if(std::begin(simple), std::end(simple),
+                                        [e](const char* pair) { return e == QLatin1Char(pair[0]); });
+        if (plain != std::end(simple)) {
+            out.append(QLatin1Char((*plain)[1]));
+            at += 2;
+            continue;
+        }
+        const int unit = e == QChar('u') ? json_unit_i(text, at + 2) : -1;
+        if (unit < 0) {
+            out.append(c);
+            ++at;
+            continue;
+        }
+        at += 6;
+        if (!surrogate_b(unit)) {
+            out.append(QChar(ushort(unit)));
+            continue;
+        }
+        const bool escape_follows = at + 1 < size && text[at] == QChar('\\') && text[at + 1] == QChar('u');
+        const int low = unit < 0xDC00 && escape_follows ? json_unit_i(text, at + 2) : -1;
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            out.append(QChar(ushort(unit)));
+            out.append(QChar(ushort(low)));
+            at += 6;
+        } else {
+            out.append(QChar::ReplacementCharacter);
         }
     }
-    out.append(copied, int(end - copied));
     return out;
 }
 
@@ -152,6 +234,21 @@ void kk_xml_json_l::append_v(QChar c) {
 }
 
 int kk_xml_json_l::xml_i(QChar c) {
+    if (markup_b(c))
+        return go_on;
+    // "<!" and "<?" open no element but a comment, a CDATA section, an instruction or a
+    // declaration, whose text holds no tags: scanned as tags and content, its '<' and
+    // quotes would lose the elements after it.
+    const bool tag_opens = (state_i == state_name && name_s.isEmpty() && !sw_quote) || state_i == state_inner_tag;
+    if (tag_opens && (c == QChar('!') || c == QChar('?'))) {
+        sw_markup_content = state_i == state_inner_tag ? 1 : 0;
+        if (sw_markup_content && depth_i > 1)
+            value_s.append(QChar('<')).append(c);
+        markup_s.clear();
+        markup_brackets_i = 0;
+        state_i = c == QChar('!') ? state_markup : state_instruction;
+        return go_on;
+    }
     // Quotes delimit attribute values inside tags. In text a double quote is text:
     // toggling there would drop a leading quoted word of a captured element, and a
     // lone one would hide every tag after it. Outside the elements of interest only
@@ -283,6 +380,8 @@ int kk_xml_json_l::xml_i(QChar c) {
             if (!key_end_b()) {
                 // The element is given up: its text must not run into the next one's.
                 value_s.clear();
+                cdata_value_s.clear();
+                sw_cdata = 0;
                 z_p->error_text = "not e <" + last_name_s + ">!=</" + end_decoded_s + ">";
                 return failed;
             }
@@ -295,6 +394,85 @@ int kk_xml_json_l::xml_i(QChar c) {
     }
     append_v(c);
     return go_on;
+}
+
+// The characters of a comment, CDATA section, instruction or declaration. In the
+// captured element's own content a CDATA section's text is text, as written, and the
+// rest is left out; in markup nested in it all of it stays as written, as that markup
+// does; outside it all of it is passed over.
+bool kk_xml_json_l::markup_b(QChar c) {
+    if (state_i < state_markup)
+        return false;
+    const bool nested = sw_markup_content && depth_i > 1;
+    if (nested)
+        value_s.append(c);
+    const auto declaration_ends = [this](QChar d) {
+        if (d == QChar('['))
+            ++markup_brackets_i;
+        else if (d == QChar(']'))
+            --markup_brackets_i;
+        return d == QChar('>') && markup_brackets_i <= 0;
+    };
+    if (state_i == state_markup) {
+        markup_s.append(c);
+        const QLatin1String comment("--");
+        const QLatin1String cdata("[CDATA[");
+        if (markup_s == comment) {
+            state_i = state_comment;
+        } else if (markup_s == cdata) {
+            state_i = state_cdata;
+            if (sw_markup_content && !nested) {
+                cdata_value_s += replace_s(value_s);
+                value_s.clear();
+                sw_cdata = 1;
+            }
+        } else if (!comment.startsWith(markup_s) && !cdata.startsWith(markup_s)) {
+            state_i = state_declaration;
+            for (const QChar d : markup_s)
+                if (declaration_ends(d)) {
+                    markup_end_v();
+                    return true;
+                }
+        } else {
+            return true;
+        }
+        markup_s.clear();
+        return true;
+    }
+    if (state_i == state_declaration) {
+        if (declaration_ends(c))
+            markup_end_v();
+        return true;
+    }
+    // The text before the closing '>' that ends each of the others.
+    const QLatin1String close = state_i == state_comment ? QLatin1String("--")
+                                : state_i == state_cdata ? QLatin1String("]]")
+                                                         : QLatin1String("?");
+    if (c == QChar('>') && markup_s.endsWith(close)) {
+        if (state_i == state_cdata && sw_markup_content && !nested)
+            cdata_value_s.chop(2);
+        markup_end_v();
+        return true;
+    }
+    if (markup_s.size() == 2)
+        markup_s.remove(0, 1);
+    markup_s.append(c);
+    if (state_i == state_cdata && sw_markup_content && !nested)
+        cdata_value_s.append(c);
+    return true;
+}
+
+void kk_xml_json_l::markup_end_v() {
+    markup_s.clear();
+    markup_brackets_i = 0;
+    if (!sw_markup_content)
+        state_i = state_outside;
+    // Before any text of the element, as the blanks before it, the blanks after it are
+    // skipped.
+    else if (depth_i == 1 && value_s.isEmpty() && !sw_cdata)
+        state_i = state_tag_end;
+    else
+        state_i = state_value;
 }
 
 int kk_xml_json_l::json_i(QChar c) {
@@ -316,14 +494,6 @@ int kk_xml_json_l::json_i(QChar c) {
         else if (c == QChar(']') || c == QChar('}'))
             --nest_i;
     }
-    // Nothing of a passed-over object is kept, so the keys after it are found.
-    if (pass_to_i >= 0) {
-        if (nest_i <= pass_to_i) {
-            pass_to_i = -1;
-            --depth_i;
-        }
-        return go_on;
-    }
     if (sw_quote) {
         append_v(c);
         return go_on;
@@ -337,17 +507,22 @@ int kk_xml_json_l::json_i(QChar c) {
         append_v(c);
         return go_on;
     }
-    if (c == QChar('{') && state_i == state_value && capture_depth_i == -1) {
-        pass_to_i = nest_i - 1;
-        return go_on;
-    }
-    // The array of a key that is not read ends: its object goes on with the next key.
-    if (c == QChar(']') && !array_levels_n.isEmpty() && nest_i <= array_levels_n.last()) {
-        array_levels_n.removeLast();
+    // The object or array of a key that is not read ends: the object around it goes on
+    // with its next key.
+    if ((c == QChar(']') || c == QChar('}')) && !entered_levels_n.isEmpty() && nest_i <= entered_levels_n.last()) {
+        const int index = state_i == state_value ? name_index_i : -1;
+        entered_levels_n.removeLast();
         --depth_i;
         state_i = state_value;
         capture_depth_i = -1;
         name_index_i = -1;
+        return value_b(index) ? record_done : go_on;
+    }
+    // The keys of an object and the objects of an array under a key that is not read
+    // are looked at: a web service's answer holds its records so.
+    if ((c == QChar('{') || c == QChar('[')) && state_i == state_value && capture_depth_i == -1) {
+        entered_levels_n.append(nest_i - 1);
+        state_i = c == QChar('{') ? state_name : state_outside;
         return go_on;
     }
     if (c == QChar(':')) {
@@ -375,12 +550,6 @@ int kk_xml_json_l::json_i(QChar c) {
             state_i = state_name;
         return go_on;
     }
-    // The objects in the array of a key that is not read are records of their own.
-    if (c == QChar('[') && state_i == state_value && capture_depth_i == -1) {
-        array_levels_n.append(nest_i - 1);
-        state_i = state_outside;
-        return go_on;
-    }
     if (c == QChar(']'))
         --depth_i;
     append_v(c);
@@ -388,21 +557,18 @@ int kk_xml_json_l::json_i(QChar c) {
 }
 
 // Inside a JSON string every character but the closing quote only goes to the text
-// being read (or nowhere while an object is passed over), so a run of them is taken at
-// once. It stops before the closing quote, which json_i takes; tabs are dropped as
-// everywhere else.
+// being read, so a run of them is taken at once. It stops before the closing quote,
+// which json_i takes; tabs are dropped as everywhere else.
 void kk_xml_json_l::quoted_run_v() {
     QString* target = nullptr;
-    if (pass_to_i < 0) {
-        if (state_i == state_value || state_i == state_attr_value)
-            target = &value_s;
-        else if (state_i == state_name)
-            target = &name_s;
-        else if (state_i == state_attribute)
-            target = &attribute_s;
-        else if (state_i == state_end_tag)
-            target = &end_name_s;
-    }
+    if (state_i == state_value || state_i == state_attr_value)
+        target = &value_s;
+    else if (state_i == state_name)
+        target = &name_s;
+    else if (state_i == state_attribute)
+        target = &attribute_s;
+    else if (state_i == state_end_tag)
+        target = &end_name_s;
     const QChar* const text = text_s.constData();
     const int size = text_s.size();
     int at = position_i;
@@ -462,19 +628,25 @@ bool kk_xml_json_l::key_end_b() {
 }
 
 bool kk_xml_json_l::value_b(int index) {
+    const bool cdata = sw_cdata;
+    sw_cdata = 0;
     if (index < 0) {
         value_s.clear();
+        cdata_value_s.clear();
         return fill_state == 1;
     }
     const QString t = z_p->trim_s(value_s);
+    const auto between = [&t](char first, char last) { return t.startsWith(QChar(first)) && t.endsWith(QChar(last)); };
     QString value;
-    if (t.startsWith(QChar('"')) && t.endsWith(QChar('"')))
+    if (cdata)
+        value = cdata_value_s + replace_s(value_s);
+    else if (between('"', '"'))
         value = replace_s(QStringView(t).mid(1, t.size() - 2));
-    else if ((t.startsWith(QChar('<')) && t.endsWith(QChar('>'))) ||
-             (t.startsWith(QChar('{')) && t.endsWith(QChar('}'))))
+    else if (between('<', '>') || between('{', '}') || (kind_i != xml_kind && between('[', ']')))
         value = value_s;
     else
         value = replace_s(value_s);
+    cdata_value_s.clear();
     if (z_p->at_i(found_n, index) == 1) {
         z_p->set_s_v(values_n, index, z_p->at_s(values_n, index) + "," + value);
     } else {
@@ -490,11 +662,5 @@ bool kk_xml_json_l::value_b(int index) {
 }
 
 QString kk_xml_json_l::replace_s(QStringView text) {
-    if (kind_i == xml_kind) {
-        QString decoded = text.toString();
-        for (const char* const* pair : xml_escapes)
-            decoded = replaced_s(decoded, QLatin1String(pair[0]), QLatin1String(pair[1]));
-        return decoded;
-    }
-    return json_decoded_s(text);
+    return kind_i == xml_kind ? xml_decoded_s(text) : json_decoded_s(text);
 }

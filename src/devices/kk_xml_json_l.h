@@ -21,7 +21,7 @@ public:
     kk_xml_json_l(const kk_xml_json_l&) = delete;
     kk_xml_json_l& operator=(const kk_xml_json_l&) = delete;
 
-    // The scanner's states; XML uses all eight, JSON 0, 1 and 5.
+    // The scanner's states; XML uses all of them, JSON 0, 1 and 5.
     const int state_outside = 0;     // XML: waits for '<'; JSON: waits for '{'
     const int state_name = 1;        // a start-tag name; a key
     const int state_tag_end = 2;     // after '>' of a matched start tag: blanks skipped
@@ -30,6 +30,11 @@ public:
     const int state_value = 5;       // the content of the captured element; a value
     const int state_inner_tag = 6;   // a '<' inside the content
     const int state_end_tag = 7;     // the end-tag name of the captured element
+    const int state_markup = 8;      // after "<!": a comment, a CDATA section or a declaration
+    const int state_comment = 9;     // "<!--" up to "-->"
+    const int state_cdata = 10;      // "<![CDATA[" up to "]]>"
+    const int state_instruction = 11;  // "<?" up to "?>"
+    const int state_declaration = 12;  // any other "<!", the document type, up to its '>'
 
     // Registers a target data name: its match key is the part after its first '.'
     // in upper case (for JSON between double quotes, as JSON keys keep them).
@@ -42,7 +47,8 @@ public:
     int xml_json_run();
     // Recomputes fill_state from the found flags: 0 none, 1 all, 2 some.
     void vml_json_v();
-    // XML entities or JSON escapes decoded, in the reader's fixed order.
+    // XML: the five named entities and the numeric character references; JSON: every
+    // escape of a string. One pass from the left, so a decoded '&' starts no entity.
     QString replace_s(QStringView text);
     bool key_b();
     void key2_v();
@@ -73,17 +79,27 @@ public:
     int capture_depth_i = -1;
     int name_index_i = -1;
     int attribute_index_i = -1;
-    // JSON: the brackets open outside quotes; while the object or array value of a key
-    // that is not read is passed over, the count to come back to (else -1); and the
-    // counts outside the arrays of such keys that are open, innermost last.
+    // JSON: the brackets open outside quotes, and for each object or array value of a
+    // key that is not read that is open, innermost last, the count outside it.
     int nest_i = 0;
-    int pass_to_i = -1;
-    QVector<int> array_levels_n;
+    QVector<int> entered_levels_n;
+    // XML: a comment, CDATA section, instruction or declaration being read: its last
+    // two characters (to see its end), whether it lies in the captured element's content
+    // (else outside), and the brackets of a document type's internal subset open.
+    QString markup_s;
+    int sw_markup_content = 0;
+    int markup_brackets_i = 0;
+    // XML: the content of the captured element up to its last CDATA section, decoded,
+    // with that section's text as written; sw_cdata once a section was read.
+    QString cdata_value_s;
+    int sw_cdata = 0;
 
 private:
     // One character; -1 go on, 0 a record is complete, 1 an error.
     int xml_i(QChar c);
     int json_i(QChar c);
+    bool markup_b(QChar c);
+    void markup_end_v();
     void quoted_run_v();
     void append_v(QChar c);
     int find_key_i(QString name);

@@ -264,6 +264,10 @@ TEST(functions_trees, xml_json_and_html_builders_escape_what_they_write) {
         {"P15", "_JSON_L(T.CODE)", "{\"code\":\"a\\/b\\\"c\"}"},
         {"P15", "_JSON_P(N;T.A)", "{\"N\":5,\"A\":\"x<y\"}"},
         {"P15", "_JSON(T.LINES)", "{\"LINES\":\"one\\ntwo\\t\\u0001\"}"},
+        // XML 1.0 cannot carry the other control characters, not even as references.
+        {"P15", "_XML(T.LINES)", "<LINES>one\ntwo\t</LINES>"},
+        {"P15", "_XML_L(N;T.LINES)", "<n lines=\"one\ntwo\t\">5</n>"},
+        {"P15", "_XML2(T.LINES)", "<LINES>one\ntwo\t\x01</LINES>"},
         {"P15", "_JSON(T.OBJECT)", "{\"OBJECT\":\"{\\\"k\\\":1}\"}"},
         {"P15", "_JSON2(T.OBJECT;N)", "{\"OBJECT\":{\"k\":1},\"N\":5}"},
         {"P15", "_JSON2(T.CODE)", "{\"CODE\":\"a/b\"c\"}"},
@@ -279,6 +283,45 @@ TEST(functions_trees, xml_json_and_html_builders_escape_what_they_write) {
         {"_XML(T.NONE)", "not found (data name) T.NONE (_XML(T.NONE))"},
         {"_JSON(N;NONE)", "not found (data name) NONE (_JSON(N;NONE))"},
     });
+}
+
+// The forms without "2" write bare only a JSON number, and only of a numeric or
+// date-time item; the forms with "2" write such an item's text as it is.
+TEST(functions_trees, json_values_stand_bare_only_as_json_numbers) {
+    const struct {
+        const char* type;
+        const char* value;
+        const char* json;
+        const char* json2;
+    } cases[] = {
+        {"+", "5", "5", "5"},
+        {"-", "-12.50", "-12.50", "-12.50"},
+        {"+", "0", "0", "0"},
+        {"+", "-0", "-0", "-0"},
+        {"+", "1E+3", "1E+3", "1E+3"},
+        {"E", "20240506", "20240506", "20240506"},
+        {"E", "2024/05/06", "\"2024\\/05\\/06\"", "2024/05/06"},
+        {"E", " ", "\" \"", " "},
+        {"E", "", "\"\"", "\"\""},
+        {"E", "0012", "\"0012\"", "0012"},
+        {"+", "+5", "\"+5\"", "+5"},
+        {"+", ".5", "\".5\"", ".5"},
+        {"+", "1.", "\"1.\"", "1."},
+        {"-", "1e", "\"1e\"", "1e"},
+        {"+", "0x10", "\"0x10\"", "0x10"},
+        {"+", "5\n", "\"5\\n\"", "5\n"},
+        {"+", "\uFF11\uFF12", "\"\uFF11\uFF12\"", "\uFF11\uFF12"},
+        {" ", "5", "\"5\"", "\"5\""},
+    };
+    kk_program_window w;
+    kk_data_l* item = w.add(w.top()->da_data_n, "V.A", "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("kind '") + c.type + "', value '" + c.value + "'");
+        item->type1_s = c.type;
+        item->value_s = c.value;
+        EXPECT_EQ(kk_evaluate(w.top(), "_JSON(V.A)").value, QString("{\"A\":") + c.json + "}");
+        EXPECT_EQ(kk_evaluate(w.top(), "_JSON2_L(V.A)").value, QString("{\"a\":") + c.json2 + "}");
+    }
 }
 
 TEST(functions_trees, xml_and_json_names_are_also_looked_for_in_the_callers) {

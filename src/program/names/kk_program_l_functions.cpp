@@ -2,6 +2,8 @@
 // the built-in functions and the calls passed through to the database, and the
 // argument handling (the function frame) that all of them share.
 
+#include <QRegularExpression>
+
 #include "kk_data_l.h"
 #include "kk_db_l.h"
 #include "kk_name_l.h"
@@ -179,11 +181,27 @@ const built_in_row built_in_rows[] = {
 
 QString capital_s(kk_z_l* z, const QString& text) { return z->upper_s(text.left(1)) + z->lower_s(text.mid(1)); }
 
-QString xml_value_s(QString value, bool attribute) {
+// The control characters other than TAB, LF and CR are left out: XML 1.0 cannot carry
+// them, not even as references, and a parser refuses the whole document for one.
+QString xml_value_s(const QString& text, bool attribute) {
+    QString value;
+    value.reserve(text.size());
+    for (const QChar c : text)
+        if (c.unicode() >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+            value += c;
     value.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
     if (attribute)
         value.replace("\"", "&quot;");
     return value;
+}
+
+// A number by the JSON grammar: "-", an integer part with no leading zero, then an
+// optional fraction and exponent. Anything else a numeric or date-time item holds
+// ("0012", "2024/05/06", a blank) would make the object no JSON if it stood bare.
+bool json_number_b(const QString& value) {
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern("-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?"));
+    return number.match(value).hasMatch();
 }
 
 // Besides the backslash, the quote and the slash, every control character is escaped,
@@ -398,7 +416,10 @@ int kk_program_l::function_call_i(kk_name_l* e) {
             if (form.json) {
                 const QChar k = kind.char_c;
                 bool bare = k == QChar('+') || k == QChar('-') || k == QChar('E');
-                if (!form.escaped && !v.isEmpty() && v.startsWith('{') && v.endsWith('}'))
+                // The forms with "2" write the author's own text; the others only JSON.
+                if (form.escaped)
+                    bare = bare && json_number_b(v);
+                else if (!v.isEmpty() && v.startsWith('{') && v.endsWith('}'))
                     bare = true;
                 // An empty value standing bare would leave the member without a value.
                 if (v.isEmpty())
