@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "kk_form_window.h"
+#include "kk_listbox2_l.h"
+#include "kk_listbox_l.h"
 #include "kk_paint_l.h"
 #include "kk_paint_list_l.h"
 #include "kk_password_l.h"
@@ -785,7 +787,9 @@ QList<QStringList> guide_blocks(QString heading) {
 }
 
 // A text as one word of the shell, in single quotes.
-QString shell_word(QString text) { return "'" + text.replace("'", "'\\''") + "'"; }
+QString shell_word(QString text) {
+    return "'" + text.replace("'", "'\\''") + "'";
+}
 
 }  // namespace
 
@@ -856,10 +860,9 @@ TEST_P(set_up_server, the_guides_job_makes_a_login_that_logs_in) {
         }
         QFile rows_file(example_dir + "/MENU_ROWS.TXT");
         ASSERT_TRUE(rows_file.open(QIODevice::ReadOnly));
-        const QString folder =
-            example_copy(h.home, "jobs",
-                         {{"SHOP010102.TXT", (text + "\n").toUtf8()},
-                          {"MENU_ROWS.TXT", rows_file.readAll() + (menu_row + "\n").toUtf8()}});
+        const QString folder = example_copy(h.home, "jobs",
+                                            {{"SHOP010102.TXT", (text + "\n").toUtf8()},
+                                             {"MENU_ROWS.TXT", rows_file.readAll() + (menu_row + "\n").toUtf8()}});
         const run_result loaded =
             run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", folder}),
                 passwords_s(false, {"REAL", "TEST"}));
@@ -888,5 +891,70 @@ TEST_P(set_up_server, the_guides_job_makes_a_login_that_logs_in) {
             EXPECT_EQ(first.code, 0) << s(first.err);
         }
         EXPECT_EQ(as_admin(p, code, drop).code, 0);
+    }
+}
+
+// The guide's fields with a list of choices, in a window of their own: what each takes,
+// picked from its list or typed, and what it refuses.
+TEST(authoring, a_field_with_choices_takes_what_its_list_or_its_ranges_hold) {
+    QStringList lines;
+    for (const QStringList& b : guide_blocks("## 11. Typing in a field"))
+        for (const QString& line : b)
+            if (line.startsWith("DATA="))
+                lines << line;
+    ASSERT_EQ(lines.size(), 3) << s(lines.join('\n'));
+    const struct {
+        const char* field;
+        QList<int> keys;  // after the text
+        const char* text;
+        bool taken;
+        const char* value;
+    } cases[] = {
+        {"SIZE", {Qt::Key_Return}, "M", true, "M"},
+        // A value the list does not hold leaves the list on its first entry, which Enter
+        // takes.
+        {"SIZE", {Qt::Key_Return}, "X", true, "S"},
+        {"PAY", {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Return}, "", true, "2"},
+        {"PAY", {Qt::Key_PageUp, Qt::Key_Tab}, "", true, "2"},
+        {"PAY", {}, "3", false, ""},
+        {"PAY", {Qt::Key_Return}, "3", true, "1"},
+        {"QTY", {Qt::Key_Return}, "1", true, "1"},
+        {"QTY", {Qt::Key_Return}, "99", true, "99"},
+        // A full field finishes by itself.
+        {"QTY", {}, "500", true, "500"},
+        {"SIZE", {}, "XL", true, "XL"},
+        {"QTY", {Qt::Key_Return}, "100", false, ""},
+        {"QTY", {Qt::Key_Return}, "0", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " [" + c.text + "]");
+        QString declaration;
+        for (const QString& line : lines)
+            if (line.startsWith(QString("DATA=") + c.field + "{"))
+                declaration = line;
+        ASSERT_FALSE(declaration.isEmpty());
+        kk_form_home h;
+        // The field's cells as many as its length, the first number of its declaration.
+        const int length = declaration.section('{', 1, 1).section(',', 0, 0).section('}', 0, 0).toInt();
+        kxmenu_l* w = h.open({h.program(
+            "CHOICES_EN.TXT", {"PROGRAM=NOT", declaration, "DATA=NEXT{4}", "FORM=" + QString(length, '@') + " @@@@"})});
+        ASSERT_FALSE(w->closed_b()) << s(h.z->error_text);
+        w->activateWindow();
+        ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; })) << s(h.z->error_text);
+        ASSERT_EQ(s(h.waiting()), "DATA=" + std::string(c.field));
+        // The list the field shows: its codes padded to the widest, with their comments.
+        const QListWidget* list = w->z_mt_n->listbox_n->list_n;
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        const QString field = c.field;
+        EXPECT_EQ(s(shown.join('|')), field == "SIZE" ? "S |M |L |XL" : field == "PAY" ? "1=Cash|2=Card" : "");
+        EXPECT_EQ(list->isVisible(), field != "QTY");
+        QTest::keyClicks(w, c.text);
+        for (int key : c.keys)
+            QTest::keyClick(w, Qt::Key(key));
+        EXPECT_TRUE(h.wait_at(c.taken ? "DATA=NEXT" : QString("DATA=") + c.field)) << s(h.waiting());
+        if (c.taken)
+            EXPECT_EQ(s(h.top()->get_data_s(c.field).trimmed()), c.value);
     }
 }
