@@ -202,6 +202,7 @@ TEST(authoring, the_set_up_command_refuses_a_jobs_folder_it_would_load_in_part) 
         {"MENU_ROWS.TXT", "* a comment\nEN\tSHOP000000\tShop\tX\tZZZZ\tOUTPUT\n\nEN SHOP010000 Sales X ZZZZ OUTPUT\n",
          "MENU_ROWS.TXT line 4: the fields are separated by TAB"},
         {"MENU_ROWS.TXT", "EN\tSHOP01\tSales\n", "MENU_ROWS.TXT line 1: the menu path is four capitals and six digits"},
+        {"SHOP010102.TXT", "PROGRAM=NOT\nFORM=Caf\xe9\n", "SHOP010102.TXT: not a UTF-8 text"},
     };
     for (kk_test_db::product p : {kk_test_db::postgresql, kk_test_db::mariadb}) {
         for (const auto& c : cases) {
