@@ -2,7 +2,8 @@
 // command on a server without the system, its worked example driven in the form window
 // in REAL and in TEST, a job changed and loaded again without the administrator, the
 // rights the set-up gives, the passwords it sends the server only in the form the server
-// keeps, and the help and driver list it promises.
+// keeps, the help and driver list it promises, the job it gives for a login of a
+// permission with the grant and login lines beside it, and its fields with choices.
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
