@@ -2,7 +2,8 @@
 // command on a server without the system, its worked example driven in the form window
 // in REAL and in TEST, a job changed and loaded again without the administrator, the
 // rights the set-up gives, the passwords it sends the server only in the form the server
-// keeps, and the help and driver list it promises.
+// keeps, the help and driver list it promises, the job it gives for a login of a
+// permission with the grant and login lines beside it, and its fields with choices.
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "kk_form_window.h"
+#include "kk_listbox2_l.h"
+#include "kk_listbox_l.h"
 #include "kk_paint_l.h"
 #include "kk_paint_list_l.h"
 #include "kk_password_l.h"
@@ -200,6 +203,7 @@ TEST(authoring, the_set_up_command_refuses_a_jobs_folder_it_would_load_in_part) 
         {"MENU_ROWS.TXT", "* a comment\nEN\tSHOP000000\tShop\tX\tZZZZ\tOUTPUT\n\nEN SHOP010000 Sales X ZZZZ OUTPUT\n",
          "MENU_ROWS.TXT line 4: the fields are separated by TAB"},
         {"MENU_ROWS.TXT", "EN\tSHOP01\tSales\n", "MENU_ROWS.TXT line 1: the menu path is four capitals and six digits"},
+        {"SHOP010102.TXT", "PROGRAM=NOT\nFORM=Caf\xe9\n", "SHOP010102.TXT: not a UTF-8 text"},
     };
     for (kk_test_db::product p : {kk_test_db::postgresql, kk_test_db::mariadb}) {
         for (const auto& c : cases) {
@@ -756,5 +760,203 @@ TEST_P(set_up_server, the_set_up_command_sends_the_server_no_clear_password) {
                       "-e", "SELECT 1"},
                      {}, {{"MYSQL_PWD", l.password}});
         EXPECT_EQ(r.code == 0, l.logs_in) << l.password << " " << s(r.err);
+    }
+}
+
+namespace {
+
+// The indented blocks of a section of the guide, each as its lines, in the guide's order.
+QList<QStringList> guide_blocks(QString heading) {
+    QFile file(root_dir + "/docs/authoring.md");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << s(file.fileName());
+    QList<QStringList> blocks;
+    bool inside = false;
+    bool open = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.startsWith('#')) {
+            inside = line == heading;
+            open = false;
+        } else if (inside && line.startsWith("    ")) {
+            if (!open)
+                blocks << QStringList();
+            blocks.last() << line.mid(4);
+            open = true;
+        } else {
+            open = false;
+        }
+    }
+    return blocks;
+}
+
+// A text as one word of the shell, in single quotes.
+QString shell_word(QString text) {
+    return "'" + text.replace("'", "'\\''") + "'";
+}
+
+}  // namespace
+
+// The guide's job that makes the OUT login of a permission, loaded and run as the guide
+// says, leaves a login that logs in with REAL's password. On PostgreSQL the same job
+// without its grant leaves one that is refused until the guide's psql line grants it.
+TEST_P(set_up_server, the_guides_job_makes_a_login_that_logs_in) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    qunsetenv("ODBCSYSINI");
+    const bool pg = p == kk_test_db::postgresql;
+    const QString code = pg ? "SHPPK" : "SHPLK";
+    const QString host = kk_test_db::host_s();
+    // The guide's names of the system SHP, its passwords and its server, made this test's.
+    const auto ours = [&](QString text) {
+        return text.replace("K_SHP_", "K_" + code + "_")
+            .replace("k_shp", "k_" + code.toLower())
+            .replace("127.0.0.1", host)
+            .replace("admin-pw", shell_word(kk_test_db::admin_password_s()))
+            .replace("shop-real", shell_word(shop_password_s("REAL")));
+    };
+    const QList<QStringList> blocks = guide_blocks("### Statements as another login, and logins a job makes");
+    // A block whose first line starts so and that holds the text, or a line of a block.
+    const auto block = [&](QString start, QString holding) {
+        for (const QStringList& b : blocks)
+            if (b.first().startsWith(start) && b.join('\n').contains(holding))
+                return ours(b.join('\n'));
+        ADD_FAILURE() << "the guide has no block of " << s(start) << " with " << s(holding);
+        return QString();
+    };
+    const auto line = [&](QString start) {
+        for (const QStringList& b : blocks)
+            for (const QString& l : b)
+                if (l.startsWith(start))
+                    return ours(l);
+        ADD_FAILURE() << "the guide has no line of " << s(start);
+        return QString();
+    };
+    const QString job = block("PROGRAM=NOT", pg ? "{LOGIN}" : "{%}");
+    const QString menu_row = line("EN\tSHOP010102\t");
+    const QString grant = line("PGPASSWORD=admin-pw");
+    const QString logs_in = line(pg ? "PGPASSWORD=shop-real" : "MYSQL_PWD=shop-real");
+    ASSERT_FALSE(job.isEmpty() || menu_row.isEmpty() || grant.isEmpty() || logs_in.isEmpty());
+    const QString login = "K_" + code + "_R_O_ABCD";
+    const QByteArray drop = pg ? ("DO $$BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + login.toLower() +
+                                  "') THEN REVOKE ALL ON DATABASE k_" + code.toLower() + " FROM " + login +
+                                  "; DROP ROLE " + login + "; END IF; END$$;")
+                                     .toUtf8()
+                               : ("DROP USER IF EXISTS '" + login + "'@'%', '" + login + "'@'" + host + "';").toUtf8();
+
+    // The job as the guide gives it; on PostgreSQL also without its grant, which the
+    // guide's psql line then gives.
+    QList<bool> by_psql = {false};
+    if (pg)
+        by_psql << true;
+    for (const bool psql : by_psql) {
+        SCOPED_TRACE(psql ? "granted by psql" : "granted by the job");
+        kk_form_home h;
+        const run_result made = run(new_system, setup_arguments(p, code, h.home.root(), {}), passwords_s(true));
+        ASSERT_EQ(made.code, 0) << s(made.err);
+        const run_result dropped = as_admin(p, code, drop);
+        ASSERT_EQ(dropped.code, 0) << s(dropped.err);
+        QString text = job;
+        if (psql) {
+            const int from = text.indexOf("LOGIN_SQL{GRANT");
+            ASSERT_GE(from, 0) << s(text);
+            text.remove(from, text.indexOf("};", from) + 2 - from);
+        }
+        QFile rows_file(example_dir + "/MENU_ROWS.TXT");
+        ASSERT_TRUE(rows_file.open(QIODevice::ReadOnly));
+        const QString folder = example_copy(h.home, "jobs",
+                                            {{"SHOP010102.TXT", (text + "\n").toUtf8()},
+                                             {"MENU_ROWS.TXT", rows_file.readAll() + (menu_row + "\n").toUtf8()}});
+        const run_result loaded =
+            run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", folder}),
+                passwords_s(false, {"REAL", "TEST"}));
+        ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
+
+        kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP010102", "REAL", "ZZZZZZ_ABORT=NO"});
+        ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+        w->activateWindow();
+        ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; })) << s(h.abort_lines().join("\n"));
+        ASSERT_EQ(s(h.waiting()), "DATA=ADMIN_PW");
+        QTest::keyClicks(w, kk_test_db::admin_password_s());
+        QTest::keyClick(w, Qt::Key_Return);
+        ASSERT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(h.waiting()) << " " << s(h.z->error_text);
+        EXPECT_EQ(s(h.abort_lines().join("\n")), "");
+
+        const run_result first = run("bash", {"-c", logs_in});
+        if (psql) {
+            EXPECT_NE(first.code, 0);
+            EXPECT_TRUE(first.err.contains("permission denied for database \"k_" + code.toLower() + "\""))
+                << s(first.err);
+            const run_result granted = run("bash", {"-c", grant});
+            ASSERT_EQ(granted.code, 0) << s(granted.err);
+            const run_result then = run("bash", {"-c", logs_in});
+            EXPECT_EQ(then.code, 0) << s(then.err);
+        } else {
+            EXPECT_EQ(first.code, 0) << s(first.err);
+        }
+        EXPECT_EQ(as_admin(p, code, drop).code, 0);
+    }
+}
+
+// The guide's fields with a list of choices, in a window of their own: what each takes,
+// picked from its list or typed, and what it refuses.
+TEST(authoring, a_field_with_choices_takes_what_its_list_or_its_ranges_hold) {
+    QStringList lines;
+    for (const QStringList& b : guide_blocks("## 11. Typing in a field"))
+        for (const QString& line : b)
+            if (line.startsWith("DATA="))
+                lines << line;
+    ASSERT_EQ(lines.size(), 3) << s(lines.join('\n'));
+    const struct {
+        const char* field;
+        QList<int> keys;  // after the text
+        const char* text;
+        bool taken;
+        const char* value;
+    } cases[] = {
+        {"SIZE", {Qt::Key_Return}, "M", true, "M"},
+        // A value the list does not hold leaves the list on its first entry, which Enter
+        // takes.
+        {"SIZE", {Qt::Key_Return}, "X", true, "S"},
+        {"PAY", {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Return}, "", true, "2"},
+        {"PAY", {Qt::Key_PageUp, Qt::Key_Tab}, "", true, "2"},
+        {"PAY", {}, "3", false, ""},
+        {"PAY", {Qt::Key_Return}, "3", true, "1"},
+        {"QTY", {Qt::Key_Return}, "1", true, "1"},
+        {"QTY", {Qt::Key_Return}, "99", true, "99"},
+        // A full field finishes by itself.
+        {"QTY", {}, "500", true, "500"},
+        {"SIZE", {}, "XL", true, "XL"},
+        {"QTY", {Qt::Key_Return}, "100", false, ""},
+        {"QTY", {Qt::Key_Return}, "0", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " [" + c.text + "]");
+        QString declaration;
+        for (const QString& line : lines)
+            if (line.startsWith(QString("DATA=") + c.field + "{"))
+                declaration = line;
+        ASSERT_FALSE(declaration.isEmpty());
+        kk_form_home h;
+        // The field's cells as many as its length, the first number of its declaration.
+        const int length = declaration.section('{', 1, 1).section(',', 0, 0).section('}', 0, 0).toInt();
+        kxmenu_l* w = h.open({h.program(
+            "CHOICES_EN.TXT", {"PROGRAM=NOT", declaration, "DATA=NEXT{4}", "FORM=" + QString(length, '@') + " @@@@"})});
+        ASSERT_FALSE(w->closed_b()) << s(h.z->error_text);
+        w->activateWindow();
+        ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; })) << s(h.z->error_text);
+        ASSERT_EQ(s(h.waiting()), "DATA=" + std::string(c.field));
+        // The list the field shows: its codes padded to the widest, with their comments.
+        const QListWidget* list = w->z_mt_n->listbox_n->list_n;
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        const QString field = c.field;
+        EXPECT_EQ(s(shown.join('|')), field == "SIZE" ? "S |M |L |XL" : field == "PAY" ? "1=Cash|2=Card" : "");
+        EXPECT_EQ(list->isVisible(), field != "QTY");
+        QTest::keyClicks(w, c.text);
+        for (int key : c.keys)
+            QTest::keyClick(w, Qt::Key(key));
+        EXPECT_TRUE(h.wait_at(c.taken ? "DATA=NEXT" : QString("DATA=") + c.field)) << s(h.waiting());
+        if (c.taken)
+            EXPECT_EQ(s(h.top()->get_data_s(c.field).trimmed()), c.value);
     }
 }
