@@ -68,7 +68,7 @@ bool kk_test_peer::start_b(const QString& path, const QStringList& arguments, co
     }
 }
 
-kk_test_peer::~kk_test_peer() {
+void kk_test_peer::stop_v() {
     if (process.state() == QProcess::NotRunning)
         return;
     process.terminate();

@@ -25,8 +25,9 @@ public:
     // program took in the meantime is tried again with another.
     kk_test_peer(const QString& program, const QString& package, std::function<QStringList(int port)> arguments_of,
                  const QRegularExpression& ready);
-    // Ends the program and waits for it.
-    ~kk_test_peer();
+    // Ends the program and waits for it; a program writes out what it keeps (a log) then.
+    void stop_v();
+    ~kk_test_peer() { stop_v(); }
     kk_test_peer(const kk_test_peer&) = delete;
     kk_test_peer& operator=(const kk_test_peer&) = delete;
 
