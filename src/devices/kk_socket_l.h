@@ -91,8 +91,8 @@ private:
     // on the bound. The slots end the loop at once, so done is looked at on every
     // event of the socket.
     bool wait_b(int milliseconds, std::function<bool()> done);
-    // One block or answer of the server: 0 with the bytes, 1 failed (error text set).
-    int block_i(QTcpSocket* socket, QByteArray* block);
+    // One block or (answer) answer of the server: 0 with the bytes, 1 failed (error text set).
+    int block_i(QTcpSocket* socket, QByteArray* block, bool answer);
     // The server's error text of a refused answer or block; "bad block (" + word + ")"
     // where its bytes are no UTF-8 text.
     QString server_text_s(QByteArray answer);

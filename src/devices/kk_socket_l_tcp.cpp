@@ -72,7 +72,7 @@ QString kk_socket_l::server_text_s(QByteArray answer) {
 // A block that TCP splits is gathered whole: it has ended when its 1025 bytes are in
 // or the stream has been quiet for the context's quiet time, a poll of the wait, so
 // that a segment sent again after a loss still belongs to its block.
-int kk_socket_l::block_i(QTcpSocket* socket, QByteArray* block) {
+int kk_socket_l::block_i(QTcpSocket* socket, QByteArray* block, bool answer) {
     block->clear();
     auto more = [this, socket] { return socket->bytesAvailable() > 0 || sw_error != 0; };
     if (!wait_b(z_p->server_wait_ms, more)) {
@@ -85,6 +85,10 @@ int kk_socket_l::block_i(QTcpSocket* socket, QByteArray* block) {
             z_p->error_text = "bad block (" + word_s + ")";
             return 1;
         }
+        // A good answer is the one byte: the peer sends nothing more until it has the next
+        // block, so an upload need not wait a poll for each of its blocks.
+        if (answer && *block == QByteArray(1, good))
+            break;
         if (block->size() == block_limit || !wait_b(z_p->server_quiet_ms, more))
             break;
     }
@@ -138,7 +142,7 @@ int kk_socket_l::client(QString word, QString path1, QString path2, kk_z_mt_l* z
 int kk_socket_l::conversation_i(QTcpSocket* socket, QString word, QString path2) {
     if (word != "SERVER_GET") {
         QByteArray answer;
-        if (block_i(socket, &answer) != 0)
+        if (block_i(socket, &answer, true) != 0)
             return 1;
         if (!good_b(answer)) {
             z_p->error_text = server_text_s(answer);
@@ -153,7 +157,7 @@ int kk_socket_l::conversation_i(QTcpSocket* socket, QString word, QString path2)
         sw_event = 0;
         socket->write(("9" + z_p->error_text).toUtf8());
         QByteArray answer;
-        if (block_i(socket, &answer) != 0)
+        if (block_i(socket, &answer, true) != 0)
             return 1;
         return -1;
     }
@@ -188,7 +192,7 @@ int kk_socket_l::read(QTcpSocket* socket, QString path) {
         sw_event = 0;
         socket->write(block);
         QByteArray answer;
-        if (block_i(socket, &answer) != 0)
+        if (block_i(socket, &answer, true) != 0)
             return 1;
         if (!good_b(answer)) {
             z_p->error_text = server_text_s(answer);
@@ -225,7 +229,7 @@ int kk_socket_l::write(QTcpSocket* socket, QString path) {
     bool after_short = false;
     for (;;) {
         QByteArray block;
-        if (block_i(socket, &block) != 0) {
+        if (block_i(socket, &block, false) != 0) {
             result = 1;
             break;
         }

@@ -320,7 +320,8 @@ TEST(DevUrl, SelfSignedHttpsIsRefused) {
 namespace {
 
 // Debian's lighttpd on 127.0.0.1, serving a site of the test's home from a config the test
-// writes: a plain file, a CGI answer of unknown length (sent chunked), a text file it sends
+// writes: a plain file, a CGI answer of unknown length (sent chunked), one that echoes the
+// method, content type and body of the request, a text file it sends
 // gzip-compressed to a client that takes it, a redirect, and two CGI answers that never
 // come or stop half way. Its access log names each request with its status and the
 // content and transfer encodings of the answer; it is complete once the server stopped.
@@ -334,10 +335,13 @@ public:
         put("chunked.cgi",
             "#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\n'\nprintf 'first part,'\n"
             "printf ' second part'\n");
+        put("echo.cgi",
+            "#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\n%s|%s|' \"$REQUEST_METHOD\" "
+            "\"$CONTENT_TYPE\"\nhead -c \"$CONTENT_LENGTH\"\n");
         // The server ends them when it stops.
         put("silent.cgi", "#!/bin/sh\nexec sleep 60\n");
         put("half.cgi", "#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\nhalf'\nexec sleep 60\n");
-        for (const char* cgi : {"chunked.cgi", "silent.cgi", "half.cgi"})
+        for (const char* cgi : {"chunked.cgi", "echo.cgi", "silent.cgi", "half.cgi"})
             QFile::setPermissions(root_ + "/" + cgi, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString config = home.path("lighttpd.conf");
         peer = std::make_unique<kk_test_peer>(
@@ -400,22 +404,27 @@ TEST(DevUrlPeer, WebServerAnswerIsStoredDecodedOrTheOldFileKept) {
     const struct {
         const char* name;
         const char* path;
+        const char* method;
+        QString data;
         int wait_ms;  // 0: the run's own bound
         int result;
         QByteArray content;  // of GOT.TXT afterwards
         QString error;       // "" the error text stays as it was
         const char* logged;  // the access log's line of the request; null: the server never finished it
     } cases[] = {
-        {"a plain file", "/doc.txt", 0, 0, "document body\n", "", "GET /doc.txt HTTP/1.1 200 - -"},
-        {"an answer sent chunked", "/chunked.cgi", 0, 0, "first part, second part", "",
+        {"a plain file", "/doc.txt", "GET", "", 0, 0, "document body\n", "", "GET /doc.txt HTTP/1.1 200 - -"},
+        {"an answer sent chunked", "/chunked.cgi", "GET", "", 0, 0, "first part, second part", "",
          "GET /chunked.cgi HTTP/1.1 200 - chunked"},
-        {"a file sent compressed", "/big.txt", 0, 0, web_server::big_text(), "", "GET /big.txt HTTP/1.1 200 gzip -"},
-        {"a redirect is stored, not followed", "/moved", 0, 0, "", "", "GET /moved HTTP/1.1 301 - -"},
-        {"a file the server lacks", "/missing.txt", 0, 1, "old content",
+        {"a file sent compressed", "/big.txt", "GET", "", 0, 0, web_server::big_text(), "",
+         "GET /big.txt HTTP/1.1 200 gzip -"},
+        {"a POST sends its data as the form body", "/echo.cgi", "POST", QString::fromUtf8("k=\xE3\x81\x82&n=1"), 0, 0,
+         "POST|application/x-www-form-urlencoded|k=\xE3\x81\x82&n=1", "", "POST /echo.cgi HTTP/1.1 200 - chunked"},
+        {"a redirect is stored, not followed", "/moved", "GET", "", 0, 0, "", "", "GET /moved HTTP/1.1 301 - -"},
+        {"a file the server lacks", "/missing.txt", "GET", "", 0, 1, "old content",
          "Error transferring " + base + "/missing.txt - server replied: Not Found",
          "GET /missing.txt HTTP/1.1 404 - -"},
-        {"an answer that never comes", "/silent.cgi", 300, 1, "old content", "time out (URL)", nullptr},
-        {"an answer that stops half way", "/half.cgi", 300, 1, "old content", "time out (URL)", nullptr},
+        {"an answer that never comes", "/silent.cgi", "GET", "", 300, 1, "old content", "time out (URL)", nullptr},
+        {"an answer that stops half way", "/half.cgi", "GET", "", 300, 1, "old content", "time out (URL)", nullptr},
     };
     QStringList logged;
     for (const auto& c : cases) {
@@ -425,7 +434,7 @@ TEST(DevUrlPeer, WebServerAnswerIsStoredDecodedOrTheOldFileKept) {
             s.z->url_wait_ms = c.wait_ms;
         write_file(s.local("GOT.TXT"), "old content");
         s.z->error_text = "";
-        EXPECT_EQ(s.url->url("GOT.TXT", "", base + c.path, "", "GET"), c.result);
+        EXPECT_EQ(s.url->url("GOT.TXT", "", base + c.path, c.data, c.method), c.result);
         EXPECT_EQ(s.z->error_text, c.error);
         EXPECT_EQ(file_bytes(s.local("GOT.TXT")), c.content);
         EXPECT_EQ(s.tmp_files(), QStringList({"GOT.TXT"}));
