@@ -625,10 +625,6 @@ std::vector<sent_block> blocks_of(const QByteArray& data) {
     return blocks;
 }
 
-}  // namespace
-
-namespace {
-
 // Data blocks whose rest, wherever the network splits them, begins with the good status
 // byte, and ones whose rest is binary and never does.
 struct block_class {
