@@ -332,12 +332,16 @@ public:
         put("doc.txt", "document body\n");
         put("elsewhere.txt", "where the redirect points\n");
         put("big.txt", big_text());
+        // More than a pipe holds: the server sends the first part before the script has
+        // ended, so it cannot know the length.
         put("chunked.cgi",
-            "#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\n'\nprintf 'first part,'\n"
-            "printf ' second part'\n");
+            "#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\n'\nyes 'a line of an answer' | head -n " +
+                QByteArray::number(chunked_lines) + "\n");
+        // The length is known, so only the body says what was sent.
         put("echo.cgi",
-            "#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\n%s|%s|' \"$REQUEST_METHOD\" "
-            "\"$CONTENT_TYPE\"\nhead -c \"$CONTENT_LENGTH\"\n");
+            "#!/bin/sh\nbody=\"$REQUEST_METHOD|$CONTENT_TYPE|$(head -c \"$CONTENT_LENGTH\")\"\n"
+            "printf 'Content-Type: text/plain\\r\\nContent-Length: %s\\r\\n\\r\\n%s' "
+            "\"$(printf %s \"$body\" | wc -c)\" \"$body\"\n");
         // The server ends them when it stops.
         put("silent.cgi", "#!/bin/sh\nexec sleep 60\n");
         put("half.cgi", "#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\nhalf'\nexec sleep 60\n");
@@ -359,6 +363,13 @@ public:
     QStringList log_lines() {
         peer->stop_v();
         return QString::fromUtf8(file_bytes(log_)).split('\n', Qt::SkipEmptyParts);
+    }
+    static const int chunked_lines = 50000;
+    static QByteArray chunked_text() {
+        QByteArray text;
+        for (int i = 0; i < chunked_lines; ++i)
+            text += "a line of an answer\n";
+        return text;
     }
     static QByteArray big_text() {
         QByteArray text;
@@ -413,12 +424,12 @@ TEST(DevUrlPeer, WebServerAnswerIsStoredDecodedOrTheOldFileKept) {
         const char* logged;  // the access log's line of the request; null: the server never finished it
     } cases[] = {
         {"a plain file", "/doc.txt", "GET", "", 0, 0, "document body\n", "", "GET /doc.txt HTTP/1.1 200 - -"},
-        {"an answer sent chunked", "/chunked.cgi", "GET", "", 0, 0, "first part, second part", "",
+        {"an answer sent chunked", "/chunked.cgi", "GET", "", 0, 0, web_server::chunked_text(), "",
          "GET /chunked.cgi HTTP/1.1 200 - chunked"},
         {"a file sent compressed", "/big.txt", "GET", "", 0, 0, web_server::big_text(), "",
          "GET /big.txt HTTP/1.1 200 gzip -"},
         {"a POST sends its data as the form body", "/echo.cgi", "POST", QString::fromUtf8("k=\xE3\x81\x82&n=1"), 0, 0,
-         "POST|application/x-www-form-urlencoded|k=\xE3\x81\x82&n=1", "", "POST /echo.cgi HTTP/1.1 200 - chunked"},
+         "POST|application/x-www-form-urlencoded|k=\xE3\x81\x82&n=1", "", "POST /echo.cgi HTTP/1.1 200 - -"},
         {"a redirect is stored, not followed", "/moved", "GET", "", 0, 0, "", "", "GET /moved HTTP/1.1 301 - -"},
         {"a file the server lacks", "/missing.txt", "GET", "", 0, 1, "old content",
          "Error transferring " + base + "/missing.txt - server replied: Not Found",
