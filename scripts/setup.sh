@@ -8,7 +8,7 @@ packages=(
   postgresql mariadb-server odbc-mariadb socat openssl xvfb xauth
   libpq-dev firebird3.0-server-core firebird3.0-utils libqt5sql5-ibase
   libkf5archive-dev zlib1g-dev acl e2fsprogs mount
-  lighttpd libxml2-utils python3
+  lighttpd lighttpd-mod-deflate libxml2-utils python3
 )
 # One query for all: a dpkg run per package costs seconds on a busy machine.
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |

@@ -233,7 +233,9 @@ public:
     int udp_wait_ms = 10000;        // one host's lookup and connect, its disconnect; a receive's bind
     int server_connect_ms = 10000;  // the connection to the server program
     int server_wait_ms = 300000;    // each later answer of the server program (a batch may run long)
-    int server_quiet_ms = 200;      // a block of the server program has ended when the stream is this long quiet
+    // A block of the server program has ended when the stream is this long quiet: one poll
+    // of the one-second wait, longer than a lost segment takes to come again.
+    int server_quiet_ms = 1000;
     int url_wait_ms = 60000;        // an HTTP transfer that makes no progress
     int serial_wait_ms = 30000;     // the data of a serial read
     // ---- end of device waits ----

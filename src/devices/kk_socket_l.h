@@ -53,11 +53,14 @@ public:
     // opened (the server was told). The local file is the temporary folder + path2.
     int client(QString word, QString path1, QString path2, kk_z_mt_l* z_mt);
     // The upload of a local file in blocks, and the download into one; 0, 1 or -1 as
-    // client. A download takes the local file's place only when it was received and
-    // closed whole ("write error(" + path + ")" where it cannot, result 1): a failed one
-    // leaves a file that was there byte for byte as it was, and none where there was none.
-    // A file the user may not write, or one whose download can be made nowhere but in
-    // the file itself, is refused at the first block as a file that cannot be opened.
+    // client. A download whose short block is followed by more than the end block, or
+    // whose end block by anything, fails with "bad block (SERVER_GET)": the network
+    // split a block there. A download takes the local file's place only when it was
+    // received and closed whole ("write error(" + path + ")" where it cannot, result 1):
+    // a failed one leaves a file that was there byte for byte as it was, and none where
+    // there was none. A file the user may not write, or one whose download can be made
+    // nowhere but in the file itself, is refused at the first block as a file that cannot
+    // be opened.
     int read(QTcpSocket* socket, QString path);
     int write(QTcpSocket* socket, QString path);
     // ---- end of TCP client of the server program ----
@@ -89,10 +92,14 @@ private:
     // on the bound. The slots end the loop at once, so done is looked at on every
     // event of the socket.
     bool wait_b(int milliseconds, std::function<bool()> done);
-    // One block or answer of the server: 0 with the bytes, 1 failed (error text set).
-    int block_i(QTcpSocket* socket, QByteArray* block);
-    // The server's error text of a refused answer or block.
+    // One block of the server, or with answer one answer: 0 with the bytes, 1 failed
+    // (error text set).
+    int block_i(QTcpSocket* socket, QByteArray* block, bool answer);
+    // The server's error text of a refused answer or block; "bad block (" + word + ")"
+    // where its bytes are no UTF-8 text.
     QString server_text_s(QByteArray answer);
+    // The end block of a download is the end only when nothing follows it: 0, or 1 failed.
+    int end_i(QTcpSocket* socket);
     // The rest of a conversation once the request line is written.
     int conversation_i(QTcpSocket* socket, QString word, QString path2);
     QEventLoop* loop_n = nullptr;

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpSocket>
+#include <QTextCodec>
 
 #include "kk_password_l.h"
 #include "kk_socket_l.h"
@@ -17,6 +18,20 @@ const int block_limit = block_data + 1;
 const char good = '0';
 
 bool good_b(const QByteArray& answer) { return !answer.isEmpty() && answer.at(0) == good; }
+
+// The bytes after a refusal's status byte are the server's words only where they are
+// UTF-8 text: a binary rest is the data of a block, not a message.
+bool text_b(const QByteArray& bytes, QString* text) {
+    QTextCodec::ConverterState state;
+    *text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        return false;
+    for (const QChar c : *text) {
+        if (c.category() == QChar::Other_Control && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
 
 // A download is written to a file of its own beside the local file (or, where that folder
 // takes no new name, in the system's temporary folder), so that a download that breaks
@@ -49,11 +64,15 @@ int download_open_i(kk_z_l* z, QFile* file, const QString& path, QString* staged
 
 }  // namespace
 
-QString kk_socket_l::server_text_s(QByteArray answer) { return QString::fromUtf8(answer.mid(1)); }
+QString kk_socket_l::server_text_s(QByteArray answer) {
+    QString text;
+    return text_b(answer.mid(1), &text) ? text : "bad block (" + word_s + ")";
+}
 
 // A block that TCP splits is gathered whole: it has ended when its 1025 bytes are in
-// or the stream has been quiet for the context's quiet time.
-int kk_socket_l::block_i(QTcpSocket* socket, QByteArray* block) {
+// or the stream has been quiet for the context's quiet time, a poll of the wait, so
+// that a segment sent again after a loss still belongs to its block.
+int kk_socket_l::block_i(QTcpSocket* socket, QByteArray* block, bool answer) {
     block->clear();
     auto more = [this, socket] { return socket->bytesAvailable() > 0 || sw_error != 0; };
     if (!wait_b(z_p->server_wait_ms, more)) {
@@ -66,6 +85,10 @@ int kk_socket_l::block_i(QTcpSocket* socket, QByteArray* block) {
             z_p->error_text = "bad block (" + word_s + ")";
             return 1;
         }
+        // A good answer is the one byte: the peer sends nothing more until it has the next
+        // block, so an upload need not wait a poll for each of its blocks.
+        if (answer && *block == QByteArray(1, good))
+            break;
         if (block->size() == block_limit || !wait_b(z_p->server_quiet_ms, more))
             break;
     }
@@ -119,7 +142,7 @@ int kk_socket_l::client(QString word, QString path1, QString path2, kk_z_mt_l* z
 int kk_socket_l::conversation_i(QTcpSocket* socket, QString word, QString path2) {
     if (word != "SERVER_GET") {
         QByteArray answer;
-        if (block_i(socket, &answer) != 0)
+        if (block_i(socket, &answer, true) != 0)
             return 1;
         if (!good_b(answer)) {
             z_p->error_text = server_text_s(answer);
@@ -134,7 +157,7 @@ int kk_socket_l::conversation_i(QTcpSocket* socket, QString word, QString path2)
         sw_event = 0;
         socket->write(("9" + z_p->error_text).toUtf8());
         QByteArray answer;
-        if (block_i(socket, &answer) != 0)
+        if (block_i(socket, &answer, true) != 0)
             return 1;
         return -1;
     }
@@ -169,7 +192,7 @@ int kk_socket_l::read(QTcpSocket* socket, QString path) {
         sw_event = 0;
         socket->write(block);
         QByteArray answer;
-        if (block_i(socket, &answer) != 0)
+        if (block_i(socket, &answer, true) != 0)
             return 1;
         if (!good_b(answer)) {
             z_p->error_text = server_text_s(answer);
@@ -180,14 +203,38 @@ int kk_socket_l::read(QTcpSocket* socket, QString path) {
     }
 }
 
+// A status byte that came alone, the rest of its block held up by the network, looks
+// like the end block: what follows it is that rest. The server has ended when it closes
+// the connection, or when it stays quiet for a further poll.
+int kk_socket_l::end_i(QTcpSocket* socket) {
+    const QString said = z_p->error_text;
+    wait_b(z_p->server_quiet_ms, [this, socket] { return socket->bytesAvailable() > 0 || sw_error != 0; });
+    if (socket->bytesAvailable() > 0) {
+        z_p->error_text = "bad block (" + word_s + ")";
+        return 1;
+    }
+    if (sw_error != 0 && socket->error() != QAbstractSocket::RemoteHostClosedError)
+        return 1;
+    z_p->error_text = said;
+    return 0;
+}
+
 int kk_socket_l::write(QTcpSocket* socket, QString path) {
     QFile file;
     QString staged;
     bool created = false;
     int result = 0;
+    // The protocol has no length: only a sender's last data block is short, so a short
+    // block followed by more than the end block is a block that the network split.
+    bool after_short = false;
     for (;;) {
         QByteArray block;
-        if (block_i(socket, &block) != 0) {
+        if (block_i(socket, &block, false) != 0) {
+            result = 1;
+            break;
+        }
+        if (after_short && block.size() != 1) {
+            z_p->error_text = "bad block (" + word_s + ")";
             result = 1;
             break;
         }
@@ -208,8 +255,11 @@ int kk_socket_l::write(QTcpSocket* socket, QString path) {
             }
             created = true;
         }
-        if (block.size() == 1)
+        if (block.size() == 1) {
+            result = end_i(socket);
             break;
+        }
+        after_short = block.size() < block_limit;
         const QByteArray data = block.mid(1);
         if (file.write(data) != data.size()) {
             z_p->error_text = file.errorString();

@@ -119,6 +119,12 @@ int kk_url_l::url(QString file, QString proxy, QString url, QString data, QStrin
         if (!written) {
             z_p->error_text = "error file open(" + path + ")";
             result_i = 1;
+        } else if (reply->error() == QNetworkReply::OperationCanceledError ||
+                   reply->error() == QNetworkReply::TimeoutError) {
+            // Only the transfer's time limit cancels a reply here; the network layer's own
+            // words ("Operation canceled") would not say that the server did not answer.
+            z_p->error_text = "time out (URL)";
+            result_i = 1;
         } else if (reply->error() != QNetworkReply::NoError) {
             z_p->error_text = reply->errorString();
             result_i = 1;

@@ -11,7 +11,7 @@ class kk_z_mt_l;
 // The HTTP download object of a window context: one transfer at a time, on the GUI
 // thread, into a file of the temporary folder. The wait is a nested event loop, so
 // the window stays live; a transfer that makes no progress for the context's
-// url_wait_ms is given up.
+// url_wait_ms is given up with "time out (URL)".
 class kk_url_l : public QObject {
 public:
     kk_url_l(kk_z_l* z, kk_z_mt_l* z_mt);

@@ -1,7 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -23,6 +27,7 @@
 #include "kk_sql_l.h"
 #include "kk_test_db.h"
 #include "kk_test_home.h"
+#include "kk_test_peer.h"
 #include "kk_test_print.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
@@ -107,6 +112,8 @@ struct client_side {
     }
     kk_test_home home;
     kk_z_l* z = home.z;
+    // What a run waits for the rest of a block: the peer tests keep it.
+    const int run_quiet_ms = z->server_quiet_ms;
     kk_z_mt_l mt{nullptr, nullptr, home.z};
     std::unique_ptr<kk_recording_driver> driver;
 };
@@ -218,11 +225,14 @@ TEST(DevServerClient, FailedDownloadKeepsTheOldFileOrLeavesNone) {
         int free_pages;  // -1: no small disk; else the temporary folder is one with that many pages free
         const char* error;
     };
+    // Only the last data block is short.
+    const QByteArray full_a = block(QByteArray(1024, 'a'));
+    const QByteArray full_d = block(QByteArray(1024, 'd'));
     const Case cases[] = {
-        {"third block refused", {block("abc"), block("def"), "1disk full"}, 300000, -1, "disk full"},
+        {"third block refused", {full_a, full_d, "1disk full"}, 300000, -1, "disk full"},
         {"more than a block at once", {block(QByteArray(1029, 'y'))}, 300000, -1, "bad block (SERVER_GET)"},
         {"server goes silent", {block("abc")}, 300, -1, "time out (SERVER_GET)"},
-        {"connection dropped", {block("abc"), block("def"), ""}, 300000, -1, "The remote host closed the connection"},
+        {"connection dropped", {full_a, full_d, ""}, 300000, -1, "The remote host closed the connection"},
         {"the disk is full", std::vector<QByteArray>(12, block(QByteArray(1024, 'n'))), 300000, 1,
          "No space left on device"},
     };
@@ -530,5 +540,212 @@ TEST(DevServerClientRights, DownloadOverAFileKeepsWhatTheFileIsToOthers) {
         EXPECT_EQ(kk_file_face_of(target), before);
         EXPECT_EQ(names_in(c.tmp_path()), names);
         EXPECT_EQ(names_in(stage), QStringList());
+    }
+}
+
+namespace {
+
+// One block as the server program sends it: whole, or the part up to split at once and
+// the rest after the pause, as a segment that the network lost and sent again.
+struct sent_block {
+    QByteArray bytes;
+    int split = -1;
+    double pause_s = 0;
+};
+
+// The server program played by socat on 127.0.0.1: for each connection socat runs
+// tests/fixtures/server_program.py, which answers the request line of name with the
+// blocks, waiting for the client's acknowledgement after each.
+class played_server {
+public:
+    played_server(const kk_test_home& home, const QString& name, const std::vector<sent_block>& blocks)
+        : plan_(home.path("plan.json")) {
+        QJsonArray sent;
+        for (const sent_block& b : blocks) {
+            QJsonObject entry{{"bytes", QString::fromLatin1(b.bytes.toHex())}};
+            if (b.split >= 0) {
+                entry["split"] = b.split;
+                entry["pause"] = b.pause_s;
+            }
+            sent.append(entry);
+        }
+        QFile plan(plan_);
+        plan.open(QIODevice::WriteOnly);
+        plan.write(QJsonDocument(QJsonObject{{"name", name}, {"blocks", sent}}).toJson());
+        plan.close();
+        // Debian's own interpreter, as scripts/setup.sh installs it, before any other in PATH.
+        QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+        if (python.isEmpty())
+            python = kk_test_peer::path_s("python3");
+        const QString command = python + " " + KK_FIXTURES_DIR "/server_program.py " + plan_;
+        peer = std::make_unique<kk_test_peer>(
+            "socat", "socat",
+            [command](int) {
+                return QStringList{"-d", "-d", "TCP-LISTEN:0,bind=127.0.0.1,reuseaddr,fork,nodelay", "EXEC:" + command};
+            },
+            QRegularExpression("listening on AF=2 127\\.0\\.0\\.1:(\\d+)"));
+        if (python.isEmpty()) {
+            peer->missing = true;
+            peer->why = "python3 is not installed: scripts/setup.sh installs Debian's python3";
+        }
+    }
+    int port() const { return peer->port; }
+    // Every byte the client sent, over all connections.
+    QByteArray heard() const { return file_bytes(plan_ + ".heard"); }
+    std::unique_ptr<kk_test_peer> peer;
+
+private:
+    QString plan_;
+};
+
+const QByteArray old_content = "old content\n";
+
+// The download of "GOT.BIN" from the played server over a file of old content: its
+// result, with the error text and the file afterwards.
+struct played_download {
+    int result;
+    QString error;
+    QByteArray file;
+};
+
+played_download download(client_side& c, const played_server& server) {
+    write_file(c.local("GOT.BIN"), old_content);
+    c.z->server_port = server.port();
+    const int result = c.mt.socket_n->client("SERVER_GET", "TMP", "GOT.BIN", &c.mt);
+    return {result, c.z->error_text, file_bytes(c.local("GOT.BIN"))};
+}
+
+// The blocks of a file as a sender sends them that reads it 1024 bytes at a time, the
+// end block last.
+std::vector<sent_block> blocks_of(const QByteArray& data) {
+    std::vector<sent_block> blocks;
+    for (int at = 0; at < data.size(); at += 1024)
+        blocks.push_back({block(data.mid(at, 1024))});
+    blocks.push_back({block("")});
+    return blocks;
+}
+
+// Data blocks whose rest, wherever the network splits them, begins with the good status
+// byte, and ones whose rest is binary and never does.
+struct block_class {
+    const char* name;
+    QByteArray data;  // 1024 bytes
+};
+
+std::vector<block_class> block_classes() {
+    QByteArray binary;
+    for (int i = 0; i < 1024; ++i)
+        binary.append(static_cast<char>(0x80 + i % 0x7f));
+    return {{"data of '0'", QByteArray(1024, '0')}, {"binary data", binary}};
+}
+
+// A file's first block held up after offset bytes (its status byte first) for the pause:
+// taken whole, or refused with the old content kept; never stored in part.
+void held_up_v(double pause_s, bool whole) {
+    struct Case {
+        std::string name;
+        QByteArray data;
+        int offset;
+    };
+    std::vector<Case> cases;
+    for (const block_class& k : block_classes()) {
+        for (const int offset : {1, 2, 49, 1024})
+            cases.push_back(
+                {std::string(k.name) + " and a tail, at " + std::to_string(offset), k.data + "tail", offset});
+    }
+    // Its last byte alone looks like the end block.
+    cases.push_back({"one block of '0', at 1024", QByteArray(1024, '0'), 1024});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        client_side c;
+        c.z->server_quiet_ms = c.run_quiet_ms;
+        std::vector<sent_block> blocks = blocks_of(k.data);
+        blocks[0].split = k.offset;
+        blocks[0].pause_s = pause_s;
+        played_server server(c.home, "GOT.BIN", blocks);
+        KK_REQUIRE_PEER(*server.peer);
+        const played_download got = download(c, server);
+        if (whole) {
+            EXPECT_EQ(got.result, 0) << got.error.toStdString();
+            EXPECT_EQ(got.file, k.data);
+            EXPECT_EQ(server.heard(),
+                      c.request("SERVER_GET", "TMP", "GOT.BIN") + QByteArray(int(blocks.size()) - 1, '0'));
+        } else {
+            EXPECT_EQ(got.result, 1);
+            EXPECT_EQ(got.error, QString("bad block (SERVER_GET)"));
+            EXPECT_EQ(got.file, old_content);
+        }
+        EXPECT_EQ(names_in(c.tmp_path()), QStringList{"GOT.BIN"});
+    }
+}
+
+}  // namespace
+
+TEST(DevServerPeer, BlockHeldUpForLessThanAPollIsStoredWhole) {
+    held_up_v(0.4, true);
+}
+
+TEST(DevServerPeer, BlockHeldUpForMoreThanAPollIsRefusedKeepingTheOldFile) {
+    held_up_v(1.5, false);
+}
+
+TEST(DevServerPeer, BlockSplitAtAnyOffsetIsStoredWhole) {
+    for (const block_class& k : block_classes()) {
+        SCOPED_TRACE(k.name);
+        client_side c;
+        c.z->server_quiet_ms = c.run_quiet_ms;
+        // Block n pauses after its n-th byte, for far less than a poll.
+        QByteArray data;
+        std::vector<sent_block> blocks;
+        for (int offset = 1; offset <= 1024; ++offset) {
+            blocks.push_back({block(k.data), offset, 0.005});
+            data += k.data;
+        }
+        blocks.push_back({block("tail")});
+        blocks.push_back({block("")});
+        data += "tail";
+        played_server server(c.home, "GOT.BIN", blocks);
+        KK_REQUIRE_PEER(*server.peer);
+        const played_download got = download(c, server);
+        EXPECT_EQ(got.result, 0) << got.error.toStdString();
+        EXPECT_TRUE(got.file == data) << got.file.size() << " bytes stored of " << data.size();
+        EXPECT_EQ(server.heard(), c.request("SERVER_GET", "TMP", "GOT.BIN") + QByteArray(1025, '0'));
+    }
+}
+
+// Without a length in the protocol, a short block can only be a sender's last data
+// block, and a refusal's rest is the server's words only where it is text.
+TEST(DevServerPeer, BlockThatCannotBeTrustedIsRefusedKeepingTheOldFile) {
+    QByteArray binary = "1";
+    for (int i = 0; i < 40; ++i)
+        binary.append(static_cast<char>(0xff - i));
+    const struct {
+        const char* name;
+        std::vector<QByteArray> blocks;
+        const char* error;
+    } cases[] = {
+        {"a short block in the middle",
+         {block(QByteArray(500, 'a')), block(QByteArray(1024, 'b')), block("")},
+         "bad block (SERVER_GET)"},
+        {"a short block before a refusal", {block(QByteArray(500, 'a')), "1no more"}, "bad block (SERVER_GET)"},
+        {"a refusal in words", {block(QByteArray(1024, 'a')), "1Datei gesperrt: \xC3\xA4"}, "Datei gesperrt: \xC3\xA4"},
+        {"a refusal without words", {"1"}, ""},
+        {"a refusal whose rest is binary", {block(QByteArray(1024, 'a')), binary}, "bad block (SERVER_GET)"},
+        {"a refusal whose rest holds control bytes", {QByteArray("1ab\x01\x02", 5)}, "bad block (SERVER_GET)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        client_side c;
+        c.z->server_quiet_ms = c.run_quiet_ms;
+        std::vector<sent_block> blocks;
+        for (const QByteArray& b : k.blocks)
+            blocks.push_back({b});
+        played_server server(c.home, "GOT.BIN", blocks);
+        KK_REQUIRE_PEER(*server.peer);
+        const played_download got = download(c, server);
+        EXPECT_EQ(got.result, 1);
+        EXPECT_EQ(got.error, QString::fromUtf8(k.error));
+        EXPECT_EQ(got.file, old_content);
+        EXPECT_EQ(names_in(c.tmp_path()), QStringList{"GOT.BIN"});
     }
 }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "kk_test_home.h"
+#include "kk_test_peer.h"
 #include "kk_test_print.h"
 #include "kk_url_l.h"
 #include "kk_z_l.h"
@@ -250,7 +252,7 @@ TEST(DevUrl, ReplyThatNeverEndsIsGivenUpAndKeepsTheOldFile) {
     s.z->url_wait_ms = 300;
     write_file(s.local("SLOW.TXT"), "old content");
     EXPECT_EQ(s.url->url("SLOW.TXT", "", server.base() + "/endless", "", "GET"), 1);
-    EXPECT_EQ(s.z->error_text, QString("Operation canceled"));
+    EXPECT_EQ(s.z->error_text, QString("time out (URL)"));
     EXPECT_EQ(file_bytes(s.local("SLOW.TXT")), QByteArray("old content"));
     EXPECT_EQ(s.tmp_files(), QStringList({"SLOW.TXT"}));
 }
@@ -313,4 +315,143 @@ TEST(DevUrl, SelfSignedHttpsIsRefused) {
     EXPECT_EQ(server.encrypted, 0);
     EXPECT_EQ(file_bytes(s.local("SAFE.TXT")), QByteArray("old content"));
     EXPECT_EQ(s.tmp_files(), QStringList({"SAFE.TXT"}));
+}
+
+namespace {
+
+// Debian's lighttpd on 127.0.0.1, serving a site of the test's home from a config the test
+// writes: a plain file, a CGI answer of unknown length (sent chunked), one that echoes the
+// method, content type and body of the request, a text file it sends
+// gzip-compressed to a client that takes it, a redirect, and two CGI answers that never
+// come or stop half way. Its access log names each request with its status and the
+// content and transfer encodings of the answer; it is complete once the server stopped.
+class web_server {
+public:
+    explicit web_server(const kk_test_home& home) : root_(home.path("www")), log_(home.path("access.log")) {
+        QDir().mkpath(root_);
+        put("doc.txt", "document body\n");
+        put("elsewhere.txt", "where the redirect points\n");
+        put("big.txt", big_text());
+        // More than a pipe holds: the server sends the first part before the script has
+        // ended, so it cannot know the length.
+        put("chunked.cgi",
+            "#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\n'\nyes 'a line of an answer' | head -n " +
+                QByteArray::number(chunked_lines) + "\n");
+        // The length is known, so only the body says what was sent.
+        put("echo.cgi",
+            "#!/bin/sh\nbody=\"$REQUEST_METHOD|$CONTENT_TYPE|$(head -c \"$CONTENT_LENGTH\")\"\n"
+            "printf 'Content-Type: text/plain\\r\\nContent-Length: %s\\r\\n\\r\\n%s' "
+            "\"$(printf %s \"$body\" | wc -c)\" \"$body\"\n");
+        // The server ends them when it stops.
+        put("silent.cgi", "#!/bin/sh\nexec sleep 60\n");
+        put("half.cgi", "#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\nhalf'\nexec sleep 60\n");
+        for (const char* cgi : {"chunked.cgi", "echo.cgi", "silent.cgi", "half.cgi"})
+            QFile::setPermissions(root_ + "/" + cgi, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString config = home.path("lighttpd.conf");
+        peer = std::make_unique<kk_test_peer>(
+            "lighttpd", "lighttpd and lighttpd-mod-deflate",
+            [this, config](int port) {
+                QFile file(config);
+                file.open(QIODevice::WriteOnly);
+                file.write(config_text(port).toUtf8());
+                return QStringList{"-D", "-f", config};
+            },
+            QRegularExpression("server started"));
+    }
+    QString base() const { return "http://127.0.0.1:" + QString::number(peer->port); }
+    // The access log's lines, once the server has stopped.
+    QStringList log_lines() {
+        peer->stop_v();
+        return QString::fromUtf8(file_bytes(log_)).split('\n', Qt::SkipEmptyParts);
+    }
+    static const int chunked_lines = 50000;
+    static QByteArray chunked_text() {
+        QByteArray text;
+        for (int i = 0; i < chunked_lines; ++i)
+            text += "a line of an answer\n";
+        return text;
+    }
+    static QByteArray big_text() {
+        QByteArray text;
+        for (int i = 0; i < 3000; ++i)
+            text += QByteArray::number(i) + " a line that compresses well\n";
+        return text;
+    }
+    std::unique_ptr<kk_test_peer> peer;
+
+private:
+    void put(const QString& name, const QByteArray& bytes) const { write_file(root_ + "/" + name, bytes); }
+    QString config_text(int port) const {
+        return QString(R"(server.document-root = "%1"
+server.bind = "127.0.0.1"
+server.port = %2
+server.modules = ("mod_deflate", "mod_redirect", "mod_cgi", "mod_accesslog")
+server.stream-response-body = 2
+mimetype.assign = (".txt" => "text/plain")
+cgi.assign = (".cgi" => "")
+url.redirect = ("^/moved$" => "/elsewhere.txt")
+deflate.mimetypes = ("text/plain")
+deflate.allowed-encodings = ("gzip")
+accesslog.filename = "%3"
+accesslog.format = "%r %>s %{Content-Encoding}o %{Transfer-Encoding}o"
+)")
+            .arg(root_)
+            .arg(port)
+            .arg(log_);
+    }
+    QString root_;
+    QString log_;
+};
+
+}  // namespace
+
+// What a web server sends is stored as the body the client decoded; a redirect is its own
+// answer; an error or an answer that does not come in time keeps the old file.
+TEST(DevUrlPeer, WebServerAnswerIsStoredDecodedOrTheOldFileKept) {
+    url_side probe;
+    web_server server(probe.home);
+    KK_REQUIRE_PEER(*server.peer);
+    const QString base = server.base();
+    const struct {
+        const char* name;
+        const char* path;
+        const char* method;
+        QString data;
+        int wait_ms;  // 0: the run's own bound
+        int result;
+        QByteArray content;  // of GOT.TXT afterwards
+        QString error;       // "" the error text stays as it was
+        const char* logged;  // the access log's line of the request; null: the server never finished it
+    } cases[] = {
+        {"a plain file", "/doc.txt", "GET", "", 0, 0, "document body\n", "", "GET /doc.txt HTTP/1.1 200 - -"},
+        {"an answer sent chunked", "/chunked.cgi", "GET", "", 0, 0, web_server::chunked_text(), "",
+         "GET /chunked.cgi HTTP/1.1 200 - chunked"},
+        {"a file sent compressed", "/big.txt", "GET", "", 0, 0, web_server::big_text(), "",
+         "GET /big.txt HTTP/1.1 200 gzip -"},
+        {"a POST sends its data as the form body", "/echo.cgi", "POST", QString::fromUtf8("k=\xE3\x81\x82&n=1"), 0, 0,
+         "POST|application/x-www-form-urlencoded|k=\xE3\x81\x82&n=1", "", "POST /echo.cgi HTTP/1.1 200 - -"},
+        {"a redirect is stored, not followed", "/moved", "GET", "", 0, 0, "", "", "GET /moved HTTP/1.1 301 - -"},
+        {"a file the server lacks", "/missing.txt", "GET", "", 0, 1, "old content",
+         "Error transferring " + base + "/missing.txt - server replied: Not Found",
+         "GET /missing.txt HTTP/1.1 404 - -"},
+        {"an answer that never comes", "/silent.cgi", "GET", "", 300, 1, "old content", "time out (URL)", nullptr},
+        {"an answer that stops half way", "/half.cgi", "GET", "", 300, 1, "old content", "time out (URL)", nullptr},
+    };
+    QStringList logged;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        url_side s;
+        if (c.wait_ms > 0)
+            s.z->url_wait_ms = c.wait_ms;
+        write_file(s.local("GOT.TXT"), "old content");
+        s.z->error_text = "";
+        EXPECT_EQ(s.url->url("GOT.TXT", "", base + c.path, c.data, c.method), c.result);
+        EXPECT_EQ(s.z->error_text, c.error);
+        EXPECT_EQ(file_bytes(s.local("GOT.TXT")), c.content);
+        EXPECT_EQ(s.tmp_files(), QStringList({"GOT.TXT"}));
+        if (c.logged)
+            logged << c.logged;
+    }
+    // Each finished request once, as the row says the server answered it, and no redirect followed.
+    EXPECT_EQ(server.log_lines(), logged);
 }
