@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "kk_peer_program.h"
 #include "kk_test_home.h"
+#include "kk_test_peer.h"
 #include "kk_test_print.h"
 #include "kk_xml_json_l.h"
 #include "kk_z_l.h"

@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "kk_peer_program.h"
 #include "kk_program_window.h"
+#include "kk_test_peer.h"
 
 namespace {
 

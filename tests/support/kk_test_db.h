@@ -52,17 +52,21 @@ public:
                              const QString& password);
 };
 
-// Skips (outside CI) or fails (in CI) the running test when the product's test server was
-// not started. Use at the top of a TEST body; it returns from it.
-#define KK_REQUIRE_TEST_DB(p)                                          \
-    do {                                                               \
-        const QString kk_why_ = kk_test_db::unavailable_s(p);          \
-        if (!kk_why_.isEmpty()) {                                      \
-            if (kk_test_db::in_ci())                                   \
-                FAIL() << kk_why_.toStdString();                       \
-            else                                                       \
-                GTEST_SKIP() << kk_why_.toStdString();                 \
-        }                                                              \
+// Skips or fails the running test when why is not empty: a part the test needs is not
+// there. Outside CI a part that may be missing on a developer's machine (skippable) skips
+// the test; in CI, where the scripts install and start every part, it fails. Use at the
+// top of a TEST body; it returns from it.
+#define KK_REQUIRE_PART(why, skippable)                  \
+    do {                                                 \
+        const QString kk_why_ = (why);                   \
+        if (!kk_why_.isEmpty()) {                        \
+            if ((skippable) && !kk_test_db::in_ci())     \
+                GTEST_SKIP() << kk_why_.toStdString();   \
+            FAIL() << kk_why_.toStdString();             \
+        }                                                \
     } while (0)
+
+// The product's test server was not started.
+#define KK_REQUIRE_TEST_DB(p) KK_REQUIRE_PART(kk_test_db::unavailable_s(p), true)
 
 #endif

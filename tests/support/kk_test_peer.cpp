@@ -77,3 +77,30 @@ void kk_test_peer::stop_v() {
         process.waitForFinished(start_bound_ms);
     }
 }
+
+kk_peer_program::kk_peer_program(const QString& program) : path(kk_test_peer::path_s(program)) {
+    missing = path.isEmpty();
+    if (missing)
+        why = program + " is not installed: scripts/setup.sh installs it";
+}
+
+kk_peer_program::result kk_peer_program::run(const QStringList& arguments, const QByteArray& input) const {
+    result r;
+    QProcess process;
+    process.start(path, arguments);
+    if (!process.waitForStarted()) {
+        r.err = process.errorString().toUtf8();
+        return r;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    r.ended = process.waitForFinished(60000);
+    if (!r.ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    r.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}

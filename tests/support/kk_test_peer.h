@@ -1,6 +1,7 @@
 #ifndef KK_TEST_PEER_H
 #define KK_TEST_PEER_H
 
+#include <QByteArray>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -44,13 +45,33 @@ private:
     bool start_b(const QString& path, const QStringList& arguments, const QRegularExpression& ready);
 };
 
-#define KK_REQUIRE_PEER(peer)                             \
-    do {                                                  \
-        if (!(peer).started()) {                          \
-            if ((peer).missing && !kk_test_db::in_ci())   \
-                GTEST_SKIP() << (peer).why.toStdString(); \
-            FAIL() << (peer).why.toStdString();           \
-        }                                                 \
-    } while (0)
+// A program of the machine that a test runs to its end as a peer (python3, xmllint),
+// found as kk_test_peer finds its program, with the input on its standard input.
+class kk_peer_program {
+public:
+    explicit kk_peer_program(const QString& program);
+
+    bool started() const { return why.isEmpty(); }
+
+    struct result {
+        bool ended = false;  // it ended by itself, within the time limit
+        int exit_code = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    // Waits for the program to end; one that has not ended after a minute is killed,
+    // so that a peer that hangs fails the test rather than hanging it.
+    result run(const QStringList& arguments, const QByteArray& input = QByteArray()) const;
+
+    bool missing = false;  // the program is not installed
+    QString why;           // empty: found
+
+private:
+    QString path;
+};
+
+// A peer that is not installed skips the test outside CI and fails it in CI; one that is
+// installed but did not start fails it everywhere.
+#define KK_REQUIRE_PEER(peer) KK_REQUIRE_PART((peer).why, (peer).missing)
 
 #endif
