@@ -232,6 +232,28 @@ struct writer {
     bool archive;  // the new content is the archive's one file
 };
 
+// SQL_FILE over the file, its rows those of query; ZIP packing a folder over its archive;
+// ZIP unpacking an archive onto a folder with the file in it.
+writer sql_file_writer(const QString& query) {
+    return {"SQL_FILE", "ABCD010203K.CSV",
+            [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
+                put(w.tmp("ABCD010203K.CSV"), old_content);
+            },
+            "SQL_FILE{K.CSV}{OT}{,U}{" + query + "}", false};
+}
+const writer zip_over_an_archive = {"ZIP over an archive", "D.zip",
+                                    [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
+                                        put(w.tmp("D/a.bin"), new_content);
+                                        write_archive(w.tmp("D.zip"), old_content);
+                                    },
+                                    "ZIP{D}", true};
+const writer zip_onto_a_folder = {"ZIP onto a folder", "in/a.bin",
+                                  [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
+                                      put(w.tmp("in/a.bin"), old_content);
+                                      write_archive(w.tmp("in.zip"), new_content);
+                                  },
+                                  "ZIP{in.zip}", false};
+
 // The new content as the target holds it: the file's bytes, or those of the archive's
 // one file.
 QByteArray held(const QString& target, bool archive) {
@@ -259,17 +281,8 @@ TEST(replaced_file_copied, staged_content_in_a_shared_folder_is_its_owners_alone
     for (int g = 1; g <= 30000; ++g)
         rows_written += QByteArray(95, 'x') + QByteArray::number(g).rightJustified(5, '0') + "\n";
     const writer writers[] = {
-        {"SQL_FILE", "ABCD010203K.CSV",
-         [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
-             put(w.tmp("ABCD010203K.CSV"), old_content);
-         },
-         "SQL_FILE{K.CSV}{OT}{,U}{" + rows + "}", false},
-        {"ZIP over an archive", "D.zip",
-         [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
-             put(w.tmp("D/a.bin"), new_content);
-             write_archive(w.tmp("D.zip"), old_content);
-         },
-         "ZIP{D}", true},
+        sql_file_writer(rows),
+        zip_over_an_archive,
     };
     for (const writer& c : writers) {
         SCOPED_TRACE(c.label);
@@ -331,17 +344,8 @@ TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const int grown = 200000;
     const writer writers[] = {
-        {"SQL_FILE", "ABCD010203K.CSV",
-         [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
-             put(w.tmp("ABCD010203K.CSV"), old_content);
-         },
-         "SQL_FILE{K.CSV}{OT}{,U}{SELECT REPEAT('x', " + QString::number(grown) + ")}", false},
-        {"ZIP over an archive", "D.zip",
-         [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
-             put(w.tmp("D/a.bin"), new_content);
-             write_archive(w.tmp("D.zip"), old_content);
-         },
-         "ZIP{D}", true},
+        sql_file_writer("SELECT REPEAT('x', " + QString::number(grown) + ")"),
+        zip_over_an_archive,
     };
     struct road_case {
         const char* label;
@@ -408,23 +412,9 @@ TEST(replaced_file_copied, the_new_content_is_on_the_disk_when_the_statement_end
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const QByteArray fresh = "synced content 4711\n";
     const writer writers[] = {
-        {"SQL_FILE", "ABCD010203K.CSV",
-         [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
-             put(w.tmp("ABCD010203K.CSV"), old_content);
-         },
-         "SQL_FILE{K.CSV}{OT}{,U}{SELECT 'synced content 4711'}", false},
-        {"ZIP onto a folder", "in/a.bin",
-         [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
-             put(w.tmp("in/a.bin"), old_content);
-             write_archive(w.tmp("in.zip"), new_content);
-         },
-         "ZIP{in.zip}", false},
-        {"ZIP over an archive", "D.zip",
-         [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
-             put(w.tmp("D/a.bin"), new_content);
-             write_archive(w.tmp("D.zip"), old_content);
-         },
-         "ZIP{D}", true},
+        sql_file_writer("SELECT 'synced content 4711'"),
+        zip_onto_a_folder,
+        zip_over_an_archive,
     };
     const struct {
         const char* label;
