@@ -173,7 +173,7 @@ int kk_zip_l::move_i(const QString& staged, const QString& target) {
         } else if (entry.isDir()) {
             // A folder that was not there takes its name whole.
             if (std::rename(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(path).constData()) != 0)
-                return fail_i("make directory error(" + path + ")");
+                return fail_i("write error(" + path + ")");
             taken_v(entry.filePath());
         } else {
             const auto file = staged_files.find(entry.filePath());
