@@ -229,6 +229,10 @@ bool kk_staged_file_l::own_b() const {
            there.st_ino == inode_i;
 }
 
+bool kk_staged_file_l::writer_b(QFile* file) const {
+    return fd_i >= 0 && file->open(fd_i, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
+}
+
 bool kk_staged_file_l::written_b() {
     if (fd_i < 0)
         return false;

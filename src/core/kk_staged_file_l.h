@@ -31,8 +31,10 @@ public:
 
     // False when no file could be made; nothing else then works.
     bool made_b() const { return !name_s.isEmpty(); }
-    // The descriptor to write through (owned by the object); -1 once it is closed.
-    int handle_i() const { return fd_i; }
+    // file opened for writing on the descriptor, unbuffered, so that what the disk refuses
+    // shows at each write; its close leaves the descriptor to the object. False where the
+    // file was not made or its descriptor is closed.
+    bool writer_b(class QFile* file) const;
     // The content is whole: brought to the disk and the descriptor closed, so that a folder
     // of many staged files does not hold a descriptor for each. A commit after it opens the
     // file again by name, and only while it is still this file. False where the disk refused

@@ -224,8 +224,7 @@ int kk_zip_l::unpack_i(const KArchiveDirectory* folder, const QString& staged, c
 int kk_zip_l::unpack_file_i(const KArchiveFile* entry, const QString& path, const QString& shown) {
     auto staged = std::make_unique<kk_staged_file_l>(z_p, shown, path);
     QFile out;
-    if (!staged->made_b() ||
-        !out.open(staged->handle_i(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+    if (!staged->writer_b(&out))
         return fail_i("write error(" + shown + ")");
     int result = copy_i(entry, &out, shown);
     out.close();
@@ -287,8 +286,7 @@ int kk_zip_l::dir_to_zip() {
     kk_staged_file_l staged(z_p, zip_path, zip_path.mid(zip_path.lastIndexOf('/') + 1) + ".packing-", "");
     QFile out;
     // The archive's close closes the file, not the staged file's descriptor.
-    if (!staged.made_b() ||
-        !out.open(staged.handle_i(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+    if (!staged.writer_b(&out))
         return fail_i("write error(" + zip_path + ")");
     int result = 0;
     {

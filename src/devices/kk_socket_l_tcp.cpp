@@ -44,8 +44,7 @@ int download_open_i(kk_z_l* z, QFile* file, const QString& path, std::unique_ptr
         }
     }
     if (*staged) {
-        if (file->open((*staged)->handle_i(), QIODevice::WriteOnly | QIODevice::Unbuffered,
-                       QFileDevice::DontCloseHandle))
+        if ((*staged)->writer_b(file))
             return 0;
         staged->reset();
         return 2;

@@ -434,10 +434,14 @@ TEST(FileRights, AStagedFileIsItsOwnersAloneUntilItTakesTheTargetsPlace) {
                 staged_name = staged.name_s;
                 EXPECT_TRUE(staged_name.startsWith(h.path("K/TMP/."))) << staged_name.toStdString();
                 EXPECT_EQ(mode_of(staged_name), S_IFREG | (c.target >= 0 ? 0600u : mode_of(fresh) & 07777));
-                ASSERT_EQ(::write(staged.handle_i(), "new\n", 4), 4);
+                QFile out;
+                ASSERT_TRUE(staged.writer_b(&out));
+                ASSERT_EQ(out.write("new\n"), 4);
+                out.close();
                 if (e == end::committed_after_close) {
                     EXPECT_TRUE(staged.written_b());
-                    EXPECT_EQ(staged.handle_i(), -1);
+                    QFile again;
+                    EXPECT_FALSE(staged.writer_b(&again));
                 }
                 if (e != end::dropped) {
                     committed = staged.commit_b("OUT.TXT");
