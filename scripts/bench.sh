@@ -36,9 +36,9 @@ hostile_language|bench_hostile_sizes|a language file of 1,000,000 entries
 hostile_settings|bench_hostile_sizes|a 10 MB settings line
 '
 # Programs run in this order; bench_sql has no row of the table but runs as before.
-all_programs=(bench_sql bench_insert_file bench_compile bench_command_line bench_hostile_sizes bench_section_loop
+all_programs=(bench_sql bench_insert_file bench_sql_file bench_compile bench_command_line bench_hostile_sizes bench_section_loop
   bench_window)
-server_programs=" bench_sql bench_insert_file "
+server_programs=" bench_sql bench_insert_file bench_sql_file "
 
 servers=
 only=

@@ -623,31 +623,11 @@ public:
     // else that is no regular file stands at the name, with the message of open_write_i
     // in error_text. Looked at by name, so only the plainly planted is caught.
     bool planted_b(const QString& name);
-    // A hidden name of its own beside target, in the same folder, so that what is made
-    // there can take target's place in one rename: "." + head + a random part + tail,
-    // made empty as a file or (folder) a folder before it is returned. Empty when no
-    // such name could be made. A file made beside a file that is there has its rights
-    // as beside_mode_v gives them from the start.
-    QString beside_name_s(const QString& target, const QString& head, const QString& tail, bool folder);
-    // A file of its own for the new content of the file target: beside_name_s's, or,
-    // where target's folder takes no new name and target is a file that is there, a
-    // hidden name in the system's temporary folder, made open to its owner alone. Empty
-    // when neither could be made.
-    QString staged_name_s(const QString& target, const QString& head, const QString& tail);
-    // The rights of a file (open on fd, nothing written yet) that is to take the place
-    // of the file target with replace_b: target's own where a rename will move it
-    // there, its owner's alone where its content will be written into target. Nothing
-    // where no file stands at target.
-    void beside_mode_v(int fd, const QString& target);
-    // Puts the finished file beside in target's place: by a rename, with target's rights
-    // (given before the rename in target's own folder, after it from anywhere else), or,
-    // where a rename would change what target is to others (other names for it, another
-    // owner or group, an access list or other extended attributes) or is refused (a file
-    // mounted at its name, a folder the user may not add to, a file made on another file
-    // system), by writing its content into target once the room for it is known, beside
-    // losing its name first. True done, beside gone; false with "write error(" + shown +
-    // ")", target as it was (the rule of each road heads replace_b in kk_z_l_files.cpp).
-    bool replace_b(const QString& beside, const QString& target, const QString& shown);
+    // A hidden folder of its own beside target, in the same folder, so that what is
+    // unpacked there can take target's place in one rename: "." + head + a random part,
+    // made empty before it is returned. Empty when no such folder could be made. A file's
+    // new content is made by kk_staged_file_l.
+    QString beside_folder_s(const QString& target, const QString& head);
     // Whether the user may write the file at path, or (folder) add to the folder at
     // path, as an open would find; true where nothing is there.
     bool may_write_b(const QString& path, bool folder);

@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
+
+#include "kk_staged_file_l.h"
 #include "kk_z_l.h"
 
 namespace {
@@ -59,6 +61,8 @@ QString refused_entry_s(const KArchiveDirectory* folder, const QString& prefix) 
 
 kk_zip_l::kk_zip_l(kk_z_l* z) : z_p(z) {}
 
+kk_zip_l::~kk_zip_l() = default;
+
 int kk_zip_l::zip(QString path) {
     result_i = 0;
     path_s = path;
@@ -86,12 +90,11 @@ int kk_zip_l::zip_to_dir() {
         return fail_i("symbolic link refused(" + target + ")");
     if (info.exists() && !info.isDir())
         return fail_i("make directory error(" + target + ")");
-    const QString staged =
-        z_p->beside_name_s(target, target.mid(target.lastIndexOf('/') + 1) + ".unpacking-", "", true);
+    const QString staged = z_p->beside_folder_s(target, target.mid(target.lastIndexOf('/') + 1) + ".unpacking-");
     if (staged.isEmpty())
         return fail_i("make directory error(" + target + ")");
     // Closed to others while it fills: a file unpacked there gets the rights of the file
-    // it replaces only once it is open, and no one may open it before.
+    // it replaces only as it takes that file's place.
     struct stat made {};
     const QByteArray staged_name = QFile::encodeName(staged);
     int result = ::stat(staged_name.constData(), &made) == 0 && ::chmod(staged_name.constData(), S_IRWXU) == 0
@@ -101,6 +104,8 @@ int kk_zip_l::zip_to_dir() {
         result = unpack_i(archive.directory(), staged, target);
     if (result == 0)
         result = info.exists() ? merge_i(staged, target) : place_i(staged, target, made.st_mode & 07777);
+    // What did not take its place goes with the folder.
+    staged_files.clear();
     if (QFileInfo::exists(staged))
         QDir(staged).removeRecursively();
     return result;
@@ -109,8 +114,10 @@ int kk_zip_l::zip_to_dir() {
 // A target that was not there: the unpacked folder is moved to its name in one step,
 // with the rights a folder made there gets.
 int kk_zip_l::place_i(const QString& staged, const QString& target, unsigned mode) {
-    if (::chmod(QFile::encodeName(staged).constData(), mode) == 0 && QDir().rename(staged, target))
+    if (::chmod(QFile::encodeName(staged).constData(), mode) == 0 && QDir().rename(staged, target)) {
+        taken_v(staged);
         return 0;
+    }
     // Someone made the folder meanwhile: it is met like one that was there.
     if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink())
         return merge_i(staged, target);
@@ -163,11 +170,27 @@ int kk_zip_l::move_i(const QString& staged, const QString& target) {
         if (entry.isDir() && QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
             if (move_i(entry.filePath(), path) != 0)
                 return failed;
-        } else if (!z_p->replace_b(entry.filePath(), path, path)) {
-            return failed;
+        } else if (entry.isDir()) {
+            // A folder that was not there takes its name whole.
+            if (std::rename(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(path).constData()) != 0)
+                return fail_i("write error(" + path + ")");
+            taken_v(entry.filePath());
+        } else {
+            const auto file = staged_files.find(entry.filePath());
+            if (file == staged_files.end())
+                return fail_i("write error(" + path + ")");
+            if (!file->second->commit_b(path))
+                return failed;
         }
     }
     return 0;
+}
+
+// The staged files below folder, which has taken another name whole.
+void kk_zip_l::taken_v(const QString& folder) {
+    for (auto& file : staged_files)
+        if (file.first.startsWith(folder + "/"))
+            file.second->taken_v();
 }
 
 // A folder to unpack into, inside the hidden folder; shown is where it lands at the end,
@@ -199,16 +222,18 @@ int kk_zip_l::unpack_i(const KArchiveDirectory* folder, const QString& staged, c
 // The archive's sizes and check sums are compared with what was read, so a damaged
 // entry never passes for a whole file.
 int kk_zip_l::unpack_file_i(const KArchiveFile* entry, const QString& path, const QString& shown) {
-    QFile out(path);
-    if (!open_out_b(&out, shown))
-        return failed;
-    z_p->beside_mode_v(out.handle(), shown);
+    auto staged = std::make_unique<kk_staged_file_l>(z_p, shown, path);
+    QFile out;
+    if (!staged->writer_b(&out))
+        return fail_i("write error(" + shown + ")");
     int result = copy_i(entry, &out, shown);
-    // Some file systems refuse the data only at the close: the entry is then not whole.
-    out.unsetError();
     out.close();
-    if (result == 0 && out.error() != QFileDevice::NoError)
+    // Some file systems refuse the data only at the sync or the close: the entry is then
+    // not whole.
+    if (result == 0 && !staged->written_b())
         result = fail_i("write error(" + shown + ")");
+    if (result == 0)
+        staged_files[path] = std::move(staged);
     return result;
 }
 
@@ -258,19 +283,13 @@ int kk_zip_l::dir_to_zip() {
         return fail_i("not regular file(" + zip_path + ")");
     if (!z_p->may_write_b(zip_path, false))
         return fail_i("write error(" + zip_path + ")");
-    const QString staged =
-        z_p->staged_name_s(zip_path, zip_path.mid(zip_path.lastIndexOf('/') + 1) + ".packing-", "");
-    if (staged.isEmpty())
+    kk_staged_file_l staged(z_p, zip_path, zip_path.mid(zip_path.lastIndexOf('/') + 1) + ".packing-", "");
+    QFile out;
+    // The archive's close closes the file, not the staged file's descriptor.
+    if (!staged.writer_b(&out))
         return fail_i("write error(" + zip_path + ")");
-    QFile out(staged);
-    int result = open_out_b(&out, zip_path) ? 0 : failed;
-    // The archive's close closes the file too; a second handle on it stays to bring it
-    // to the disk before it takes the name, so that a crash leaves the old archive or
-    // the new one, never an empty one, and a write the disk refuses late shows.
-    const int synced = result == 0 ? ::dup(out.handle()) : -1;
-    if (result == 0 && synced < 0)
-        result = fail_i("write error(" + zip_path + ")");
-    if (result == 0) {
+    int result = 0;
+    {
         KZip archive(&out);
         if (!archive.open(QIODevice::WriteOnly)) {
             result = fail_i("write error(" + zip_path + ")");
@@ -283,14 +302,8 @@ int kk_zip_l::dir_to_zip() {
     out.close();
     if (result == 0 && out.error() != QFileDevice::NoError)
         result = fail_i("write error(" + zip_path + ")");
-    if (result == 0 && ::fsync(synced) != 0)
-        result = fail_i("write error(" + zip_path + ")");
-    if (synced >= 0 && ::close(synced) != 0 && result == 0)
-        result = fail_i("write error(" + zip_path + ")");
-    if (result == 0 && !z_p->replace_b(staged, zip_path, zip_path))
+    if (result == 0 && !staged.commit_b(zip_path))
         result = failed;
-    if (result != 0)
-        QFile::remove(staged);
     return result;
 }
 
@@ -352,17 +365,6 @@ int kk_zip_l::pack_file_i(KZip* archive, const QFileInfo& entry, const QString& 
     if (!archive->finishWriting(total) && result == 0)
         result = fail_i("write error(" + zip_path + ")");
     return result;
-}
-
-// Every file the entry writes: a link at its name is refused wherever it lies. The file
-// opened is a hidden one the author never named: every message names where it lands.
-bool kk_zip_l::open_out_b(QFile* out, const QString& shown) {
-    const int opened = z_p->open_write_i(out, false, true);
-    if (opened == 1)
-        z_p->error_text.replace(out->fileName(), shown);
-    else if (opened == 2)
-        fail_i("write error(" + shown + ")");
-    return opened == 0;
 }
 
 int kk_zip_l::fail_i(const QString& text) {

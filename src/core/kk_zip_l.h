@@ -3,9 +3,13 @@
 
 #include <QString>
 
+#include <map>
+#include <memory>
+
 class KArchiveDirectory;
 class KArchiveFile;
 class KZip;
+class kk_staged_file_l;
 class kk_z_l;
 
 // The object behind the ZIP statement: a path ending in ".zip" (any letter case) is an
@@ -23,6 +27,7 @@ class kk_z_l;
 class kk_zip_l {
 public:
     explicit kk_zip_l(kk_z_l* z);
+    ~kk_zip_l();
 
     int zip(QString path);
     int zip_to_dir();
@@ -37,14 +42,18 @@ private:
     int merge_i(const QString& staged, const QString& target);
     bool mergeable_b(const QString& staged, const QString& target);
     int move_i(const QString& staged, const QString& target);
+    void taken_v(const QString& folder);
     bool folder_b(const QString& folder, const QString& shown);
     int unpack_i(const KArchiveDirectory* folder, const QString& staged, const QString& shown);
     int unpack_file_i(const KArchiveFile* entry, const QString& path, const QString& shown);
     int copy_i(const KArchiveFile* entry, class QFile* out, const QString& shown);
     int pack_i(KZip* archive, const QString& folder, const QString& prefix);
     int pack_file_i(KZip* archive, const class QFileInfo& entry, const QString& name);
-    bool open_out_b(class QFile* out, const QString& shown);
     int fail_i(const QString& text);
+
+    // The files of the archive being unpacked, by their names in the folder they are
+    // unpacked into, until they take their places or the folder is dropped.
+    std::map<QString, std::unique_ptr<kk_staged_file_l>> staged_files;
 };
 
 #endif

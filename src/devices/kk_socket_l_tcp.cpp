@@ -3,9 +3,12 @@
 #include <QTcpSocket>
 #include <QTextCodec>
 
+#include <memory>
+
 #include "kk_password_l.h"
 #include "kk_socket_l.h"
 #include "kk_sql_l.h"
+#include "kk_staged_file_l.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 
@@ -38,28 +41,31 @@ bool text_b(const QByteArray& bytes, QString* text) {
 // off leaves a file that was there as it was. A link, a pipe or a folder planted at the
 // name is opened in place, so that the open refuses it with its own message; where
 // nothing is there and no file can be made beside it, the download goes in place too,
-// and a failure then has nothing to lose. 0 opened, staged naming the file of its own
-// (empty: the local file itself); 1 and 2 as for open_write_i.
-int download_open_i(kk_z_l* z, QFile* file, const QString& path, QString* staged) {
+// and a failure then has nothing to lose. 0 opened, staged holding the file of its own
+// (none: the local file itself); 1 and 2 as for open_write_i.
+int download_open_i(kk_z_l* z, QFile* file, const QString& path, std::unique_ptr<kk_staged_file_l>* staged) {
     const QFileInfo info(path);
     const bool replaces = info.isFile() && !info.isSymLink();
     if (replaces || (!info.exists() && !info.isSymLink())) {
         // The rename that puts the download in place asks nothing of the file it replaces.
         if (!z->may_write_b(path, false))
             return 2;
-        *staged = z->staged_name_s(path, info.fileName() + ".download-", "");
-        // Written in place, a failed download would cut the old file short.
-        if (staged->isEmpty() && replaces)
-            return 2;
+        *staged = std::make_unique<kk_staged_file_l>(z, path, info.fileName() + ".download-", "");
+        if (!(*staged)->made_b()) {
+            staged->reset();
+            // Written in place, a failed download would cut the old file short.
+            if (replaces)
+                return 2;
+        }
     }
-    file->setFileName(staged->isEmpty() ? path : *staged);
-    const int opened = z->open_write_i(file, false, true);
-    if (opened != 0 && !staged->isEmpty()) {
-        QFile::remove(*staged);
-        staged->clear();
+    if (*staged) {
+        if ((*staged)->writer_b(file))
+            return 0;
+        staged->reset();
         return 2;
     }
-    return opened;
+    file->setFileName(path);
+    return z->open_write_i(file, false, true);
 }
 
 }  // namespace
@@ -221,7 +227,7 @@ int kk_socket_l::end_i(QTcpSocket* socket) {
 
 int kk_socket_l::write(QTcpSocket* socket, QString path) {
     QFile file;
-    QString staged;
+    std::unique_ptr<kk_staged_file_l> staged;
     bool created = false;
     int result = 0;
     // The protocol has no length: only a sender's last data block is short, so a short
@@ -278,11 +284,10 @@ int kk_socket_l::write(QTcpSocket* socket, QString path) {
             z_p->error_text = file.errorString();
             result = 1;
         }
-        if (result == 0 && !staged.isEmpty() && !z_p->replace_b(staged, path, path))
+        if (result == 0 && staged && !staged->commit_b(path))
             result = 1;
-        if (result != 0 && !staged.isEmpty())
-            QFile::remove(staged);
-        else if (result != 0)
+        // A staged file that did not take its place goes with the object.
+        if (result != 0 && !staged)
             z_p->delete_file_b(path, "");
     }
     return result;

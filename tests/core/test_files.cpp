@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -19,6 +20,7 @@
 #include "kk_read_l.h"
 #include "kk_replaced_file.h"
 #include "kk_small_disk.h"
+#include "kk_staged_file_l.h"
 #include "kk_test_home.h"
 #include "kk_write_l.h"
 #include "kk_z_l.h"
@@ -375,50 +377,91 @@ unsigned mode_of(const QString& path) {
 
 }  // namespace
 
-// The file made beside a target is open to no one else before it has its rights: the
-// target's own where it will be renamed onto it, its owner's alone where a rename would
-// change what the target is to others (cut a second name off it, drop its access list or
-// another extended attribute) and its content goes into the target instead. A file
-// beside a missing target gets what a new file gets.
-TEST(FileRights, AFileBesideATargetHasItsRightsFromTheStart) {
+// A staged file is its owner's alone while it is written, whatever the rights of the file
+// it is to replace, and holds the descriptor it was made with: the commit puts its
+// content in the target's place with the target's rights and names, also where its owner
+// may write the target but not read it, and after the descriptor was closed once the
+// content was whole. Dropped without a commit, it leaves the target as it was. A file
+// staged where no file stands gets what a new file gets.
+TEST(FileRights, AStagedFileIsItsOwnersAloneUntilItTakesTheTargetsPlace) {
     enum class mark { none, second_name, access_list, attribute };
-    struct Case {
+    struct target_case {
         const char* label;
         int target;  // the target's rights; -1: no target
         mark extra;
-        int beside;  // -1: as a new file
     };
-    const Case cases[] = {
-        {"a file open to its owner alone", 0600, mark::none, 0600},
-        {"a file its group may read", 0640, mark::none, 0640},
-        {"a file with a second name", 0664, mark::second_name, 0600},
-        {"a file with an access list", 0640, mark::access_list, 0600},
-        {"a file with another extended attribute", 0640, mark::attribute, 0600},
-        {"no file", -1, mark::none, -1},
+    const target_case targets[] = {
+        {"a file open to its owner alone", 0600, mark::none},
+        {"a file its group may read", 0640, mark::none},
+        {"a file its owner may write but not read", 0200, mark::none},
+        {"a file its owner and group may write, neither read", 0220, mark::none},
+        {"a file with a second name", 0664, mark::second_name},
+        {"a file with an access list", 0640, mark::access_list},
+        {"a file with another extended attribute", 0640, mark::attribute},
+        {"no file", -1, mark::none},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        kk_test_home h;
-        const QString target = h.path("K/TMP/OUT.TXT");
-        const QByteArray name = QFile::encodeName(target);
-        ASSERT_TRUE(QDir().mkpath(h.path("K/TMP")));
-        const QString fresh = h.path("fresh");
-        put_bytes(fresh, "");
-        if (c.target >= 0) {
-            put_bytes(target, "old\n");
-            ASSERT_EQ(::chmod(name.constData(), mode_t(c.target)), 0);
+    enum class end { committed, committed_after_close, dropped };
+    const end ends[] = {end::committed, end::committed_after_close, end::dropped};
+    for (const target_case& c : targets) {
+        for (const end e : ends) {
+            SCOPED_TRACE(std::string(c.label) + (e == end::committed               ? ", committed"
+                                                 : e == end::committed_after_close ? ", committed after its close"
+                                                                                   : ", dropped"));
+            kk_test_home h;
+            ASSERT_TRUE(QDir().mkpath(h.path("K/TMP")));
+            const QString target = h.path("K/TMP/OUT.TXT");
+            const QByteArray name = QFile::encodeName(target);
+            const QString fresh = h.path("fresh");
+            put_bytes(fresh, "");
+            if (c.target >= 0) {
+                put_bytes(target, "old\n");
+                ASSERT_EQ(::chmod(name.constData(), mode_t(c.target)), 0);
+            }
+            if (c.extra == mark::second_name) {
+                ASSERT_EQ(::link(name.constData(), QFile::encodeName(h.path("other")).constData()), 0);
+            } else if (c.extra == mark::access_list) {
+                ASSERT_EQ(kk_access_list_s(target, "u:daemon:r--,g::---").toStdString(), "");
+            } else if (c.extra == mark::attribute) {
+                ASSERT_EQ(::setxattr(name.constData(), "user.kk_origin", "kept", 4, 0), 0) << std::strerror(errno);
+            }
+            const kk_file_face before = kk_file_face_of(target);
+            const QStringList names = kk_names_below(h.path("K/TMP"));
+            bool committed = false;
+            QString staged_name;
+            {
+                kk_staged_file_l staged(h.z, target, "", ".OUT.TXT");
+                ASSERT_TRUE(staged.made_b());
+                staged_name = staged.name_s;
+                EXPECT_TRUE(staged_name.startsWith(h.path("K/TMP/."))) << staged_name.toStdString();
+                EXPECT_EQ(mode_of(staged_name), S_IFREG | (c.target >= 0 ? 0600u : mode_of(fresh) & 07777));
+                QFile out;
+                ASSERT_TRUE(staged.writer_b(&out));
+                ASSERT_EQ(out.write("new\n"), 4);
+                out.close();
+                if (e == end::committed_after_close) {
+                    EXPECT_TRUE(staged.written_b());
+                    QFile again;
+                    EXPECT_FALSE(staged.writer_b(&again));
+                }
+                if (e != end::dropped) {
+                    committed = staged.commit_b("OUT.TXT");
+                    EXPECT_TRUE(committed) << h.z->error_text.toStdString();
+                }
+            }
+            EXPECT_EQ(mode_of(staged_name), 0u) << "the staged name is left";
+            if (c.target < 0) {
+                EXPECT_EQ(mode_of(target), committed ? S_IFREG | (mode_of(fresh) & 07777) : 0u);
+            } else {
+                EXPECT_EQ(kk_file_face_of(target), before);
+                ::chmod(name.constData(), mode_t(c.target) | S_IRUSR);
+            }
+            EXPECT_EQ(kk_names_below(h.path("K/TMP")), committed && c.target < 0 ? QStringList{"OUT.TXT"} : names);
+            const QByteArray content = committed ? "new\n" : c.target >= 0 ? "old\n" : "";
+            EXPECT_EQ(file_bytes(target), content);
+            if (c.extra == mark::second_name) {
+                EXPECT_EQ(file_bytes(h.path("other")), content);
+            }
         }
-        if (c.extra == mark::second_name) {
-            ASSERT_EQ(::link(name.constData(), QFile::encodeName(h.path("other")).constData()), 0);
-        } else if (c.extra == mark::access_list) {
-            ASSERT_EQ(kk_access_list_s(target, "u:daemon:r--,g::---").toStdString(), "");
-        } else if (c.extra == mark::attribute) {
-            ASSERT_EQ(::setxattr(name.constData(), "user.kk_origin", "kept", 4, 0), 0) << std::strerror(errno);
-        }
-        const QString beside = h.z->beside_name_s(target, "", ".OUT.TXT", false);
-        ASSERT_FALSE(beside.isEmpty());
-        EXPECT_EQ(mode_of(beside), S_IFREG | unsigned(c.beside >= 0 ? c.beside : mode_of(fresh) & 07777));
-        EXPECT_EQ(file_bytes(beside), "");
     }
 }
 

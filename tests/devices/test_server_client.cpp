@@ -441,6 +441,11 @@ TEST(DevServerClientRights, DownloadOverAFileKeepsWhatTheFileIsToOthers) {
              ASSERT_EQ(::chmod(encoded(target).constData(), 0640), 0);
          },
          nullptr, 0, ""},
+        {"its owner may write but not read", runs_as::anyone, -1, true,
+         [](client_side&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+             ASSERT_EQ(::chmod(encoded(target).constData(), 0200), 0);
+         },
+         nullptr, 0, ""},
         {"a second name", runs_as::anyone, -1, true,
          [](client_side& c, const QString& target, std::unique_ptr<kk_bind_mount>&) {
              ASSERT_EQ(::link(encoded(target).constData(), encoded(c.home.path("other")).constData()), 0);
@@ -470,8 +475,7 @@ TEST(DevServerClientRights, DownloadOverAFileKeepsWhatTheFileIsToOthers) {
          },
          nullptr, 0, ""},
         {"no free inode", runs_as::anyone, 10, true, nothing, nullptr, 0, ""},
-        {"no free inode nor room for the download", runs_as::anyone, 0, true, nothing, nullptr, 1,
-         "write error(%P)"},
+        {"no free inode nor room for the download", runs_as::anyone, 0, true, nothing, nullptr, 1, "write error(%P)"},
         {"no free inode, and nowhere else to make the download", runs_as::anyone, 10, false, nothing, nullptr, -1,
          "open write error(%P)"},
         {"a file the user may not write", runs_as::ordinary_user, -1, true, read_only, nullptr, -1,
@@ -533,11 +537,13 @@ TEST(DevServerClientRights, DownloadOverAFileKeepsWhatTheFileIsToOthers) {
             EXPECT_EQ(server.heard[1], notice);
         }
         EXPECT_TRUE(server.unexpected.isEmpty());
+        EXPECT_EQ(kk_file_face_of(target), before);
+        // Read as its owner once its face is compared.
+        ::chmod(encoded(target).constData(), (before.mode & 07777) | S_IRUSR);
         EXPECT_EQ(file_bytes(target), k.result == 0 ? data : QByteArray("old content\n"));
         if (k.seen) {
             EXPECT_EQ(file_bytes(c.home.path(k.seen)), data);
         }
-        EXPECT_EQ(kk_file_face_of(target), before);
         EXPECT_EQ(names_in(c.tmp_path()), names);
         EXPECT_EQ(names_in(stage), QStringList());
     }

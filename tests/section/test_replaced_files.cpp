@@ -90,18 +90,26 @@ TEST_P(replaced_file_rights, a_replaced_file_stays_what_it_was_to_others) {
     };
     // What the file is made to be before the statement runs; seen: another name, under the
     // home, where the new content must show too.
+    using make_fn =
+        std::function<void(replaced_window & w, const QString& target, std::unique_ptr<kk_bind_mount>& mount)>;
     struct rights_case {
         const char* label;
         runs_as who;
-        std::function<void(replaced_window& w, const QString& target, std::unique_ptr<kk_bind_mount>& mount)> make;
+        make_fn make;
         const char* seen;
     };
+    const auto rights = [](mode_t mode) -> make_fn {
+        return [mode](replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+            ASSERT_EQ(::chmod(encoded(target).constData(), mode), 0);
+        };
+    };
     const rights_case cases[] = {
-        {"its group may read", runs_as::anyone,
-         [](replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
-             ASSERT_EQ(::chmod(encoded(target).constData(), 0640), 0);
-         },
-         nullptr},
+        {"its group may read", runs_as::anyone, rights(0640), nullptr},
+        // The staged content is read back as its owner: a target its owner may not read
+        // must not keep its new content out.
+        {"its owner may write but not read", runs_as::anyone, rights(0200), nullptr},
+        {"its owner and group may write, neither read", runs_as::anyone, rights(0220), nullptr},
+        {"its owner may write and search, not read", runs_as::anyone, rights(0300), nullptr},
         {"a second name", runs_as::anyone,
          [](replaced_window& w, const QString& target, std::unique_ptr<kk_bind_mount>&) {
              ASSERT_EQ(::link(encoded(target).constData(), encoded(w.home.path("other")).constData()), 0);
@@ -170,11 +178,13 @@ TEST_P(replaced_file_rights, a_replaced_file_stays_what_it_was_to_others) {
             const QStringList names = kk_names_below(w.home.path("K/TMP"));
 
             EXPECT_EQ(w.run(writer.statement), 0) << s(w.z->error_text);
+            EXPECT_EQ(kk_file_face_of(target), before);
+            // Read as its owner once its face is compared.
+            ::chmod(encoded(target).constData(), (before.mode & 07777) | S_IRUSR);
             EXPECT_EQ(held(target, writer.archive), writer.after);
             if (c.seen) {
                 EXPECT_EQ(held(w.home.path(c.seen), writer.archive), writer.after);
             }
-            EXPECT_EQ(kk_file_face_of(target), before);
             EXPECT_EQ(kk_names_below(w.home.path("K/TMP")), names);
             EXPECT_EQ(kk_names_below(stage), QStringList());
             // The home goes with its folders.

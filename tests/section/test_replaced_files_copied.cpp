@@ -232,6 +232,28 @@ struct writer {
     bool archive;  // the new content is the archive's one file
 };
 
+// SQL_FILE over the file, its rows those of query; ZIP packing a folder over its archive;
+// ZIP unpacking an archive onto a folder with the file in it.
+writer sql_file_writer(const QString& query) {
+    return {"SQL_FILE", "ABCD010203K.CSV",
+            [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
+                put(w.tmp("ABCD010203K.CSV"), old_content);
+            },
+            "SQL_FILE{K.CSV}{OT}{,U}{" + query + "}", false};
+}
+const writer zip_over_an_archive = {"ZIP over an archive", "D.zip",
+                                    [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
+                                        put(w.tmp("D/a.bin"), new_content);
+                                        write_archive(w.tmp("D.zip"), old_content);
+                                    },
+                                    "ZIP{D}", true};
+const writer zip_onto_a_folder = {"ZIP onto a folder", "in/a.bin",
+                                  [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
+                                      put(w.tmp("in/a.bin"), old_content);
+                                      write_archive(w.tmp("in.zip"), new_content);
+                                  },
+                                  "ZIP{in.zip}", false};
+
 // The new content as the target holds it: the file's bytes, or those of the archive's
 // one file.
 QByteArray held(const QString& target, bool archive) {
@@ -259,17 +281,8 @@ TEST(replaced_file_copied, staged_content_in_a_shared_folder_is_its_owners_alone
     for (int g = 1; g <= 30000; ++g)
         rows_written += QByteArray(95, 'x') + QByteArray::number(g).rightJustified(5, '0') + "\n";
     const writer writers[] = {
-        {"SQL_FILE", "ABCD010203K.CSV",
-         [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
-             put(w.tmp("ABCD010203K.CSV"), old_content);
-         },
-         "SQL_FILE{K.CSV}{OT}{,U}{" + rows + "}", false},
-        {"ZIP over an archive", "D.zip",
-         [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
-             put(w.tmp("D/a.bin"), new_content);
-             write_archive(w.tmp("D.zip"), old_content);
-         },
-         "ZIP{D}", true},
+        sql_file_writer(rows),
+        zip_over_an_archive,
     };
     for (const writer& c : writers) {
         SCOPED_TRACE(c.label);
@@ -331,17 +344,8 @@ TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const int grown = 200000;
     const writer writers[] = {
-        {"SQL_FILE", "ABCD010203K.CSV",
-         [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
-             put(w.tmp("ABCD010203K.CSV"), old_content);
-         },
-         "SQL_FILE{K.CSV}{OT}{,U}{SELECT REPEAT('x', " + QString::number(grown) + ")}", false},
-        {"ZIP over an archive", "D.zip",
-         [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
-             put(w.tmp("D/a.bin"), new_content);
-             write_archive(w.tmp("D.zip"), old_content);
-         },
-         "ZIP{D}", true},
+        sql_file_writer("SELECT REPEAT('x', " + QString::number(grown) + ")"),
+        zip_over_an_archive,
     };
     struct road_case {
         const char* label;
@@ -394,6 +398,59 @@ TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content
             EXPECT_EQ(kk_file_face_of(target), before);
             EXPECT_EQ(kk_names_below(disk.folder), names);
             EXPECT_EQ(kk_names_below(stage), QStringList());
+        }
+    }
+}
+
+// On ext2, whose blocks reach its disk (an image file through a loop device) only when
+// they are written back or synced, the new content is on the disk when the statement
+// ends, on both roads: renamed onto the target, where a power cut after a rename of
+// unsynced blocks can leave an empty or short file, and written into the target, where
+// the content was staged on the same disk (a target with a second name) or on another
+// (a folder that takes no new name), whose sync alone never reaches the target's disk.
+TEST(replaced_file_copied, the_new_content_is_on_the_disk_when_the_statement_ends) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const QByteArray fresh = "synced content 4711\n";
+    const writer writers[] = {
+        sql_file_writer("SELECT 'synced content 4711'"),
+        zip_onto_a_folder,
+        zip_over_an_archive,
+    };
+    const struct {
+        const char* label;
+        bool second_name;
+        bool no_new_name;  // the content is staged in the system's temporary folder, on another disk
+    } roads[] = {
+        {"renamed onto the target", false, false},
+        {"written into a target with a second name", true, false},
+        {"written into a target whose folder takes no new name", false, true},
+    };
+    for (const writer& c : writers) {
+        for (const auto& road : roads) {
+            // An archive is unpacked into a folder of its own beside the target, which such
+            // a disk cannot make.
+            if (road.no_new_name && QString(c.label) == "ZIP onto a folder")
+                continue;
+            SCOPED_TRACE(std::string(c.label) + ", " + road.label);
+            copied_window w;
+            kk_small_disk disk(w.home.path("K/TMP"), 4096, 256, kk_small_disk::file_system::ext2);
+            KK_REQUIRE_SMALL_DISK(disk);
+            c.make(w, "old content\n", fresh);
+            const QString target = w.tmp(c.target);
+            if (road.second_name) {
+                ASSERT_EQ(::link(encoded(target).constData(), encoded(w.tmp("other")).constData()), 0);
+            }
+            if (road.no_new_name) {
+                ASSERT_TRUE(disk.fill_inodes_b());
+            }
+            const QString stage = w.home.path("stage");
+            ASSERT_TRUE(QDir().mkpath(stage));
+            const kk_temp_folder staged_there(stage);
+
+            ASSERT_EQ(w.run(c.statement), 0) << s(w.z->error_text);
+            ASSERT_EQ(held(target, c.archive), fresh);
+            // A file's first block lies whole in one block of the disk.
+            EXPECT_TRUE(disk.on_disk_b(bytes(target).left(1024))) << "the new content is not on the disk";
         }
     }
 }

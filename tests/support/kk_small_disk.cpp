@@ -215,3 +215,8 @@ bool kk_small_disk::fill_inodes_b() {
     }
     return false;
 }
+
+bool kk_small_disk::on_disk_b(const QByteArray& bytes) const {
+    QFile image(image_s);
+    return !image_s.isEmpty() && image.open(QIODevice::ReadOnly) && image.readAll().contains(bytes);
+}

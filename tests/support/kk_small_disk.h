@@ -34,6 +34,9 @@ public:
     // Takes every inode that is left with empty files of its own (".inode-N"), so
     // that no new name can be made on the disk. False when it could not.
     bool fill_inodes_b();
+    // Whether the ext2 disk's image holds bytes: what has reached the device under the
+    // file system, not only its cache, and so survives a power cut. False on a tmpfs.
+    bool on_disk_b(const QByteArray& bytes) const;
 
     QString folder;
     QString why;

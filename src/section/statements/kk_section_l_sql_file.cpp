@@ -5,11 +5,13 @@
 #include "kk_section_l.h"
 #include "kk_section_l_run.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 #include "kk_program_l.h"
 #include "kk_sql_l.h"
+#include "kk_staged_file_l.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 
@@ -21,8 +23,8 @@ namespace {
 // leaves the old file as it was. The name ends as the target's, so that the rows get the
 // target's layout.
 struct beside_file {
-    QString target;  // the file replaced, links followed
-    QString path;    // empty: the target is written in place
+    QString target;                            // the file replaced, links followed
+    std::unique_ptr<kk_staged_file_l> staged;  // none: the target is written in place
 };
 
 // False when the target is refused (the message in error_text), before the query: one
@@ -50,26 +52,29 @@ bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
         z->error_text = "Open Write error";
         return false;
     }
-    out.path = z->staged_name_s(target.absoluteFilePath(), "", "." + target.fileName());
-    if (out.path.isEmpty() && target.isFile()) {
+    out.staged = std::make_unique<kk_staged_file_l>(z, target.absoluteFilePath(), "", "." + target.fileName());
+    if (out.staged->made_b())
+        return true;
+    out.staged.reset();
+    if (target.isFile()) {
         z->error_text = "write error(" + name + ")";
         return false;
     }
     return true;
 }
 
-// The entry's result for the file written beside: moved into place on success,
-// removed on any failure.
-int beside_done_i(kk_z_l* z, const QString& name, const beside_file& beside, int result) {
+// The entry's result for the file written beside: put in place on success, dropped on
+// any failure.
+int beside_done_i(kk_z_l* z, const QString& name, beside_file& beside, int result) {
     if (result == 0) {
-        if (z->replace_b(beside.path, beside.target, name))
+        if (beside.staged->commit_b(name))
             return 0;
         z->sql_counts[kk_z_l::rows_fetched] = 0;
         result = z->result_codes[3];
     }
-    QFile::remove(beside.path);
     // The messages name the file the author asked for.
-    z->error_text.replace(beside.path, name);
+    z->error_text.replace(beside.staged->name_s, name);
+    beside.staged.reset();
     return result;
 }
 
@@ -117,10 +122,10 @@ void kk_section_l::sql_file_run_v(run_l& run, QString name, QString mode, QStrin
         if (mode != "ADD" && !beside_b(z_p, path, beside)) {
             result_i = z_p->result_codes[3];
         } else {
-            const QString written = beside.path.isEmpty() ? path : beside.path;
+            const QString written = beside.staged ? beside.staged->name_s : path;
             result_i = sql->sql(sql->s_result_n, command_s.mid(4), z_p->environment, owner_s, "", text, written,
                                 mode, options, "");
-            if (!beside.path.isEmpty())
+            if (beside.staged)
                 result_i = beside_done_i(z_p, path, beside, result_i);
         }
     }
