@@ -20,6 +20,7 @@
 #include <string>
 
 #include "kk_bench_reporter.h"
+#include "kk_bench_servers.h"
 #include "kk_section_window.h"
 
 namespace {
@@ -214,13 +215,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (const auto& server : servers) {
-        const QString why = kk_test_db::unavailable_s(server.product);
-        if (!why.isEmpty()) {
-            std::fprintf(stderr, "bench_insert_file: %s\n", why.toUtf8().constData());
-            return 1;
-        }
-    }
+    if (!kk_bench_servers_up_b("bench_insert_file", {kk_test_db::postgresql, kk_test_db::mariadb}))
+        return 1;
     for (const auto& server : servers)
         for (const auto& way : ways)
             benchmark::RegisterBenchmark((std::string(way.name) + "/" + server.name).c_str(), load, server.product,

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kk_bench_reporter.h"
+#include "kk_bench_servers.h"
 #include "kk_section_window.h"
 
 namespace {
@@ -59,11 +60,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString why = kk_test_db::unavailable_s(kk_test_db::postgresql);
-    if (!why.isEmpty()) {
-        std::fprintf(stderr, "bench_sql_file: %s\n", why.toUtf8().constData());
+    if (!kk_bench_servers_up_b("bench_sql_file", {kk_test_db::postgresql}))
         return 1;
-    }
     benchmark::RegisterBenchmark("sql_file/10000", sql_file)
         ->Arg(10000)
         ->UseRealTime()

@@ -956,7 +956,8 @@ TEST(authoring, a_field_with_choices_takes_what_its_list_or_its_ranges_hold) {
         for (int key : c.keys)
             QTest::keyClick(w, Qt::Key(key));
         EXPECT_TRUE(h.wait_at(c.taken ? "DATA=NEXT" : QString("DATA=") + c.field)) << s(h.waiting());
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(s(h.top()->get_data_s(c.field).trimmed()), c.value);
+        }
     }
 }
