@@ -30,6 +30,8 @@ QString reference_path() {
 const QStringList section_kinds = {"Statement", "Function", "Name"};
 const QString declaration_kind = "Declaration";
 const QString program_kind = "kx";
+// The statements that every run mode refuses: their examples show the refusal.
+const QStringList refused_everywhere = {"BAT_SERVER"};
 // The first line of the templates: a program of no table.
 const QString program_line = "PROGRAM=NOT";
 
@@ -264,12 +266,24 @@ struct reference_window : kk_compile_window {
         const QString form = form_fault_s(reading.statements);
         if (!form.isEmpty())
             return form;
-        kk_data_l item("F1", z);
-        item.section2_s = reading.never_run;
-        z->error_text.clear();
-        if (top()->section_n->section("?", &item, 0) == 0)
-            return QString();
-        return "is refused: " + z->error_text + " at " + z->error_source;
+        // A statement that a program file may not run is read as in a job.
+        for (const QChar mode : {QChar('F'), QChar('J')}) {
+            mt.run_mode = mode;
+            kk_data_l item("F1", z);
+            item.section2_s = reading.never_run;
+            z->error_text.clear();
+            const int result = top()->section_n->section("?", &item, 0);
+            mt.run_mode = QChar('F');
+            if (result == 0)
+                return QString();
+            static const QRegularExpression refusal("^(file|menu)-job command \\((.*)\\) error$");
+            const auto refused = refusal.match(z->error_text);
+            if (!refused.hasMatch())
+                return "is refused: " + z->error_text + " at " + z->error_source;
+            if (refused_everywhere.contains(kk_section_l::bare_word_s(refused.captured(2))))
+                return QString();
+        }
+        return "is refused in a program file and in a job: " + z->error_text;
     }
     // The fault of every section text the compiled program declares.
     QString sections_fault_s() {
@@ -353,18 +367,21 @@ TEST(language_examples, faulty_examples_are_found) {
         bool taken;
     } cases[] = {
         {"Statement", "SET", "SET{A='1'};", true},
-        {"Statement", "SQL_SET", "SQL_SET{SELECT 1}{A};", true},
-        {"Statement", "SQL_SET", "SQL_SET{SELECT 1};", false},  // too few operands
-        {"Statement", "SET", "SETT{A='1'};", false},            // no such word
-        {"Statement", "SET", "SET{A='1';", false},              // the brace does not close
-        {"Statement", "SET", "SET{A='1'}{B};", false},          // an operand too many
-        {"Statement", "SET", "SET{A='};{'};", true},            // delimiters in a quoted text
-        {"Statement", "CURSOR", "CURSOR{T}{A};", false},        // a form that only reads on
+        {"Statement", "SQL_SET", "SQL_SET{A}{SELECT 1};", true},
+        {"Statement", "SQL_SET", "SQL_SET{A};", false},   // too few operands
+        {"Statement", "SET", "SETT{A='1'};", false},      // no such word
+        {"Statement", "SET", "SET{A='1';", false},        // the brace does not close
+        {"Statement", "SET", "SET{A='1'}{B};", false},    // an operand too many
+        {"Statement", "SET", "SET{A='};{'};", true},      // delimiters in a quoted text
+        {"Statement", "CURSOR", "CURSOR{T}{A};", false},  // a form that only reads on
         {"Statement", "SQL_FILE", "SQL_FILE{SELECT 1}{F}{OT}{,};", true},
         {"Statement", "IF", "IF{A='1'}SET{B='2'};SET{C='3'};", true},
         {"Statement", "IF", "IF{A='1'};", false},        // an IF that governs nothing
         {"Statement", "SET", "COMPUTE{A=1+2};", false},  // not the row's word
         {"Statement", "DBO_", "DBO_SQL{DELETE FROM T};", true},
+        {"Statement", "MAKE_DIR", "MAKE_DIR{/tmp/x};", true},    // in a program file alone
+        {"Statement", "SEND", "SEND{5}{}{'x'};", true},          // in a job alone
+        {"Statement", "BAT_SERVER", "BAT_SERVER{B}{A};", true},  // in no run mode
         {"Statement", "JUMP", "JUMP{L};SET{A='1'};L:NOP{};", true},
         {"Declaration", "DATA=", "DATA=A{5}", true},
         {"Declaration", "DATA=", "DATA=A{5", false},
