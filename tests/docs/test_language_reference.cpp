@@ -5,17 +5,22 @@
 // can be checked before it joins the reference.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "../program/kk_compile_window.h"
 #include "kk_recording_driver.h"
 #include "kk_section_l.h"
+#include "kk_test_db.h"
 
 namespace {
 
@@ -82,20 +87,31 @@ QStringList cells_of(QString line) {
     return cells;
 }
 
-// The cell as one code span, or a null string when it is not one.
-QString code_span_s(const QString& cell) {
-    int ticks = 0;
-    while (ticks < cell.size() && cell.at(ticks) == QChar('`'))
-        ++ticks;
-    const QString fence(ticks, QChar('`'));
-    if (ticks == 0 || cell.size() <= 2 * ticks || !cell.endsWith(fence))
-        return QString();
-    QString text = cell.mid(ticks, cell.size() - 2 * ticks);
-    if (text.contains(fence) || text.trimmed().isEmpty())
-        return QString();
-    if (ticks > 1 && text.startsWith(QChar(' ')) && text.endsWith(QChar(' ')))
-        text = text.mid(1, text.size() - 2);
-    return text;
+// The lines of an Example cell, one text in backticks each, separated by blanks; a
+// null string when the cell holds anything else.
+QString example_lines_s(const QString& cell) {
+    QStringList lines;
+    int at = 0;
+    for (;;) {
+        while (at < cell.size() && cell.at(at) == QChar(' '))
+            ++at;
+        if (at == cell.size())
+            return lines.isEmpty() ? QString() : lines.join(QChar('\n'));
+        int ticks = 0;
+        while (at + ticks < cell.size() && cell.at(at + ticks) == QChar('`'))
+            ++ticks;
+        const QString fence(ticks, QChar('`'));
+        const int closed = ticks == 0 ? -1 : cell.indexOf(fence, at + ticks);
+        if (closed < 0)
+            return QString();
+        QString text = cell.mid(at + ticks, closed - at - ticks);
+        if (ticks > 1 && text.startsWith(QChar(' ')) && text.endsWith(QChar(' ')))
+            text = text.mid(1, text.size() - 2);
+        if (text.trimmed().isEmpty())
+            return QString();
+        lines << text;
+        at = closed + ticks;
+    }
 }
 
 QStringList code_spans(const QString& cell) {
@@ -148,12 +164,12 @@ reference read_reference(const QString& path) {
             if (!checked || example_column < 1)
                 continue;
             const QStringList cells = cells_of(lines.at(i + 1));
-            example row{kind, code_spans(cells.value(0)), code_span_s(cells.value(example_column)), i + 2};
+            example row{kind, code_spans(cells.value(0)), example_lines_s(cells.value(example_column)), i + 2};
             ref.named[kind] << row.names;
             if (row.names.isEmpty())
                 ref.faults << QString("line %1: the first cell names nothing in backticks").arg(row.line);
             else if (row.text.isNull())
-                ref.faults << QString("line %1: the Example cell is not one text in backticks").arg(row.line);
+                ref.faults << QString("line %1: the Example cell is not texts in backticks").arg(row.line);
             else
                 ref.examples << row;
         }
@@ -245,10 +261,67 @@ QString form_fault_s(const QVector<statement>& statements) {
     return QString();
 }
 
-// A window in file mode whose connections reach no server: a statement a compilation
-// sends is recorded and answered with no rows.
+// The worked example's tables on the REAL side of the test system, on the test
+// PostgreSQL server: the customers with their dictionary rows (docs/example/) and the
+// orders that point at them. Empty, or why they could not be made.
+const char* const orders_sql = R"(
+DROP TABLE IF EXISTS ORDERS;
+CREATE TABLE ORDERS (
+  ORDER_NO CHAR(6) NOT NULL,
+  CUST_CODE CHAR(6) DEFAULT ' ' NOT NULL,
+  QTY DECIMAL(9,2) DEFAULT 0 NOT NULL,
+  PRICE DECIMAL(9,2) DEFAULT 0 NOT NULL,
+  Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL,
+  Z_CANCEL_PERSON CHAR(8) DEFAULT ' ' NOT NULL,
+  Z_CHANGE CHAR(17) DEFAULT ' ' NOT NULL,
+  Z_CHANGE_PERSON CHAR(8) DEFAULT ' ' NOT NULL,
+  Z_ADD CHAR(17) DEFAULT ' ' NOT NULL,
+  Z_ADD_PERSON CHAR(8) DEFAULT ' ' NOT NULL,
+  Z_LAST_COMPUTER CHAR(15) DEFAULT ' ' NOT NULL,
+  Z_LAST_JOB CHAR(10) DEFAULT ' ' NOT NULL,
+  PRIMARY KEY (ORDER_NO)
+);
+CREATE INDEX ORDERS1 ON ORDERS (CUST_CODE);
+)";
+
+QString example_tables_fault_s() {
+    QString fault;
+    {
+        QSqlDatabase db =
+            kk_test_db::open(kk_test_db::postgresql, "reference", "k_tst_r_d_zzzz", kk_test_db::password_s("REAL"));
+        if (!db.isOpen())
+            fault = "the DBO login of REAL does not log in: " + db.lastError().text();
+        QStringList texts{"SET search_path TO k_tst_r_m_zzzz"};
+        for (const char* name : {"customer.sql", "dictionary.sql"}) {
+            QFile file(root_dir + "/docs/example/" + name);
+            if (!file.open(QIODevice::ReadOnly))
+                fault = file.fileName() + " cannot be read";
+            texts << QString::fromUtf8(file.readAll());
+        }
+        texts << orders_sql;
+        for (const QString& text : texts) {
+            QSqlQuery query(db);
+            if (fault.isEmpty() && !query.exec(text))
+                fault = query.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase("reference");
+    return fault;
+}
+
+// A window in file mode. On the test server it reads the tables of the test system;
+// without it, a statement a compilation sends is recorded and answered with no rows.
 struct reference_window : kk_compile_window {
-    reference_window() { z->menu_permission = "ZZZZ"; }
+    explicit reference_window(bool server) {
+        z->menu_permission = "ZZZZ";
+        if (server) {
+            kk_test_db::settings_v(z);
+            z->language_system = "EN";
+            mt.set_db_soft_v(kk_test_db::product_text_s(kk_test_db::postgresql));
+        } else {
+            driver.reset(new kk_recording_driver(z));
+        }
+    }
 
     // The fault of the compilation of the lines, or an empty text.
     QString compile_fault_s(const QStringList& lines) {
@@ -300,10 +373,10 @@ struct reference_window : kk_compile_window {
         return QString();
     }
 
-    kk_recording_driver driver{z};
+    std::unique_ptr<kk_recording_driver> driver;
 };
 
-QString example_fault_s(const example& e) {
+QString example_fault_s(const example& e, bool server = false) {
     if (e.kind != program_kind) {
         bool uses = false;
         for (const QString& name : e.names)
@@ -311,17 +384,21 @@ QString example_fault_s(const example& e) {
         if (!uses)
             return "uses none of " + e.names.join(", ");
     }
-    reference_window w;
+    reference_window w(server);
     QString fault;
+    const QStringList lines = e.text.split(QChar('\n'));
     if (e.kind == declaration_kind) {
-        fault = w.compile_fault_s(e.text.startsWith(QLatin1String("PROGRAM=")) ? QStringList{e.text}
-                                                                               : QStringList{program_line, e.text});
+        fault =
+            w.compile_fault_s(e.text.startsWith(QLatin1String("PROGRAM=")) ? lines : QStringList{program_line} + lines);
     } else if (e.kind == program_kind) {
-        fault = w.compile_fault_s(e.text.split(QChar('\n')));
+        fault = w.compile_fault_s(lines);
         if (fault.isEmpty())
             fault = w.sections_fault_s();
     } else {
-        fault = w.compile_fault_s({program_line, "BEGIN", "=" + e.text});
+        QStringList program{program_line, "BEGIN"};
+        for (const QString& line : lines)
+            program << "=" + line;
+        fault = w.compile_fault_s(program);
         if (fault.isEmpty())
             fault = w.read_fault_s(w.section(w.top()->section_begin_i)->section2_s);
     }
@@ -343,19 +420,37 @@ QStringList unnamed(const reference& ref, const QString& kind, const QVector<QSt
     return missing;
 }
 
-// Every example of the file compiles and, where it holds statements, reads through.
+// Every example of the file compiles and, where it holds statements, reads through. The
+// tables the examples read are the worked example's, on the test server; without it
+// the examples that read a table cannot be checked.
 TEST(language_examples, every_example_of_the_reference_is_taken) {
     const reference ref = read_reference(reference_path());
     EXPECT_TRUE(ref.faults.isEmpty()) << kk_q(ref.faults.join("\n"));
     ASSERT_FALSE(ref.examples.isEmpty()) << kk_q(reference_path()) << " holds no example";
+    const QString unavailable = kk_test_db::unavailable_s(kk_test_db::postgresql);
+    const bool server = unavailable.isEmpty();
+    if (server)
+        ASSERT_EQ(example_tables_fault_s(), QString());
+    static const QRegularExpression wants_table("not found (table|dictionary) \\(");
     QStringList faults;
+    QStringList unchecked;
     for (const example& e : ref.examples) {
-        const QString fault = example_fault_s(e);
-        if (!fault.isEmpty())
-            faults << QString("line %1 (%2 `%3`): %4").arg(e.line).arg(e.kind).arg(e.text.left(60)).arg(fault);
+        const QString fault = example_fault_s(e, server);
+        const QString shown = QString("line %1 (%2 `%3`): %4").arg(e.line).arg(e.kind).arg(e.text.left(60)).arg(fault);
+        if (!server && wants_table.match(fault).hasMatch())
+            unchecked << shown;
+        else if (!fault.isEmpty())
+            faults << shown;
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << ref.examples.size() << " examples fail:\n"
                                   << kk_q(faults.join("\n"));
+    if (!unchecked.isEmpty()) {
+        const std::string why = kk_q(unavailable + "; " + QString::number(unchecked.size()) +
+                                     " examples that read a table are not checked:\n" + unchecked.join("\n"));
+        if (kk_test_db::in_ci())
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
 }
 
 // The checker itself: a fault in an example is found, and the format's forms are read.
@@ -408,6 +503,10 @@ TEST(language_examples, tables_and_blocks_are_read) {
         "| `SQL1`, `SQL2` | a query | `SQL1{SELECT A \\|\\| B FROM T};` |\n"
         "| `NOP` | nothing | NOP{}; |\n"
         "\n"
+        "| Declaration | Example |\n"
+        "|---|---|\n"
+        "| `CHECK=` | `DATA=A{1}` `` CHECK=`A` `` |\n"
+        "\n"
         "| Key | Does |\n"
         "|---|---|\n"
         "| `F1` | help |\n"
@@ -416,13 +515,14 @@ TEST(language_examples, tables_and_blocks_are_read) {
         "```kx\nBEGIN\n=NOP{};\n```\n");
     file.close();
     const reference ref = read_reference(path);
-    ASSERT_EQ(ref.examples.size(), 2);
+    ASSERT_EQ(ref.examples.size(), 3);
     EXPECT_EQ(ref.examples[0].names, QStringList({"SQL1", "SQL2"}));
     EXPECT_EQ(ref.examples[0].text, "SQL1{SELECT A || B FROM T};");
     EXPECT_EQ(ref.examples[0].line, 3);
-    EXPECT_EQ(ref.examples[1].kind, program_kind);
-    EXPECT_EQ(ref.examples[1].text, "BEGIN\n=NOP{};");
-    EXPECT_EQ(ref.faults, QStringList({"line 4: the Example cell is not one text in backticks"}));
+    EXPECT_EQ(ref.examples[1].text, "DATA=A{1}\nCHECK=`A`");
+    EXPECT_EQ(ref.examples[2].kind, program_kind);
+    EXPECT_EQ(ref.examples[2].text, "BEGIN\n=NOP{};");
+    EXPECT_EQ(ref.faults, QStringList({"line 4: the Example cell is not texts in backticks"}));
 }
 
 QVector<QString> statement_words() {
