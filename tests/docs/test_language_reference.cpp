@@ -263,42 +263,30 @@ QString form_fault_s(const QVector<statement>& statements) {
 
 // The worked example's tables on the REAL side of the test system, on the test
 // PostgreSQL server: the customers with their dictionary rows (docs/example/) and the
-// orders that point at them. Empty, or why they could not be made.
-const char* const orders_sql = R"(
-DROP TABLE IF EXISTS ORDERS;
-CREATE TABLE ORDERS (
-  ORDER_NO CHAR(6) NOT NULL,
-  CUST_CODE CHAR(6) DEFAULT ' ' NOT NULL,
-  QTY DECIMAL(9,2) DEFAULT 0 NOT NULL,
-  PRICE DECIMAL(9,2) DEFAULT 0 NOT NULL,
-  Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL,
-  Z_CANCEL_PERSON CHAR(8) DEFAULT ' ' NOT NULL,
-  Z_CHANGE CHAR(17) DEFAULT ' ' NOT NULL,
-  Z_CHANGE_PERSON CHAR(8) DEFAULT ' ' NOT NULL,
-  Z_ADD CHAR(17) DEFAULT ' ' NOT NULL,
-  Z_ADD_PERSON CHAR(8) DEFAULT ' ' NOT NULL,
-  Z_LAST_COMPUTER CHAR(15) DEFAULT ' ' NOT NULL,
-  Z_LAST_JOB CHAR(10) DEFAULT ' ' NOT NULL,
-  PRIMARY KEY (ORDER_NO)
-);
-CREATE INDEX ORDERS1 ON ORDERS (CUST_CODE);
-)";
-
+// orders that point at them, with the customers' audit columns. Empty, or why they
+// could not be made.
 QString example_tables_fault_s() {
     QString fault;
+    QStringList texts{"SET search_path TO k_tst_r_m_zzzz"};
+    for (const char* name : {"customer.sql", "dictionary.sql"}) {
+        QFile file(root_dir + "/docs/example/" + name);
+        if (!file.open(QIODevice::ReadOnly))
+            return file.fileName() + " cannot be read";
+        texts << QString::fromUtf8(file.readAll());
+    }
+    static const QRegularExpression audit_column("^\\s*Z_\\w+ .*,$", QRegularExpression::MultilineOption);
+    QStringList audit;
+    for (auto m = audit_column.globalMatch(texts[1]); m.hasNext();)
+        audit << m.next().captured(0);
+    texts
+        << "DROP TABLE IF EXISTS ORDERS; CREATE TABLE ORDERS (ORDER_NO CHAR(6) NOT NULL, CUST_CODE CHAR(6) DEFAULT ' ' "
+           "NOT NULL, QTY DECIMAL(9,2) DEFAULT 0 NOT NULL, PRICE DECIMAL(9,2) DEFAULT 0 NOT NULL,\n" +
+               audit.join("\n") + "\nPRIMARY KEY (ORDER_NO)); CREATE INDEX ORDERS1 ON ORDERS (CUST_CODE)";
     {
         QSqlDatabase db =
             kk_test_db::open(kk_test_db::postgresql, "reference", "k_tst_r_d_zzzz", kk_test_db::password_s("REAL"));
         if (!db.isOpen())
             fault = "the DBO login of REAL does not log in: " + db.lastError().text();
-        QStringList texts{"SET search_path TO k_tst_r_m_zzzz"};
-        for (const char* name : {"customer.sql", "dictionary.sql"}) {
-            QFile file(root_dir + "/docs/example/" + name);
-            if (!file.open(QIODevice::ReadOnly))
-                fault = file.fileName() + " cannot be read";
-            texts << QString::fromUtf8(file.readAll());
-        }
-        texts << orders_sql;
         for (const QString& text : texts) {
             QSqlQuery query(db);
             if (fault.isEmpty() && !query.exec(text))
