@@ -522,6 +522,8 @@ QVector<QString> statement_words() {
 }
 
 // Every word the code takes is named in a table of its kind.
+const QVector<QString> statement_prefixes = {"RESTORE_DB_", "IF_ERROR_", "CONTINUE_", "DBO_", "LOGIN_", "OUT_"};
+
 TEST(language_coverage, every_word_the_code_takes_is_named) {
     const reference ref = read_reference(reference_path());
     const struct {
@@ -529,7 +531,7 @@ TEST(language_coverage, every_word_the_code_takes_is_named) {
         QVector<QString> taken;
     } kinds[] = {
         {"Statement", statement_words()},
-        {"Statement", {"RESTORE_DB_", "IF_ERROR_", "CONTINUE_", "DBO_", "LOGIN_", "OUT_"}},
+        {"Statement", statement_prefixes},
         {"Declaration", kk_program_l::declaration_words_sx()},
         {"Function", kk_program_l::built_in_functions_sx()},
         {"Name", kk_program_l::system_names_sx()},
@@ -540,6 +542,17 @@ TEST(language_coverage, every_word_the_code_takes_is_named) {
                                        << " taken by the code, named in no " << k.kind << " table:\n"
                                        << kk_q(missing.join(" "));
     }
+}
+
+// A statement the reference names that the interpreter no longer takes is found too.
+TEST(language_coverage, every_statement_the_reference_names_is_taken) {
+    const reference ref = read_reference(reference_path());
+    const QVector<QString> taken = statement_words() + statement_prefixes;
+    QStringList unknown;
+    for (const QString& name : ref.named.value("Statement"))
+        if (!taken.contains(name) && !taken.contains(stem_s(name)))
+            unknown << name;
+    EXPECT_TRUE(unknown.isEmpty()) << "named in a Statement table, taken by no chain: " << kk_q(unknown.join(" "));
 }
 
 // The prefixes named above are those the statement reader takes off a word.
