@@ -232,6 +232,13 @@ QString json_value_s(const QString& value) {
 
 }  // namespace
 
+QVector<QString> kk_program_l::built_in_functions_sx() {
+    QVector<QString> names;
+    for (const built_in_row& row : built_in_rows)
+        names.append(QString(row.prefix).chopped(1));
+    return names;
+}
+
 QString kk_program_l::func_date_s(QString date, int kind) {
     if (kind == 1)
         return date;

@@ -597,6 +597,14 @@ const system_name_row* system_name_row_n(const QString& name) {
 
 }  // namespace
 
+QVector<QString> kk_program_l::system_names_sx() {
+    QVector<QString> names;
+    for (const system_name_row& row : system_name_rows())
+        if (!names.contains(row.name))
+            names.append(row.name);
+    return names;
+}
+
 int kk_program_l::system_name_i(kk_name_l* e) {
     const system_name_row* row = system_name_row_n(e->name_part_s);
     if (!row)

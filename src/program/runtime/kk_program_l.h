@@ -46,6 +46,13 @@ public:
     kk_program_l(const kk_program_l&) = delete;
     kk_program_l& operator=(const kk_program_l&) = delete;
 
+    // What a program text can name, each once, in the order of the tables that take it:
+    // the words of declaration, section and comment lines; the built-in functions,
+    // without their "("; the exact system names.
+    static QVector<QString> declaration_words_sx();
+    static QVector<QString> built_in_functions_sx();
+    static QVector<QString> system_names_sx();
+
     // ---- links ----
     kk_z_l* z_p = nullptr;
     kk_z_mt_l* z_mt_p = nullptr;

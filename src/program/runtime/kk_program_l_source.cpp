@@ -114,6 +114,23 @@ const kk_program_l::command_row_l kk_program_l::join_rows[] = {
     {"JOIN_ON", own_block, &kk_program_l::command_join_where_i},
 };
 
+QVector<QString> kk_program_l::declaration_words_sx() {
+    QVector<QString> words;
+    const auto add = [&words](const char* word) {
+        if (!words.contains(word))
+            words.append(word);
+    };
+    for (const header_row& header : header_rows)
+        add(header.word);
+    for (const char* word : {"COMMENT_BEGIN", "COMMENT_END", "COMMENT2_BEGIN", "COMMENT2_END"})
+        add(word);
+    for (const command_row_l& row : command_rows)
+        add(row.word);
+    for (const command_row_l& row : join_rows)
+        add(row.word);
+    return words;
+}
+
 bool kk_program_l::fetch_b() {
     z_p->t_v(3, "fetch_b(");
     // The compiler works on a window's state; a level without one has nothing to compile.

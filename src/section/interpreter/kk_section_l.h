@@ -61,6 +61,14 @@ public:
     static word_prefixes_l word_prefixes(QString word);
     // The statement word without the prefixes that the reader takes off it.
     static QString bare_word_s(const QString& word) { return word_prefixes(word).bare; }
+    // The forms of the statement words, in the order of their table: the word and the
+    // number of operands it is written with (1 in the simple and the parameter form). A
+    // form that only reads on to a longer one is none of its own.
+    struct statement_form_l {
+        QString word;
+        int operands;
+    };
+    static QVector<statement_form_l> statement_forms();
     bool edit_e_left_b(QString word, QString text);
     bool edit_left_b(QString word);
     bool edit_word_b(kk_zz_l* out, const QString& delimiters);

@@ -203,6 +203,19 @@ const kk_section_l::word_row_l kk_section_l::word_rows[] = {
     {nullptr, 0, 0, nullptr},
 };
 
+QVector<kk_section_l::statement_form_l> kk_section_l::statement_forms() {
+    QVector<statement_form_l> forms;
+    for (const word_row_l* row = word_rows; row->word; ++row) {
+        if (row->run_v == &S::read_on_v)
+            continue;
+        forms.append({row->word, row->chain == 3 ? row->operands : 1});
+        // Its handler reads a third operand when one is written.
+        if (row->run_v == &S::create_table_v)
+            forms.append({row->word, row->operands + 1});
+    }
+    return forms;
+}
+
 namespace {
 
 bool whole_number(const QString& text) {

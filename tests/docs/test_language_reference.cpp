@@ -1,0 +1,571 @@
+// The language reference for authors, docs/language.md, against the compiler and the
+// interpreter: every example in it compiles and reads through, and every word the code
+// takes is named in it. The file is read from the source tree; KK_LANGUAGE_REFERENCE
+// names another one (from the tree's top unless absolute), so that a part written apart
+// can be checked before it joins the reference.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "../program/kk_compile_window.h"
+#include "kk_recording_driver.h"
+#include "kk_section_l.h"
+#include "kk_test_db.h"
+
+namespace {
+
+const QString root_dir = QString(KK_FIXTURES_DIR) + "/../..";
+
+QString reference_path() {
+    const QString named = qEnvironmentVariable("KK_LANGUAGE_REFERENCE", "docs/language.md");
+    return QDir::isAbsolutePath(named) ? named : root_dir + "/" + named;
+}
+
+// The kinds of table whose rows are examples; a fenced block "kx" is a whole program.
+const QStringList section_kinds = {"Statement", "Function", "Name"};
+const QString declaration_kind = "Declaration";
+const QString program_kind = "kx";
+// The statements that every run mode refuses: their examples show the refusal.
+const QStringList refused_everywhere = {"BAT_SERVER"};
+// The first line of the templates: a program of no table.
+const QString program_line = "PROGRAM=NOT";
+
+struct example {
+    QString kind;
+    QStringList names;  // the texts in backticks of the row's first cell
+    QString text;
+    int line = 0;  // where it stands in the file, from 1
+};
+
+// What the file holds: its examples, the names each kind of table gives, and the rows
+// that break the format.
+struct reference {
+    QVector<example> examples;
+    QHash<QString, QStringList> named;
+    QStringList faults;
+};
+
+// A name counts up to its first character that is no capital, digit or "_".
+QString stem_s(const QString& name) {
+    int n = 0;
+    while (n < name.size() && (name.at(n).isUpper() || name.at(n).isDigit() || name.at(n) == QChar('_')))
+        ++n;
+    return name.left(n);
+}
+
+// The cells of a table line, split at every "|" that is not written "\|".
+QStringList cells_of(QString line) {
+    line = line.trimmed();
+    if (line.startsWith(QChar('|')))
+        line.remove(0, 1);
+    if (line.endsWith(QChar('|')) && !line.endsWith(QLatin1String("\\|")))
+        line.chop(1);
+    QStringList cells;
+    QString cell;
+    for (int i = 0; i < line.size(); ++i) {
+        if (line.at(i) == QChar('\\') && i + 1 < line.size() && line.at(i + 1) == QChar('|')) {
+            cell += QChar('|');
+            ++i;
+        } else if (line.at(i) == QChar('|')) {
+            cells << cell.trimmed();
+            cell.clear();
+        } else {
+            cell += line.at(i);
+        }
+    }
+    cells << cell.trimmed();
+    return cells;
+}
+
+// The lines of an Example cell, one text in backticks each, separated by blanks; a
+// null string when the cell holds anything else.
+QString example_lines_s(const QString& cell) {
+    QStringList lines;
+    int at = 0;
+    for (;;) {
+        while (at < cell.size() && cell.at(at) == QChar(' '))
+            ++at;
+        if (at == cell.size())
+            return lines.isEmpty() ? QString() : lines.join(QChar('\n'));
+        int ticks = 0;
+        while (at + ticks < cell.size() && cell.at(at + ticks) == QChar('`'))
+            ++ticks;
+        const QString fence(ticks, QChar('`'));
+        const int closed = ticks == 0 ? -1 : cell.indexOf(fence, at + ticks);
+        if (closed < 0)
+            return QString();
+        QString text = cell.mid(at + ticks, closed - at - ticks);
+        if (ticks > 1 && text.startsWith(QChar(' ')) && text.endsWith(QChar(' ')))
+            text = text.mid(1, text.size() - 2);
+        if (text.trimmed().isEmpty())
+            return QString();
+        lines << text;
+        at = closed + ticks;
+    }
+}
+
+QStringList code_spans(const QString& cell) {
+    static const QRegularExpression span("(`+) ?(.+?) ?\\1");
+    QStringList spans;
+    for (auto m = span.globalMatch(cell); m.hasNext();)
+        spans << m.next().captured(2);
+    return spans;
+}
+
+bool table_separator_b(const QString& line) {
+    static const QRegularExpression separator("^\\s*\\|?\\s*:?-{3,}:?\\s*(\\|\\s*:?-{3,}:?\\s*)*\\|?\\s*$");
+    return separator.match(line).hasMatch();
+}
+
+reference read_reference(const QString& path) {
+    reference ref;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ref.faults << path + ": cannot be read";
+        return ref;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QChar('\n'));
+    const QStringList kinds = section_kinds + QStringList{declaration_kind};
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.startsWith(QLatin1String("```"))) {
+            const bool program = line.mid(3).trimmed() == program_kind;
+            example block{program_kind, {}, {}, i + 1};
+            QStringList text;
+            for (++i; i < lines.size() && !lines.at(i).trimmed().startsWith(QLatin1String("```")); ++i)
+                text << lines.at(i);
+            if (i == lines.size())
+                ref.faults << QString("line %1: the fenced block is not closed").arg(block.line);
+            block.text = text.join(QChar('\n'));
+            if (program)
+                ref.examples << block;
+            continue;
+        }
+        if (!line.startsWith(QChar('|')) || i + 1 >= lines.size() || !table_separator_b(lines.at(i + 1)))
+            continue;
+        const QStringList head = cells_of(line);
+        const QString kind = head.value(0);
+        const int example_column = head.indexOf("Example");
+        i += 1;
+        const bool checked = kinds.contains(kind);
+        if (checked && example_column < 1)
+            ref.faults << QString("line %1: a table of %2 has no column Example").arg(i).arg(kind);
+        for (; i + 1 < lines.size() && lines.at(i + 1).trimmed().startsWith(QChar('|')); ++i) {
+            if (!checked || example_column < 1)
+                continue;
+            const QStringList cells = cells_of(lines.at(i + 1));
+            example row{kind, code_spans(cells.value(0)), example_lines_s(cells.value(example_column)), i + 2};
+            ref.named[kind] << row.names;
+            if (row.names.isEmpty())
+                ref.faults << QString("line %1: the first cell names nothing in backticks").arg(row.line);
+            else if (row.text.isNull())
+                ref.faults << QString("line %1: the Example cell is not texts in backticks").arg(row.line);
+            else
+                ref.examples << row;
+        }
+    }
+    return ref;
+}
+
+// The statements of a section text as the interpreter's reader splits them: a word,
+// then its operands, each in braces up to the first "}" (a quoted text may hold any
+// delimiter); labels ("NAME:") and the ends of groups (";") stand apart.
+struct statement {
+    QString word;
+    int operands = 0;
+};
+struct section_reading {
+    QVector<statement> statements;
+    QString fault;
+    QString never_run;  // the text with every group behind an IF that does not hold
+};
+
+section_reading read_section(const QString& text) {
+    const QString never = "IF{'1'='2'}";
+    section_reading r;
+    r.never_run = never;
+    QString word;
+    int i = 0;
+    const auto take = [&](QString stops) {
+        // Up to the first stop outside a quoted text; the stop, or a null character at
+        // the end.
+        for (; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            r.never_run += c;
+            if (c == QChar('\'')) {
+                const int closed = text.indexOf(QChar('\''), i + 1);
+                if (closed < 0)
+                    break;
+                r.never_run += text.mid(i + 1, closed - i);
+                i = closed;
+            } else if (stops.contains(c)) {
+                return text.at(i++);
+            } else {
+                word += c;
+            }
+        }
+        i = text.size();
+        return QChar(0);
+    };
+    for (;;) {
+        word.clear();
+        const QChar stop = take("{:;*");
+        if (stop == QChar(0))
+            return r;
+        if (stop == QChar(';'))
+            r.never_run += never;
+        if (stop != QChar('{'))
+            continue;
+        statement s{word.trimmed().toUpper(), 0};
+        for (;;) {
+            ++s.operands;
+            if (take("}") == QChar(0)) {
+                r.fault = "operand " + QString::number(s.operands) + " of " + s.word + " does not close";
+                return r;
+            }
+            int next = i;
+            while (next < text.size() && text.at(next).unicode() <= 32)
+                ++next;
+            if (next >= text.size() || text.at(next) != QChar('{'))
+                break;
+            r.never_run += text.mid(i, next + 1 - i);
+            i = next + 1;
+        }
+        r.statements << s;
+    }
+}
+
+// The fault of the first statement written in no form the interpreter takes.
+QString form_fault_s(const QVector<statement>& statements) {
+    static const QVector<kk_section_l::statement_form_l> forms = kk_section_l::statement_forms();
+    for (const statement& s : statements) {
+        const QString bare = kk_section_l::bare_word_s(s.word);
+        QStringList counts;
+        for (const auto& form : forms)
+            if (form.word == bare)
+                counts << QString::number(form.operands);
+        if (!counts.contains(QString::number(s.operands)))
+            return s.word + " with " + QString::number(s.operands) + " operands" +
+                   (counts.isEmpty() ? QString(": no such statement") : ", not " + counts.join(" or "));
+    }
+    return QString();
+}
+
+// The worked example's tables on the REAL side of the test system, on the test
+// PostgreSQL server: the customers with their dictionary rows (docs/example/) and the
+// orders that point at them, with the customers' audit columns. Empty, or why they
+// could not be made.
+QString example_tables_fault_s() {
+    QString fault;
+    QStringList texts{"SET search_path TO k_tst_r_m_zzzz"};
+    for (const char* name : {"customer.sql", "dictionary.sql"}) {
+        QFile file(root_dir + "/docs/example/" + name);
+        if (!file.open(QIODevice::ReadOnly))
+            return file.fileName() + " cannot be read";
+        texts << QString::fromUtf8(file.readAll());
+    }
+    static const QRegularExpression audit_column("^\\s*Z_\\w+ .*,$", QRegularExpression::MultilineOption);
+    QStringList audit;
+    for (auto m = audit_column.globalMatch(texts[1]); m.hasNext();)
+        audit << m.next().captured(0);
+    texts
+        << "DROP TABLE IF EXISTS ORDERS; CREATE TABLE ORDERS (ORDER_NO CHAR(6) NOT NULL, CUST_CODE CHAR(6) DEFAULT ' ' "
+           "NOT NULL, QTY DECIMAL(9,2) DEFAULT 0 NOT NULL, PRICE DECIMAL(9,2) DEFAULT 0 NOT NULL,\n" +
+               audit.join("\n") + "\nPRIMARY KEY (ORDER_NO)); CREATE INDEX ORDERS1 ON ORDERS (CUST_CODE)";
+    {
+        QSqlDatabase db =
+            kk_test_db::open(kk_test_db::postgresql, "reference", "k_tst_r_d_zzzz", kk_test_db::password_s("REAL"));
+        if (!db.isOpen())
+            fault = "the DBO login of REAL does not log in: " + db.lastError().text();
+        for (const QString& text : texts) {
+            QSqlQuery query(db);
+            if (fault.isEmpty() && !query.exec(text))
+                fault = query.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase("reference");
+    return fault;
+}
+
+// A window in file mode. On the test server it reads the tables of the test system;
+// without it, a statement a compilation sends is recorded and answered with no rows.
+struct reference_window : kk_compile_window {
+    explicit reference_window(bool server) {
+        z->menu_permission = "ZZZZ";
+        if (server) {
+            kk_test_db::settings_v(z);
+            z->language_system = "EN";
+            mt.set_db_soft_v(kk_test_db::product_text_s(kk_test_db::postgresql));
+        } else {
+            driver.reset(new kk_recording_driver(z));
+        }
+    }
+
+    // The fault of the compilation of the lines, or an empty text.
+    QString compile_fault_s(const QStringList& lines) {
+        load_lines(lines);
+        if (fetch())
+            return QString();
+        return "does not compile: " + z->error_text + " at " + z->error_location;
+    }
+    // The fault of the section text: a statement in no form of its word, or one the
+    // interpreter refuses when it reads the text through with every statement skipped.
+    QString read_fault_s(const QString& text) {
+        const section_reading reading = read_section(text);
+        if (!reading.fault.isEmpty())
+            return reading.fault;
+        const QString form = form_fault_s(reading.statements);
+        if (!form.isEmpty())
+            return form;
+        // A statement that a program file may not run is read as in a job.
+        for (const QChar mode : {QChar('F'), QChar('J')}) {
+            mt.run_mode = mode;
+            kk_data_l item("F1", z);
+            item.section2_s = reading.never_run;
+            z->error_text.clear();
+            const int result = top()->section_n->section("?", &item, 0);
+            mt.run_mode = QChar('F');
+            if (result == 0)
+                return QString();
+            static const QRegularExpression refusal("^(file|menu)-job command \\((.*)\\) error$");
+            const auto refused = refusal.match(z->error_text);
+            if (!refused.hasMatch())
+                return "is refused: " + z->error_text + " at " + z->error_source;
+            if (refused_everywhere.contains(kk_section_l::bare_word_s(refused.captured(2))))
+                return QString();
+        }
+        return "is refused in a program file and in a job: " + z->error_text;
+    }
+    // The fault of every section text the compiled program declares.
+    QString sections_fault_s() {
+        for (da_l* list : {top()->da_section_n, top()->da_data_n, top()->da_set_n, top()->da_work_n}) {
+            for (int i = 0; i < z->count_da_i(list); ++i) {
+                kk_data_l* item = z->at_da(list, i);
+                for (const QString& text : {item->section1_s + item->section2_s, item->click_s, item->input_s}) {
+                    const QString fault = text.isEmpty() ? QString() : read_fault_s(text);
+                    if (!fault.isEmpty())
+                        return "section of " + item->name_s + " " + fault;
+                }
+            }
+        }
+        return QString();
+    }
+
+    std::unique_ptr<kk_recording_driver> driver;
+};
+
+QString example_fault_s(const example& e, bool server = false) {
+    if (e.kind != program_kind) {
+        bool uses = false;
+        for (const QString& name : e.names)
+            uses = uses || e.text.contains(name) || (!stem_s(name).isEmpty() && e.text.contains(stem_s(name)));
+        if (!uses)
+            return "uses none of " + e.names.join(", ");
+    }
+    reference_window w(server);
+    QString fault;
+    const QStringList lines = e.text.split(QChar('\n'));
+    if (e.kind == declaration_kind) {
+        fault =
+            w.compile_fault_s(e.text.startsWith(QLatin1String("PROGRAM=")) ? lines : QStringList{program_line} + lines);
+    } else if (e.kind == program_kind) {
+        fault = w.compile_fault_s(lines);
+        if (fault.isEmpty())
+            fault = w.sections_fault_s();
+    } else {
+        QStringList program{program_line, "BEGIN"};
+        for (const QString& line : lines)
+            program << "=" + line;
+        fault = w.compile_fault_s(program);
+        if (fault.isEmpty())
+            fault = w.read_fault_s(w.section(w.top()->section_begin_i)->section2_s);
+    }
+    return fault;
+}
+
+// The names the code takes that no table of the kind names, by the whole text or its
+// stem.
+QStringList unnamed(const reference& ref, const QString& kind, const QVector<QString>& taken) {
+    QSet<QString> named;
+    for (const QString& name : ref.named.value(kind)) {
+        named.insert(name);
+        named.insert(stem_s(name));
+    }
+    QStringList missing;
+    for (const QString& name : taken)
+        if (!named.contains(name))
+            missing << name;
+    return missing;
+}
+
+// Every example of the file compiles and, where it holds statements, reads through. The
+// tables the examples read are the worked example's, on the test server; without it
+// the examples that read a table cannot be checked.
+TEST(language_examples, every_example_of_the_reference_is_taken) {
+    const reference ref = read_reference(reference_path());
+    EXPECT_TRUE(ref.faults.isEmpty()) << kk_q(ref.faults.join("\n"));
+    ASSERT_FALSE(ref.examples.isEmpty()) << kk_q(reference_path()) << " holds no example";
+    const QString unavailable = kk_test_db::unavailable_s(kk_test_db::postgresql);
+    const bool server = unavailable.isEmpty();
+    if (server)
+        ASSERT_EQ(example_tables_fault_s(), QString());
+    static const QRegularExpression wants_table("not found (table|dictionary) \\(");
+    QStringList faults;
+    QStringList unchecked;
+    for (const example& e : ref.examples) {
+        const QString fault = example_fault_s(e, server);
+        const QString shown = QString("line %1 (%2 `%3`): %4").arg(e.line).arg(e.kind).arg(e.text.left(60)).arg(fault);
+        if (!server && wants_table.match(fault).hasMatch())
+            unchecked << shown;
+        else if (!fault.isEmpty())
+            faults << shown;
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << ref.examples.size() << " examples fail:\n"
+                                  << kk_q(faults.join("\n"));
+    if (!unchecked.isEmpty()) {
+        const std::string why = kk_q(unavailable + "; " + QString::number(unchecked.size()) +
+                                     " examples that read a table are not checked:\n" + unchecked.join("\n"));
+        if (kk_test_db::in_ci())
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+}
+
+// The checker itself: a fault in an example is found, and the format's forms are read.
+TEST(language_examples, faulty_examples_are_found) {
+    const struct {
+        const char* kind;
+        const char* name;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {"Statement", "SET", "SET{A='1'};", true},
+        {"Statement", "SQL_SET", "SQL_SET{A}{SELECT 1};", true},
+        {"Statement", "SQL_SET", "SQL_SET{A};", false},   // too few operands
+        {"Statement", "SET", "SETT{A='1'};", false},      // no such word
+        {"Statement", "SET", "SET{A='1';", false},        // the brace does not close
+        {"Statement", "SET", "SET{A='1'}{B};", false},    // an operand too many
+        {"Statement", "SET", "SET{A='};{'};", true},      // delimiters in a quoted text
+        {"Statement", "CURSOR", "CURSOR{T}{A};", false},  // a form that only reads on
+        {"Statement", "SQL_FILE", "SQL_FILE{SELECT 1}{F}{OT}{,};", true},
+        {"Statement", "IF", "IF{A='1'}SET{B='2'};SET{C='3'};", true},
+        {"Statement", "IF", "IF{A='1'};", false},        // an IF that governs nothing
+        {"Statement", "SET", "COMPUTE{A=1+2};", false},  // not the row's word
+        {"Statement", "DBO_", "DBO_SQL{DELETE FROM T};", true},
+        {"Statement", "MAKE_DIR", "MAKE_DIR{/tmp/x};", true},    // in a program file alone
+        {"Statement", "SEND", "SEND{5}{}{'x'};", true},          // in a job alone
+        {"Statement", "BAT_SERVER", "BAT_SERVER{B}{A};", true},  // in no run mode
+        {"Statement", "JUMP", "JUMP{L};SET{A='1'};L:NOP{};", true},
+        {"Declaration", "DATA=", "DATA=A{5}", true},
+        {"Declaration", "DATA=", "DATA=A{5", false},
+        {"Declaration", "LINE=", "LINES=10", false},
+    };
+    for (const auto& c : cases) {
+        const example e{c.kind, {c.name}, c.text, 1};
+        const QString fault = example_fault_s(e);
+        EXPECT_EQ(fault.isEmpty(), c.taken) << c.kind << " " << c.text << ": " << kk_q(fault);
+    }
+    const example program{program_kind, {}, "PROGRAM=NOT\nBEGIN\n=SET{A='1'};\nDATA=B{2}{{SETT{B='2'};}}", 1};
+    EXPECT_NE(example_fault_s(program), QString()) << "the section of a declared item is read too";
+}
+
+TEST(language_examples, tables_and_blocks_are_read) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/reference.md";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "| Statement | Does | Example |\n"
+        "|---|---|---|\n"
+        "| `SQL1`, `SQL2` | a query | `SQL1{SELECT A \\|\\| B FROM T};` |\n"
+        "| `NOP` | nothing | NOP{}; |\n"
+        "\n"
+        "| Declaration | Example |\n"
+        "|---|---|\n"
+        "| `CHECK=` | `DATA=A{1}` `` CHECK=`A` `` |\n"
+        "\n"
+        "| Key | Does |\n"
+        "|---|---|\n"
+        "| `F1` | help |\n"
+        "\n"
+        "```\n| Statement | Example |\n|---|---|\n| `X` | `X{}` |\n```\n"
+        "```kx\nBEGIN\n=NOP{};\n```\n");
+    file.close();
+    const reference ref = read_reference(path);
+    ASSERT_EQ(ref.examples.size(), 3);
+    EXPECT_EQ(ref.examples[0].names, QStringList({"SQL1", "SQL2"}));
+    EXPECT_EQ(ref.examples[0].text, "SQL1{SELECT A || B FROM T};");
+    EXPECT_EQ(ref.examples[0].line, 3);
+    EXPECT_EQ(ref.examples[1].text, "DATA=A{1}\nCHECK=`A`");
+    EXPECT_EQ(ref.examples[2].kind, program_kind);
+    EXPECT_EQ(ref.examples[2].text, "BEGIN\n=NOP{};");
+    EXPECT_EQ(ref.faults, QStringList({"line 4: the Example cell is not texts in backticks"}));
+}
+
+QVector<QString> statement_words() {
+    QVector<QString> words;
+    for (const auto& form : kk_section_l::statement_forms())
+        if (!words.contains(form.word))
+            words << form.word;
+    return words;
+}
+
+// Every word the code takes is named in a table of its kind.
+const QVector<QString> statement_prefixes = {"RESTORE_DB_", "IF_ERROR_", "CONTINUE_", "DBO_", "LOGIN_", "OUT_"};
+
+TEST(language_coverage, every_word_the_code_takes_is_named) {
+    const reference ref = read_reference(reference_path());
+    const struct {
+        const char* kind;
+        QVector<QString> taken;
+    } kinds[] = {
+        {"Statement", statement_words()},
+        {"Statement", statement_prefixes},
+        {"Declaration", kk_program_l::declaration_words_sx()},
+        {"Function", kk_program_l::built_in_functions_sx()},
+        {"Name", kk_program_l::system_names_sx()},
+    };
+    for (const auto& k : kinds) {
+        const QStringList missing = unnamed(ref, k.kind, k.taken);
+        EXPECT_TRUE(missing.isEmpty()) << missing.size() << " of " << k.taken.size()
+                                       << " taken by the code, named in no " << k.kind << " table:\n"
+                                       << kk_q(missing.join(" "));
+    }
+}
+
+// A statement the reference names that the interpreter no longer takes is found too.
+TEST(language_coverage, every_statement_the_reference_names_is_taken) {
+    const reference ref = read_reference(reference_path());
+    const QVector<QString> taken = statement_words() + statement_prefixes;
+    QStringList unknown;
+    for (const QString& name : ref.named.value("Statement"))
+        if (!taken.contains(name) && !taken.contains(stem_s(name)))
+            unknown << name;
+    EXPECT_TRUE(unknown.isEmpty()) << "named in a Statement table, taken by no chain: " << kk_q(unknown.join(" "));
+}
+
+// The prefixes named above are those the statement reader takes off a word.
+TEST(language_coverage, statement_prefixes_are_those_the_reader_takes) {
+    const struct {
+        const char* word;
+        const char* bare;
+    } cases[] = {
+        {"RESTORE_DB_SQL", "SQL"}, {"IF_ERROR_SQL", "SQL"}, {"CONTINUE_SQL", "SQL"},
+        {"DBO_SQL", "SQL"},        {"LOGIN_SQL", "SQL"},    {"OUT_SQL", "SQL"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kk_section_l::bare_word_s(c.word), c.bare) << c.word;
+}
+
+}  // namespace
