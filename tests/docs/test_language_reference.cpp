@@ -417,8 +417,9 @@ TEST(language_examples, every_example_of_the_reference_is_taken) {
     ASSERT_FALSE(ref.examples.isEmpty()) << kk_q(reference_path()) << " holds no example";
     const QString unavailable = kk_test_db::unavailable_s(kk_test_db::postgresql);
     const bool server = unavailable.isEmpty();
-    if (server)
+    if (server) {
         ASSERT_EQ(example_tables_fault_s(), QString());
+    }
     static const QRegularExpression wants_table("not found (table|dictionary) \\(");
     QStringList faults;
     QStringList unchecked;

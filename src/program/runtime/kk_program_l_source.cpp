@@ -114,6 +114,23 @@ const kk_program_l::command_row_l kk_program_l::join_rows[] = {
     {"JOIN_ON", own_block, &kk_program_l::command_join_where_i},
 };
 
+namespace {
+
+// The words that open and close comment blocks, and what each sets the two block flags
+// to; -1 leaves a flag as it is.
+const struct comment_mark {
+    const char* word;
+    int block;
+    int block2;
+} comment_marks[] = {
+    {"COMMENT_BEGIN", 1, -1},
+    {"COMMENT2_BEGIN", -1, 1},
+    {"COMMENT_END", 0, 0},
+    {"COMMENT2_END", -1, 0},
+};
+
+}  // namespace
+
 QVector<QString> kk_program_l::declaration_words_sx() {
     QVector<QString> words;
     const auto add = [&words](const char* word) {
@@ -122,8 +139,8 @@ QVector<QString> kk_program_l::declaration_words_sx() {
     };
     for (const header_row& header : header_rows)
         add(header.word);
-    for (const char* word : {"COMMENT_BEGIN", "COMMENT_END", "COMMENT2_BEGIN", "COMMENT2_END"})
-        add(word);
+    for (const comment_mark& mark : comment_marks)
+        add(mark.word);
     for (const command_row_l& row : command_rows)
         add(row.word);
     for (const command_row_l& row : join_rows)
@@ -259,21 +276,10 @@ bool kk_program_l::passed_line_b(const QString& line, int from) {
 }
 
 bool kk_program_l::comment_mark_b(const QString& line, int from, int* comment_block, int* comment2_block) {
-    // What each word sets the two flags to; -1 leaves a flag as it is.
-    const struct {
-        const char* word;
-        int block;
-        int block2;
-    } marks[] = {
-        {"COMMENT_BEGIN", 1, -1},
-        {"COMMENT2_BEGIN", -1, 1},
-        {"COMMENT_END", 0, 0},
-        {"COMMENT2_END", -1, 0},
-    };
     int at = qMax(0, from);
     while (at < line.size() && line.at(at).unicode() <= 32)
         ++at;
-    for (const auto& mark : marks) {
+    for (const comment_mark& mark : comment_marks) {
         if (at >= line.size() || !kk_z_l::upper_starts_b(line, at, QLatin1String(mark.word)))
             continue;
         if (mark.block >= 0)
