@@ -1,8 +1,7 @@
 // The language reference for authors, docs/language.md, against the compiler and the
 // interpreter: every example in it compiles and reads through, and every word the code
 // takes is named in it. The file is read from the source tree; KK_LANGUAGE_REFERENCE
-// names another one (from the tree's top unless absolute), so that a part written apart
-// can be checked before it joins the reference.
+// names another file to check by the same rules (from the tree's top unless absolute).
 #include <gtest/gtest.h>
 
 #include <memory>
