@@ -246,13 +246,11 @@ run_result run_in(job_window& w, const example& e, const example& fixture) {
     }
     kk_data_l* begin = w.section(w.top()->section_begin_i);
     const QString own_begin = begin->section1_s + begin->section2_s;
-    // The reset of the tables writes as the DBO login, in a job that may.
-    w.z->menu_security = QString();
+    w.z->menu_security = dbo ? QString() : job_security;
     if (w.run(fixture_reset_s(fixture)) != 0) {
         r.fault = "the fixture's statements fail: " + w.z->error_text;
         return r;
     }
-    w.z->menu_security = dbo ? QString() : job_security;
     if (!given.isEmpty() && w.run(given.join(QString())) != 0) {
         r.fault = "the given statements fail: " + w.z->error_text;
         return r;
