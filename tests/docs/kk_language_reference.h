@@ -47,8 +47,8 @@ struct example {
     QString kind;
     QStringList names;  // the texts in backticks of the row's first cell
     QString text;
-    int line = 0;        // where it stands in the file, from 1
-    QString row;         // the whole line of a table row
+    int line = 0;  // where it stands in the file, from 1
+    QString row;   // the whole line of a table row
     bool outcome_written = false;
     QStringList outcome;  // the texts of its Outcome
     bool fixture = false;
@@ -211,7 +211,6 @@ inline reference read_reference(const QString& path) {
     }
     return ref;
 }
-
 
 // The worked example's tables on the REAL side of the test system, on the test
 // PostgreSQL server: the customers with their dictionary rows (docs/example/) and the

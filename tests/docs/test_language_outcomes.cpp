@@ -50,11 +50,8 @@ const struct {
     const char* word;
     outcome_step::kind_e kind;
 } outcome_words[] = {
-    {"given:", outcome_step::given},
-    {"fails:", outcome_step::fails},
-    {"message:", outcome_step::message},
-    {"file:", outcome_step::file},
-    {"not run:", outcome_step::not_run},
+    {"given:", outcome_step::given}, {"fails:", outcome_step::fails},     {"message:", outcome_step::message},
+    {"file:", outcome_step::file},   {"not run:", outcome_step::not_run},
 };
 
 QVector<outcome_step> outcome_steps(const QStringList& texts) {
@@ -234,8 +231,8 @@ run_result run_in(job_window& w, const example& e, const example& fixture) {
             failure_expected = true;
             expected_failure = s.text;
         }
-        dbo = dbo || ((s.kind == outcome_step::statements || s.kind == outcome_step::given) &&
-                      s.text.contains(dbo_prefix));
+        dbo = dbo ||
+              ((s.kind == outcome_step::statements || s.kind == outcome_step::given) && s.text.contains(dbo_prefix));
     }
     const QStringList program = e.kind == program_kind ? with_lines(e.text.split(QChar('\n')), declarations)
                                                        : with_lines(fixture_declarations(fixture), declarations);
@@ -287,9 +284,10 @@ run_result run_in(job_window& w, const example& e, const example& fixture) {
         } else {
             const int held = w.run("IF_NOT{" + s.text + "}ERROR{" + not_holding + "};");
             if (held != 0 && w.z->error_text == not_holding)
-                return run_result{"`" + s.text + "` does not hold: " + left_side_s(s.text) + " is " +
-                                      w.value_s(left_side_s(s.text)),
-                                  {}, r.checked};
+                return run_result{
+                    "`" + s.text + "` does not hold: " + left_side_s(s.text) + " is " + w.value_s(left_side_s(s.text)),
+                    {},
+                    r.checked};
             if (held != 0)
                 return run_result{"`" + s.text + "` cannot be valued: " + w.z->error_text, {}, r.checked};
         }
@@ -303,9 +301,10 @@ QSet<QString> schema_objects(QSqlDatabase& db) {
     QSet<QString> objects;
     const QString schemas = "('" + example_schemas.join("','") + "')";
     QSqlQuery q(db);
-    q.exec("SELECT table_schema, table_name, CASE table_type WHEN 'VIEW' THEN 'VIEW' ELSE 'TABLE' END FROM "
-           "information_schema.tables WHERE table_schema IN " + schemas +
-           " UNION ALL SELECT schemaname, indexname, 'INDEX' FROM pg_indexes WHERE schemaname IN " + schemas);
+    q.exec(
+        "SELECT table_schema, table_name, CASE table_type WHEN 'VIEW' THEN 'VIEW' ELSE 'TABLE' END FROM "
+        "information_schema.tables WHERE table_schema IN " +
+        schemas + " UNION ALL SELECT schemaname, indexname, 'INDEX' FROM pg_indexes WHERE schemaname IN " + schemas);
     while (q.next())
         objects.insert(q.value(0).toString() + "." + q.value(1).toString() + " " + q.value(2).toString());
     return objects;
@@ -347,8 +346,8 @@ outcome_report run_reference(const reference& ref) {
         report.faults << "no block `kx " + fixture_word + "` gives the fixture";
         return report;
     }
-    QSqlDatabase db =
-        kk_test_db::open(kk_test_db::postgresql, "reference_outcomes", "k_tst_r_d_zzzz", kk_test_db::password_s("REAL"));
+    QSqlDatabase db = kk_test_db::open(kk_test_db::postgresql, "reference_outcomes", "k_tst_r_d_zzzz",
+                                       kk_test_db::password_s("REAL"));
     const QSet<QString> kept = schema_objects(db);
     for (const example& e : ref.examples) {
         if (e.fixture || (e.kind != program_kind && !section_kinds.contains(e.kind)))
@@ -388,7 +387,8 @@ TEST(language_outcomes, every_example_ends_with_its_outcome) {
     if (!report.not_run.isEmpty())
         std::cout << "not run:\n" << kk_q(report.not_run.join("\n")) << "\n";
     if (outcome_required) {
-        EXPECT_TRUE(report.unchecked.isEmpty()) << "examples without an outcome:\n" << kk_q(report.unchecked.join("\n"));
+        EXPECT_TRUE(report.unchecked.isEmpty()) << "examples without an outcome:\n"
+                                                << kk_q(report.unchecked.join("\n"));
     }
 }
 
