@@ -1,7 +1,6 @@
 // The language reference for authors, docs/language.md, against the compiler and the
 // interpreter: every example in it compiles and reads through, and every word the code
-// takes is named in it. The file is read from the source tree; KK_LANGUAGE_REFERENCE
-// names another file to check by the same rules (from the tree's top unless absolute).
+// takes is named in it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,164 +16,14 @@
 #include <QTemporaryDir>
 
 #include "../program/kk_compile_window.h"
+#include "kk_language_reference.h"
 #include "kk_recording_driver.h"
 #include "kk_section_l.h"
 #include "kk_test_db.h"
 
 namespace {
 
-const QString root_dir = QString(KK_FIXTURES_DIR) + "/../..";
-
-QString reference_path() {
-    const QString named = qEnvironmentVariable("KK_LANGUAGE_REFERENCE", "docs/language.md");
-    return QDir::isAbsolutePath(named) ? named : root_dir + "/" + named;
-}
-
-// The kinds of table whose rows are examples; a fenced block "kx" is a whole program.
-const QStringList section_kinds = {"Statement", "Function", "Name"};
-const QString declaration_kind = "Declaration";
-const QString program_kind = "kx";
-// The statements that every run mode refuses: their examples show the refusal.
-const QStringList refused_everywhere = {"BAT_SERVER"};
-// The first line of the templates: a program of no table.
-const QString program_line = "PROGRAM=NOT";
-
-struct example {
-    QString kind;
-    QStringList names;  // the texts in backticks of the row's first cell
-    QString text;
-    int line = 0;  // where it stands in the file, from 1
-};
-
-// What the file holds: its examples, the names each kind of table gives, and the rows
-// that break the format.
-struct reference {
-    QVector<example> examples;
-    QHash<QString, QStringList> named;
-    QStringList faults;
-};
-
-// A name counts up to its first character that is no capital, digit or "_".
-QString stem_s(const QString& name) {
-    int n = 0;
-    while (n < name.size() && (name.at(n).isUpper() || name.at(n).isDigit() || name.at(n) == QChar('_')))
-        ++n;
-    return name.left(n);
-}
-
-// The cells of a table line, split at every "|" that is not written "\|".
-QStringList cells_of(QString line) {
-    line = line.trimmed();
-    if (line.startsWith(QChar('|')))
-        line.remove(0, 1);
-    if (line.endsWith(QChar('|')) && !line.endsWith(QLatin1String("\\|")))
-        line.chop(1);
-    QStringList cells;
-    QString cell;
-    for (int i = 0; i < line.size(); ++i) {
-        if (line.at(i) == QChar('\\') && i + 1 < line.size() && line.at(i + 1) == QChar('|')) {
-            cell += QChar('|');
-            ++i;
-        } else if (line.at(i) == QChar('|')) {
-            cells << cell.trimmed();
-            cell.clear();
-        } else {
-            cell += line.at(i);
-        }
-    }
-    cells << cell.trimmed();
-    return cells;
-}
-
-// The lines of an Example cell, one text in backticks each, separated by blanks; a
-// null string when the cell holds anything else.
-QString example_lines_s(const QString& cell) {
-    QStringList lines;
-    int at = 0;
-    for (;;) {
-        while (at < cell.size() && cell.at(at) == QChar(' '))
-            ++at;
-        if (at == cell.size())
-            return lines.isEmpty() ? QString() : lines.join(QChar('\n'));
-        int ticks = 0;
-        while (at + ticks < cell.size() && cell.at(at + ticks) == QChar('`'))
-            ++ticks;
-        const QString fence(ticks, QChar('`'));
-        const int closed = ticks == 0 ? -1 : cell.indexOf(fence, at + ticks);
-        if (closed < 0)
-            return QString();
-        QString text = cell.mid(at + ticks, closed - at - ticks);
-        if (ticks > 1 && text.startsWith(QChar(' ')) && text.endsWith(QChar(' ')))
-            text = text.mid(1, text.size() - 2);
-        if (text.trimmed().isEmpty())
-            return QString();
-        lines << text;
-        at = closed + ticks;
-    }
-}
-
-QStringList code_spans(const QString& cell) {
-    static const QRegularExpression span("(`+) ?(.+?) ?\\1");
-    QStringList spans;
-    for (auto m = span.globalMatch(cell); m.hasNext();)
-        spans << m.next().captured(2);
-    return spans;
-}
-
-bool table_separator_b(const QString& line) {
-    static const QRegularExpression separator("^\\s*\\|?\\s*:?-{3,}:?\\s*(\\|\\s*:?-{3,}:?\\s*)*\\|?\\s*$");
-    return separator.match(line).hasMatch();
-}
-
-reference read_reference(const QString& path) {
-    reference ref;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ref.faults << path + ": cannot be read";
-        return ref;
-    }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QChar('\n'));
-    const QStringList kinds = section_kinds + QStringList{declaration_kind};
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
-        if (line.startsWith(QLatin1String("```"))) {
-            const bool program = line.mid(3).trimmed() == program_kind;
-            example block{program_kind, {}, {}, i + 1};
-            QStringList text;
-            for (++i; i < lines.size() && !lines.at(i).trimmed().startsWith(QLatin1String("```")); ++i)
-                text << lines.at(i);
-            if (i == lines.size())
-                ref.faults << QString("line %1: the fenced block is not closed").arg(block.line);
-            block.text = text.join(QChar('\n'));
-            if (program)
-                ref.examples << block;
-            continue;
-        }
-        if (!line.startsWith(QChar('|')) || i + 1 >= lines.size() || !table_separator_b(lines.at(i + 1)))
-            continue;
-        const QStringList head = cells_of(line);
-        const QString kind = head.value(0);
-        const int example_column = head.indexOf("Example");
-        i += 1;
-        const bool checked = kinds.contains(kind);
-        if (checked && example_column < 1)
-            ref.faults << QString("line %1: a table of %2 has no column Example").arg(i).arg(kind);
-        for (; i + 1 < lines.size() && lines.at(i + 1).trimmed().startsWith(QChar('|')); ++i) {
-            if (!checked || example_column < 1)
-                continue;
-            const QStringList cells = cells_of(lines.at(i + 1));
-            example row{kind, code_spans(cells.value(0)), example_lines_s(cells.value(example_column)), i + 2};
-            ref.named[kind] << row.names;
-            if (row.names.isEmpty())
-                ref.faults << QString("line %1: the first cell names nothing in backticks").arg(row.line);
-            else if (row.text.isNull())
-                ref.faults << QString("line %1: the Example cell is not texts in backticks").arg(row.line);
-            else
-                ref.examples << row;
-        }
-    }
-    return ref;
-}
+using namespace kk_reference;
 
 // The statements of a section text as the interpreter's reader splits them: a word,
 // then its operands, each in braces up to the first "}" (a quoted text may hold any
@@ -258,42 +107,6 @@ QString form_fault_s(const QVector<statement>& statements) {
                    (counts.isEmpty() ? QString(": no such statement") : ", not " + counts.join(" or "));
     }
     return QString();
-}
-
-// The worked example's tables on the REAL side of the test system, on the test
-// PostgreSQL server: the customers with their dictionary rows (docs/example/) and the
-// orders that point at them, with the customers' audit columns. Empty, or why they
-// could not be made.
-QString example_tables_fault_s() {
-    QString fault;
-    QStringList texts{"SET search_path TO k_tst_r_m_zzzz"};
-    for (const char* name : {"customer.sql", "dictionary.sql"}) {
-        QFile file(root_dir + "/docs/example/" + name);
-        if (!file.open(QIODevice::ReadOnly))
-            return file.fileName() + " cannot be read";
-        texts << QString::fromUtf8(file.readAll());
-    }
-    static const QRegularExpression audit_column("^\\s*Z_\\w+ .*,$", QRegularExpression::MultilineOption);
-    QStringList audit;
-    for (auto m = audit_column.globalMatch(texts[1]); m.hasNext();)
-        audit << m.next().captured(0);
-    texts
-        << "DROP TABLE IF EXISTS ORDERS; CREATE TABLE ORDERS (ORDER_NO CHAR(6) NOT NULL, CUST_CODE CHAR(6) DEFAULT ' ' "
-           "NOT NULL, QTY DECIMAL(9,2) DEFAULT 0 NOT NULL, PRICE DECIMAL(9,2) DEFAULT 0 NOT NULL,\n" +
-               audit.join("\n") + "\nPRIMARY KEY (ORDER_NO)); CREATE INDEX ORDERS1 ON ORDERS (CUST_CODE)";
-    {
-        QSqlDatabase db =
-            kk_test_db::open(kk_test_db::postgresql, "reference", "k_tst_r_d_zzzz", kk_test_db::password_s("REAL"));
-        if (!db.isOpen())
-            fault = "the DBO login of REAL does not log in: " + db.lastError().text();
-        for (const QString& text : texts) {
-            QSqlQuery query(db);
-            if (fault.isEmpty() && !query.exec(text))
-                fault = query.lastError().text();
-        }
-    }
-    QSqlDatabase::removeDatabase("reference");
-    return fault;
 }
 
 // A window in file mode. On the test server it reads the tables of the test system;
@@ -500,17 +313,36 @@ TEST(language_examples, tables_and_blocks_are_read) {
         "| `F1` | help |\n"
         "\n"
         "```\n| Statement | Example |\n|---|---|\n| `X` | `X{}` |\n```\n"
-        "```kx\nBEGIN\n=NOP{};\n```\n");
+        "```kx\nBEGIN\n=NOP{};\n```\n"
+        "\n"
+        "| Name | Does | Example | Outcome |\n"
+        "|---|---|---|---|\n"
+        "| `_TODAY` | the date | `SET{W=_TODAY};` | `SET{W='1'};` `W=_TODAY` `fails: a \\| b` |\n"
+        "| `_TMP` | the folder | `SET{W=_TMP};` | |\n"
+        "| `_K` | the folder | `SET{W=_K};` | W=_K |\n"
+        "```kx fixture\nPROGRAM=NOT\n```\n"
+        "```kx other\nPROGRAM=NOT\n```\n"
+        "```kx\nPROGRAM=NOT\n```\n"
+        "\n"
+        "Outcome: `A=''` `B=''`\n");
     file.close();
     const reference ref = read_reference(path);
-    ASSERT_EQ(ref.examples.size(), 3);
+    ASSERT_EQ(ref.examples.size(), 7);
     EXPECT_EQ(ref.examples[0].names, QStringList({"SQL1", "SQL2"}));
     EXPECT_EQ(ref.examples[0].text, "SQL1{SELECT A || B FROM T};");
     EXPECT_EQ(ref.examples[0].line, 3);
+    EXPECT_FALSE(ref.examples[0].outcome_written);
     EXPECT_EQ(ref.examples[1].text, "DATA=A{1}\nCHECK=`A`");
     EXPECT_EQ(ref.examples[2].kind, program_kind);
     EXPECT_EQ(ref.examples[2].text, "BEGIN\n=NOP{};");
-    EXPECT_EQ(ref.faults, QStringList({"line 4: the Example cell is not texts in backticks"}));
+    EXPECT_FALSE(ref.examples[2].outcome_written);
+    EXPECT_EQ(ref.examples[3].outcome, QStringList({"SET{W='1'};", "W=_TODAY", "fails: a | b"}));
+    EXPECT_FALSE(ref.examples[4].outcome_written);
+    EXPECT_TRUE(ref.examples[5].fixture);
+    EXPECT_FALSE(ref.examples[6].fixture);
+    EXPECT_EQ(ref.examples[6].outcome, QStringList({"A=''", "B=''"}));
+    EXPECT_EQ(ref.faults, QStringList({"line 4: the Example cell is not texts in backticks",
+                                       "line 28: the Outcome cell is not texts in backticks"}));
 }
 
 QVector<QString> statement_words() {
@@ -521,8 +353,16 @@ QVector<QString> statement_words() {
     return words;
 }
 
+// The words of a CONTROL= line, from the compiler's own table, as a line writes them.
+QVector<QString> control_words() {
+    kk_compile_window w;
+    QVector<QString> words;
+    for (const QString& word : w.top()->option_words)
+        words << "CONTROL=" + word;
+    return words;
+}
+
 // Every word the code takes is named in a table of its kind.
-const QVector<QString> statement_prefixes = {"RESTORE_DB_", "IF_ERROR_", "CONTINUE_", "DBO_", "LOGIN_", "OUT_"};
 
 TEST(language_coverage, every_word_the_code_takes_is_named) {
     const reference ref = read_reference(reference_path());
@@ -531,8 +371,9 @@ TEST(language_coverage, every_word_the_code_takes_is_named) {
         QVector<QString> taken;
     } kinds[] = {
         {"Statement", statement_words()},
-        {"Statement", statement_prefixes},
+        {"Statement", kk_section_l::word_prefix_texts_sx()},
         {"Declaration", kk_program_l::declaration_words_sx()},
+        {"Declaration", control_words()},
         {"Function", kk_program_l::built_in_functions_sx()},
         {"Name", kk_program_l::system_names_sx()},
     };
@@ -547,7 +388,7 @@ TEST(language_coverage, every_word_the_code_takes_is_named) {
 // A statement the reference names that the interpreter no longer takes is found too.
 TEST(language_coverage, every_statement_the_reference_names_is_taken) {
     const reference ref = read_reference(reference_path());
-    const QVector<QString> taken = statement_words() + statement_prefixes;
+    const QVector<QString> taken = statement_words() + kk_section_l::word_prefix_texts_sx();
     QStringList unknown;
     for (const QString& name : ref.named.value("Statement"))
         if (!taken.contains(name) && !taken.contains(stem_s(name)))
@@ -555,17 +396,13 @@ TEST(language_coverage, every_statement_the_reference_names_is_taken) {
     EXPECT_TRUE(unknown.isEmpty()) << "named in a Statement table, taken by no chain: " << kk_q(unknown.join(" "));
 }
 
-// The prefixes named above are those the statement reader takes off a word.
+// The prefixes the code lists are those the statement reader takes off a word.
 TEST(language_coverage, statement_prefixes_are_those_the_reader_takes) {
-    const struct {
-        const char* word;
-        const char* bare;
-    } cases[] = {
-        {"RESTORE_DB_SQL", "SQL"}, {"IF_ERROR_SQL", "SQL"}, {"CONTINUE_SQL", "SQL"},
-        {"DBO_SQL", "SQL"},        {"LOGIN_SQL", "SQL"},    {"OUT_SQL", "SQL"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(kk_section_l::bare_word_s(c.word), c.bare) << c.word;
+    const QVector<QString> prefixes = kk_section_l::word_prefix_texts_sx();
+    for (const QString& prefix : prefixes)
+        EXPECT_EQ(kk_section_l::bare_word_s(prefix + "SQL"), "SQL") << kk_q(prefix);
+    EXPECT_EQ(kk_section_l::bare_word_s("RESTORE_DB_IF_ERROR_DBO_SQL"), "SQL");
+    EXPECT_EQ(kk_section_l::bare_word_s("IF_ERROR_IF"), "IF_ERROR_IF");
 }
 
 }  // namespace

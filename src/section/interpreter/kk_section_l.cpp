@@ -117,27 +117,42 @@ bool kk_section_l::evaluated_operand_b(const QString& word, int n) {
     return false;
 }
 
+namespace {
+
+// The statement prefixes, in the order the reader takes them off a word: the restore
+// database, then the handling of a failure, then the login.
+const QLatin1String restore_db_prefix("RESTORE_DB_");
+const QLatin1String error_prefix("IF_ERROR_");
+const QLatin1String continue_prefix("CONTINUE_");
+const struct {
+    const char* prefix;
+    const char* owner;
+} owner_prefixes[] = {{"DBO_", "DBO"}, {"LOGIN_", "LOGIN"}, {"OUT_", "OUT"}};
+
+}  // namespace
+
+QVector<QString> kk_section_l::word_prefix_texts_sx() {
+    QVector<QString> texts{restore_db_prefix, error_prefix, continue_prefix};
+    for (const auto& o : owner_prefixes)
+        texts << o.prefix;
+    return texts;
+}
+
 kk_section_l::word_prefixes_l kk_section_l::word_prefixes(QString word) {
     word_prefixes_l out;
-    if (word.size() >= 12 && word.startsWith(QLatin1String("RESTORE_DB_"))) {
+    if (word.size() > restore_db_prefix.size() && word.startsWith(restore_db_prefix)) {
         out.restore_db = true;
-        word = word.mid(11);
+        word = word.mid(restore_db_prefix.size());
     }
-    if (word.size() >= 10) {
-        if (word.startsWith(QLatin1String("IF_ERROR_")) && !word.startsWith(QLatin1String("IF_ERROR_IF")) &&
-            !word.endsWith(QLatin1String("_NEXT"))) {
-            out.error_handler = true;
-            word = word.mid(9);
-        } else if (word.startsWith(QLatin1String("CONTINUE_"))) {
-            out.continue_on = true;
-            word = word.mid(9);
-        }
+    if (word.size() > error_prefix.size() && word.startsWith(error_prefix) &&
+        !word.startsWith(QLatin1String("IF_ERROR_IF")) && !word.endsWith(QLatin1String("_NEXT"))) {
+        out.error_handler = true;
+        word = word.mid(error_prefix.size());
+    } else if (word.size() > continue_prefix.size() && word.startsWith(continue_prefix)) {
+        out.continue_on = true;
+        word = word.mid(continue_prefix.size());
     }
-    static const struct {
-        const char* prefix;
-        const char* owner;
-    } owners[] = {{"DBO_", "DBO"}, {"LOGIN_", "LOGIN"}, {"OUT_", "OUT"}};
-    for (const auto& o : owners) {
+    for (const auto& o : owner_prefixes) {
         const QLatin1String prefix(o.prefix);
         if (word.size() > prefix.size() && word.startsWith(prefix)) {
             out.owner = o.owner;

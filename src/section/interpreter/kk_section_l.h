@@ -59,6 +59,8 @@ public:
         QString bare;
     };
     static word_prefixes_l word_prefixes(QString word);
+    // The prefixes that word_prefixes takes off, in its order.
+    static QVector<QString> word_prefix_texts_sx();
     // The statement word without the prefixes that the reader takes off it.
     static QString bare_word_s(const QString& word) { return word_prefixes(word).bare; }
     // The forms of the statement words, in the order of their table: the word and the

@@ -1,0 +1,455 @@
+// The examples of the language reference, docs/language.md, run as an author's job runs
+// them, on the test PostgreSQL server's REAL side, and each ends with the outcome the
+// reference writes beside it. How an outcome is written, and the fixture the examples
+// run in, stand in the reference itself (How the examples are checked).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "../program/kk_compile_window.h"
+#include "kk_language_reference.h"
+#include "kk_section_l.h"
+#include "kk_sql_l.h"
+#include "kk_test_db.h"
+
+namespace {
+
+using namespace kk_reference;
+
+// While the tables are being given their Outcome column, a row without one is listed as
+// not yet checked; true makes it a failure.
+const bool outcome_required = false;
+
+// What the Does cell says of a statement that runs in a program file and not in a job.
+const QString file_alone = "in a program file alone";
+// The menu row of an author's job: an INPUT job of the system permission, whose security X
+// asks for no login and refuses DBO_; a line that writes DBO_ runs under a row without the
+// mark.
+const QString job_security = "X";
+const QString dbo_prefix = "DBO_";
+// The error text with which a condition of the outcome that does not hold ends the check.
+const QString not_holding = "(the condition does not hold)";
+
+// The schemas of REAL that the examples change; what an example makes in them beyond the
+// objects found before the first one is dropped after it.
+const QStringList example_schemas = {"k_tst_r_m_zzzz", "k_tst_r_w_zzzz"};
+
+// One text of an Outcome, by its form.
+struct outcome_step {
+    enum kind_e { declaration, given, statements, condition, fails, message, file, not_run } kind;
+    QString text;
+};
+
+const struct {
+    const char* word;
+    outcome_step::kind_e kind;
+} outcome_words[] = {
+    {"given:", outcome_step::given}, {"fails:", outcome_step::fails},     {"message:", outcome_step::message},
+    {"file:", outcome_step::file},   {"not run:", outcome_step::not_run},
+};
+
+QVector<outcome_step> outcome_steps(const QStringList& texts) {
+    static const QVector<QString> declarations = kk_program_l::declaration_words_sx();
+    static const QRegularExpression declaration("^\\s*([A-Za-z][A-Za-z0-9_]*)=");
+    static const QRegularExpression statement("^\\s*([A-Za-z_][A-Za-z0-9_]*:)*\\s*[A-Za-z_][A-Za-z0-9_]*\\{");
+    QVector<outcome_step> steps;
+    for (const QString& text : texts) {
+        bool worded = false;
+        for (const auto& w : outcome_words) {
+            if (text.startsWith(QLatin1String(w.word))) {
+                steps << outcome_step{w.kind, text.mid(int(strlen(w.word))).trimmed()};
+                worded = true;
+            }
+        }
+        if (worded)
+            continue;
+        const auto m = declaration.match(text);
+        if (m.hasMatch() && declarations.contains(m.captured(1).toUpper()))
+            steps << outcome_step{outcome_step::declaration, text};
+        else if (statement.match(text).hasMatch())
+            steps << outcome_step{outcome_step::statements, text};
+        else
+            steps << outcome_step{outcome_step::condition, text};
+    }
+    return steps;
+}
+
+// The lines of the program text with the lines put in after the first PROGRAM= line, or
+// before the first BEGIN line, or at the top.
+QStringList with_lines(QStringList program, const QStringList& lines) {
+    int at = 0;
+    for (int i = 0; i < program.size(); ++i) {
+        const QString line = program.at(i).trimmed().toUpper();
+        if (line.startsWith(QLatin1String("PROGRAM="))) {
+            at = i + 1;
+            break;
+        }
+    }
+    for (int i = lines.size() - 1; i >= 0; --i)
+        program.insert(at, lines.at(i));
+    return program;
+}
+
+// The statements of the fixture's BEGIN section: the reset of the tables.
+QString fixture_reset_s(const example& fixture) {
+    QStringList statements;
+    bool in_begin = false;
+    for (const QString& line : fixture.text.split(QChar('\n'))) {
+        const QString t = line.trimmed();
+        if (t.toUpper() == "BEGIN")
+            in_begin = true;
+        else if (in_begin && t.startsWith(QChar('=')))
+            statements << t.mid(1);
+        else if (!t.isEmpty() && !t.startsWith(QChar('*')))
+            in_begin = false;
+    }
+    return statements.join(QChar('\n'));
+}
+
+// The fixture's lines without its BEGIN section, so that a row's program is the fixture's
+// items and the row's own declarations.
+QStringList fixture_declarations(const example& fixture) {
+    QStringList lines;
+    bool in_begin = false;
+    for (const QString& line : fixture.text.split(QChar('\n'))) {
+        const QString t = line.trimmed();
+        if (t.toUpper() == "BEGIN") {
+            in_begin = true;
+            continue;
+        }
+        if (in_begin && t.startsWith(QChar('=')))
+            continue;
+        in_begin = false;
+        lines << line;
+    }
+    return lines;
+}
+
+// A job's window on the test server, without a window: the context of an INPUT job of
+// the system permission, whose statements run as its INP login.
+struct job_window : kk_compile_window {
+    explicit job_window(QChar mode) : kk_compile_window(mode) {
+        kk_test_db::settings_v(z);
+        z->language = "EN";
+        z->language_system = "EN";
+        mt.set_db_soft_v(kk_test_db::product_text_s(kk_test_db::postgresql));
+        z->menu_permission = "ZZZZ";
+        z->menu_kind = "INPUT";
+        z->default_owner = "INP";
+        z->menu_security = job_security;
+        z->job_code = "TST0101010";
+        QDir().mkpath(z->get_tmp_path_s(z->path_separator));
+        // The repeat counter and the KEEP carrier, which a window makes first.
+        mt.common_counter_v();
+        z->add_da(z->common_data, new kk_data_l("!", z));
+        if (qEnvironmentVariableIsSet("KK_REFERENCE_TRACE"))
+            z->trace_switch = "1";
+    }
+    // The trace of the run, when KK_REFERENCE_TRACE asks for it.
+    QString trace_s() {
+        QFile file(kk_evaluate(top(), "_TMP").value + z->trace_file);
+        return file.open(QIODevice::ReadOnly) ? "\n" + QString::fromUtf8(file.readAll()) : QString();
+    }
+    // Runs the statements as the program's BEGIN section and commits, as the runtime does
+    // when the form waits: 0 ran, 1 failed, 9 aborted.
+    int run(const QString& text) {
+        kk_data_l* begin = section(top()->section_begin_i);
+        begin->section1_s.clear();
+        begin->section2_s = text;
+        z->error_text.clear();
+        const int result = top()->section("BEGIN", top()->section_begin_i);
+        if (mt.sql_n)
+            mt.sql_n->sql_close_v(z->commit_code, 1);
+        return result;
+    }
+    QString value_s(const QString& name) {
+        const kk_evaluation e = kk_evaluate(top(), name);
+        return e.ok ? "'" + e.value + "'" : "not valued (" + e.error + ")";
+    }
+};
+
+// The part of a condition before its first operator, for the message of one that does
+// not hold.
+QString left_side_s(const QString& condition) {
+    for (int i = 1; i < condition.size(); ++i) {
+        const QChar c = condition.at(i);
+        if (c == QChar('\'')) {
+            const int closed = condition.indexOf(QChar('\''), i + 1);
+            if (closed < 0)
+                break;
+            i = closed;
+        } else if (QString("=<>!/%,").contains(c)) {
+            return condition.left(i).trimmed();
+        }
+    }
+    return condition.trimmed();
+}
+
+// What an example's run gave: the fault (empty when the outcome holds), whether it ran,
+// why not, and how many texts of its outcome it checked.
+struct run_result {
+    QString fault;
+    QString not_run;
+    int checked = 0;
+};
+
+run_result run_in(job_window& w, const example& e, const example& fixture);
+
+// Runs the example alone in a job's window of its own.
+run_result run_example(const example& e, const example& fixture) {
+    job_window w(e.row.contains(file_alone) ? QChar('F') : QChar('J'));
+    run_result r = run_in(w, e, fixture);
+    if (!r.fault.isEmpty())
+        r.fault += w.trace_s();
+    return r;
+}
+
+run_result run_in(job_window& w, const example& e, const example& fixture) {
+    run_result r;
+    const QVector<outcome_step> steps = outcome_steps(e.outcome);
+    QStringList declarations;
+    QStringList given;
+    QString expected_failure;
+    bool failure_expected = false;
+    bool dbo = e.text.contains(dbo_prefix);
+    for (const outcome_step& s : steps) {
+        if (s.kind == outcome_step::not_run) {
+            r.not_run = s.text;
+            return r;
+        }
+        if (s.kind == outcome_step::declaration)
+            declarations << s.text;
+        if (s.kind == outcome_step::given)
+            given << s.text;
+        if (s.kind == outcome_step::fails) {
+            failure_expected = true;
+            expected_failure = s.text;
+        }
+        dbo = dbo ||
+              ((s.kind == outcome_step::statements || s.kind == outcome_step::given) && s.text.contains(dbo_prefix));
+    }
+    const QStringList program = e.kind == program_kind ? with_lines(e.text.split(QChar('\n')), declarations)
+                                                       : with_lines(fixture_declarations(fixture), declarations);
+    w.load_lines(program);
+    if (!w.fetch()) {
+        r.fault = "does not compile: " + w.z->error_text + " at " + w.z->error_location;
+        return r;
+    }
+    kk_data_l* begin = w.section(w.top()->section_begin_i);
+    const QString own_begin = begin->section1_s + begin->section2_s;
+    w.z->menu_security = dbo ? QString() : job_security;
+    if (w.run(fixture_reset_s(fixture)) != 0) {
+        r.fault = "the fixture's statements fail: " + w.z->error_text;
+        return r;
+    }
+    if (!given.isEmpty() && w.run(given.join(QString())) != 0) {
+        r.fault = "the given statements fail: " + w.z->error_text;
+        return r;
+    }
+    const int result = w.run(e.kind == program_kind ? own_begin : e.text);
+    const QString error = w.z->error_text;
+    if (failure_expected) {
+        ++r.checked;
+        if (result == 0)
+            return run_result{"runs through, not failing with `" + expected_failure + "`", {}, r.checked};
+        if (error != expected_failure)
+            return run_result{"fails with `" + error + "`, not `" + expected_failure + "`", {}, r.checked};
+    } else if (result != 0) {
+        r.fault = "fails: " + error + " at " + w.z->error_source;
+        return r;
+    }
+    for (const outcome_step& s : steps) {
+        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given || s.kind == outcome_step::fails)
+            continue;
+        if (s.kind == outcome_step::statements) {
+            if (w.run(s.text) != 0)
+                return run_result{"the outcome's `" + s.text + "` fails: " + w.z->error_text, {}, r.checked};
+            continue;
+        }
+        ++r.checked;
+        if (s.kind == outcome_step::message) {
+            const QString shown = w.top()->message_item->value_s;
+            if (shown != s.text)
+                return run_result{"shows the message `" + shown + "`, not `" + s.text + "`", {}, r.checked};
+        } else if (s.kind == outcome_step::file) {
+            const QString path = s.text.contains(QChar('/')) ? s.text : kk_evaluate(w.top(), "_TMP").value + s.text;
+            if (!QFileInfo::exists(path))
+                return run_result{"makes no file " + path, {}, r.checked};
+        } else {
+            const int held = w.run("IF_NOT{" + s.text + "}ERROR{" + not_holding + "};");
+            if (held != 0 && w.z->error_text == not_holding)
+                return run_result{
+                    "`" + s.text + "` does not hold: " + left_side_s(s.text) + " is " + w.value_s(left_side_s(s.text)),
+                    {},
+                    r.checked};
+            if (held != 0)
+                return run_result{"`" + s.text + "` cannot be valued: " + w.z->error_text, {}, r.checked};
+        }
+    }
+    return r;
+}
+
+// The objects of the schemas the examples change, "schema.name kind" each: tables, views
+// and indexes.
+QSet<QString> schema_objects(QSqlDatabase& db) {
+    QSet<QString> objects;
+    const QString schemas = "('" + example_schemas.join("','") + "')";
+    QSqlQuery q(db);
+    q.exec(
+        "SELECT table_schema, table_name, CASE table_type WHEN 'VIEW' THEN 'VIEW' ELSE 'TABLE' END FROM "
+        "information_schema.tables WHERE table_schema IN " +
+        schemas + " UNION ALL SELECT schemaname, indexname, 'INDEX' FROM pg_indexes WHERE schemaname IN " + schemas);
+    while (q.next())
+        objects.insert(q.value(0).toString() + "." + q.value(1).toString() + " " + q.value(2).toString());
+    return objects;
+}
+
+// Drops what is there beyond the objects kept: what the last example made.
+void drop_made(QSqlDatabase& db, const QSet<QString>& kept) {
+    const QSet<QString> now = schema_objects(db);
+    for (const QString& object : now) {
+        if (kept.contains(object))
+            continue;
+        const QStringList parts = object.split(QChar(' '));
+        QSqlQuery q(db);
+        q.exec("DROP " + parts.value(1) + " IF EXISTS " + parts.value(0) + " CASCADE");
+    }
+}
+
+// The examples of the reference run one by one, each alone; its faults, what could not
+// run and why, the examples without an outcome, and counts.
+struct outcome_report {
+    QStringList faults;
+    QStringList not_run;
+    QStringList unchecked;
+    int run = 0;
+    int checked = 0;
+};
+
+QString shown_s(const example& e) {
+    return QString("line %1 (%2 `%3`)").arg(e.line).arg(e.kind).arg(e.text.left(60).replace(QChar('\n'), " "));
+}
+
+outcome_report run_reference(const reference& ref) {
+    outcome_report report;
+    const example* fixture = nullptr;
+    for (const example& e : ref.examples)
+        if (e.fixture)
+            fixture = &e;
+    if (!fixture) {
+        report.faults << "no block `kx " + fixture_word + "` gives the fixture";
+        return report;
+    }
+    QSqlDatabase db = kk_test_db::open(kk_test_db::postgresql, "reference_outcomes", "k_tst_r_d_zzzz",
+                                       kk_test_db::password_s("REAL"));
+    const QSet<QString> kept = schema_objects(db);
+    for (const example& e : ref.examples) {
+        if (e.fixture || (e.kind != program_kind && !section_kinds.contains(e.kind)))
+            continue;
+        if (!e.outcome_written) {
+            report.unchecked << shown_s(e);
+            continue;
+        }
+        const run_result r = run_example(e, *fixture);
+        drop_made(db, kept);
+        if (!r.not_run.isEmpty()) {
+            report.not_run << shown_s(e) + ": " + r.not_run;
+            continue;
+        }
+        ++report.run;
+        report.checked += r.checked;
+        if (!r.fault.isEmpty())
+            report.faults << shown_s(e) + ": " + r.fault;
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("reference_outcomes");
+    return report;
+}
+
+// Every example of the reference with an outcome runs and ends with it.
+TEST(language_outcomes, every_example_ends_with_its_outcome) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const reference ref = read_reference(reference_path());
+    ASSERT_TRUE(ref.faults.isEmpty()) << kk_q(ref.faults.join("\n"));
+    ASSERT_EQ(example_tables_fault_s(), QString());
+    const outcome_report report = run_reference(ref);
+    EXPECT_TRUE(report.faults.isEmpty()) << report.faults.size() << " examples do not end with their outcome:\n"
+                                         << kk_q(report.faults.join("\n"));
+    std::cout << report.run << " examples ran, " << report.checked << " outcomes checked, " << report.not_run.size()
+              << " not run, " << report.unchecked.size() << " without an outcome\n";
+    if (!report.not_run.isEmpty())
+        std::cout << "not run:\n" << kk_q(report.not_run.join("\n")) << "\n";
+    if (outcome_required) {
+        EXPECT_TRUE(report.unchecked.isEmpty()) << "examples without an outcome:\n"
+                                                << kk_q(report.unchecked.join("\n"));
+    }
+}
+
+// The runner itself: an outcome that holds passes, and a line changed so that it no
+// longer says what the example does fails, in each form of the outcome.
+TEST(language_outcomes, an_outcome_that_does_not_hold_is_found) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const reference ref = read_reference(reference_path());
+    const example* fixture = nullptr;
+    for (const example& e : ref.examples)
+        if (e.fixture)
+            fixture = &e;
+    ASSERT_NE(fixture, nullptr) << "no block `kx fixture` in " << kk_q(reference_path());
+    ASSERT_EQ(example_tables_fault_s(), QString());
+    const struct {
+        const char* text;
+        QStringList outcome;
+        bool holds;
+    } cases[] = {
+        {"SET{A='x'};", {"A='x'"}, true},
+        {"SET{A='x'};", {"A='y'"}, false},
+        {"SET{B=A};", {"given: SET{A='1'};", "B='1'"}, true},
+        {"SET{B=A};", {"SET{A='1'};", "B='1'"}, false},  // statements after the example
+        {"SET{Q='1'};", {"WORK=Q{5}", "Q='1'"}, true},
+        {"SET{Q='1'};", {"Q='1'"}, false},  // not declared: the example fails
+        {"SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", {"N=3"}, true},
+        {"SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", {"N=2"}, false},
+        {"SQL_SET{N}{SELECT COUNT(*) FORM ?_MX?CUSTOMER};", {"N=3"}, false},  // a broken SELECT
+        {"SQL{DELETE FROM ?_MX?CUSTOMER};", {"_SQL_COUNT_123=3"}, true},
+        {"SQL{UPDATE ?_MX?CUSTOMER SET CUST_CITY='Hull'};",
+         {"SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER WHERE CUST_CITY='Hull'};", "N=3"},
+         true},
+        {"SQL{UPDATE ?_MX?CUSTOMER SET CUST_CITY='Hull' WHERE CUST_CODE='C001'};",
+         {"SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER WHERE CUST_CITY='Hull'};", "N=3"},
+         false},
+        {"DBO_SQL{DELETE FROM ?_MX?ORDERS};", {"_SQL_COUNT_123=3"}, true},  // a line that writes DBO_
+        {"ERROR{no such customer};", {"fails: no such customer"}, true},
+        {"ERROR{no such customer};", {"fails: no such code"}, false},
+        {"SET{A='x'};", {"fails: no such customer"}, false},
+        {"ERROR{no such customer};", {"A=''"}, false},
+        {"MESSAGE{saved};", {"message: saved"}, true},
+        {"MESSAGE{saved};", {"message: stored"}, false},
+        {"WRITE1_OPEN{OUT.TXT}{OT}{UTF-8,U};WRITE1{A};WRITE1_CLOSE{};", {"file: OUT.TXT"}, true},
+        {"NOP{};", {"file: OUT.TXT"}, false},
+        {"NOP{};", {"A=NO_SUCH_NAME"}, false},  // a condition that cannot be valued
+        {"NOP{};", {"A=''", "SETT{A='1'};", "A=''"}, false},
+    };
+    for (const auto& c : cases) {
+        example e{"Statement", {"X"}, c.text, 1};
+        e.outcome_written = true;
+        e.outcome = c.outcome;
+        const run_result r = run_example(e, *fixture);
+        EXPECT_EQ(r.fault.isEmpty(), c.holds) << c.text << " " << kk_q(c.outcome.join(" ")) << ": " << kk_q(r.fault);
+    }
+    // Each example starts afresh: the rows the last one deleted are back.
+    example e{"Statement", {"X"}, "SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", 1};
+    e.outcome_written = true;
+    e.outcome = QStringList{"N=3"};
+    EXPECT_EQ(run_example(e, *fixture).fault, QString());
+    e.outcome = QStringList{"not run: needs a serial line"};
+    EXPECT_EQ(run_example(e, *fixture).not_run, "needs a serial line");
+}
+
+}  // namespace
