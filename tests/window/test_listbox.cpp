@@ -421,29 +421,31 @@ TEST(listbox_keys, a_click_on_a_row_chooses_it_finishing_the_field_in_start_and_
     }
 }
 
-TEST(listbox_check, check_expressions_accept_values_and_ranges_and_name_their_syntax_errors) {
+// A refused value keeps the field open, and the message line says why: the value and
+// the expression, the comparison's own error, or the expression's syntax error.
+TEST(listbox_check, check_expressions_accept_values_and_ranges_and_a_refusal_is_told_on_the_message_line) {
     struct row {
         const char* expression;
         const char* type;
         const char* text;
         bool accepted;
-        const char* error;
+        const char* message;
     };
     const row rows[] = {
         {"(1,10),99", "+", "1", true, ""},
         {"(1,10),99", "+", "10", true, ""},
         {"(1,10),99", "+", "99", true, ""},
-        {"(1,10),99", "+", "11", false, ""},
-        {"(1,10),99", "+", "0", false, ""},
+        {"(1,10),99", "+", "11", false, "\"11\" not in((1,10),99)"},
+        {"(1,10),99", "+", "0", false, "\"0\" not in((1,10),99)"},
         {"(1,10),99", "+", "5.5", true, ""},
         {"(1,10),99", "+", "abc", false, "not numeric \"abc\""},
         {"(,5)", "-", "-3", true, ""},
-        {"(,5)", "-", "6", false, ""},
+        {"(,5)", "-", "6", false, "\"6\" not in((,5))"},
         {"(5,)", "+", "600", true, ""},
         {"(A,C)", " ", "B", true, ""},
-        {"(A,C)", " ", "D", false, ""},
+        {"(A,C)", " ", "D", false, "\"D\" not in((A,C))"},
         {"X,(A,C)", " ", "X", true, ""},
-        {"X,(A,C)", " ", "", false, ""},
+        {"X,(A,C)", " ", "", false, "\"\" not in(X,(A,C))"},
         // The separator is tested after every range, so an empty field never passes
         // what follows a range's ')' as one more value.
         {"X,(A,C)Y,Z", " ", "", false, "not space(Y)"},
@@ -458,9 +460,10 @@ TEST(listbox_check, check_expressions_accept_values_and_ranges_and_name_their_sy
         ASSERT_EQ(w.list.listbox(0, 0, 0), 1);
         ASSERT_EQ(w.list.sw, 1);
         w.list.field = r.text;
-        w.z->error_text.clear();
+        w.z->error_text = "left from before";
         EXPECT_EQ(w.list.key_down_b(Qt::Key_Enter), r.accepted) << r.expression << " " << r.text;
-        EXPECT_EQ(q(w.z->error_text), r.error) << r.expression << " " << r.text;
+        EXPECT_EQ(q(w.program.message_item->value_s), r.message) << r.expression << " " << r.text;
+        EXPECT_EQ(q(w.z->error_text), r.accepted ? "left from before" : "") << r.expression << " " << r.text;
         // Following the typed text checks the same way.
         EXPECT_EQ(w.list.position_b(), r.accepted) << r.expression << " " << r.text;
     }
