@@ -191,7 +191,8 @@ TEST(section_set_names, texts_codes_and_program_settings) {
 TEST(section_set_names, url_encode_percent_encodes_every_character_but_the_unreserved_ones) {
     const name_case cases[] = {
         {'J', nullptr, "SET{_URL_ENCODE='Brook & Sons'}", 0, 0, "", "_URL_ENCODE", "Brook%20%26%20Sons"},
-        {'J', nullptr, "SET{_URL_ENCODE='a/b?c=d#e+f'}", 0, 0, "", "_URL_ENCODE", "a%2Fb%3Fc%3Dd%23e%2Bf"},
+        {'J', nullptr, "SET{_URL_ENCODE='a/b=c#d+e'}", 0, 0, "", "_URL_ENCODE", "a%2Fb%3Dc%23d%2Be"},
+        {'J', nullptr, "SET{_URL_ENCODE=0x3F}", 0, 0, "", "_URL_ENCODE", "%3F"},
         {'J', nullptr, "SET{_URL_ENCODE='50%41%'}", 0, 0, "", "_URL_ENCODE", "50%2541%25"},
         {'J', nullptr, "SET{_URL_ENCODE='1:2'}", 0, 0, "", "_URL_ENCODE", "1%3A2"},
         {'J', nullptr, "SET{_URL_ENCODE='!*()[]@$,;'}", 0, 0, "", "_URL_ENCODE", "%21%2A%28%29%5B%5D%40%24%2C%3B"},
