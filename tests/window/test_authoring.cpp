@@ -239,8 +239,8 @@ TEST(authoring, the_guide_quotes_the_line_a_job_file_that_is_not_utf8_gets) {
     kk_test_home home;
     const QString folder = example_copy(home, "jobs", {{"SHOP010102.TXT", "PROGRAM=NOT\nFORM=Caf\xe9\n"}});
     QDir().mkpath(home.path("site/K/BINK32"));
-    const run_result r = run(new_system, {"--jobs", folder, "P", "127.0.0.9", "SHPNONE", home.path("site")},
-                             passwords_s(true));
+    const run_result r =
+        run(new_system, {"--jobs", folder, "P", "127.0.0.9", "SHPNONE", home.path("site")}, passwords_s(true));
     EXPECT_EQ(r.code, 1) << s(r.err);
     EXPECT_EQ(s(r.err), s(QString(quoted.captured(1)).replace("...", folder) + "\n"));
 }

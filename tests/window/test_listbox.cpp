@@ -18,6 +18,7 @@
 
 #include "kk_click_window.h"
 #include "kk_data_l.h"
+#include "kk_form_window.h"
 #include "kk_listbox2_l.h"
 #include "kk_listbox_l.h"
 #include "kk_program_l.h"
@@ -467,6 +468,31 @@ TEST(listbox_check, check_expressions_accept_values_and_ranges_and_a_refusal_is_
         // Following the typed text checks the same way.
         EXPECT_EQ(w.list.position_b(), r.accepted) << r.expression << " " << r.text;
     }
+}
+
+// In a form, Enter on a value outside the check's ranges keeps the field open with the
+// value and the check on the message line; the next key gives the line back, and a
+// value inside, typed into the last cell, finishes the field by itself.
+TEST(listbox_check, in_a_form_a_value_out_of_range_keeps_its_field_and_the_message_line_says_why) {
+    kk_form_home h;
+    kxmenu_l* w = h.open({h.program("RANGE.TXT", {"PROGRAM=NOT", "DATA=QTY{3,0,+}{(1,99),500}", "DATA=NOTE{5}",
+                                                   "FORM=@@@ @@@@@"})});
+    ASSERT_FALSE(w->closed_b()) << q(h.z->error_text);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; }));
+    kk_program_l* p = h.top();
+    ASSERT_EQ(q(p->current_item_n->name_s), "QTY");
+    QTest::keyClicks(w, "150");
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(q(p->current_item_n->name_s), "QTY");
+    EXPECT_EQ(q(p->message_item->value_s), "\"150\" not in((1,99),500)");
+    QTest::keyClick(w, Qt::Key_Home);
+    EXPECT_EQ(q(p->message_item->value_s), "");
+    QTest::keyClicks(w, "500");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->current_item_n->name_s == "NOTE"; }));
+    p->find_index_i = 0;
+    ASSERT_TRUE(p->find_name_b("QTY", p->da_data_n));
+    EXPECT_EQ(q(p->found_item_n->value_s), "500");
 }
 
 TEST(listbox_select, select_lists_take_one_or_two_columns_from_the_server) {
