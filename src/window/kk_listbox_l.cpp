@@ -190,8 +190,15 @@ bool kk_listbox_l::key_down_b(int key) {
     }
     if (columns_i < 0)
         return false;
-    if (columns_i == 0)
-        return check_b();
+    if (columns_i == 0) {
+        // Only what this check finds is its reason; a text left from before stays.
+        const QString kept = z_p->error_text;
+        z_p->error_text.clear();
+        if (!check_b())
+            return refused_b();
+        z_p->error_text = kept;
+        return true;
+    }
     const int rows = entry_rows_i();
     if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
         if (rows == 0)
@@ -274,6 +281,17 @@ bool kk_listbox_l::position_b() {
 
 bool kk_listbox_l::refuse_b(QString text) {
     z_p->error_text = text;
+    return false;
+}
+
+// The field stays open on a value the check expression refuses; the message line says
+// so in red until the next key, as it does for a character the type refuses, so that
+// the person knows why Enter does nothing.
+bool kk_listbox_l::refused_b() {
+    if (z_p->error_text.isEmpty())
+        z_p->error_text = "\"" + field_text_s() + "\" not in(" + check_text_s.chopped(1) + ")";
+    if (kk_program_l* p = program_n(); p && p->keyboard_n)
+        p->keyboard_n->display_err();
     return false;
 }
 

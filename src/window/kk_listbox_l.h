@@ -39,6 +39,9 @@ public:
     // is 0 or Key_Down.
     bool set_b(int key);
     bool check_b();
+    // Shows why the check expression refused the field's text (its own syntax error, or
+    // the value and the expression) on the message line; always false.
+    bool refused_b();
     bool check_word_b(kk_zz_l* holder, QString delimiters);
     void mouseRelease_v(int row);
 

@@ -185,6 +185,25 @@ TEST(section_set_names, texts_codes_and_program_settings) {
     });
 }
 
+// _URL_ENCODE makes a value safe in any part of an address: every byte of its UTF-8
+// but the unreserved characters is %XX, so a value with & or = keeps a query string
+// whole; _URL_DECODE gives the value back.
+TEST(section_set_names, url_encode_percent_encodes_every_character_but_the_unreserved_ones) {
+    const name_case cases[] = {
+        {'J', nullptr, "SET{_URL_ENCODE='Brook & Sons'}", 0, 0, "", "_URL_ENCODE", "Brook%20%26%20Sons"},
+        {'J', nullptr, "SET{_URL_ENCODE='a/b=c#d+e'}", 0, 0, "", "_URL_ENCODE", "a%2Fb%3Dc%23d%2Be"},
+        {'J', nullptr, "SET{_URL_ENCODE=0x3F}", 0, 0, "", "_URL_ENCODE", "%3F"},
+        {'J', nullptr, "SET{_URL_ENCODE='50%41%'}", 0, 0, "", "_URL_ENCODE", "50%2541%25"},
+        {'J', nullptr, "SET{_URL_ENCODE='1:2'}", 0, 0, "", "_URL_ENCODE", "1%3A2"},
+        {'J', nullptr, "SET{_URL_ENCODE='!*()[]@$,;'}", 0, 0, "", "_URL_ENCODE", "%21%2A%28%29%5B%5D%40%24%2C%3B"},
+        {'J', nullptr, "SET{_URL_ENCODE='\u00e9\u6771'}", 0, 0, "", "_URL_ENCODE", "%C3%A9%E6%9D%B1"},
+        {'J', nullptr, "SET{_URL_ENCODE='Az09-._~'}", 0, 0, "", "_URL_ENCODE", "Az09-._~"},
+        {'J', nullptr, "SET{_URL_ENCODE=''}", 0, 0, "", "_URL_ENCODE", ""},
+        {'J', nullptr, "SET{_URL_ENCODE='q=a&b/c'};SET{_URL_DECODE=_URL_ENCODE}", 0, 0, "", "_URL_DECODE", "q=a&b/c"},
+    };
+    run_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
 TEST(section_set_names, environment_switch_obeys_its_jobs_and_trace_only_turns) {
     // The statement environment lasts until the section ends, so each case reads it
     // inside. The run started on TEST: REAL is not reachable.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -223,6 +224,25 @@ TEST(authoring, the_set_up_command_refuses_a_jobs_folder_it_would_load_in_part) 
             }
         }
     }
+}
+
+// The guide quotes what the set-up command prints for a job file that is not UTF-8:
+// the one line, word for word, with the folder where it writes "...".
+TEST(authoring, the_guide_quotes_the_line_a_job_file_that_is_not_utf8_gets) {
+    QFile guide(root_dir + "/docs/authoring.md");
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll()).replace('\n', ' ');
+    const int at = text.indexOf("A job file that is not UTF-8 is refused");
+    ASSERT_GE(at, 0);
+    const QRegularExpressionMatch quoted = QRegularExpression("`([^`]*not a UTF-8 text)`").match(text, at);
+    ASSERT_TRUE(quoted.hasMatch());
+    kk_test_home home;
+    const QString folder = example_copy(home, "jobs", {{"SHOP010102.TXT", "PROGRAM=NOT\nFORM=Caf\xe9\n"}});
+    QDir().mkpath(home.path("site/K/BINK32"));
+    const run_result r =
+        run(new_system, {"--jobs", folder, "P", "127.0.0.9", "SHPNONE", home.path("site")}, passwords_s(true));
+    EXPECT_EQ(r.code, 1) << s(r.err);
+    EXPECT_EQ(s(r.err), s(QString(quoted.captured(1)).replace("...", folder) + "\n"));
 }
 
 namespace {

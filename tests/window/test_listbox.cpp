@@ -18,6 +18,7 @@
 
 #include "kk_click_window.h"
 #include "kk_data_l.h"
+#include "kk_form_window.h"
 #include "kk_listbox2_l.h"
 #include "kk_listbox_l.h"
 #include "kk_program_l.h"
@@ -421,29 +422,31 @@ TEST(listbox_keys, a_click_on_a_row_chooses_it_finishing_the_field_in_start_and_
     }
 }
 
-TEST(listbox_check, check_expressions_accept_values_and_ranges_and_name_their_syntax_errors) {
+// A refused value keeps the field open, and the message line says why: the value and
+// the expression, the comparison's own error, or the expression's syntax error.
+TEST(listbox_check, check_expressions_accept_values_and_ranges_and_a_refusal_is_told_on_the_message_line) {
     struct row {
         const char* expression;
         const char* type;
         const char* text;
         bool accepted;
-        const char* error;
+        const char* message;
     };
     const row rows[] = {
         {"(1,10),99", "+", "1", true, ""},
         {"(1,10),99", "+", "10", true, ""},
         {"(1,10),99", "+", "99", true, ""},
-        {"(1,10),99", "+", "11", false, ""},
-        {"(1,10),99", "+", "0", false, ""},
+        {"(1,10),99", "+", "11", false, "\"11\" not in((1,10),99)"},
+        {"(1,10),99", "+", "0", false, "\"0\" not in((1,10),99)"},
         {"(1,10),99", "+", "5.5", true, ""},
         {"(1,10),99", "+", "abc", false, "not numeric \"abc\""},
         {"(,5)", "-", "-3", true, ""},
-        {"(,5)", "-", "6", false, ""},
+        {"(,5)", "-", "6", false, "\"6\" not in((,5))"},
         {"(5,)", "+", "600", true, ""},
         {"(A,C)", " ", "B", true, ""},
-        {"(A,C)", " ", "D", false, ""},
+        {"(A,C)", " ", "D", false, "\"D\" not in((A,C))"},
         {"X,(A,C)", " ", "X", true, ""},
-        {"X,(A,C)", " ", "", false, ""},
+        {"X,(A,C)", " ", "", false, "\"\" not in(X,(A,C))"},
         // The separator is tested after every range, so an empty field never passes
         // what follows a range's ')' as one more value.
         {"X,(A,C)Y,Z", " ", "", false, "not space(Y)"},
@@ -458,12 +461,38 @@ TEST(listbox_check, check_expressions_accept_values_and_ranges_and_name_their_sy
         ASSERT_EQ(w.list.listbox(0, 0, 0), 1);
         ASSERT_EQ(w.list.sw, 1);
         w.list.field = r.text;
-        w.z->error_text.clear();
+        w.z->error_text = "left from before";
         EXPECT_EQ(w.list.key_down_b(Qt::Key_Enter), r.accepted) << r.expression << " " << r.text;
-        EXPECT_EQ(q(w.z->error_text), r.error) << r.expression << " " << r.text;
+        EXPECT_EQ(q(w.program.message_item->value_s), r.message) << r.expression << " " << r.text;
+        EXPECT_EQ(q(w.z->error_text), r.accepted ? "left from before" : "") << r.expression << " " << r.text;
         // Following the typed text checks the same way.
         EXPECT_EQ(w.list.position_b(), r.accepted) << r.expression << " " << r.text;
     }
+}
+
+// In a form, Enter on a value outside the check's ranges keeps the field open with the
+// value and the check on the message line; the next key gives the line back, and a
+// value inside, typed into the last cell, finishes the field by itself.
+TEST(listbox_check, in_a_form_a_value_out_of_range_keeps_its_field_and_the_message_line_says_why) {
+    kk_form_home h;
+    kxmenu_l* w = h.open({h.program("RANGE.TXT", {"PROGRAM=NOT", "DATA=QTY{3,0,+}{(1,99),500}", "DATA=NOTE{5}",
+                                                   "FORM=@@@ @@@@@"})});
+    ASSERT_FALSE(w->closed_b()) << q(h.z->error_text);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; }));
+    kk_program_l* p = h.top();
+    ASSERT_EQ(q(p->current_item_n->name_s), "QTY");
+    QTest::keyClicks(w, "150");
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(q(p->current_item_n->name_s), "QTY");
+    EXPECT_EQ(q(p->message_item->value_s), "\"150\" not in((1,99),500)");
+    QTest::keyClick(w, Qt::Key_Home);
+    EXPECT_EQ(q(p->message_item->value_s), "");
+    QTest::keyClicks(w, "500");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->current_item_n->name_s == "NOTE"; }));
+    p->find_index_i = 0;
+    ASSERT_TRUE(p->find_name_b("QTY", p->da_data_n));
+    EXPECT_EQ(q(p->found_item_n->value_s), "500");
 }
 
 TEST(listbox_select, select_lists_take_one_or_two_columns_from_the_server) {

@@ -133,7 +133,10 @@ QString find_string_last_not(set_call& c) {
 QString upper(set_call& c) { return c.z->upper_s(c.v); }
 QString lower(set_call& c) { return c.z->lower_s(c.v); }
 QString url_decode(set_call& c) { return c.z->url_decode_s(c.v, c.p->url_code_s); }
-QString url_encode(set_call& c) { return c.z->url_encode_s(c.v, c.p->url_code_s); }
+// A value for a part of an address, such as a query value: its UTF-8 bytes, each but
+// the unreserved letters, digits and - . _ ~ as %XX, so that & = / ? # + and % in the
+// value stay data. (@URL_ENCODE reads a whole address instead.)
+QString url_encode(set_call& c) { return QString::fromLatin1(c.v.toUtf8().toPercentEncoding()); }
 QString itself(set_call& c) { return c.v; }
 QString arg(set_call& c) { return c.z->arg_set_s(c.v); }
 QString code(set_call& c) { return c.v.isEmpty() ? QString("1") : QString::number(c.z->kind_code(c.v.at(0))); }
