@@ -693,6 +693,8 @@ struct played_download {
 
 played_download download(client_side& c, const played_server& server) {
     write_file(c.local("GOT.BIN"), old_content);
+    // The played server closes after its end block: a download that ends well keeps this.
+    c.z->error_text = "before";
     c.z->server_port = server.port();
     const int result = c.mt.socket_n->client("SERVER_GET", "TMP", "GOT.BIN", &c.mt);
     return {result, c.z->error_text, file_bytes(c.local("GOT.BIN"))};
@@ -750,6 +752,7 @@ void held_up_v(double pause_s, bool whole) {
         const played_download got = download(c, server);
         if (whole) {
             EXPECT_EQ(got.result, 0) << got.error.toStdString();
+            EXPECT_EQ(got.error, QString("before"));
             EXPECT_EQ(got.file, k.data);
             EXPECT_EQ(server.heard(),
                       c.request("SERVER_GET", "TMP", "GOT.BIN") + QByteArray(int(blocks.size()) - 1, '0'));
@@ -791,6 +794,7 @@ TEST(DevServerPeer, BlockSplitAtAnyOffsetIsStoredWhole) {
         KK_REQUIRE_PEER(*server.peer);
         const played_download got = download(c, server);
         EXPECT_EQ(got.result, 0) << got.error.toStdString();
+        EXPECT_EQ(got.error, QString("before"));
         EXPECT_TRUE(got.file == data) << got.file.size() << " bytes stored of " << data.size();
         EXPECT_EQ(server.heard(), c.request("SERVER_GET", "TMP", "GOT.BIN") + QByteArray(1025, '0'));
     }
