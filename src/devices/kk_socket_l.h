@@ -94,8 +94,9 @@ private:
     bool wait_b(int milliseconds, std::function<bool()> done);
     // One block or answer of the server: 0 with the bytes, 1 failed (error text set).
     int block_i(QTcpSocket* socket, QByteArray* block);
-    // Appends what has come of a block, and what more comes while it is short and the
-    // stream is not quiet for a poll: 0, or 1 more than a block (error text set).
+    // Appends what has come of a block, and what more comes while it is short, more than
+    // the good status byte alone, and the stream is not quiet for a poll: 0, or 1 more
+    // than a block (error text set).
     int gather_i(QTcpSocket* socket, QByteArray* block);
     // The server's error text of a refused answer or block; "bad block (" + word + ")"
     // where its bytes are no UTF-8 text.
