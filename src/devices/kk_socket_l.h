@@ -92,14 +92,18 @@ private:
     // on the bound. The slots end the loop at once, so done is looked at on every
     // event of the socket.
     bool wait_b(int milliseconds, std::function<bool()> done);
-    // One block of the server, or with answer one answer: 0 with the bytes, 1 failed
-    // (error text set).
-    int block_i(QTcpSocket* socket, QByteArray* block, bool answer);
+    // One block or answer of the server: 0 with the bytes, 1 failed (error text set).
+    int block_i(QTcpSocket* socket, QByteArray* block);
+    // Appends what has come of a block, and what more comes while it is short, more than
+    // the good status byte alone, and the stream is not quiet for a poll: 0, or 1 more
+    // than a block (error text set).
+    int gather_i(QTcpSocket* socket, QByteArray* block);
     // The server's error text of a refused answer or block; "bad block (" + word + ")"
     // where its bytes are no UTF-8 text.
     QString server_text_s(QByteArray answer);
-    // The end block of a download is the end only when nothing follows it: 0, or 1 failed.
-    int end_i(QTcpSocket* socket);
+    // The end block "0" of a download is the end only when nothing follows it: 0 the end,
+    // 1 failed, 2 it was the status byte of the block now gathered whole in block.
+    int end_i(QTcpSocket* socket, QByteArray* block, bool after_short);
     // The rest of a conversation once the request line is written.
     int conversation_i(QTcpSocket* socket, QString word, QString path2);
     QEventLoop* loop_n = nullptr;

@@ -78,29 +78,34 @@ QString kk_socket_l::server_text_s(QByteArray answer) {
 // A block that TCP splits is gathered whole: it has ended when its 1025 bytes are in
 // or the stream has been quiet for the context's quiet time, a poll of the wait, so
 // that a segment sent again after a loss still belongs to its block.
-int kk_socket_l::block_i(QTcpSocket* socket, QByteArray* block, bool answer) {
+int kk_socket_l::block_i(QTcpSocket* socket, QByteArray* block) {
     block->clear();
     auto more = [this, socket] { return socket->bytesAvailable() > 0 || sw_error != 0; };
     if (!wait_b(z_p->server_wait_ms, more)) {
         z_p->error_text = "time out (" + word_s + ")";
         return 1;
     }
+    if (gather_i(socket, block) != 0)
+        return 1;
+    // A peer that closes after its last answer has still answered.
+    if (block->isEmpty())
+        return 1;
+    return 0;
+}
+
+int kk_socket_l::gather_i(QTcpSocket* socket, QByteArray* block) {
+    auto more = [this, socket] { return socket->bytesAvailable() > 0 || sw_error != 0; };
     while (socket->bytesAvailable() > 0) {
         block->append(socket->read(block_limit + 1 - block->size()));
         if (block->size() > block_limit || (block->size() == block_limit && socket->bytesAvailable() > 0)) {
             z_p->error_text = "bad block (" + word_s + ")";
             return 1;
         }
-        // A good answer is the one byte: the peer sends nothing more until it has the next
-        // block, so an upload need not wait a poll for each of its blocks.
-        if (answer && *block == QByteArray(1, good))
-            break;
-        if (block->size() == block_limit || !wait_b(z_p->server_quiet_ms, more))
+        // The good status byte alone is a good answer, after which the peer sends nothing
+        // until it has the next block, or a download's end block, which end_i watches.
+        if (*block == QByteArray(1, good) || block->size() == block_limit || !wait_b(z_p->server_quiet_ms, more))
             break;
     }
-    // A peer that closes after its last answer has still answered.
-    if (block->isEmpty())
-        return 1;
     return 0;
 }
 
@@ -148,7 +153,7 @@ int kk_socket_l::client(QString word, QString path1, QString path2, kk_z_mt_l* z
 int kk_socket_l::conversation_i(QTcpSocket* socket, QString word, QString path2) {
     if (word != "SERVER_GET") {
         QByteArray answer;
-        if (block_i(socket, &answer, true) != 0)
+        if (block_i(socket, &answer) != 0)
             return 1;
         if (!good_b(answer)) {
             z_p->error_text = server_text_s(answer);
@@ -163,7 +168,7 @@ int kk_socket_l::conversation_i(QTcpSocket* socket, QString word, QString path2)
         sw_event = 0;
         socket->write(("9" + z_p->error_text).toUtf8());
         QByteArray answer;
-        if (block_i(socket, &answer, true) != 0)
+        if (block_i(socket, &answer) != 0)
             return 1;
         return -1;
     }
@@ -198,7 +203,7 @@ int kk_socket_l::read(QTcpSocket* socket, QString path) {
         sw_event = 0;
         socket->write(block);
         QByteArray answer;
-        if (block_i(socket, &answer, true) != 0)
+        if (block_i(socket, &answer) != 0)
             return 1;
         if (!good_b(answer)) {
             z_p->error_text = server_text_s(answer);
@@ -210,22 +215,33 @@ int kk_socket_l::read(QTcpSocket* socket, QString path) {
 }
 
 // A status byte that came alone, the rest of its block held up by the network, looks
-// like the end block: what follows it is that rest. The server has ended when it closes
-// the connection, or when it stays quiet for a further poll.
-int kk_socket_l::end_i(QTcpSocket* socket) {
-    const QString said = z_p->error_text;
-    wait_b(z_p->server_quiet_ms, [this, socket] { return socket->bytesAvailable() > 0 || sw_error != 0; });
-    if (socket->bytesAvailable() > 0) {
-        z_p->error_text = "bad block (" + word_s + ")";
-        return 1;
+// like the end block: what follows it is that rest. After a short block only the end
+// block may come, so whatever comes within a poll is refused. Anywhere else a rest that
+// comes within a poll is gathered into its block, and one that comes in the poll after
+// is refused as a block held up too long. The server's close ends the watch at once:
+// nothing it sent comes after its close.
+int kk_socket_l::end_i(QTcpSocket* socket, QByteArray* block, bool after_short) {
+    auto more = [this, socket] { return socket->bytesAvailable() > 0 || sw_error != 0; };
+    const int polls = after_short ? 1 : 2;
+    for (int poll = 0; poll < polls; ++poll) {
+        wait_b(z_p->server_quiet_ms, more);
+        if (socket->bytesAvailable() > 0) {
+            if (after_short || poll > 0) {
+                z_p->error_text = "bad block (" + word_s + ")";
+                return 1;
+            }
+            return gather_i(socket, block) != 0 ? 1 : 2;
+        }
+        if (sw_error != 0)
+            return socket->error() == QAbstractSocket::RemoteHostClosedError ? 0 : 1;
     }
-    if (sw_error != 0 && socket->error() != QAbstractSocket::RemoteHostClosedError)
-        return 1;
-    z_p->error_text = said;
     return 0;
 }
 
 int kk_socket_l::write(QTcpSocket* socket, QString path) {
+    // The close of a server that has sent its end block writes the socket's words, which
+    // a download that ends well does not keep.
+    const QString found = z_p->error_text;
     QFile file;
     std::unique_ptr<kk_staged_file_l> staged;
     bool created = false;
@@ -235,7 +251,7 @@ int kk_socket_l::write(QTcpSocket* socket, QString path) {
     bool after_short = false;
     for (;;) {
         QByteArray block;
-        if (block_i(socket, &block, false) != 0) {
+        if (block_i(socket, &block) != 0) {
             result = 1;
             break;
         }
@@ -262,8 +278,11 @@ int kk_socket_l::write(QTcpSocket* socket, QString path) {
             created = true;
         }
         if (block.size() == 1) {
-            result = end_i(socket);
-            break;
+            const int watched = end_i(socket, &block, after_short);
+            if (watched != 2) {
+                result = watched;
+                break;
+            }
         }
         after_short = block.size() < block_limit;
         const QByteArray data = block.mid(1);
@@ -290,5 +309,7 @@ int kk_socket_l::write(QTcpSocket* socket, QString path) {
         if (result != 0 && !staged)
             z_p->delete_file_b(path, "");
     }
+    if (result == 0)
+        z_p->error_text = found;
     return result;
 }

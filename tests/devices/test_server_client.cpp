@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -140,6 +142,30 @@ QStringList names_in(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// The polls of quiet of poll_ms that the client waits out while the object lives: each
+// is the bound of a wait that ran out, since a wait that the server's data or close ends
+// stops its bound. A coarse timer may end a bound a little early; the wait then waits
+// out the rest of that poll on a short bound of its own, which is no further poll.
+class polls_waited_out : public QObject {
+public:
+    explicit polls_waited_out(int poll_ms) : poll_ms_(poll_ms) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~polls_waited_out() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* bound = qobject_cast<QTimer*>(watched);
+        if (event->type() == QEvent::Timer && bound && bound->interval() > poll_ms_ / 2)
+            ++count;
+        return false;
+    }
+
+private:
+    int poll_ms_;
+};
+
 }  // namespace
 
 TEST(DevServerClient, RequestLineIsCheckCodeAndBodyWithNothingBetween) {
@@ -213,6 +239,57 @@ TEST(DevServerClient, BlockThatTcpSplitsIsReadAsOne) {
     EXPECT_EQ(file_bytes(c.local("SPLIT.BIN")), data);
     EXPECT_EQ(server.heard.size(), 2u);
     EXPECT_TRUE(server.unexpected.isEmpty());
+}
+
+// A download ends at the server's close, after which nothing the server sent can come,
+// or else on the quiet after its end block: one poll where it follows a short block, which
+// only the end block may follow, and two where it could be the status byte of a block
+// whose rest is held up. A short block waits out one poll for its rest. A download that
+// ends well leaves the error text as it found it.
+TEST(DevServerClient, DownloadEndsAtTheServersCloseOrOnTheQuietAfterItsEndBlock) {
+    struct Case {
+        const char* name;
+        QByteArray data;
+        bool closes;  // the server closes the connection after its end block
+        int polls;
+    };
+    const QByteArray full(1024, 'f');
+    const Case cases[] = {
+        {"a short block, the server stays", "abc", false, 2},  // the short block's, the end block's
+        {"a full block, the server stays", full, false, 2},    // the end block's two
+        {"nothing, the server stays", "", false, 2},           // the end block's two
+        {"a short block, the server closes", "abc", true, 1},  // the short block's
+        {"a full block, the server closes", full, true, 0},    // none: the close ends the watch
+        {"nothing, the server closes", "", true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        client_side c;
+        // A close comes well within a poll of the real length, also on a busy machine.
+        if (k.closes)
+            c.z->server_quiet_ms = c.run_quiet_ms;
+        c.z->error_text = "before";
+        std::vector<QByteArray> blocks;
+        for (int at = 0; at < k.data.size(); at += 1024)
+            blocks.push_back(block(k.data.mid(at, 1024)));
+        std::vector<step> steps = {{request_size(c, "SERVER_GET", "TMP", "END.BIN"), {}}};
+        for (const QByteArray& b : blocks) {
+            steps.back().reply = {b};
+            steps.push_back({1, {}});
+        }
+        steps.back().reply = {block("")};
+        if (k.closes)
+            steps.back().reply.push_back("");
+        stand_in server(steps);
+        server.split_ms = 0;
+        const polls_waited_out polls(c.z->server_quiet_ms);
+        EXPECT_EQ(c.client(server, "SERVER_GET", "TMP", "END.BIN"), 0);
+        EXPECT_EQ(polls.count, k.polls);
+        EXPECT_EQ(c.z->error_text, QString("before"));
+        EXPECT_EQ(file_bytes(c.local("END.BIN")), k.data);
+        EXPECT_EQ(server.heard.size(), steps.size());
+        EXPECT_TRUE(server.unexpected.isEmpty());
+    }
 }
 
 // A download that fails half way leaves a file that stood at the name byte for byte, with
@@ -616,6 +693,8 @@ struct played_download {
 
 played_download download(client_side& c, const played_server& server) {
     write_file(c.local("GOT.BIN"), old_content);
+    // The played server closes after its end block: a download that ends well keeps this.
+    c.z->error_text = "before";
     c.z->server_port = server.port();
     const int result = c.mt.socket_n->client("SERVER_GET", "TMP", "GOT.BIN", &c.mt);
     return {result, c.z->error_text, file_bytes(c.local("GOT.BIN"))};
@@ -673,6 +752,7 @@ void held_up_v(double pause_s, bool whole) {
         const played_download got = download(c, server);
         if (whole) {
             EXPECT_EQ(got.result, 0) << got.error.toStdString();
+            EXPECT_EQ(got.error, QString("before"));
             EXPECT_EQ(got.file, k.data);
             EXPECT_EQ(server.heard(),
                       c.request("SERVER_GET", "TMP", "GOT.BIN") + QByteArray(int(blocks.size()) - 1, '0'));
@@ -714,6 +794,7 @@ TEST(DevServerPeer, BlockSplitAtAnyOffsetIsStoredWhole) {
         KK_REQUIRE_PEER(*server.peer);
         const played_download got = download(c, server);
         EXPECT_EQ(got.result, 0) << got.error.toStdString();
+        EXPECT_EQ(got.error, QString("before"));
         EXPECT_TRUE(got.file == data) << got.file.size() << " bytes stored of " << data.size();
         EXPECT_EQ(server.heard(), c.request("SERVER_GET", "TMP", "GOT.BIN") + QByteArray(1025, '0'));
     }
