@@ -158,8 +158,7 @@ QString json_decoded_s(QStringView text) {
 }  // namespace
 
 kk_xml_json_l::kk_xml_json_l(kk_z_l* z, QString text, int kind)
-    : values_n(new s_l), found_n(new i_l), keys_n(new s_l), names_n(new s_l), z_p(z), text_s(text),
-      kind_i(kind) {}
+    : values_n(new s_l), found_n(new i_l), keys_n(new s_l), names_n(new s_l), z_p(z), text_s(text), kind_i(kind) {}
 
 kk_xml_json_l::~kk_xml_json_l() {
     delete values_n;
@@ -210,7 +209,19 @@ int kk_xml_json_l::xml_json_run() {
             if (position_i >= text_s.size())
                 continue;
         }
-        const QChar c = text_s.at(position_i);
+        QChar c = text_s.at(position_i);
+        if (kind_i == xml_kind) {
+            // A line end reaches the scanner as LF, be it CR LF, a lone CR or LF, as an XML
+            // processor passes it on; a CR written as "&#13;" is decoded later and stays.
+            const bool after_return = sw_return;
+            sw_return = c == QChar('\r');
+            if (c == QChar('\n') && after_return) {
+                ++position_i;
+                continue;
+            }
+            if (sw_return)
+                c = QChar('\n');
+        }
         if (c.unicode() == 9) {
             ++position_i;
             continue;
@@ -234,232 +245,300 @@ void kk_xml_json_l::append_v(QChar c) {
 }
 
 int kk_xml_json_l::xml_i(QChar c) {
-    if (markup_b(c))
-        return go_on;
+    using step = int (kk_xml_json_l::*)(QChar);
+    // In the order of the state numbers.
+    static const step steps[] = {
+        &kk_xml_json_l::xml_outside_i,   &kk_xml_json_l::xml_name_i,       &kk_xml_json_l::xml_tag_end_i,
+        &kk_xml_json_l::xml_attribute_i, &kk_xml_json_l::xml_attr_value_i, &kk_xml_json_l::xml_value_i,
+        &kk_xml_json_l::xml_inner_tag_i, &kk_xml_json_l::xml_end_tag_i,    &kk_xml_json_l::markup_i,
+        &kk_xml_json_l::comment_i,       &kk_xml_json_l::cdata_i,          &kk_xml_json_l::instruction_i,
+        &kk_xml_json_l::declaration_i,
+    };
+    return (this->*steps[state_i])(c);
+}
+
+// Outside the elements of interest only '<' changes the state. A double quote there is
+// text: an attribute value holds no '<', so nothing there needs the quotes, and a lone
+// quote would hide every tag after it.
+int kk_xml_json_l::xml_outside_i(QChar c) {
+    if (c == QChar('<'))
+        state_i = state_name;
+    return go_on;
+}
+
+int kk_xml_json_l::xml_name_i(QChar c) {
     // "<!" and "<?" open no element but a comment, a CDATA section, an instruction or a
     // declaration, whose text holds no tags: scanned as tags and content, its '<' and
     // quotes would lose the elements after it.
-    const bool tag_opens = (state_i == state_name && name_s.isEmpty() && !sw_quote) || state_i == state_inner_tag;
-    if (tag_opens && (c == QChar('!') || c == QChar('?'))) {
-        sw_markup_content = state_i == state_inner_tag ? 1 : 0;
-        if (sw_markup_content && depth_i > 1)
-            value_s.append(QChar('<')).append(c);
-        markup_s.clear();
-        markup_brackets_i = 0;
-        state_i = c == QChar('!') ? state_markup : state_instruction;
+    if (name_s.isEmpty() && !sw_quote && (c == QChar('!') || c == QChar('?')))
+        return markup_start_i(c, 0);
+    if (tag_quoted_b(c) || c == QChar('<'))
         return go_on;
-    }
-    // Quotes delimit attribute values inside tags. In text a double quote is text:
-    // toggling there would drop a leading quoted word of a captured element, and a
-    // lone one would hide every tag after it. Outside the elements of interest only
-    // '<' changes the state, and an attribute value holds no '<', so nothing there
-    // needs the quotes.
-    const bool text = state_i == state_outside || state_i == state_tag_end || state_i == state_value ||
-                         state_i == state_inner_tag;
-    if (c == QChar('"') && !text)
-        sw_quote ^= 1;
-    if (sw_quote && !text) {
-        append_v(c);
-        return go_on;
-    }
-    // Inside a tag a line break is white space as a blank is; kept, it would become
-    // part of the name and the element would be missed.
-    if ((c == QChar('\n') || c == QChar('\r')) &&
-        (state_i == state_name || state_i == state_attribute || state_i == state_attr_value ||
-         state_i == state_end_tag))
-        c = QChar(' ');
-    if (state_i == state_tag_end) {
-        if (c == QChar(' '))
-            return go_on;
-        state_i = state_value;
-    }
-    if (state_i == state_inner_tag) {
-        if (c == QChar(' '))
-            return go_on;
-        if (c == QChar('/')) {
-            if (depth_i >= 1)
-                --depth_i;
-            if (depth_i < 1) {
-                state_i = state_end_tag;
-                return go_on;
-            }
-        } else {
-            ++depth_i;
-        }
-        // Markup nested in the captured element stays in its value.
-        state_i = state_value;
-        value_s.append(QChar('<'));
-    }
-    if (c == QChar('<')) {
-        if (state_i == state_outside)
-            state_i = state_name;
-        else if (state_i == state_value)
-            state_i = state_inner_tag;
-        else if (state_i != state_name)
-            append_v(c);
-        return go_on;
-    }
-    if (capture_depth_i != -1 && capture_depth_i < depth_i) {
-        // An empty element inside the content ("<br/>") has no end tag to lower the
-        // depth: left raised, the captured element would never end.
-        if (c == QChar('>') && value_s.endsWith(QChar('/')))
-            --depth_i;
-        append_v(c);
-        return go_on;
-    }
     if (c == QChar(' ')) {
-        if (state_i == state_name) {
-            if (key_b()) {
-                state_i = state_attribute;
-                depth_i = 1;
-                capture_depth_i = 1;
-                attribute_s.clear();
-            } else {
-                capture_depth_i = -1;
-                state_i = state_outside;
-            }
-        } else if (state_i == state_attr_value) {
-            value_b(attribute_index_i);
+        if (key_b()) {
             state_i = state_attribute;
-        } else if (state_i == state_end_tag) {
-            // "</B >" closes B: a name holds no blank.
-            return go_on;
-        }
-        append_v(c);
-        return go_on;
-    }
-    if (c == QChar('=')) {
-        if (state_i == state_attribute) {
-            key2_v();
-            state_i = state_attr_value;
-            value_s.append(c);
+            depth_i = 1;
+            capture_depth_i = 1;
+            attribute_s = c;
         } else {
-            append_v(c);
-        }
-        return go_on;
-    }
-    if (c == QChar('>')) {
-        if (state_i == state_name) {
-            // An empty element ("<B/>") is the target's value, empty: skipped, the
-            // record would take the next element of that name from the record after.
-            const bool empty_element = name_s.endsWith(QChar('/'));
-            if (empty_element)
-                name_s.chop(1);
-            if (!key_b()) {
-                state_i = state_outside;
-            } else if (empty_element) {
-                state_i = state_outside;
-                if (value_b(name_index_i))
-                    return record_done;
-            } else {
-                depth_i = 1;
-                capture_depth_i = 1;
-                state_i = state_tag_end;
-            }
-        } else if (state_i == state_attribute || state_i == state_attr_value) {
-            const bool empty_element = state_i == state_attribute ? attribute_s.endsWith(QChar('/'))
-                                                                  : value_s.endsWith(QChar('/'));
-            if (state_i == state_attr_value) {
-                if (empty_element)
-                    value_s.chop(1);
-                value_b(attribute_index_i);
-            }
-            attribute_s.clear();
-            if (empty_element) {
-                depth_i = 0;
-                capture_depth_i = -1;
-                state_i = state_outside;
-                if (value_b(name_index_i))
-                    return record_done;
-            } else {
-                state_i = state_value;
-            }
-        } else if (state_i == state_end_tag) {
             capture_depth_i = -1;
             state_i = state_outside;
-            if (!key_end_b()) {
-                // The element is given up: its text must not run into the next one's.
-                value_s.clear();
-                cdata_value_s.clear();
-                sw_cdata = 0;
-                z_p->error_text = "not e <" + last_name_s + ">!=</" + end_decoded_s + ">";
-                return failed;
-            }
-            if (value_b(name_index_i))
-                return record_done;
-        } else {
-            append_v(c);
         }
         return go_on;
     }
-    append_v(c);
+    if (c != QChar('>')) {
+        name_s.append(c);
+        return go_on;
+    }
+    // An empty element ("<B/>") is the target's value, empty: skipped, the record would
+    // take the next element of that name from the record after.
+    const bool empty_element = name_s.endsWith(QChar('/'));
+    if (empty_element)
+        name_s.chop(1);
+    const bool found = key_b();
+    if (found && !empty_element) {
+        depth_i = 1;
+        capture_depth_i = 1;
+        state_i = state_tag_end;
+        return go_on;
+    }
+    state_i = state_outside;
+    return found && value_b(name_index_i) ? record_done : go_on;
+}
+
+// The blanks before the content are skipped; its first other character is content.
+int kk_xml_json_l::xml_tag_end_i(QChar c) {
+    if (c == QChar(' '))
+        return go_on;
+    state_i = state_value;
+    return xml_value_i(c);
+}
+
+int kk_xml_json_l::xml_attribute_i(QChar c) {
+    if (tag_quoted_b(c))
+        return go_on;
+    if (c == QChar('=')) {
+        key2_v();
+        state_i = state_attr_value;
+        value_s.append(c);
+        return go_on;
+    }
+    if (c == QChar('>'))
+        return start_tag_end_i(attribute_s.endsWith(QChar('/')));
+    attribute_s.append(c);
+    return go_on;
+}
+
+int kk_xml_json_l::xml_attr_value_i(QChar c) {
+    if (tag_quoted_b(c))
+        return go_on;
+    if (c == QChar(' ')) {
+        value_b(attribute_index_i);
+        state_i = state_attribute;
+        attribute_s.append(c);
+        return go_on;
+    }
+    if (c != QChar('>')) {
+        value_s.append(c);
+        return go_on;
+    }
+    const bool empty_element = value_s.endsWith(QChar('/'));
+    if (empty_element)
+        value_s.chop(1);
+    value_b(attribute_index_i);
+    return start_tag_end_i(empty_element);
+}
+
+// In the content a double quote is text: toggling there would drop a leading quoted
+// word of a captured element. Markup nested in it stays in the value as written.
+int kk_xml_json_l::xml_value_i(QChar c) {
+    if (c == QChar('<')) {
+        state_i = state_inner_tag;
+        return go_on;
+    }
+    // An empty element inside the content ("<br/>") has no end tag to lower the depth:
+    // left raised, the captured element would never end.
+    if (c == QChar('>') && capture_depth_i != -1 && capture_depth_i < depth_i && value_s.endsWith(QChar('/')))
+        --depth_i;
+    value_s.append(c);
+    return go_on;
+}
+
+int kk_xml_json_l::xml_inner_tag_i(QChar c) {
+    if (c == QChar('!') || c == QChar('?'))
+        return markup_start_i(c, 1);
+    if (c == QChar(' '))
+        return go_on;
+    if (c == QChar('/')) {
+        if (depth_i >= 1)
+            --depth_i;
+        if (depth_i < 1) {
+            state_i = state_end_tag;
+            return go_on;
+        }
+    } else {
+        ++depth_i;
+    }
+    state_i = state_value;
+    value_s.append(QChar('<'));
+    return xml_value_i(c);
+}
+
+int kk_xml_json_l::xml_end_tag_i(QChar c) {
+    // "</B >" closes B: a name holds no blank.
+    if (tag_quoted_b(c) || c == QChar(' '))
+        return go_on;
+    if (c != QChar('>')) {
+        end_name_s.append(c);
+        return go_on;
+    }
+    capture_depth_i = -1;
+    state_i = state_outside;
+    if (!key_end_b()) {
+        // The element is given up: its text must not run into the next one's.
+        value_s.clear();
+        cdata_value_s.clear();
+        sw_cdata = 0;
+        z_p->error_text = "not e <" + last_name_s + ">!=</" + end_decoded_s + ">";
+        return failed;
+    }
+    return value_b(name_index_i) ? record_done : go_on;
+}
+
+// Inside a tag quotes delimit attribute values: a character between them goes to the
+// state's text as it is. Outside them a line end is white space as a blank is; kept, it
+// would become part of the name and the element would be missed. True when the
+// character was taken.
+bool kk_xml_json_l::tag_quoted_b(QChar& c) {
+    if (c == QChar('"'))
+        sw_quote ^= 1;
+    if (sw_quote) {
+        append_v(c);
+        return true;
+    }
+    if (c == QChar('\n'))
+        c = QChar(' ');
+    return false;
+}
+
+// The '>' of a matched start tag with attributes. An empty element ends here with its
+// target's value, empty.
+int kk_xml_json_l::start_tag_end_i(bool empty_element) {
+    attribute_s.clear();
+    if (!empty_element) {
+        state_i = state_value;
+        return go_on;
+    }
+    depth_i = 0;
+    capture_depth_i = -1;
+    state_i = state_outside;
+    return value_b(name_index_i) ? record_done : go_on;
+}
+
+// "<!" or "<?" after a '<' outside the elements of interest (content 0) or in the
+// captured element's content (1).
+int kk_xml_json_l::markup_start_i(QChar c, int content) {
+    sw_markup_content = content;
+    if (sw_markup_content && depth_i > 1)
+        value_s.append(QChar('<')).append(c);
+    markup_s.clear();
+    markup_brackets_i = 0;
+    state_i = c == QChar('!') ? state_markup : state_instruction;
     return go_on;
 }
 
 // The characters of a comment, CDATA section, instruction or declaration. In the
 // captured element's own content a CDATA section's text is text, as written, and the
 // rest is left out; in markup nested in it all of it stays as written, as that markup
-// does; outside it all of it is passed over.
-bool kk_xml_json_l::markup_b(QChar c) {
-    if (state_i < state_markup)
-        return false;
+// does; outside it all of it is passed over. True in the element's own content.
+bool kk_xml_json_l::markup_own_b(QChar c) {
     const bool nested = sw_markup_content && depth_i > 1;
     if (nested)
         value_s.append(c);
-    const auto declaration_ends = [this](QChar d) {
-        if (d == QChar('['))
-            ++markup_brackets_i;
-        else if (d == QChar(']'))
-            --markup_brackets_i;
-        return d == QChar('>') && markup_brackets_i <= 0;
-    };
-    if (state_i == state_markup) {
-        markup_s.append(c);
-        const QLatin1String comment("--");
-        const QLatin1String cdata("[CDATA[");
-        if (markup_s == comment) {
-            state_i = state_comment;
-        } else if (markup_s == cdata) {
-            state_i = state_cdata;
-            if (sw_markup_content && !nested) {
-                cdata_value_s += replace_s(value_s);
-                value_s.clear();
-                sw_cdata = 1;
-            }
-        } else if (!comment.startsWith(markup_s) && !cdata.startsWith(markup_s)) {
-            state_i = state_declaration;
-            for (const QChar d : markup_s)
-                if (declaration_ends(d)) {
-                    markup_end_v();
-                    return true;
-                }
-        } else {
-            return true;
-        }
+    return sw_markup_content && !nested;
+}
+
+// What follows "<!" tells a comment and a CDATA section from a declaration.
+int kk_xml_json_l::markup_i(QChar c) {
+    const bool own = markup_own_b(c);
+    markup_s.append(c);
+    const QLatin1String comment("--");
+    const QLatin1String cdata("[CDATA[");
+    if (markup_s == comment) {
+        state_i = state_comment;
         markup_s.clear();
-        return true;
+    } else if (markup_s == cdata) {
+        state_i = state_cdata;
+        markup_s.clear();
+        if (own) {
+            cdata_value_s += replace_s(value_s);
+            value_s.clear();
+            sw_cdata = 1;
+        }
+    } else if (!comment.startsWith(markup_s) && !cdata.startsWith(markup_s)) {
+        // What was read of a declaration counts toward its end.
+        state_i = state_declaration;
+        const QString read = markup_s;
+        markup_s.clear();
+        for (const QChar d : read)
+            if (declaration_ends_b(d)) {
+                markup_end_v();
+                break;
+            }
     }
-    if (state_i == state_declaration) {
-        if (declaration_ends(c))
-            markup_end_v();
-        return true;
-    }
-    // The text before the closing '>' that ends each of the others.
-    const QLatin1String close = state_i == state_comment ? QLatin1String("--")
-                                : state_i == state_cdata ? QLatin1String("]]")
-                                                         : QLatin1String("?");
-    if (c == QChar('>') && markup_s.endsWith(close)) {
-        if (state_i == state_cdata && sw_markup_content && !nested)
+    return go_on;
+}
+
+int kk_xml_json_l::comment_i(QChar c) {
+    markup_own_b(c);
+    markup_closes_b(c, QLatin1String("--"));
+    return go_on;
+}
+
+int kk_xml_json_l::cdata_i(QChar c) {
+    const bool own = markup_own_b(c);
+    if (markup_closes_b(c, QLatin1String("]]"))) {
+        if (own)
             cdata_value_s.chop(2);
+    } else if (own) {
+        cdata_value_s.append(c);
+    }
+    return go_on;
+}
+
+int kk_xml_json_l::instruction_i(QChar c) {
+    markup_own_b(c);
+    markup_closes_b(c, QLatin1String("?"));
+    return go_on;
+}
+
+int kk_xml_json_l::declaration_i(QChar c) {
+    markup_own_b(c);
+    if (declaration_ends_b(c))
+        markup_end_v();
+    return go_on;
+}
+
+// A comment, CDATA section or instruction ends at a '>' after the text close; its last
+// two characters are kept to see it. True when it ended.
+bool kk_xml_json_l::markup_closes_b(QChar c, QLatin1String close) {
+    if (c == QChar('>') && markup_s.endsWith(close)) {
         markup_end_v();
         return true;
     }
     if (markup_s.size() == 2)
         markup_s.remove(0, 1);
     markup_s.append(c);
-    if (state_i == state_cdata && sw_markup_content && !nested)
-        cdata_value_s.append(c);
-    return true;
+    return false;
+}
+
+// A declaration ends at a '>' outside the brackets of a document type's internal subset.
+bool kk_xml_json_l::declaration_ends_b(QChar c) {
+    if (c == QChar('['))
+        ++markup_brackets_i;
+    else if (c == QChar(']'))
+        --markup_brackets_i;
+    return c == QChar('>') && markup_brackets_i <= 0;
 }
 
 void kk_xml_json_l::markup_end_v() {
@@ -475,6 +554,7 @@ void kk_xml_json_l::markup_end_v() {
         state_i = state_value;
 }
 
+// What the states share: white space, quotes and escapes, and the brackets.
 int kk_xml_json_l::json_i(QChar c) {
     // Line breaks between the parts of a document are white space like the blank:
     // kept, they would run into the next key and no key of a laid-out document
@@ -518,41 +598,55 @@ int kk_xml_json_l::json_i(QChar c) {
         name_index_i = -1;
         return value_b(index) ? record_done : go_on;
     }
+    if (state_i == state_value)
+        return json_value_i(c);
+    return state_i == state_name ? json_key_i(c) : json_outside_i(c);
+}
+
+int kk_xml_json_l::json_outside_i(QChar c) {
+    if (c == QChar('{'))
+        state_i = state_name;
+    else if (c == QChar(']'))
+        --depth_i;
+    return go_on;
+}
+
+int kk_xml_json_l::json_key_i(QChar c) {
+    if (c == QChar(':')) {
+        state_i = state_value;
+        capture_depth_i = key_b() ? depth_i : -1;
+        return go_on;
+    }
+    if (c == QChar(',') || c == QChar('}') || c == QChar('{'))
+        return go_on;
+    if (c == QChar(']'))
+        --depth_i;
+    name_s.append(c);
+    return go_on;
+}
+
+int kk_xml_json_l::json_value_i(QChar c) {
     // The keys of an object and the objects of an array under a key that is not read
     // are looked at: a web service's answer holds its records so.
-    if ((c == QChar('{') || c == QChar('[')) && state_i == state_value && capture_depth_i == -1) {
+    if ((c == QChar('{') || c == QChar('[')) && capture_depth_i == -1) {
         entered_levels_n.append(nest_i - 1);
         state_i = c == QChar('{') ? state_name : state_outside;
         return go_on;
     }
-    if (c == QChar(':')) {
-        if (state_i == state_name) {
-            state_i = state_value;
-            capture_depth_i = key_b() ? depth_i : -1;
-        }
-        return go_on;
-    }
     if (c == QChar(',') || c == QChar('}')) {
-        if (state_i == state_value) {
-            if (c == QChar('}')) {
-                --depth_i;
-                state_i = state_outside;
-            } else {
-                state_i = state_name;
-            }
-            if (value_b(name_index_i))
-                return record_done;
-        }
-        return go_on;
-    }
-    if (c == QChar('{')) {
-        if (state_i == state_outside)
+        if (c == QChar('}')) {
+            --depth_i;
+            state_i = state_outside;
+        } else {
             state_i = state_name;
-        return go_on;
+        }
+        return value_b(name_index_i) ? record_done : go_on;
     }
+    if (c == QChar(':') || c == QChar('{'))
+        return go_on;
     if (c == QChar(']'))
         --depth_i;
-    append_v(c);
+    value_s.append(c);
     return go_on;
 }
 

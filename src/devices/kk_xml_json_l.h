@@ -21,20 +21,21 @@ public:
     kk_xml_json_l(const kk_xml_json_l&) = delete;
     kk_xml_json_l& operator=(const kk_xml_json_l&) = delete;
 
-    // The scanner's states; XML uses all of them, JSON 0, 1 and 5.
-    const int state_outside = 0;     // XML: waits for '<'; JSON: waits for '{'
-    const int state_name = 1;        // a start-tag name; a key
-    const int state_tag_end = 2;     // after '>' of a matched start tag: blanks skipped
-    const int state_attribute = 3;   // the attribute part of a matched start tag
-    const int state_attr_value = 4;  // an attribute value, from its '='
-    const int state_value = 5;       // the content of the captured element; a value
-    const int state_inner_tag = 6;   // a '<' inside the content
-    const int state_end_tag = 7;     // the end-tag name of the captured element
-    const int state_markup = 8;      // after "<!": a comment, a CDATA section or a declaration
-    const int state_comment = 9;     // "<!--" up to "-->"
-    const int state_cdata = 10;      // "<![CDATA[" up to "]]>"
-    const int state_instruction = 11;  // "<?" up to "?>"
-    const int state_declaration = 12;  // any other "<!", the document type, up to its '>'
+    // The scanner's states, each read by the function named beside it: XML uses all of
+    // them, JSON 0, 1 and 5. xml_i calls its function by the state's number.
+    const int state_outside = 0;       // XML: waits for '<' (xml_outside_i); JSON: waits for '{' (json_outside_i)
+    const int state_name = 1;          // a start-tag name (xml_name_i); a key (json_key_i)
+    const int state_tag_end = 2;       // after '>' of a matched start tag: blanks skipped (xml_tag_end_i)
+    const int state_attribute = 3;     // the attribute part of a matched start tag (xml_attribute_i)
+    const int state_attr_value = 4;    // an attribute value, from its '=' (xml_attr_value_i)
+    const int state_value = 5;         // the content of the captured element (xml_value_i); a value (json_value_i)
+    const int state_inner_tag = 6;     // a '<' inside the content (xml_inner_tag_i)
+    const int state_end_tag = 7;       // the end-tag name of the captured element (xml_end_tag_i)
+    const int state_markup = 8;        // after "<!": a comment, a CDATA section or a declaration (markup_i)
+    const int state_comment = 9;       // "<!--" up to "-->" (comment_i)
+    const int state_cdata = 10;        // "<![CDATA[" up to "]]>" (cdata_i)
+    const int state_instruction = 11;  // "<?" up to "?>" (instruction_i)
+    const int state_declaration = 12;  // any other "<!", the document type, up to its '>' (declaration_i)
 
     // Registers a target data name: its match key is the part after its first '.'
     // in upper case (for JSON between double quotes, as JSON keys keep them).
@@ -93,12 +94,36 @@ public:
     // with that section's text as written; sw_cdata once a section was read.
     QString cdata_value_s;
     int sw_cdata = 0;
+    // XML: the last character read was a CR, so an LF right after it is the same line end.
+    int sw_return = 0;
 
 private:
     // One character; -1 go on, 0 a record is complete, 1 an error.
     int xml_i(QChar c);
+    int xml_outside_i(QChar c);
+    int xml_name_i(QChar c);
+    int xml_tag_end_i(QChar c);
+    int xml_attribute_i(QChar c);
+    int xml_attr_value_i(QChar c);
+    int xml_value_i(QChar c);
+    int xml_inner_tag_i(QChar c);
+    int xml_end_tag_i(QChar c);
+    int markup_i(QChar c);
+    int comment_i(QChar c);
+    int cdata_i(QChar c);
+    int instruction_i(QChar c);
+    int declaration_i(QChar c);
     int json_i(QChar c);
-    bool markup_b(QChar c);
+    int json_outside_i(QChar c);
+    int json_key_i(QChar c);
+    int json_value_i(QChar c);
+    // The steps the states share.
+    bool tag_quoted_b(QChar& c);
+    int start_tag_end_i(bool empty_element);
+    int markup_start_i(QChar c, int content);
+    bool markup_own_b(QChar c);
+    bool markup_closes_b(QChar c, QLatin1String close);
+    bool declaration_ends_b(QChar c);
     void markup_end_v();
     void quoted_run_v();
     void append_v(QChar c);

@@ -24,14 +24,12 @@ struct outcome {
     QStringList records;
     QString items;
     QStringList errors;
-    bool operator==(const outcome& o) const {
-        return records == o.records && items == o.items && errors == o.errors;
-    }
+    bool operator==(const outcome& o) const { return records == o.records && items == o.items && errors == o.errors; }
 };
 
 void PrintTo(const outcome& o, std::ostream* os) {
-    *os << "records [" << o.records.join(" / ").toStdString() << "] items [" << o.items.toStdString()
-        << "] errors [" << o.errors.join(" / ").toStdString() << "]";
+    *os << "records [" << o.records.join(" / ").toStdString() << "] items [" << o.items.toStdString() << "] errors ["
+        << o.errors.join(" / ").toStdString() << "]";
 }
 
 outcome read_pieces(kk_z_l* z, int kind, QStringList pieces, QStringList targets) {
@@ -127,6 +125,13 @@ const std::vector<reader_case>& reader_cases() {
          "<B><D><!-- </B> --><![CDATA[</B>]]><?p </B>?></D></B>", {"W.B"},
          {{"W.B=<D><!-- </B> --><![CDATA[</B>]]><?p </B>?></D>"},
           "W.B=<D><!-- </B> --><![CDATA[</B>]]><?p </B>?></D>", {}}},
+        {"line ends in the text are read as LF", xml, "<B>a\r\nb\rc\n\r\r\nd\r</B><B><D>\r\n</D>\r</B>", {"W.B"},
+         {{"W.B=a\nb\nc\n\n\nd\n", "W.B=<D>\n</D>\n"}, "W.B=<D>\n</D>\n", {}}},
+        {"line ends in CDATA and attribute values are read as LF", xml,
+         "<B id=\"1\r\n2\r3\"><![CDATA[e\r\nf\rg\r]]></B>", {"W.", "W.B"},
+         {{"W.==\"1\n2\n3\"|W.B=e\nf\ng\n"}, "W.==\"1\n2\n3\"|W.B=e\nf\ng\n", {}}},
+        {"a character reference to CR stays a CR", xml, "<B>x&#13;&#10;y&#xD;\r\n</B>", {"W.B"},
+         {{"W.B=x\r\ny\r\n"}, "W.B=x\r\ny\r\n", {}}},
         {"numeric character references", xml, "<B>&#x6771;&#x4eac; &#26481;&#x1F600;&#65;</B>", {"W.B"},
          {{"W.B=東京 東😀A"}, "W.B=東京 東😀A", {}}},
         {"a reference decodes once", xml, "<B>&amp;lt; &#38;lt; &amp;#65; &#x26;amp;</B>", {"W.B"},
@@ -175,6 +180,9 @@ const std::vector<reader_case>& reader_cases() {
         {"empty objects and arrays under keys not read", json,
          R"({"meta":{},"list":[],"data":{"x":{},"y":[{}]},"name":"z"})", {"W.NAME"},
          {{"W.NAME=z"}, "W.NAME=z", {}}},
+        {"a key of the same name inside the object of a key not read is a record of its own", json,
+         R"([{"name":"Alice","company":{"name":"Acme"}},{"name":"Bob"}])", {"W.NAME"},
+         {{"W.NAME=Alice", "W.NAME=Acme", "W.NAME=Bob"}, "W.NAME=Bob", {}}},
         {"records in objects in an array", json, R"({"data":[{"user":{"name":"a"}},{"user":{"name":"b"}}]})",
          {"W.NAME"}, {{"W.NAME=a", "W.NAME=b"}, "W.NAME=b", {}}},
         {"an object or array that is read stays raw", json,
@@ -201,8 +209,7 @@ TEST(DevXmlJson, EverySplitPointGivesWhatTheWholeDocumentGives) {
     for (const reader_case& c : reader_cases()) {
         for (int at = 1; at < c.document.size(); ++at) {
             SCOPED_TRACE(QString("%1, split at %2").arg(c.name).arg(at).toStdString());
-            EXPECT_EQ(read_pieces(home.z, c.kind, {c.document.left(at), c.document.mid(at)}, c.targets),
-                      c.expected);
+            EXPECT_EQ(read_pieces(home.z, c.kind, {c.document.left(at), c.document.mid(at)}, c.targets), c.expected);
         }
     }
 }
@@ -310,6 +317,8 @@ TEST(DevXmlJson, DocumentsPythonAndXmllintWriteGiveTheirRecords) {
 
     const QString first = "W.NAME=" + peer_name + "|W.CODE=" + peer_code;
     const outcome records{{first, "W.NAME=two|W.CODE=2"}, "W.CODE=2|W.NAME=two", {}};
+    const outcome lint_records{
+        {"W.NAME=東京 a<b & \"c\" 😀|W.CODE=x&y", "W.NAME=two|W.CODE=2"}, "W.CODE=2|W.NAME=two", {}};
     const struct {
         const char* writer;
         int kind;
@@ -319,12 +328,21 @@ TEST(DevXmlJson, DocumentsPythonAndXmllintWriteGiveTheirRecords) {
         {"json.dumps", json, python_documents.at(0).toString(), records},
         {"json.dumps with indent", json, python_documents.at(1).toString(), records},
         {"ElementTree in ASCII", xml, python_documents.at(2).toString(), records},
-        {"xmllint --encode ASCII", xml, QString::fromLatin1(ascii.out),
-         {{"W.NAME=東京 a<b & \"c\" 😀|W.CODE=x&y", "W.NAME=two|W.CODE=2"}, "W.CODE=2|W.NAME=two", {}}},
+        // As a copy on Windows holds them: an XML reader reads either line end as LF.
+        {"ElementTree in ASCII, copied with CR LF line ends", xml,
+         python_documents.at(2).toString().replace("\n", "\r\n"), records},
+        {"xmllint --encode ASCII", xml, QString::fromLatin1(ascii.out), lint_records},
+        {"xmllint --encode ASCII, copied with CR line ends", xml, QString::fromLatin1(ascii.out).replace('\n', '\r'),
+         lint_records},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.writer) + " wrote " + c.document.toStdString());
-        EXPECT_EQ(read_pieces(home.z, c.kind, {c.document}, {"W.NAME", "W.CODE"}), c.expected);
-        EXPECT_EQ(read_pieces(home.z, c.kind, pieces_of(c.document, 3), {"W.NAME", "W.CODE"}), c.expected);
+        for (int size = 1; size <= c.document.size(); ++size) {
+            SCOPED_TRACE(QString("in pieces of %1").arg(size).toStdString());
+            const outcome read = read_pieces(home.z, c.kind, pieces_of(c.document, size), {"W.NAME", "W.CODE"});
+            EXPECT_EQ(read, c.expected);
+            if (!(read == c.expected))
+                break;
+        }
     }
 }

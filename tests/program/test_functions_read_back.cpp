@@ -22,7 +22,7 @@ struct value_row {
 };
 
 // Kinds, blanks, dates, leading zeros, markup, quotes, backslashes, control characters,
-// line ends and characters beyond ASCII.
+// line ends, U+FFFE and U+FFFF, and characters beyond ASCII.
 const std::vector<value_row>& value_rows() {
     static const std::vector<value_row> rows = {
         {"PLAIN", "", "abc", false},
@@ -33,6 +33,7 @@ const std::vector<value_row>& value_rows() {
         {"BACKSLASHES", "", "a\\b\\\\c/d\\", false},
         {"CONTROLS", "", QString("a") + QChar(0) + "b\x01\x08\x0b\x0c\x1f" + QChar(0x7f) + "c", false},
         {"LINES", "", "tab\tline\nend\r\nreturn\r", false},
+        {"NONCHARACTERS", "", QString("a") + QChar(0xFFFE) + "b" + QChar(0xFFFF) + "c", false},
         {"JAPANESE", "", "東京 ｱ ü €", false},
         {"BEYOND", "", "😀𠀋", false},
         {"NUMBER", "+", "5", true},
@@ -53,13 +54,13 @@ QJsonValue json_read_back(const value_row& r) {
     return r.number ? QJsonValue(r.value.toDouble()) : QJsonValue(r.value);
 }
 
-// What an XML reader gives for the value: without the control characters XML cannot
-// carry, line ends as LF; in an attribute TAB and LF are blanks (XML's normalisation of
-// attribute values).
+// What an XML reader gives for the value: without the control characters, U+FFFE and
+// U+FFFF, which XML cannot carry, line ends as LF; in an attribute TAB and LF are blanks
+// (XML's normalisation of attribute values).
 QString xml_read_back_s(QString value, bool attribute) {
     QString kept;
     for (const QChar c : value)
-        if (c.unicode() >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+        if ((c.unicode() >= 0x20 && c.unicode() < 0xFFFE) || c == '\t' || c == '\n' || c == '\r')
             kept += c;
     kept.replace("\r\n", "\n").replace('\r', '\n');
     if (attribute)

@@ -181,13 +181,14 @@ const built_in_row built_in_rows[] = {
 
 QString capital_s(kk_z_l* z, const QString& text) { return z->upper_s(text.left(1)) + z->lower_s(text.mid(1)); }
 
-// The control characters other than TAB, LF and CR are left out: XML 1.0 cannot carry
-// them, not even as references, and a parser refuses the whole document for one.
+// The control characters other than TAB, LF and CR, and U+FFFE and U+FFFF, are left
+// out: XML 1.0 cannot carry them, not even as references, and a parser refuses the whole
+// document for one.
 QString xml_value_s(const QString& text, bool attribute) {
     QString value;
     value.reserve(text.size());
     for (const QChar c : text)
-        if (c.unicode() >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+        if ((c.unicode() >= 0x20 && c.unicode() < 0xFFFE) || c == '\t' || c == '\n' || c == '\r')
             value += c;
     value.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
     if (attribute)
