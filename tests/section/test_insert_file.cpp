@@ -147,8 +147,9 @@ TEST(insertfile_batches, date_fields_are_plain_literals_in_a_values_list) {
         ASSERT_EQ(w.run("DBO_INSERT_FILE{T_I16,IN.TXT,UTF-8,K,D,T}"), 0) << s(w.z->error_text);
         const QStringList inserts = driver.lines("exec INSERT");
         ASSERT_EQ(inserts.size(), 1);
-        EXPECT_EQ(s(inserts.at(0)), "exec INSERT INTO T_I16(K,D,T)\nVALUES('K1','2026-12-15','2026-12-15 10:30:00.123'),"
-                                    "\n('K2',NULL,NULL)");
+        EXPECT_EQ(s(inserts.at(0)),
+                  "exec INSERT INTO T_I16(K,D,T)\nVALUES('K1','2026-12-15','2026-12-15 10:30:00.123'),"
+                  "\n('K2',NULL,NULL)");
     }
 }
 
