@@ -230,6 +230,8 @@ int main(int argc, char** argv) {
     current.reset();
 
     std::printf("\n");
+    // INSERT_FILE's least share of the multi-row rate, on each server.
+    const double aim = 0.6;
     for (const auto& server : servers) {
         const auto rate = [&](const char* way) {
             const auto found = reporter.seconds.find(std::string(way) + "/" + server.name);
@@ -250,12 +252,12 @@ int main(int argc, char** argv) {
             std::printf(" %s not available: %s", bulk_word(server.product), missing.toUtf8().constData());
         std::printf("\n");
         if (file > 0.0 && multi > 0.0) {
-            std::printf("%-10s INSERT_FILE at %.2f times the multi-row rate (aim: at least 0.50)\n", server.name,
-                        file / multi);
+            std::printf("%-10s INSERT_FILE at %.2f times the multi-row rate (aim: at least %.2f)\n", server.name,
+                        file / multi, aim);
             char figure[96];
             std::snprintf(figure, sizeof figure, "%.0f rows/s (multi-row %.0f rows/s)", file, multi);
-            kk_bench_row(std::string("insert_file/") + server.name, figure, file / multi, "at least 0.50",
-                         file / multi >= 0.5);
+            kk_bench_row(std::string("insert_file/") + server.name, figure, file / multi, "at least 0.60",
+                         file / multi >= aim);
         }
         if (bulk_rate > 0.0 && multi > 0.0)
             std::printf("%-10s the bulk load at %.2f times the multi-row rate\n", server.name, bulk_rate / multi);

@@ -37,8 +37,11 @@ namespace {
 
 // Characters decoded at a time. The stream decodes (code page, byte-order mark, line
 // ends of text mode) and the lines are cut here: the stream's own line read copies a
-// long line between its buffers several times over.
-const int chunk_chars = 64 * 1024;
+// long line between its buffers several times over. One piece is at most what the
+// stream decodes from one fill of its buffer (16,384 bytes): a larger read makes it
+// gather several fills in a growing text first, blocks large enough to be given back
+// to the system and touched afresh on every piece.
+const int chunk_chars = 16 * 1024;
 
 }  // namespace
 

@@ -522,7 +522,7 @@ TEST(LineReader, ReadsLinesUntilTheEnd) {
         {"UTF-8 mark wins", QByteArray::fromHex("efbbbf") + "x\n", "SJIS", {"x"}},
         {"UTF-16 mark wins", QByteArray::fromHex("fffe226f0a00"), "EUC-JP",
          {QString::fromUtf8("漢")}},
-        // The reader decodes 65,536 characters at a time.
+        // The reader decodes 16,384 characters at a time, so that 65,536 ends a piece too.
         {"a line longer than what is decoded at once", QByteArray(200000, 'x') + "\nend", "UTF-8",
          {QString(200000, 'x'), "end"}},
         {"CR LF astride two pieces", QByteArray(65535, 'a') + "\r\nb\r\n", "UTF-8", {QString(65535, 'a'), "b"}},

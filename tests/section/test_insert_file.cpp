@@ -135,6 +135,24 @@ TEST(insertfile_batches, character_fields_are_literals_as_the_product_reads_them
     }
 }
 
+// In a VALUES list every value takes its column's type, so a date goes as the plain
+// character literal of its display form and an empty one as NULL, with no cast.
+TEST(insertfile_batches, date_fields_are_plain_literals_in_a_values_list) {
+    for (const char* product : {"P15", "MRDB10"}) {
+        SCOPED_TRACE(product);
+        kk_section_window w(1, product);
+        kk_recording_driver driver(w.z);
+        driver.exec_answers = {catalogue({"K", "VARCHAR", "D", "DATE", "T", "TIMESTAMP"})};
+        write_file(w.home.path("K/TMP/IN.TXT"), "K1\t20261215\t20261215103000123\nK2\t\t\n");
+        ASSERT_EQ(w.run("DBO_INSERT_FILE{T_I16,IN.TXT,UTF-8,K,D,T}"), 0) << s(w.z->error_text);
+        const QStringList inserts = driver.lines("exec INSERT");
+        ASSERT_EQ(inserts.size(), 1);
+        EXPECT_EQ(s(inserts.at(0)),
+                  "exec INSERT INTO T_I16(K,D,T)\nVALUES('K1','2026-12-15','2026-12-15 10:30:00.123'),"
+                  "\n('K2',NULL,NULL)");
+    }
+}
+
 TEST(insertfile_batches, refusals_before_any_row) {
     struct refusal_case {
         const char* text;

@@ -21,7 +21,6 @@ const int column_width = 7;
 struct load_column {
     QString name;  // empty: its field of the file is passed over
     QChar letter;
-    QString type;
     int length = 0;
 };
 
@@ -145,7 +144,6 @@ struct kk_section_l::insert_load_l {
     QString next_prefix;           // before every other row
     QString row_tail;              // after every row
     int most = batch_rows;
-    bool casts_dates = false;
     bool backslashes = false;
     QString national;
     QString path;
@@ -203,8 +201,7 @@ bool kk_section_l::insert_file_columns_b(insert_load_l& load, const QString& nam
                 result_i = 5;
                 return false;
             }
-            column.type = catalogue.at(at + 1);
-            const QString letter = z_p->type_s(column.type);
+            const QString letter = z_p->type_s(catalogue.at(at + 1));
             if (!letter.isEmpty())
                 column.letter = letter.at(0);
             column.length = catalogue.value(at + 2).toInt();
@@ -249,7 +246,6 @@ void kk_section_l::insert_file_batch_texts_v(insert_load_l& load) {
                              .replace(QChar('*'), z_p->system_code + z_p->environment.left(1));
     load.head = "INSERT INTO " + load.table + "(" + load.name_text + ")" + z_p->new_line_s();
     load.most = z_p->db_kind == QChar('F') ? 1 : batch_rows;
-    load.casts_dates = z_p->db_kind == QChar('P');
     // PostgreSQL plans a chain of SELECTs many times slower than the same rows as one
     // VALUES list, which it resolves against the target columns; MariaDB reads both.
     const bool values_list = z_p->db_kind == QChar('P') || z_p->db_kind == QChar('L');
@@ -353,18 +349,12 @@ QString kk_section_l::insert_file_values_s(const insert_load_l& load, const s_l&
                 return "not numeric (" + column.name + ")";
             batch += number.isEmpty() ? zero : number;
         } else if (letter == QChar('E')) {
-            if (load.casts_dates)
-                batch += QStringLiteral("CAST(");
-            // No server takes a blank for a date: an empty field is no date at all.
+            // No server takes a blank for a date: an empty field is no date at all. The
+            // literal needs no cast: in a VALUES list each value takes its column's type.
             if (value.isEmpty())
                 batch += null;
             else
                 append_literal(batch, z_p->date_time_edit_s(value, 2), load.backslashes);
-            if (load.casts_dates) {
-                batch += QStringLiteral(" AS ");
-                batch += column.type;
-                batch += QChar(')');
-            }
         } else {
             if (column.length > 0 && value.size() > column.length)
                 return "over length (" + column.name + ")";
