@@ -1,16 +1,15 @@
 // Markers in the section text of a field's declaration, typed into a real window: they
 // give the values the fields hold when the statements run, as the bare names of the
-// same statements do, in a program file and in a job, in NOT and INPUT forms, with and
-// without a FORM= line; and the value guard of SET in BEGIN, which a NOT program has
-// not.
+// same statements do, in a program file and in a job, with and without a FORM= line;
+// and the value guard of SET in BEGIN, which a NOT program has not.
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "kk_data_l.h"
-#include "kk_paint_l.h"
-#include "kk_paint_list_l.h"
 #include "kk_form_window.h"
 #include "kk_menu_home.h"
+#include "kk_paint_l.h"
+#include "kk_paint_list_l.h"
 #include "kk_test_db.h"
 
 namespace {
@@ -58,9 +57,9 @@ const QList<typed_form>& typed_forms() {
     return forms;
 }
 
-// The program lines of a form in a kind, with or without its FORM= line.
-QStringList lines_of(const typed_form& f, const char* kind, bool form_line) {
-    QStringList lines = QStringList{QString("PROGRAM=") + kind} + f.items;
+// The program lines of a form, with or without its FORM= line.
+QStringList lines_of(const typed_form& f, bool form_line) {
+    QStringList lines = QStringList{"PROGRAM=NOT"} + f.items;
     if (form_line)
         lines << f.form;
     return lines;
@@ -89,23 +88,21 @@ QString typed_s(kk_form_home& h, kxmenu_l* w, const typed_form& f) {
 }  // namespace
 
 TEST(window_markers, a_marker_in_a_field_section_gives_what_the_fields_hold_in_a_program_file) {
-    const char* kind = "NOT";
     for (const typed_form& f : typed_forms())
         for (bool form_line : {true, false}) {
             SCOPED_TRACE(std::string(f.label) + (form_line ? ", FORM=" : ", no FORM="));
             kk_form_home h;
-            kxmenu_l* w = h.open({h.program("MARKERS.TXT", lines_of(f, kind, form_line)), "ZZZZZZ_ABORT=NO"});
+            kxmenu_l* w = h.open({h.program("MARKERS.TXT", lines_of(f, form_line)), "ZZZZZZ_ABORT=NO"});
             EXPECT_EQ(s(typed_s(h, w, f)), f.shown);
         }
 }
 
 TEST(window_markers, a_marker_in_a_field_section_gives_what_the_fields_hold_in_a_job) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    const char* kind = "NOT";
     for (const typed_form& f : typed_forms())
         for (bool form_line : {true, false}) {
             SCOPED_TRACE(std::string(f.label) + (form_line ? ", FORM=" : ", no FORM="));
-            kk_menu_home h("QWMK", lines_of(f, kind, form_line));
+            kk_menu_home h("QWMK", lines_of(f, form_line));
             kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.job_path, "REAL", "ZZZZZZ_ABORT=NO"});
             EXPECT_EQ(s(typed_s(h, w, f)), f.shown);
         }
