@@ -18,6 +18,7 @@
 
 #include "kk_data_l.h"
 #include "kk_form_window.h"
+#include "kk_menu_home.h"
 #include "kk_program_list_l.h"
 #include "kk_test_connection.h"
 #include "kk_test_db.h"
@@ -36,101 +37,11 @@ std::string setting(kk_z_l* z, da_l* list, QString name) {
     return "(none)";
 }
 
-// Menu rows and program lines of a menu code of the test's own (tests run side by side),
-// written through a connection of their own as the system's DBO and removed before and
-// after the test.
-struct menu_table {
-    explicit menu_table(QString code) : menu_code(code) {
-        {
-            QSqlDatabase db = kk_test_db::open(kk_test_db::postgresql, name,
-                                               kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"),
-                                               kk_test_db::password_s("REAL"));
-            EXPECT_TRUE(db.isOpen()) << s(db.lastError().text());
-        }
-        remove();
-    }
-    ~menu_table() {
-        remove();
-        QSqlDatabase::removeDatabase(name);
-    }
-    void exec(QString statement) {
-        QSqlQuery q(QSqlDatabase::database(name));
-        EXPECT_TRUE(q.exec(statement)) << s(q.lastError().text()) << "\n" << s(statement);
-    }
-    void remove() {
-        exec(QString("DELETE FROM ") + prefix + "_K_MENU_TABLE WHERE SYSTEM_MENU0='" + menu_code + "'");
-        exec(QString("DELETE FROM ") + prefix + "_K_PROGRAM_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
-        exec(QString("DELETE FROM ") + prefix + "_K_ERROR_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
-        exec(QString("DELETE FROM ") + prefix + "_K_USE_TABLE WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
-    }
-    // How often the job was counted as used.
-    int uses(QString job) {
-        QSqlQuery q(QSqlDatabase::database(name));
-        if (!q.exec(QString("SELECT SUM(SYSTEM_USE) FROM ") + prefix + "_K_USE_TABLE WHERE SYSTEM_JOB='" + job + "'") ||
-            !q.next())
-            return -1;
-        return q.value(0).toInt();
-    }
-    // The error rows of a job, their texts.
-    QStringList errors(QString job) {
-        QSqlQuery q(QSqlDatabase::database(name));
-        QStringList texts;
-        if (!q.exec(QString("SELECT SYSTEM_ERROR FROM ") + prefix + "_K_ERROR_TABLE WHERE SYSTEM_JOB='" + job + "'"))
-            texts << "error " + q.lastError().text();
-        while (q.next())
-            texts << q.value(0).toString();
-        return texts;
-    }
-    // A job row that needs no login, and its program lines in order.
-    void job(QString path, QString title, QStringList lines) {
-        exec(QString("INSERT INTO ") + prefix +
-             "_K_MENU_TABLE(SYSTEM_LANG,SYSTEM_MENU0,SYSTEM_MENU1,SYSTEM_MENU2,SYSTEM_MENU3,SYSTEM_MENU,"
-             "SYSTEM_SECURITY,SYSTEM_PERMISSION,SYSTEM_PART,SYSTEM_PROGRAM_KIND) VALUES('JA','" +
-             path.mid(0, 4) + "','" + path.mid(4, 2) + "','" + path.mid(6, 2) + "','" + path.mid(8, 2) + "','" +
-             title + "','X','ZZZZ','01','OUTPUT')");
-        for (int i = 0; i < lines.size(); ++i)
-            exec(QString("INSERT INTO ") + prefix + "_K_PROGRAM_TABLE(SYSTEM_JOB,SYSTEM_SEQ,SYSTEM_PROGRAM) VALUES('" +
-                 path + "'," + QString::number(i + 1) + ",'" + lines.at(i) + "')");
-    }
-    const QString menu_code;
-    const QString name = "window_menu_mode_" + QString::number(QCoreApplication::applicationPid());
-    const char* prefix = "K_TST_R_M_ZZZZ.ZZZZZZ";
-};
-
-// A home with the settings file TST.K of the test system and the menu file in its bin
-// folder, the menu table holding one job of the test's menu code: the menu path is the
-// code + "0101", the job that path + "01".
-struct menu_home : kk_form_home {
-    explicit menu_home(QString code, QStringList job_lines = {"PROGRAM=NOT", "DATA=D{2}", "FORM=@@"})
-        : menu_path(code + "0101"), job_path(menu_path + "01"), table(code) {
-        QDir().mkpath(z->get_bin_path_s());
-        QFile::copy(fixture("menu_window.txt"), z->get_bin_path_s() + z->version_name + "_MENU.TXT");
-        // The stored passwords as the test system's settings file holds them.
-        kk_test_db::settings_v(z);
-        const QStringList fields = {"JA", kk_test_db::host_s(), kk_test_db::system_code, "P15", z->setup_text, "",
-                                    "Test system", z->password_real, z->password_test, z->password_link, "-"};
-        QFile settings(z->get_bin_path_s() + "TST.K");
-        settings.open(QIODevice::WriteOnly);
-        settings.write((fields.join('\t') + "\n").toUtf8());
-        settings.close();
-        table.job(job_path, "Sales entry", job_lines);
-    }
-    QString waiting() {
-        kk_program_l* p = top();
-        return p->kind_s + "=" + (p->current_item_n ? p->current_item_n->name_s : QString("?"));
-    }
-    int levels() { return z->count_pr_i(window->z_mt_n->program_list_n->pr_list_n); }
-    void key(int code) { window->main_v(code, false, 1); }
-    const QString menu_path;
-    const QString job_path;
-    menu_table table;
-};
-
 }  // namespace
 
 TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it_back) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    menu_home h("QWMA");
+    kk_menu_home h("QWMA");
     kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path, "REAL", "ZZZZZZ_ABORT=NO"});
     ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
     EXPECT_TRUE(w->isVisible());
@@ -188,7 +99,7 @@ TEST(window_menu_mode, a_menu_window_opens_on_its_menu_and_a_chosen_job_gives_it
 
 TEST(window_menu_mode, three_arguments_open_the_menu_of_no_path) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    menu_home h("QWMG");
+    kk_menu_home h("QWMG");
     h.z->dialog_answers = {true};
     kxmenu_l* w = h.open({"JA", "30/600", "TST.K"});
     ASSERT_FALSE(w->closed_b()) << s(h.z->error_text);
@@ -200,7 +111,7 @@ TEST(window_menu_mode, three_arguments_open_the_menu_of_no_path) {
 
 TEST(window_menu_mode, a_test_run_takes_its_settings_rows_from_the_test_side) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    menu_home h("QWMF");
+    kk_menu_home h("QWMF");
     kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path, "TESTTRACE", "ZZZZZZ_ABORT=NO"});
     ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
     EXPECT_EQ(s(h.z->system_environment), "TEST");
@@ -219,7 +130,7 @@ TEST(window_menu_mode, a_test_run_takes_its_settings_rows_from_the_test_side) {
 
 TEST(window_menu_mode, an_error_in_a_job_chosen_from_the_menu_is_logged_and_the_menu_comes_back) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    menu_home h("QWMD", {"PROGRAM=NOT", "DATA=D{2}{{NO_SUCH_COMMAND{1};}}", "FORM=@@"});
+    kk_menu_home h("QWMD", {"PROGRAM=NOT", "DATA=D{2}{{NO_SUCH_COMMAND{1};}}", "FORM=@@"});
     // The error box says No once, then Yes; a box during the start-up would take them.
     h.z->dialog_answers = {false, true};
     kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path});
@@ -249,7 +160,7 @@ TEST(window_menu_mode, an_error_in_a_job_chosen_from_the_menu_is_logged_and_the_
 // leave the next one, started on the menu, closing as if it had been.
 TEST(window_menu_mode, a_job_that_does_not_compile_is_reported_alike_started_or_chosen_from_the_menu) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    menu_home h("QWMH", {"PROGRAM=NOT", "DATA=D{2", "FORM=@@"});
+    kk_menu_home h("QWMH", {"PROGRAM=NOT", "DATA=D{2", "FORM=@@"});
     const struct {
         const char* label;
         bool from_menu;
@@ -329,7 +240,7 @@ TEST(window_menu_mode, a_start_up_that_fails_ends_with_one_abort_line_no_window_
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        menu_home h("QWME");
+        kk_menu_home h("QWME");
         const QString slot_folder = h.z->get_tmp_path_s(h.z->path_separator);
         if (c.slots_full)
             for (int n = 0; n < 100; ++n)
@@ -350,7 +261,7 @@ TEST(window_menu_mode, a_start_up_that_fails_ends_with_one_abort_line_no_window_
 
 TEST(window_menu_mode, a_window_started_on_a_job_closes_when_the_job_ends) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    menu_home h("QWMB");
+    kk_menu_home h("QWMB");
     kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.job_path, "REAL", "ZZZZZZ_ABORT=NO"});
     ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
     EXPECT_EQ(w->z_mt_n->run_mode, QChar('J'));
@@ -372,7 +283,7 @@ TEST(window_menu_mode, a_window_started_on_a_job_closes_when_the_job_ends) {
 
 TEST(window_menu_mode, function_keys_and_menu_entries_start_the_four_programs_as_children) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    menu_home h("QWMC");
+    kk_menu_home h("QWMC");
     kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.menu_path, "REAL", "ZZZZZZ_ABORT=NO"});
     ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
     const QStringList with_job = {"ZZZZZZ_ARG_BEGIN_ENTER=BEGIN_ENTER", "ZZZZZZ_ARG_JOB=" + h.menu_path + "00"};

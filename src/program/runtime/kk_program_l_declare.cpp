@@ -54,6 +54,41 @@ const struct {
     {"SQL_O", "OUT", nullptr},   {"SQL_LOGIN", "LOGIN", nullptr}, {"SQL_TEST", nullptr, "TEST"},
 };
 
+// Where the section text of a declaration stands, its braces included: from the first
+// "{{" outside quotes to the first "}" after it that another "}" follows, blanks between;
+// both at the end of the text when it has none.
+struct section_span {
+    int from;
+    int to;
+};
+
+section_span section_span_of(const QString& text) {
+    const int n = text.size();
+    bool quoted = false;
+    int from = -1;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QChar('\'')) {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (from < 0) {
+            if (c == QChar('{') && i + 1 < n && text.at(i + 1) == QChar('{')) {
+                from = i;
+                ++i;
+            }
+        } else if (c == QChar('}')) {
+            int next = i + 1;
+            while (next < n && text.at(next).unicode() <= 32)
+                ++next;
+            if (next < n && text.at(next) == QChar('}'))
+                return {from, next + 1};
+        }
+    }
+    // A section text without its end fails when it is read, from the text as written.
+    return from < 0 ? section_span{n, n} : section_span{from, n};
+}
+
 }  // namespace
 
 // ---- the operand reader ----
@@ -117,10 +152,15 @@ int kk_program_l::command_declare_i() {
     }
     decl_item_n = item;
 
-    // The declaration is read from its expanded text; the location shows that text.
+    // The declaration is read from its expanded text; the location shows that text. Its
+    // section text is kept as written: the markers there are valued when its statements
+    // run, from what the fields hold then, as the bare names beside them are.
     const QString line = line_text_s();
     const int at = cursor_i();
-    z_p->program_line->word_s = line.left(at) + expand_s(line.mid(at));
+    const QString rest = line.mid(at);
+    const section_span section = section_span_of(rest);
+    z_p->program_line->word_s = line.left(at) + expand_s(rest.left(section.from)) +
+                                rest.mid(section.from, section.to - section.from) + expand_s(rest.mid(section.to));
 
     QVector<QString> fields(1);
     if (z_p->prog_left_b("{")) {
