@@ -465,6 +465,42 @@ TEST(FileRights, AStagedFileIsItsOwnersAloneUntilItTakesTheTargetsPlace) {
     }
 }
 
+// A commit that writes into the target (it has a second name) removes the staged name
+// first; when the copy then fails (the disk has no room for the growth), the file's
+// descriptor is closed and its inode freed. A file its user makes at that name
+// afterwards is not the staged file's to remove, even with the freed inode, which ext2
+// gives the next file made in the folder.
+TEST(StagedFile, AFileMadeAtItsNameAfterAFailedCopyIsLeft) {
+    kk_test_home h;
+    ASSERT_TRUE(QDir().mkpath(h.path("K/TMP")));
+    kk_small_disk disk(h.path("K/TMP"), 2048, 32, kk_small_disk::file_system::ext2);
+    KK_REQUIRE_SMALL_DISK(disk);
+    const QString target = h.path("K/TMP/OUT.TXT");
+    put_bytes(target, "old\n");
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(h.path("K/TMP/other")).constData()), 0);
+    QString staged_name;
+    struct stat planted {};
+    {
+        kk_staged_file_l staged(h.z, target, "", ".OUT.TXT");
+        ASSERT_TRUE(staged.made_b());
+        staged_name = staged.name_s;
+        struct stat made {};
+        ASSERT_EQ(::stat(QFile::encodeName(staged_name).constData(), &made), 0);
+        QFile out;
+        ASSERT_TRUE(staged.writer_b(&out));
+        ASSERT_EQ(out.write(QByteArray(65536, 'n')), 65536);
+        out.close();
+        ASSERT_TRUE(disk.fill_b(0));
+        EXPECT_FALSE(staged.commit_b("OUT.TXT"));
+        EXPECT_EQ(mode_of(staged_name), 0u) << "the staged name is left";
+        put_bytes(staged_name, "");
+        ASSERT_EQ(::stat(QFile::encodeName(staged_name).constData(), &planted), 0);
+        ASSERT_EQ(planted.st_ino, made.st_ino) << "the disk gave the new file another inode";
+    }
+    EXPECT_EQ(mode_of(staged_name), S_IFREG | (planted.st_mode & 07777)) << "the file made at the name is gone";
+    EXPECT_EQ(file_bytes(target), "old\n");
+}
+
 TEST(TextWriter, FreedWithoutCloseKeepsEveryLine) {
     kk_test_home h;
     const QString path = h.path("unclosed.txt");
