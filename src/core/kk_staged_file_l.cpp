@@ -178,13 +178,15 @@ bool replaced_b(int fd, const QByteArray& from, const QByteArray& to, const stru
     if (::fstat(fd, &mine) != 0)
         return false;
     bool in_place = !renamable_b(to, there, mine, attributes_b(::flistxattr(fd, nullptr, 0)));
+    // Staged where no one but those who see the target can reach it: the rights go on
+    // before the rename.
     const bool hidden = one_folder_b(from, to) || closed_b(from);
     if (!in_place && hidden && !rights_given_b(fd, mine, there))
         in_place = true;
     if (!in_place) {
         if (std::rename(from.constData(), to.constData()) == 0) {
             *gone = true;
-            // Given after the rename: the name in the shared folder was never open to others.
+            // Else given only now: the name in the shared folder was never open to others.
             return hidden || rights_given_b(fd, mine, there);
         }
         // A file mounted at the name, one the folder's file system cannot take over (a

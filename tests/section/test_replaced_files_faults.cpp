@@ -6,6 +6,7 @@
 #include <KZip>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -35,6 +36,14 @@ void put(const QString& path, const QByteArray& content) {
 QByteArray bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// Bytes that no packing makes smaller, so that an archive is as large as what it holds.
+QByteArray noise(int size) {
+    QByteArray data(size, Qt::Uninitialized);
+    for (char& c : data)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return data;
 }
 
 void write_archive(const QString& archive, const QByteArray& content) {
@@ -105,8 +114,9 @@ bool injected_b(const QByteArray& log, const QString& call) {
 // holds its old content byte for byte, under both names, with its old face.
 TEST(replaced_file_fault_rights, a_refused_first_write_inside_keeps_the_old_content) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    const QByteArray old_content = QByteArray(1000, 'o');
-    const QByteArray new_content = QByteArray(3000, 'x');
+    const QByteArray old_content = noise(1000);
+    const QByteArray new_content = noise(3000);
+    // SQL_FILE's rows are its query's: 3000 bytes and the line end.
     const writer writers[] = {sql_file_writer(new_content.size()), zip_onto_a_folder, zip_over_an_archive};
     const char* const errors[] = {"EIO", "ENOSPC", "EDQUOT"};
     for (const writer& c : writers) {
