@@ -102,7 +102,8 @@ QByteArray held(const QString& target, bool archive) {
 
 // Whether strace's log shows a call refused by the fault, its line matching call.
 bool injected_b(const QByteArray& log, const QString& call) {
-    const QRegularExpression line("^" + call + ".* = -1 E[A-Z]+ .*\\(INJECTED\\)$", QRegularExpression::MultilineOption);
+    const QRegularExpression line("^" + call + ".* = -1 E[A-Z]+ .*\\(INJECTED\\)$",
+                                  QRegularExpression::MultilineOption);
     return line.match(QString::fromUtf8(log)).hasMatch();
 }
 
@@ -155,8 +156,8 @@ TEST(replaced_file_fault_rights, a_refused_first_write_inside_keeps_the_old_cont
 // Every change of rights on a descriptor is refused. A file unpacked from an archive
 // onto one that is there, staged in a folder of the user's own, never stands at the
 // target's name without the target's rights: it is written into the target instead,
-// which keeps its face, and the statement is done. So is SQL_FILE, whose content is
-// staged beside the target, and ZIP packing over an archive.
+// which keeps its face, and the statement is done. The same holds for SQL_FILE and ZIP
+// packing over an archive, whose content is staged beside the target.
 TEST(replaced_file_fault_rights, a_refused_change_of_rights_leaves_the_targets_rights) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const QByteArray new_content = QByteArray(3, 'x');
@@ -164,7 +165,7 @@ TEST(replaced_file_fault_rights, a_refused_change_of_rights_leaves_the_targets_r
     const mode_t modes[] = {0644, 0640, 0200};
     for (const writer& c : writers) {
         for (const mode_t mode : modes) {
-            SCOPED_TRACE(std::string(c.label) + ", " + std::to_string(mode));
+            SCOPED_TRACE(std::string(c.label) + ", mode " + s(QString::number(mode, 8)));
             fault_window w;
             c.make(w, "old content, longer than the new\n", new_content);
             const QString target = w.tmp(c.target);

@@ -39,10 +39,10 @@ private:
     int stderr_i = -1;
 };
 
-#define KK_REQUIRE_INJECTED_FAULT(fault)                                           \
-    do {                                                                           \
-        if (!(fault).attached())                                                   \
-            GTEST_SKIP() << "no injected fault: " << (fault).why.toStdString();    \
+#define KK_REQUIRE_INJECTED_FAULT(fault)                                        \
+    do {                                                                        \
+        if (!(fault).attached())                                                \
+            GTEST_SKIP() << "no injected fault: " << (fault).why.toStdString(); \
     } while (0)
 
 #endif
