@@ -135,7 +135,7 @@ TEST(replaced_file_fault_rights, a_refused_first_write_inside_keeps_the_old_cont
             QByteArray log;
             {
                 kk_injected_fault fault(w.home.path("strace.log"), "pwrite64",
-                                        QString("pwrite64:error=") + error + ":when=2");
+                                        {QString("pwrite64:error=") + error + ":when=2"});
                 KK_REQUIRE_INJECTED_FAULT(fault);
                 result = w.run(c.statement);
                 log = fault.log_yx();
@@ -175,7 +175,7 @@ TEST(replaced_file_fault_rights, a_refused_change_of_rights_leaves_the_targets_r
             int result = -1;
             QByteArray log;
             {
-                kk_injected_fault fault(w.home.path("strace.log"), "fchmod", "fchmod:error=EPERM");
+                kk_injected_fault fault(w.home.path("strace.log"), "fchmod", {"fchmod:error=EPERM"});
                 KK_REQUIRE_INJECTED_FAULT(fault);
                 result = w.run(c.statement);
                 log = fault.log_yx();

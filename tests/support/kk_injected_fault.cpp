@@ -15,7 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-kk_injected_fault::kk_injected_fault(const QString& log, const QString& calls, const QString& inject) : log_s(log) {
+kk_injected_fault::kk_injected_fault(const QString& log, const QString& calls, const QStringList& injects)
+    : log_s(log) {
     const QString program = QStandardPaths::findExecutable("strace");
     if (program.isEmpty()) {
         why = "strace is not installed";
@@ -27,7 +28,13 @@ kk_injected_fault::kk_injected_fault(const QString& log, const QString& calls, c
     // Made before the fork: the child of a process with threads makes system calls only.
     const QByteArray thread = QByteArray::number(qint64(::syscall(SYS_gettid)));
     std::vector<QByteArray> words = {QFile::encodeName(program), "-o", QFile::encodeName(log), "-e",
-                                     "trace=" + calls.toUtf8(), "-e", "inject=" + inject.toUtf8(), "-p", thread};
+                                     "trace=" + calls.toUtf8()};
+    for (const QString& inject : injects) {
+        words.push_back("-e");
+        words.push_back("inject=" + inject.toUtf8());
+    }
+    words.push_back("-p");
+    words.push_back(thread);
     std::vector<char*> argv;
     for (QByteArray& word : words)
         argv.push_back(word.data());

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -16,9 +17,9 @@
 // skips (KK_REQUIRE_INJECTED_FAULT).
 class kk_injected_fault {
 public:
-    // log: the file strace writes; calls: its "-e trace=" list; inject: its "-e inject="
-    // rule, "pwrite64:error=EIO:when=2".
-    kk_injected_fault(const QString& log, const QString& calls, const QString& inject);
+    // log: the file strace writes; calls: its "-e trace=" list; injects: its "-e inject="
+    // rules, one for each call, such as "pwrite64:error=EIO:when=2".
+    kk_injected_fault(const QString& log, const QString& calls, const QStringList& injects);
     // Detaches strace, when it is still attached.
     ~kk_injected_fault();
     kk_injected_fault(const kk_injected_fault&) = delete;
