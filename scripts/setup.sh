@@ -7,7 +7,7 @@ packages=(
   qtbase5-dev libqt5serialport5-dev libqt5sql5-psql libqt5sql5-odbc fonts-ipafont-gothic
   postgresql mariadb-server odbc-mariadb socat openssl xvfb xauth
   libpq-dev firebird3.0-server-core firebird3.0-utils libqt5sql5-ibase
-  libkf5archive-dev zlib1g-dev acl e2fsprogs mount
+  libkf5archive-dev zlib1g-dev acl e2fsprogs mount strace
   lighttpd lighttpd-mod-deflate libxml2-utils python3
 )
 # One query for all: a dpkg run per package costs seconds on a busy machine.

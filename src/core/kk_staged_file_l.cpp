@@ -2,20 +2,27 @@
 // - the staged content is brought to the disk (fdatasync) before it is renamed onto the
 //   target or written into it, so that a power cut after the rename leaves the old
 //   content or the new, never an empty or short file;
-// - a file staged in the target's own folder takes the target's rights on its descriptor
-//   and is then renamed onto it: whoever may look into that folder sees the target as well;
-// - a file staged elsewhere on the target's file system (the system's temporary folder)
-//   is renamed onto it while it is still its owner's alone, and takes the target's rights
-//   only then, on the descriptor held across the rename, so that in a shared folder no
-//   one else can ever open it;
+// - a file staged where no one else can reach it (in the target's own folder, whose
+//   readers see the target as well, or below a folder shut to everyone but its owner, as
+//   an archive is unpacked into) takes the target's rights on its descriptor and is then
+//   renamed onto it, so that the target never has the new content without its rights; a
+//   file that cannot take them is written into the target instead;
+// - a file staged elsewhere on the target's file system (a shared temporary folder) is
+//   renamed onto it while it is still its owner's alone, and takes the target's rights
+//   only then, on the descriptor held across the rename, so that no one else can ever
+//   open it; where they cannot be given then, the commit fails, the new content in place
+//   and its owner's alone;
 // - where a rename would change what the target is to others (other names, another
 //   owner or group, extended attributes) or is refused (another file system, a folder
 //   the user may not add to, a file mounted at the name), the staged file never takes the
 //   target's rights: its name is removed before its content is written into the target,
-//   so that a kill during the copy leaves nothing of it behind;
+//   so that a kill during the copy leaves nothing of it behind, and from then on that
+//   name is no longer its own to remove;
 // - a target written into changes only once the room for its new content is known to be
 //   there: reserved where the file system can, else checked against what the disk reports
-//   free, its growth written first; it is brought to the disk before the commit is done;
+//   free, its growth written first and cut off again where the copy fails before its
+//   first byte inside the old length is written, so that the old content stays byte for
+//   byte; it is brought to the disk before the commit is done;
 // - where no file stands at the target, the staged file is renamed to it as it is.
 #include "kk_staged_file_l.h"
 
@@ -26,6 +33,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,11 +73,35 @@ bool one_folder_b(const QByteArray& first, const QByteArray& second) {
            one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+// Whether no one but its owner (and root) can reach the name: a folder on its real way
+// there is the owner's and shut to everyone else, an access list's named entries too,
+// since they are bounded by its mask, which the group's bits show.
+bool closed_b(const QByteArray& name) {
+    const int slash = name.lastIndexOf('/');
+    char* real = ::realpath(slash < 0 ? "." : slash == 0 ? "/" : name.left(slash).constData(), nullptr);
+    if (!real)
+        return false;
+    QByteArray folder(real);
+    ::free(real);
+    for (;;) {
+        struct stat info {};
+        if (::stat(folder.constData(), &info) != 0)
+            return false;
+        if (info.st_uid == ::geteuid() && (info.st_mode & 011) == 0)
+            return true;
+        const int up = folder.lastIndexOf('/');
+        if (folder == "/" || up < 0)
+            return false;
+        folder = up == 0 ? QByteArray("/") : folder.left(up);
+    }
+}
+
 bool rights_given_b(int fd, const struct stat& file, const struct stat& target) {
     return ((file.st_mode ^ target.st_mode) & 07777) == 0 || ::fchmod(fd, target.st_mode & 07777) == 0;
 }
 
-bool written_all_b(int fd, const char* data, qint64 size, off_t at) {
+// at: advanced past what was written, also where the disk refused the rest.
+bool written_all_b(int fd, const char* data, qint64 size, off_t& at) {
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, data, size_t(size), at);
         if (n < 0 && errno == EINTR)
@@ -83,8 +115,9 @@ bool written_all_b(int fd, const char* data, qint64 size, off_t at) {
     return true;
 }
 
-// The bytes [from, to) of in written at the same place in out.
-bool copied_b(int in, int out, off_t from, off_t to) {
+// The bytes [from, to) of in written at the same place in out; from: advanced past what
+// was written.
+bool copied_b(int in, int out, off_t& from, off_t to) {
     QByteArray buffer(65536, Qt::Uninitialized);
     while (from < to) {
         const ssize_t n = ::pread(in, buffer.data(), size_t(qMin<off_t>(buffer.size(), to - from)), from);
@@ -92,7 +125,6 @@ bool copied_b(int in, int out, off_t from, off_t to) {
             continue;
         if (n <= 0 || !written_all_b(out, buffer.constData(), n, from))
             return false;
-        from += n;
     }
     return true;
 }
@@ -117,48 +149,55 @@ bool room_b(int out, const struct stat& target, off_t size) {
 }
 
 // The staged content (open on in) written over target's own, and target cut to its
-// length, so that target stays the same file to everyone who knows it.
+// length, so that target stays the same file to everyone who knows it. Where the copy
+// fails before a byte inside the old length is written, target is cut back to that
+// length, its old content whole; a failure later leaves what docs/testing.md tells.
 bool copy_into_b(int in, const QByteArray& to) {
     const int out = ::open(to.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat source {};
     struct stat target {};
     bool done = out >= 0 && ::fstat(in, &source) == 0 && ::fstat(out, &target) == 0 && S_ISREG(target.st_mode) &&
                 room_b(out, target, source.st_size);
-    if (done && source.st_size > target.st_size) {
-        done = copied_b(in, out, target.st_size, source.st_size);
-        if (!done)
-            ::ftruncate(out, target.st_size);
-    }
-    done = done && copied_b(in, out, 0, qMin(source.st_size, target.st_size)) &&
-           ::ftruncate(out, source.st_size) == 0 && ::fdatasync(out) == 0;
+    off_t grown = target.st_size;
+    off_t inside = 0;
+    if (done && source.st_size > target.st_size)
+        done = copied_b(in, out, grown, source.st_size);
+    done = done && copied_b(in, out, inside, qMin(source.st_size, target.st_size));
+    if (!done && inside == 0 && grown > target.st_size)
+        ::ftruncate(out, target.st_size);
+    done = done && ::ftruncate(out, source.st_size) == 0 && ::fdatasync(out) == 0;
     if (out >= 0 && ::close(out) != 0)
         done = false;
     return done;
 }
 
 // The staged regular file (open on fd, named from) put in the place of the regular file
-// to.
-bool replaced_b(int fd, const QByteArray& from, const QByteArray& to, const struct stat& there) {
+// to; gone: the name from no longer stands for it, renamed or removed.
+bool replaced_b(int fd, const QByteArray& from, const QByteArray& to, const struct stat& there, bool* gone) {
     struct stat mine {};
     if (::fstat(fd, &mine) != 0)
         return false;
     bool in_place = !renamable_b(to, there, mine, attributes_b(::flistxattr(fd, nullptr, 0)));
-    const bool near = one_folder_b(from, to);
-    if (!in_place && near && !rights_given_b(fd, mine, there))
+    // Staged where no one but those who see the target can reach it: the rights go on
+    // before the rename.
+    const bool hidden = one_folder_b(from, to) || closed_b(from);
+    if (!in_place && hidden && !rights_given_b(fd, mine, there))
         in_place = true;
     if (!in_place) {
         if (std::rename(from.constData(), to.constData()) == 0) {
-            // Given after the rename: the name in the shared folder was never open to others.
-            if (!near)
-                rights_given_b(fd, mine, there);
-            return true;
+            *gone = true;
+            // Else given only now: the name in the shared folder was never open to others.
+            return hidden || rights_given_b(fd, mine, there);
         }
         // A file mounted at the name, one the folder's file system cannot take over (a
         // file made elsewhere), or a folder the user may not add to.
         if (errno != EBUSY && errno != EXDEV && errno != EACCES && errno != EPERM)
             return false;
     }
-    return ::unlink(from.constData()) == 0 && copy_into_b(fd, to);
+    if (::unlink(from.constData()) != 0)
+        return false;
+    *gone = true;
+    return copy_into_b(fd, to);
 }
 
 }  // namespace
@@ -246,10 +285,12 @@ bool kk_staged_file_l::commit_b(const QString& shown) {
     const QByteArray from = QFile::encodeName(name_s);
     const QByteArray to = QFile::encodeName(target_s);
     bool done = false;
+    bool gone = false;
     if (made_b() && !sw_done && (fd_i < 0 || ::fdatasync(fd_i) == 0) && own_b()) {
         struct stat there {};
         if (::lstat(to.constData(), &there) != 0 || !S_ISREG(there.st_mode)) {
             done = std::rename(from.constData(), to.constData()) == 0;
+            gone = done;
         } else {
             // Closed once written: opened again, and only while the name is still this file.
             if (fd_i < 0) {
@@ -261,16 +302,18 @@ bool kk_staged_file_l::commit_b(const QString& shown) {
                     fd_i = -1;
                 }
             }
-            done = fd_i >= 0 && replaced_b(fd_i, from, to, there);
+            done = fd_i >= 0 && replaced_b(fd_i, from, to, there, &gone);
         }
     }
     // Brought to the disk already: the close has nothing of the content left to report.
     if (fd_i >= 0)
         ::close(fd_i);
     fd_i = -1;
-    if (done)
+    // Once the name is gone, a file made there later is someone else's, whatever inode
+    // it gets: the one freed with this file's descriptor among them.
+    if (gone)
         sw_done = true;
-    else
+    if (!done)
         z_p->error_text = "write error(" + shown + ")";
     return done;
 }

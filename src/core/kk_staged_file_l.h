@@ -42,7 +42,7 @@ public:
     bool written_b();
     // Puts the content in target's place by the rules at the head of kk_staged_file_l.cpp:
     // true done, the staged name gone; false with "write error(" + shown + ")" in
-    // error_text, target as it was.
+    // error_text, target as it was but where those rules tell otherwise.
     bool commit_b(const QString& shown);
     // Its folder took another name whole (a folder unpacked where there was none): the file
     // stands there now, and its old name is no longer its own to remove.
@@ -63,7 +63,7 @@ private:
     kk_z_l* z_p;
     int fd_i = -1;
     bool sw_replaces = false;  // a file stood at target when it was made
-    bool sw_done = false;      // committed or taken: the name is no longer its own
+    bool sw_done = false;      // committed, taken, or its name gone in a failed commit: no longer its own
     dev_t device_i = 0;
     ino_t inode_i = 0;
 };

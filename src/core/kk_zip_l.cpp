@@ -94,7 +94,8 @@ int kk_zip_l::zip_to_dir() {
     if (staged.isEmpty())
         return fail_i("make directory error(" + target + ")");
     // Closed to others while it fills: a file unpacked there gets the rights of the file
-    // it replaces only as it takes that file's place.
+    // it replaces only as it takes that file's place, given before its rename, since no
+    // one else can reach it there, so that the file never stands there without them.
     struct stat made {};
     const QByteArray staged_name = QFile::encodeName(staged);
     int result = ::stat(staged_name.constData(), &made) == 0 && ::chmod(staged_name.constData(), S_IRWXU) == 0

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "kk_dir_l.h"
+#include "kk_injected_fault.h"
 #include "kk_planted_pipe.h"
 #include "kk_read_l.h"
 #include "kk_replaced_file.h"
@@ -463,6 +465,97 @@ TEST(FileRights, AStagedFileIsItsOwnersAloneUntilItTakesTheTargetsPlace) {
             }
         }
     }
+}
+
+// A commit that writes into the target (it has a second name) removes the staged name
+// first; when the copy then fails (the disk has no room for the growth), the file's
+// descriptor is closed and its inode freed. A file its user makes at that name
+// afterwards is not the staged file's to remove, even with the freed inode, which ext2
+// gives the next file made in the folder.
+TEST(StagedFile, AFileMadeAtItsNameAfterAFailedCopyIsLeft) {
+    kk_test_home h;
+    ASSERT_TRUE(QDir().mkpath(h.path("K/TMP")));
+    kk_small_disk disk(h.path("K/TMP"), 2048, 32, kk_small_disk::file_system::ext2);
+    KK_REQUIRE_SMALL_DISK(disk);
+    const QString target = h.path("K/TMP/OUT.TXT");
+    put_bytes(target, "old\n");
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(h.path("K/TMP/other")).constData()), 0);
+    QString staged_name;
+    struct stat planted {};
+    {
+        kk_staged_file_l staged(h.z, target, "", ".OUT.TXT");
+        ASSERT_TRUE(staged.made_b());
+        staged_name = staged.name_s;
+        struct stat made {};
+        ASSERT_EQ(::stat(QFile::encodeName(staged_name).constData(), &made), 0);
+        QFile out;
+        ASSERT_TRUE(staged.writer_b(&out));
+        ASSERT_EQ(out.write(QByteArray(65536, 'n')), 65536);
+        out.close();
+        ASSERT_TRUE(disk.fill_b(0));
+        EXPECT_FALSE(staged.commit_b("OUT.TXT"));
+        EXPECT_EQ(mode_of(staged_name), 0u) << "the staged name is left";
+        put_bytes(staged_name, "");
+        ASSERT_EQ(::stat(QFile::encodeName(staged_name).constData(), &planted), 0);
+        ASSERT_EQ(planted.st_ino, made.st_ino) << "the disk gave the new file another inode";
+    }
+    EXPECT_EQ(mode_of(staged_name), S_IFREG | (planted.st_mode & 07777)) << "the file made at the name is gone";
+    EXPECT_EQ(file_bytes(target), "old\n");
+}
+
+// Where the target's folder takes no new name (the make of the name beside it refused),
+// the content is staged in a shared temporary folder on the same disk and renamed onto
+// the target while it is its owner's alone. Where the target's rights cannot be given
+// to it then, the commit fails and says so, rather than report done a file that its
+// group could read and that is now open to its owner alone.
+TEST(FileRights, RightsRefusedAfterTheRenameFromASharedFolderFailTheCommit) {
+    kk_test_home h;
+    ASSERT_TRUE(QDir().mkpath(h.path("K/TMP")));
+    const QString target = h.path("K/TMP/OUT.TXT");
+    put_bytes(target, "old\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    QByteArray shared = "/tmp/kk-shared-XXXXXX";
+    ASSERT_NE(::mkdtemp(shared.data()), nullptr);
+    ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+    struct stat home {};
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(h.root()).constData(), &home), 0);
+    ASSERT_EQ(::stat(shared.constData(), &folder), 0);
+    if (home.st_dev != folder.st_dev) {
+        ::rmdir(shared.constData());
+        GTEST_SKIP() << "the test's home and /tmp lie on two disks";
+    }
+    const kk_temp_folder staged_there(QFile::decodeName(shared));
+    // Its first number drawn before the fault: only the make of the staged name opens a file.
+    QRandomGenerator::global()->generate();
+    QByteArray log;
+    QString staged_name;
+    bool committed = true;
+    {
+        kk_injected_fault fault(h.path("strace.log"), "openat,fchmod",
+                                {"openat:error=ENOSPC:when=1", "fchmod:error=EPERM"});
+        KK_REQUIRE_INJECTED_FAULT(fault);
+        kk_staged_file_l staged(h.z, target, "", ".OUT.TXT");
+        ASSERT_TRUE(staged.made_b());
+        staged_name = staged.name_s;
+        QFile out;
+        ASSERT_TRUE(staged.writer_b(&out));
+        ASSERT_EQ(out.write("new\n"), 4);
+        out.close();
+        committed = staged.commit_b("OUT.TXT");
+        log = fault.log_yx();
+    }
+    EXPECT_TRUE(staged_name.startsWith(QFile::decodeName(shared) + "/.")) << staged_name.toStdString();
+    // The make beside the target was refused, the one in the shared folder not.
+    EXPECT_EQ(log.count("(INJECTED)"), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains(QFile::encodeName(h.path("K/TMP/.")))) << log.toStdString();
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(h.z->error_text.toStdString(), "write error(OUT.TXT)");
+    EXPECT_EQ(file_bytes(target), "new\n");
+    EXPECT_EQ(mode_of(target), S_IFREG | 0600u);
+    EXPECT_EQ(QDir(QFile::decodeName(shared)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+    ::rmdir(shared.constData());
 }
 
 TEST(TextWriter, FreedWithoutCloseKeepsEveryLine) {
