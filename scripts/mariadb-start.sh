@@ -88,12 +88,13 @@ server_pid=$!
 echo "$server_pid" >"$dir/server.pid"      # what the stop script ends, and nothing else
 
 # Poll ourselves: 'mariadb-admin --wait' sleeps seconds between tries. Give up early when
-# the server has ended (a port taken meanwhile, a broken data folder).
-tries=0
+# the server has ended (a port taken meanwhile, a broken data folder); the bound is only
+# for a server that hangs, far past a start on a busy machine.
+start_bound=900
+started=$SECONDS
 until mariadb-admin --no-defaults --socket="$dir/sock" ping >/dev/null 2>&1; do
   alive "$server_pid" || failed "the server ended while starting"
-  tries=$((tries + 1))
-  [ $tries -lt 600 ] || failed "the server did not answer within a minute"
+  [ $((SECONDS - started)) -lt $start_bound ] || failed "the server did not answer within $start_bound s"
   sleep 0.1
 done
 

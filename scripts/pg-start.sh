@@ -79,8 +79,9 @@ for _ in 1 2 3 4 5 6 7 8; do
   [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir/server.log"
   options="-c listen_addresses=127.0.0.1 -p $try -k $dir"
   options+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-  # -w polls until the server accepts connections.
-  if as_pg "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$options" \
+  # -w polls until the server accepts connections, and gives up at once when it has
+  # ended; the bound is only for a server that hangs, far past a start on a busy machine.
+  if as_pg "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 900 -o "$options" \
       start >"$dir/pg_ctl.log" 2>&1; then
     port=$try
     break

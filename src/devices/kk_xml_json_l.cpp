@@ -589,9 +589,9 @@ int kk_xml_json_l::json_i(QChar c) {
     }
     // The object or array of a key that is not read ends: the object around it goes on
     // with its next key.
-    if ((c == QChar(']') || c == QChar('}')) && !entered_levels_n.isEmpty() && nest_i <= entered_levels_n.last()) {
+    if ((c == QChar(']') || c == QChar('}')) && !entered_levels_ix.isEmpty() && nest_i <= entered_levels_ix.last()) {
         const int index = state_i == state_value ? name_index_i : -1;
-        entered_levels_n.removeLast();
+        entered_levels_ix.removeLast();
         --depth_i;
         state_i = state_value;
         capture_depth_i = -1;
@@ -629,7 +629,7 @@ int kk_xml_json_l::json_value_i(QChar c) {
     // The keys of an object and the objects of an array under a key that is not read
     // are looked at: a web service's answer holds its records so.
     if ((c == QChar('{') || c == QChar('[')) && capture_depth_i == -1) {
-        entered_levels_n.append(nest_i - 1);
+        entered_levels_ix.append(nest_i - 1);
         state_i = c == QChar('{') ? state_name : state_outside;
         return go_on;
     }

@@ -83,7 +83,7 @@ public:
     // JSON: the brackets open outside quotes, and for each object or array value of a
     // key that is not read that is open, innermost last, the count outside it.
     int nest_i = 0;
-    QVector<int> entered_levels_n;
+    QVector<int> entered_levels_ix;
     // XML: a comment, CDATA section, instruction or declaration being read: its last
     // two characters (to see its end), whether it lies in the captured element's content
     // (else outside), and the brackets of a document type's internal subset open.

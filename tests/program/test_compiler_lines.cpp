@@ -224,6 +224,14 @@ TEST(compile_lines, the_program_line_check_answers_whether_the_first_level_start
         {"a statement line", {"=PROGRAM=NOT"}, false, "program is null"},
         {"another word", {"XPROGRAM=NOT", "PROGRAMS=NOT"}, false, "program is null"},
         {"a control character", {QString(QChar(0x01))}, false, "program is null"},
+        {"control characters after a held switch",
+         {"JA+" + QString(QChar(0x01)) + QChar(0x1f) + "PROGRAM=NOT"},
+         true,
+         ""},
+        {"control characters before the word alone",
+         {QString(QChar(0x01)) + QChar(0x1f) + "PROGRAM=NOT"},
+         false,
+         "program is null"},
         {"nothing", {}, false, "program is null"},
     };
     for (const auto& c : cases) {

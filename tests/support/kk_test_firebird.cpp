@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "kk_program_end.h"
 #include "kk_sql_qt_driver_l.h"
 #include "kk_test_environment.h"
 #include "kk_z_l.h"
@@ -96,7 +97,7 @@ kk_test_firebird::kk_test_firebird(kk_z_l* z) : z_p(z) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(isql, {"-q", "-bail", "-i", script_path});
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!kk_program_ended_b(&process) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         error_s = QString(isql) + " did not make the database: " + QString::fromUtf8(process.readAll());
         return;
     }

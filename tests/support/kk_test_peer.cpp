@@ -4,11 +4,14 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 
+#include "kk_program_end.h"
+
 namespace {
 
 // Starting a program and reading its first lines takes milliseconds; a loaded machine
-// under the sanitizers takes far longer, and only a peer that never comes up waits this.
-const int start_bound_ms = 30000;
+// under the sanitizers takes far longer. A peer that ends instead of coming up is seen at
+// once; only one that hangs waits this.
+const int start_bound_ms = kk_program_end_bound_ms;
 const int tries = 3;
 
 int free_port() {
@@ -94,11 +97,7 @@ kk_peer_program::result kk_peer_program::run(const QStringList& arguments, const
     }
     process.write(input);
     process.closeWriteChannel();
-    r.ended = process.waitForFinished(60000);
-    if (!r.ended) {
-        process.kill();
-        process.waitForFinished();
-    }
+    r.ended = kk_program_ended_b(&process);
     r.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     r.out = process.readAllStandardOutput();
     r.err = process.readAllStandardError();

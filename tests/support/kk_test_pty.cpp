@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QTest>
 
+#include "kk_program_end.h"
+
 namespace {
 
 const int event_bound_ms = 10000;
@@ -12,12 +14,14 @@ const int event_bound_ms = 10000;
 kk_test_pty_pair::kk_test_pty_pair(kk_test_home& home) : line(home.path("ttyA")), device(home.path("ttyB")) {
     socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + line, "pty,raw,echo=0,link=" + device});
     QByteArray log;
+    // socat says when its two terminals stand, or ends at once when it cannot make them;
+    // only one that hangs waits the whole bound.
     ready = QTest::qWaitFor(
                 [&] {
                     log += socat.readAllStandardError();
                     return log.contains("starting data transfer loop") || socat.state() == QProcess::NotRunning;
                 },
-                event_bound_ms) &&
+                kk_program_end_bound_ms) &&
             socat.state() == QProcess::Running;
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "kk_program_end.h"
 #include "kk_test_db.h"
 
 namespace kk_set_up {
@@ -42,9 +43,7 @@ inline run_result run(QString program, QStringList arguments, QByteArray input =
         return r;
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
+    if (!kk_program_ended_b(&process)) {
         r.err = program + " did not end";
         return r;
     }

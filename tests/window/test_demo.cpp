@@ -23,6 +23,7 @@
 #include "kk_paint_l.h"
 #include "kk_paint_list_l.h"
 #include "kk_form_window.h"
+#include "kk_program_end.h"
 #include "kk_program_list_l.h"
 #include "kk_test_connection.h"
 #include "kk_test_db.h"
@@ -59,8 +60,8 @@ struct demo_home : kk_form_home {
         process.setArguments({home.root(), code, language});
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start();
-        if (!process.waitForFinished(60000))
-            return "load.sh did not end";
+        if (!kk_program_ended_b(&process))
+            return "load.sh did not end: " + QString::fromUtf8(process.readAll());
         const QString out = QString::fromUtf8(process.readAll());
         return process.exitCode() == 0 ? QString() : out + " exit " + QString::number(process.exitCode());
     }

@@ -77,7 +77,7 @@ int characters_i(const QString& text) {
 
 }  // namespace
 
-kk_job_file_l::read_l kk_job_file_l::read_i(QString path, int longest, QVector<row_l>* rows, QString* error) {
+kk_job_file_l::read_outcome kk_job_file_l::read_i(QString path, int longest, QVector<row_l>* rows, QString* error) {
     rows->clear();
     QFile file;
     if (!open_regular_b(path, &file, error))

@@ -19,7 +19,7 @@ public:
         QString text;
     };
     // What a reading found.
-    enum read_l {
+    enum read_outcome {
         read_rows,        // the rows, which start a program
         read_no_line,     // no row: every line is blank or a comment
         read_no_program,  // rows, but none that starts a program (no PROGRAM= line
@@ -30,7 +30,7 @@ public:
     // The rows of the file at path, each at most longest characters (the program table's
     // text column); a file that is not a regular file, or a link to one, is not opened,
     // so that a pipe or a device is never waited on.
-    static read_l read_i(QString path, int longest, QVector<row_l>* rows, QString* error);
+    static read_outcome read_i(QString path, int longest, QVector<row_l>* rows, QString* error);
 };
 
 #endif

@@ -252,6 +252,10 @@ public:
     bool fetch_b();
     // A line of the source as the compiler reads it: the blanks at either end trimmed.
     static QString source_line_s(QString text);
+    // The position of the next word from the position on: past the blanks and control
+    // characters, which the compiler passes over before a word, a mark or a comment's *.
+    // The check of a job file reads the lines with it as well.
+    static int next_word_i(const QString& line, int from);
     // True when the compiler passes such a line by from the position on: it holds only
     // blanks and tabs there, or it is a comment (a * before any character but blanks
     // and control characters). A line of other control characters is no blank line: it

@@ -265,20 +265,25 @@ bool kk_program_l::fetch_b() {
 
 QString kk_program_l::source_line_s(QString text) { return text.trimmed(); }
 
-bool kk_program_l::passed_line_b(const QString& line, int from) {
-    int at = qMax(0, from);
-    bool blank = true;
-    while (at < line.size() && line.at(at).unicode() <= 32) {
-        blank = blank && (line.at(at) == QChar(' ') || line.at(at) == QChar('\t'));
-        ++at;
-    }
-    return at < line.size() ? line.at(at) == QChar('*') : blank;
-}
-
-bool kk_program_l::comment_mark_b(const QString& line, int from, int* comment_block, int* comment2_block) {
+int kk_program_l::next_word_i(const QString& line, int from) {
     int at = qMax(0, from);
     while (at < line.size() && line.at(at).unicode() <= 32)
         ++at;
+    return at;
+}
+
+bool kk_program_l::passed_line_b(const QString& line, int from) {
+    const int at = next_word_i(line, from);
+    if (at < line.size())
+        return line.at(at) == QChar('*');
+    for (int i = qMax(0, from); i < at; ++i)
+        if (line.at(i) != QChar(' ') && line.at(i) != QChar('\t'))
+            return false;
+    return true;
+}
+
+bool kk_program_l::comment_mark_b(const QString& line, int from, int* comment_block, int* comment2_block) {
+    const int at = next_word_i(line, from);
     for (const comment_mark& mark : comment_marks) {
         if (at >= line.size() || !kk_z_l::upper_starts_b(line, at, QLatin1String(mark.word)))
             continue;
@@ -302,13 +307,17 @@ bool kk_program_l::program_line_b(const QStringList& lines) {
         if (equals < 0)
             continue;
         // The command word after the switch prefixes: each prefix ends in its sign, or
-        // in the "|" of an alternative.
+        // in the "|" of an alternative, and the compiler reads the word after it past the
+        // blanks and control characters there.
         const QString word = line.left(equals).trimmed().toUpper();
         for (const QString& command : {QStringLiteral("PROGRAM"), QStringLiteral("COPY")}) {
             if (!word.endsWith(command))
                 continue;
-            const QString prefixes = word.left(word.size() - command.size()).trimmed();
-            if (!prefixes.isEmpty() && !QStringLiteral("+-|").contains(prefixes.at(prefixes.size() - 1)))
+            const int at = word.size() - command.size();
+            int sign = -1;
+            for (const QChar c : QStringLiteral("+-|"))
+                sign = at > 0 ? qMax(sign, word.lastIndexOf(c, at - 1)) : sign;
+            if (at > 0 && (sign < 0 || next_word_i(word, sign + 1) != at))
                 continue;
             if (command == QStringLiteral("PROGRAM") || line.mid(equals + 1).trimmed().startsWith(QChar('@')))
                 return true;
@@ -676,11 +685,7 @@ int kk_program_l::cursor_i() {
 void kk_program_l::set_cursor_v(int position) { z_p->program_cursor->position_i = position; }
 
 void kk_program_l::skip_blanks_v() {
-    const QString line = line_text_s();
-    int at = cursor_i();
-    while (at < line.size() && line.at(at).unicode() <= 32)
-        ++at;
-    set_cursor_v(at);
+    set_cursor_v(next_word_i(line_text_s(), cursor_i()));
 }
 
 int kk_program_l::depth_i() { return caller_count_i() + 1; }
