@@ -11,12 +11,14 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "../program/kk_compile_window.h"
 #include "kk_language_reference.h"
 #include "kk_section_l.h"
 #include "kk_sql_l.h"
 #include "kk_test_db.h"
+#include "kk_test_pty.h"
 
 namespace {
 
@@ -201,9 +203,25 @@ struct run_result {
 
 run_result run_in(job_window& w, const example& e, const example& fixture);
 
+// An example of a serial line runs against a pair of pseudo terminals joined end to end,
+// linked into its temporary folder as TTY1 (the line) and TTY2 (the device at its other
+// end); none for the other examples.
+std::unique_ptr<kk_test_pty_pair> serial_pair_n(job_window& w, const example& e) {
+    if (!e.row.contains("SERIALPORT") && !e.text.contains("SERIALPORT"))
+        return nullptr;
+    auto pair = std::make_unique<kk_test_pty_pair>(w.home);
+    const QString tmp = w.z->get_tmp_path_s(w.z->path_separator);
+    QFile::link(pair->line, tmp + "TTY1");
+    QFile::link(pair->device, tmp + "TTY2");
+    return pair;
+}
+
 // Runs the example alone in a job's window of its own.
 run_result run_example(const example& e, const example& fixture) {
     job_window w(e.row.contains(file_alone) ? QChar('F') : QChar('J'));
+    const std::unique_ptr<kk_test_pty_pair> serial_pair = serial_pair_n(w, e);
+    if (serial_pair && !serial_pair->ready)
+        return run_result{"no pair of pseudo terminals for the serial line (socat)", {}, 0};
     run_result r = run_in(w, e, fixture);
     if (!r.fault.isEmpty())
         r.fault += w.trace_s();
