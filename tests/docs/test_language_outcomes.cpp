@@ -453,6 +453,10 @@ TEST(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"NOP{};", {"file: OUT.TXT"}, false},
         {"NOP{};", {"A=NO_SUCH_NAME"}, false},  // a condition that cannot be valued
         {"NOP{};", {"A=''", "SETT{A='1'};", "A=''"}, false},
+        // A serial line's example has the two ends of a line in its temporary folder.
+        {"SERIALPORT1_OPEN{?_TMP?TTY1,9600}{};SERIALPORT2_OPEN{?_TMP?TTY2,9600}{};SET{A='x'};SERIALPORT1_WRITE{A};",
+         {"SERIALPORT2_READ{B}{1};", "B='x'"},
+         true},
     };
     for (const auto& c : cases) {
         example e{"Statement", {"X"}, c.text, 1};
