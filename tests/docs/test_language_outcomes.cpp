@@ -11,12 +11,14 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "../program/kk_compile_window.h"
 #include "kk_language_reference.h"
 #include "kk_section_l.h"
 #include "kk_sql_l.h"
 #include "kk_test_db.h"
+#include "kk_test_pty.h"
 
 namespace {
 
@@ -201,9 +203,25 @@ struct run_result {
 
 run_result run_in(job_window& w, const example& e, const example& fixture);
 
+// An example of a serial line runs against a pair of pseudo terminals joined end to end,
+// linked into its temporary folder as TTY1 (the line) and TTY2 (the device at its other
+// end); none for the other examples.
+std::unique_ptr<kk_test_pty_pair> serial_pair_n(job_window& w, const example& e) {
+    if (!e.row.contains("SERIALPORT") && !e.text.contains("SERIALPORT"))
+        return nullptr;
+    auto pair = std::make_unique<kk_test_pty_pair>(w.home);
+    const QString tmp = w.z->get_tmp_path_s(w.z->path_separator);
+    QFile::link(pair->line, tmp + "TTY1");
+    QFile::link(pair->device, tmp + "TTY2");
+    return pair;
+}
+
 // Runs the example alone in a job's window of its own.
 run_result run_example(const example& e, const example& fixture) {
     job_window w(e.row.contains(file_alone) ? QChar('F') : QChar('J'));
+    const std::unique_ptr<kk_test_pty_pair> serial_pair = serial_pair_n(w, e);
+    if (serial_pair && !serial_pair->ready)
+        return run_result{"no pair of pseudo terminals for the serial line (socat)", {}, 0};
     run_result r = run_in(w, e, fixture);
     if (!r.fault.isEmpty())
         r.fault += w.trace_s();
@@ -435,6 +453,10 @@ TEST(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"NOP{};", {"file: OUT.TXT"}, false},
         {"NOP{};", {"A=NO_SUCH_NAME"}, false},  // a condition that cannot be valued
         {"NOP{};", {"A=''", "SETT{A='1'};", "A=''"}, false},
+        // A serial line's example has the two ends of a line in its temporary folder.
+        {"SERIALPORT1_OPEN{?_TMP?TTY1,9600}{};SERIALPORT2_OPEN{?_TMP?TTY2,9600}{};SET{A='x'};SERIALPORT1_WRITE{A};",
+         {"SERIALPORT2_READ{B}{1};", "B='x'"},
+         true},
     };
     for (const auto& c : cases) {
         example e{"Statement", {"X"}, c.text, 1};
