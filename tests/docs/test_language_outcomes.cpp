@@ -507,6 +507,57 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
     EXPECT_EQ(runner.run(e, *fixture).not_run, "needs a serial line");
 }
 
+// The runner again: what an example leaves in the kept window, in its files and on the
+// server is gone when the next starts, so that it passes as it would alone.
+TEST_F(language_outcomes, an_example_starts_afresh_after_any_other) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const reference ref = read_reference(reference_path());
+    const example* fixture = nullptr;
+    for (const example& e : ref.examples)
+        if (e.fixture)
+            fixture = &e;
+    ASSERT_NE(fixture, nullptr) << "no block `kx fixture` in " << kk_q(reference_path());
+    ASSERT_EQ(example_tables_fault_s(), QString());
+    const QString gone = "SET{A='gone'};IF_FILE{OUT.TXT}SET{A='there'};";
+    const struct {
+        const char* left;  // what the example before leaves
+        const char* text;
+        QStringList outcome;
+        QString next;
+        QStringList next_outcome;
+    } cases[] = {
+        {"a value", "SET{A='x'};", {"A='x'"}, "NOP{};", {"A=''"}},
+        {"an item of its own",
+         "SET{Q='1'};",
+         {"WORK=Q{5}", "Q='1'"},
+         "SET{Q='1'};",
+         {"fails: not found (data name) \"Q\""}},
+        {"its failure", "ERROR{no such customer};", {"fails: no such customer"}, "SET{A='1'};", {"A='1'"}},
+        {"a file",
+         "WRITE1_OPEN{OUT.TXT}{OT}{UTF-8,U};WRITE1{A};WRITE1_CLOSE{};",
+         {"file: OUT.TXT"},
+         gone,
+         {"A='gone'"}},
+        {"an open writer", "WRITE1_OPEN{OUT.TXT}{OT}{UTF-8,U};WRITE1{A};", {}, gone, {"A='gone'"}},
+        {"a table",
+         "DBO_SQL{CREATE TABLE ?_MX?LEFT_OVER (A INT)};",
+         {},
+         "SET{A='none'};IF_TABLE{?_MX?LEFT_OVER}SET{A='made'};",
+         {"A='none'"}},
+    };
+    example_runner runner;
+    for (const auto& c : cases) {
+        example before{"Statement", {"X"}, c.text, 1};
+        before.outcome_written = true;
+        before.outcome = c.outcome;
+        ASSERT_EQ(runner.run(before, *fixture).fault, QString()) << c.left;
+        example next{"Statement", {"X"}, c.next, 2};
+        next.outcome_written = true;
+        next.outcome = c.next_outcome;
+        EXPECT_EQ(runner.run(next, *fixture).fault, QString()) << "after " << c.left;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, language_outcomes, testing::ValuesIn(section_kinds + QStringList{program_kind}), kind_name);
 
 }  // namespace
