@@ -72,6 +72,8 @@ struct kk_kept_window : kk_compile_window {
         if (mt.sql_n->sw_ready != 0 && connection &&
             (connection->sw_transaction != 0 || connection->sw_lost != 0 || !connection->committed_by_s.isEmpty()))
             mt.sql_n->sql_close_v(z->rollback_code, 0);
+        // No section runs between examples: a level goes at once, not when one ends.
+        mt.running_sections_i = 0;
         while (z->count_pr_i(stack.pr_list_n) > 0)
             stack.del_last_v();
         stack.add_last_v();
