@@ -323,7 +323,7 @@ void drop_made(QSqlDatabase& db, const QSet<QString>& kept) {
 // window of its own; what an example made in the schemas is dropped after it.
 class example_runner {
 public:
-    explicit example_runner(bool alone_b = false) : alone(alone_b) {
+    explicit example_runner(bool alone = false) : alone_b(alone) {
         db =
             kk_test_db::open(kk_test_db::postgresql, connection_name, "k_tst_r_d_zzzz", kk_test_db::password_s("REAL"));
         kept = schema_objects(db);
@@ -341,7 +341,7 @@ public:
     run_result run(const example& e, const example& fixture) {
         const bool file_mode = e.row.contains(file_alone);
         std::unique_ptr<job_window>& w = windows[file_mode ? 1 : 0];
-        if (w && !alone) {
+        if (w && !alone_b) {
             w->start_afresh_v();
         } else {
             w.reset();
@@ -356,7 +356,7 @@ public:
 
 private:
     const QString connection_name = "reference_outcomes";
-    bool alone;
+    bool alone_b;
     QSqlDatabase db;
     QSet<QString> kept;
     std::unique_ptr<job_window> windows[2];  // a job's and a program file's
