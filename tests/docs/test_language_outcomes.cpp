@@ -4,6 +4,9 @@
 // run in, stand in the reference itself (How the examples are checked).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -11,9 +14,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <memory>
 
-#include "../program/kk_compile_window.h"
+#include "kk_kept_window.h"
 #include "kk_language_reference.h"
 #include "kk_section_l.h"
 #include "kk_sql_l.h"
@@ -134,9 +136,10 @@ QStringList fixture_declarations(const example& fixture) {
 }
 
 // A job's window on the test server, without a window: the context of an INPUT job of
-// the system permission, whose statements run as its INP login.
-struct job_window : kk_compile_window {
-    explicit job_window(QChar mode) : kk_compile_window(mode) {
+// the system permission, whose statements run as its INP login. It is kept across the
+// examples and put back as new before each.
+struct job_window : kk_kept_window {
+    explicit job_window(QChar mode) : kk_kept_window(mode) {
         kk_test_db::settings_v(z);
         z->language = "EN";
         z->language_system = "EN";
@@ -152,6 +155,7 @@ struct job_window : kk_compile_window {
         z->add_da(z->common_data, new kk_data_l("!", z));
         if (qEnvironmentVariableIsSet("KK_REFERENCE_TRACE"))
             z->trace_switch = "1";
+        keep_as_new_v();
     }
     // The trace of the run, when KK_REFERENCE_TRACE asks for it.
     QString trace_s() {
@@ -214,18 +218,6 @@ std::unique_ptr<kk_test_pty_pair> serial_pair_n(job_window& w, const example& e)
     QFile::link(pair->line, tmp + "TTY1");
     QFile::link(pair->device, tmp + "TTY2");
     return pair;
-}
-
-// Runs the example alone in a job's window of its own.
-run_result run_example(const example& e, const example& fixture) {
-    job_window w(e.row.contains(file_alone) ? QChar('F') : QChar('J'));
-    const std::unique_ptr<kk_test_pty_pair> serial_pair = serial_pair_n(w, e);
-    if (serial_pair && !serial_pair->ready)
-        return run_result{"no pair of pseudo terminals for the serial line (socat)", {}, 0};
-    run_result r = run_in(w, e, fixture);
-    if (!r.fault.isEmpty())
-        r.fault += w.trace_s();
-    return r;
 }
 
 run_result run_in(job_window& w, const example& e, const example& fixture) {
@@ -340,6 +332,53 @@ void drop_made(QSqlDatabase& db, const QSet<QString>& kept) {
     }
 }
 
+// Runs examples one after the other, each as if it ran alone: in a job's window of its
+// run mode that is kept across them and put back as new before each, or, alone, in a
+// window of its own; what an example made in the schemas is dropped after it.
+class example_runner {
+public:
+    explicit example_runner(bool alone = false) : alone_b(alone) {
+        db =
+            kk_test_db::open(kk_test_db::postgresql, connection_name, "k_tst_r_d_zzzz", kk_test_db::password_s("REAL"));
+        kept = schema_objects(db);
+    }
+    ~example_runner() {
+        for (auto& w : windows)
+            w.reset();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection_name);
+    }
+    example_runner(const example_runner&) = delete;
+    example_runner& operator=(const example_runner&) = delete;
+
+    run_result run(const example& e, const example& fixture) {
+        const bool file_mode = e.row.contains(file_alone);
+        std::unique_ptr<job_window>& w = windows[file_mode ? 1 : 0];
+        if (w && !alone_b) {
+            w->start_afresh_v();
+        } else {
+            w.reset();
+            w.reset(new job_window(file_mode ? QChar('F') : QChar('J')));
+        }
+        const std::unique_ptr<kk_test_pty_pair> serial_pair = serial_pair_n(*w, e);
+        if (serial_pair && !serial_pair->ready)
+            return run_result{"no pair of pseudo terminals for the serial line (socat)", {}, 0};
+        run_result r = run_in(*w, e, fixture);
+        if (!r.fault.isEmpty())
+            r.fault += w->trace_s();
+        drop_made(db, kept);
+        return r;
+    }
+
+private:
+    const QString connection_name = "reference_outcomes";
+    bool alone_b;
+    QSqlDatabase db;
+    QSet<QString> kept;
+    std::unique_ptr<job_window> windows[2];  // a job's and a program file's
+};
+
 // The examples of the reference run one by one, each alone; its faults, what could not
 // run and why, the examples without an outcome, and counts.
 struct outcome_report {
@@ -354,50 +393,64 @@ QString shown_s(const example& e) {
     return QString("line %1 (%2 `%3`)").arg(e.line).arg(e.kind).arg(e.text.left(60).replace(QChar('\n'), " "));
 }
 
-outcome_report run_reference(const reference& ref) {
+// How the examples of a kind run, as KK_REFERENCE_RUN asks: in the file's order in the
+// kept windows (unset), last first ("reverse"), or each in a window of its own ("alone").
+// The last two show that no example leans on what the ones before it did or left.
+const QString run_reverse = "reverse";
+const QString run_alone = "alone";
+
+outcome_report run_reference(const reference& ref, const QString& kind) {
     outcome_report report;
     const example* fixture = nullptr;
-    for (const example& e : ref.examples)
+    QVector<const example*> examples;
+    for (const example& e : ref.examples) {
         if (e.fixture)
             fixture = &e;
+        else if (e.kind == kind)
+            examples << &e;
+    }
     if (!fixture) {
         report.faults << "no block `kx " + fixture_word + "` gives the fixture";
         return report;
     }
-    QSqlDatabase db = kk_test_db::open(kk_test_db::postgresql, "reference_outcomes", "k_tst_r_d_zzzz",
-                                       kk_test_db::password_s("REAL"));
-    const QSet<QString> kept = schema_objects(db);
-    for (const example& e : ref.examples) {
-        if (e.fixture || (e.kind != program_kind && !section_kinds.contains(e.kind)))
-            continue;
-        if (!e.outcome_written) {
-            report.unchecked << shown_s(e);
+    const QString order = qEnvironmentVariable("KK_REFERENCE_RUN");
+    if (order == run_reverse)
+        std::reverse(examples.begin(), examples.end());
+    example_runner runner(order == run_alone);
+    for (const example* e : examples) {
+        if (!e->outcome_written) {
+            report.unchecked << shown_s(*e);
             continue;
         }
-        const run_result r = run_example(e, *fixture);
-        drop_made(db, kept);
+        const run_result r = runner.run(*e, *fixture);
         if (!r.not_run.isEmpty()) {
-            report.not_run << shown_s(e) + ": " + r.not_run;
+            report.not_run << shown_s(*e) + ": " + r.not_run;
             continue;
         }
         ++report.run;
         report.checked += r.checked;
         if (!r.fault.isEmpty())
-            report.faults << shown_s(e) + ": " + r.fault;
+            report.faults << shown_s(*e) + ": " + r.fault;
     }
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase("reference_outcomes");
     return report;
 }
 
+// The kinds of example, each a case of its own: the rows of the Statement, Function and
+// Name tables, and the program blocks. The cases share the schemas, so they never run at
+// the same time (tests/CMakeLists.txt).
+class language_outcomes : public testing::TestWithParam<QString> {};
+
+std::string kind_name(const testing::TestParamInfo<QString>& info) {
+    return info.param == program_kind ? std::string("program") : info.param.toStdString();
+}
+
 // Every example of the reference with an outcome runs and ends with it.
-TEST(language_outcomes, every_example_ends_with_its_outcome) {
+TEST_P(language_outcomes, every_example_ends_with_its_outcome) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const reference ref = read_reference(reference_path());
     ASSERT_TRUE(ref.faults.isEmpty()) << kk_q(ref.faults.join("\n"));
     ASSERT_EQ(example_tables_fault_s(), QString());
-    const outcome_report report = run_reference(ref);
+    const outcome_report report = run_reference(ref, GetParam());
     EXPECT_TRUE(report.faults.isEmpty()) << report.faults.size() << " examples do not end with their outcome:\n"
                                          << kk_q(report.faults.join("\n"));
     std::cout << report.run << " examples ran, " << report.checked << " outcomes checked, " << report.not_run.size()
@@ -412,7 +465,7 @@ TEST(language_outcomes, every_example_ends_with_its_outcome) {
 
 // The runner itself: an outcome that holds passes, and a line changed so that it no
 // longer says what the example does fails, in each form of the outcome.
-TEST(language_outcomes, an_outcome_that_does_not_hold_is_found) {
+TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const reference ref = read_reference(reference_path());
     const example* fixture = nullptr;
@@ -458,20 +511,74 @@ TEST(language_outcomes, an_outcome_that_does_not_hold_is_found) {
          {"SERIALPORT2_READ{B}{1};", "B='x'"},
          true},
     };
+    example_runner runner;
     for (const auto& c : cases) {
         example e{"Statement", {"X"}, c.text, 1};
         e.outcome_written = true;
         e.outcome = c.outcome;
-        const run_result r = run_example(e, *fixture);
+        const run_result r = runner.run(e, *fixture);
         EXPECT_EQ(r.fault.isEmpty(), c.holds) << c.text << " " << kk_q(c.outcome.join(" ")) << ": " << kk_q(r.fault);
     }
     // Each example starts afresh: the rows the last one deleted are back.
     example e{"Statement", {"X"}, "SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", 1};
     e.outcome_written = true;
     e.outcome = QStringList{"N=3"};
-    EXPECT_EQ(run_example(e, *fixture).fault, QString());
+    EXPECT_EQ(runner.run(e, *fixture).fault, QString());
     e.outcome = QStringList{"not run: needs a serial line"};
-    EXPECT_EQ(run_example(e, *fixture).not_run, "needs a serial line");
+    EXPECT_EQ(runner.run(e, *fixture).not_run, "needs a serial line");
 }
+
+// The runner again: what an example leaves in the kept window, in its files and on the
+// server is gone when the next starts, so that it passes as it would alone.
+TEST_F(language_outcomes, an_example_starts_afresh_after_any_other) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const reference ref = read_reference(reference_path());
+    const example* fixture = nullptr;
+    for (const example& e : ref.examples)
+        if (e.fixture)
+            fixture = &e;
+    ASSERT_NE(fixture, nullptr) << "no block `kx fixture` in " << kk_q(reference_path());
+    ASSERT_EQ(example_tables_fault_s(), QString());
+    const QString gone = "SET{A='gone'};IF_FILE{OUT.TXT}SET{A='there'};";
+    const struct {
+        const char* left;  // what the example before leaves
+        const char* text;
+        QStringList outcome;
+        QString next;
+        QStringList next_outcome;
+    } cases[] = {
+        {"a value", "SET{A='x'};", {"A='x'"}, "NOP{};", {"A=''"}},
+        {"an item of its own",
+         "SET{Q='1'};",
+         {"WORK=Q{5}", "Q='1'"},
+         "SET{Q='1'};",
+         {"fails: not found (data name) \"Q\""}},
+        {"its failure", "ERROR{no such customer};", {"fails: no such customer"}, "SET{A='1'};", {"A='1'"}},
+        {"a file",
+         "WRITE1_OPEN{OUT.TXT}{OT}{UTF-8,U};WRITE1{A};WRITE1_CLOSE{};",
+         {"file: OUT.TXT"},
+         gone,
+         {"A='gone'"}},
+        {"an open writer", "WRITE1_OPEN{OUT.TXT}{OT}{UTF-8,U};WRITE1{A};", {}, gone, {"A='gone'"}},
+        {"a table",
+         "DBO_SQL{CREATE TABLE ?_MX?LEFT_OVER (A INT)};",
+         {},
+         "SET{A='none'};IF_TABLE{?_MX?LEFT_OVER}SET{A='made'};",
+         {"A='none'"}},
+    };
+    example_runner runner;
+    for (const auto& c : cases) {
+        example before{"Statement", {"X"}, c.text, 1};
+        before.outcome_written = true;
+        before.outcome = c.outcome;
+        ASSERT_EQ(runner.run(before, *fixture).fault, QString()) << c.left;
+        example next{"Statement", {"X"}, c.next, 2};
+        next.outcome_written = true;
+        next.outcome = c.next_outcome;
+        EXPECT_EQ(runner.run(next, *fixture).fault, QString()) << "after " << c.left;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, language_outcomes, testing::ValuesIn(section_kinds + QStringList{program_kind}), kind_name);
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "../program/kk_compile_window.h"
+#include "kk_kept_window.h"
 #include "kk_language_reference.h"
 #include "kk_recording_driver.h"
 #include "kk_section_l.h"
@@ -109,10 +109,11 @@ QString form_fault_s(const QVector<statement>& statements) {
     return QString();
 }
 
-// A window in file mode. On the test server it reads the tables of the test system;
-// without it, a statement a compilation sends is recorded and answered with no rows.
-struct reference_window : kk_compile_window {
-    explicit reference_window(bool server) {
+// A window in file mode, kept across the examples and put back as new before each. On
+// the test server it reads the tables of the test system; without it, a statement a
+// compilation sends is recorded and answered with no rows.
+struct reference_window : kk_kept_window {
+    explicit reference_window(bool server = false) {
         z->menu_permission = "ZZZZ";
         if (server) {
             kk_test_db::settings_v(z);
@@ -121,6 +122,7 @@ struct reference_window : kk_compile_window {
         } else {
             driver.reset(new kk_recording_driver(z));
         }
+        keep_as_new_v();
     }
 
     // The fault of the compilation of the lines, or an empty text.
@@ -176,7 +178,7 @@ struct reference_window : kk_compile_window {
     std::unique_ptr<kk_recording_driver> driver;
 };
 
-QString example_fault_s(const example& e, bool server = false) {
+QString example_fault_s(reference_window& w, const example& e) {
     if (e.kind != program_kind) {
         bool uses = false;
         for (const QString& name : e.names)
@@ -184,7 +186,7 @@ QString example_fault_s(const example& e, bool server = false) {
         if (!uses)
             return "uses none of " + e.names.join(", ");
     }
-    reference_window w(server);
+    w.start_afresh_v();
     QString fault;
     const QStringList lines = e.text.split(QChar('\n'));
     if (e.kind == declaration_kind) {
@@ -235,8 +237,9 @@ TEST(language_examples, every_example_of_the_reference_is_taken) {
     static const QRegularExpression wants_table("not found (table|dictionary) \\(");
     QStringList faults;
     QStringList unchecked;
+    reference_window w(server);
     for (const example& e : ref.examples) {
-        const QString fault = example_fault_s(e, server);
+        const QString fault = example_fault_s(w, e);
         const QString shown = QString("line %1 (%2 `%3`): %4").arg(e.line).arg(e.kind).arg(e.text.left(60)).arg(fault);
         if (!server && wants_table.match(fault).hasMatch())
             unchecked << shown;
@@ -283,13 +286,14 @@ TEST(language_examples, faulty_examples_are_found) {
         {"Declaration", "DATA=", "DATA=A{5", false},
         {"Declaration", "LINE=", "LINES=10", false},
     };
+    reference_window w;
     for (const auto& c : cases) {
         const example e{c.kind, {c.name}, c.text, 1};
-        const QString fault = example_fault_s(e);
+        const QString fault = example_fault_s(w, e);
         EXPECT_EQ(fault.isEmpty(), c.taken) << c.kind << " " << c.text << ": " << kk_q(fault);
     }
     const example program{program_kind, {}, "PROGRAM=NOT\nBEGIN\n=SET{A='1'};\nDATA=B{2}{{SETT{B='2'};}}", 1};
-    EXPECT_NE(example_fault_s(program), QString()) << "the section of a declared item is read too";
+    EXPECT_NE(example_fault_s(w, program), QString()) << "the section of a declared item is read too";
 }
 
 TEST(language_examples, tables_and_blocks_are_read) {
