@@ -145,8 +145,9 @@ QString typed_s(kk_form_home& h, kxmenu_l* w, const typed_form& f, const form_ki
         QTest::keyClicks(w, st.text);
         if (st.key)
             QTest::keyClick(w, Qt::Key(st.key));
+        // The next keys go in once the form waits at the field with its input open again.
         const QString then = st.then ? QString(st.then) : first;
-        if (!h.wait_at(then))
+        if (!kk_wait_for([&] { return h.waiting() == then && !w->busy_b() && w->z_mt_n->sw_keyboard == 1; }))
             return "at " + h.waiting() + " after [" + st.text + "], not " + then + ": " + h.z->error_text + " " +
                    h.abort_lines().join("\n");
     }
