@@ -211,9 +211,7 @@ const struct {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kk_bench_start(&argc, argv);
     QApplication app(argc, argv);
     if (!kk_bench_servers_up_b("bench_insert_file", {kk_test_db::postgresql, kk_test_db::mariadb}))
         return 1;

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "kk_bench_reporter.h"
 #include "kk_socket_l.h"
 #include "kk_test_home.h"
 #include "kk_z_l.h"
@@ -91,9 +92,7 @@ void server_get(benchmark::State& state, int size, bool closes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kk_bench_start(&argc, argv);
     // The window context makes its widgets.
     QApplication app(argc, argv);
     for (const int size : {100, 1024, 10000}) {

@@ -29,6 +29,20 @@ kk_recording_driver::answer catalogue(const QStringList& pairs) {
     return kk_recording_driver::rows({"N", "T", "L1", "L2", "D", "NU", "NO"}, rows);
 }
 
+// The INSERTs that a load of content into T_I16 sends on the product, the catalogue
+// holding the columns it names (name and type pairs).
+QStringList inserts_of(const char* product, const QStringList& columns, const QByteArray& content) {
+    kk_section_window w(1, product);
+    kk_recording_driver driver(w.z);
+    driver.exec_answers = {catalogue(columns)};
+    write_file(w.home.path("K/TMP/IN.TXT"), content);
+    QStringList names;
+    for (int i = 0; i < columns.size(); i += 2)
+        names.append(columns.at(i));
+    EXPECT_EQ(w.run("DBO_INSERT_FILE{T_I16,IN.TXT,UTF-8," + names.join(',') + "}"), 0) << s(w.z->error_text);
+    return driver.lines("exec INSERT");
+}
+
 }  // namespace
 
 TEST(insertfile_batches, sixty_three_rows_a_statement_in_one_transaction) {
@@ -124,12 +138,8 @@ TEST(insertfile_batches, character_fields_are_literals_as_the_product_reads_them
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.product);
-        kk_section_window w(1, c.product);
-        kk_recording_driver driver(w.z);
-        driver.exec_answers = {catalogue({"A", "VARCHAR", "B", "CHAR", "C", "NVARCHAR"})};
-        write_file(w.home.path("K/TMP/IN.TXT"), "it's a\\b\t\tx\n");
-        ASSERT_EQ(w.run("DBO_INSERT_FILE{T_I16,IN.TXT,UTF-8,A,B,C}"), 0) << s(w.z->error_text);
-        const QStringList inserts = driver.lines("exec INSERT");
+        const QStringList inserts =
+            inserts_of(c.product, {"A", "VARCHAR", "B", "CHAR", "C", "NVARCHAR"}, "it's a\\b\t\tx\n");
         ASSERT_EQ(inserts.size(), 1);
         EXPECT_EQ(s(inserts.at(0)), s(QString("exec INSERT INTO T_I16(A,B,C)\n") + c.row)) << s(inserts.at(0));
     }
@@ -140,12 +150,8 @@ TEST(insertfile_batches, character_fields_are_literals_as_the_product_reads_them
 TEST(insertfile_batches, date_fields_are_plain_literals_in_a_values_list) {
     for (const char* product : {"P15", "MRDB10"}) {
         SCOPED_TRACE(product);
-        kk_section_window w(1, product);
-        kk_recording_driver driver(w.z);
-        driver.exec_answers = {catalogue({"K", "VARCHAR", "D", "DATE", "T", "TIMESTAMP"})};
-        write_file(w.home.path("K/TMP/IN.TXT"), "K1\t20261215\t20261215103000123\nK2\t\t\n");
-        ASSERT_EQ(w.run("DBO_INSERT_FILE{T_I16,IN.TXT,UTF-8,K,D,T}"), 0) << s(w.z->error_text);
-        const QStringList inserts = driver.lines("exec INSERT");
+        const QStringList inserts = inserts_of(product, {"K", "VARCHAR", "D", "DATE", "T", "TIMESTAMP"},
+                                               "K1\t20261215\t20261215103000123\nK2\t\t\n");
         ASSERT_EQ(inserts.size(), 1);
         EXPECT_EQ(s(inserts.at(0)),
                   "exec INSERT INTO T_I16(K,D,T)\nVALUES('K1','2026-12-15','2026-12-15 10:30:00.123'),"

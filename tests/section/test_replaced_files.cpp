@@ -1,7 +1,6 @@
 // A file that SQL_FILE, ZIP's unpacking onto a folder that is there or ZIP's packing over
 // an archive that is there puts in the place of a file stays what that file was to
 // others, whatever would make a rename change it.
-#include <KZip>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -16,36 +15,13 @@
 
 #include "kk_bind_mount.h"
 #include "kk_replaced_file.h"
-#include "kk_section_window.h"
+#include "kk_replaced_writer.h"
 
 namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
-
-void put(const QString& path, const QByteArray& content) {
-    QDir().mkpath(path.left(path.lastIndexOf('/')));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << s(path);
-    file.write(content);
-}
-
-void write_archive(const QString& archive, const QString& name, const QByteArray& content) {
-    KZip zip(archive);
-    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(zip.writeFile(name, content));
-    ASSERT_TRUE(zip.close());
-}
-
-struct replaced_window : kk_section_window {
-    explicit replaced_window(kk_test_db::product product) : kk_section_window(1, kk_test_db::product_text_s(product)) {
-        z->job_code = "ABCD010203";
-        // A case may close the temporary folder: no trace file is written there.
-        z->trace_switch = "";
-    }
-    QString tmp(const QString& name) { return home.path("K/TMP") + "/" + name; }
-};
 
 // Who can make a case: root passes every permission check, and only root mounts a file or
 // gives one to another user or group.
@@ -61,37 +37,23 @@ class replaced_file_rights : public ::testing::TestWithParam<kk_test_db::product
 
 TEST_P(replaced_file_rights, a_replaced_file_stays_what_it_was_to_others) {
     KK_REQUIRE_TEST_DB(GetParam());
-    // Each statement with the file it replaces (under the temporary folder), the old
-    // content it is made with and the new content, read as text or as an archive's files.
+    // Each statement with the old content the file it replaces is made with and the new
+    // content, which the file holds afterwards (for ZIP's packing, its archive's one file).
     struct writer_case {
-        const char* label;
-        const char* target;
-        std::function<void(replaced_window& w)> make;
-        QString statement;
-        bool archive;
-        QByteArray after;
+        kk_replaced_writer writer;
+        QByteArray old_content;
+        QByteArray new_content;
     };
     const writer_case writers[] = {
-        {"SQL_FILE", "ABCD010203K.CSV", [](replaced_window& w) { put(w.tmp("ABCD010203K.CSV"), "0,kept\n"); },
-         "SQL_FILE{K.CSV}{OT}{,U}{SELECT 1 AS N,'a,b' AS T UNION ALL SELECT 2,'c' ORDER BY 1}", false,
+        {kk_sql_file_writer("SELECT 1 AS N,'a,b' AS T UNION ALL SELECT 2,'c' ORDER BY 1"), "0,kept\n",
          "1,\"a,b\"\n2,c\n"},
-        {"ZIP onto a folder", "in/a.txt",
-         [](replaced_window& w) {
-             put(w.tmp("in/a.txt"), "old a");
-             write_archive(w.tmp("in.zip"), "a.txt", "new a");
-         },
-         "ZIP{in.zip}", false, "new a"},
-        {"ZIP over an archive", "D.zip",
-         [](replaced_window& w) {
-             put(w.tmp("D/a.txt"), "new a");
-             write_archive(w.tmp("D.zip"), "a.txt", "old a");
-         },
-         "ZIP{D}", true, "a.txt=new a;"},
+        {kk_zip_onto_a_folder, "old a", "new a"},
+        {kk_zip_over_an_archive, "old a", "new a"},
     };
     // What the file is made to be before the statement runs; seen: another name, under the
     // home, where the new content must show too.
     using make_fn =
-        std::function<void(replaced_window & w, const QString& target, std::unique_ptr<kk_bind_mount>& mount)>;
+        std::function<void(kk_replaced_window & w, const QString& target, std::unique_ptr<kk_bind_mount>& mount)>;
     struct rights_case {
         const char* label;
         runs_as who;
@@ -99,7 +61,7 @@ TEST_P(replaced_file_rights, a_replaced_file_stays_what_it_was_to_others) {
         const char* seen;
     };
     const auto rights = [](mode_t mode) -> make_fn {
-        return [mode](replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+        return [mode](kk_replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
             ASSERT_EQ(::chmod(encoded(target).constData(), mode), 0);
         };
     };
@@ -111,64 +73,56 @@ TEST_P(replaced_file_rights, a_replaced_file_stays_what_it_was_to_others) {
         {"its owner and group may write, neither read", runs_as::anyone, rights(0220), nullptr},
         {"its owner may write and search, not read", runs_as::anyone, rights(0300), nullptr},
         {"a second name", runs_as::anyone,
-         [](replaced_window& w, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+         [](kk_replaced_window& w, const QString& target, std::unique_ptr<kk_bind_mount>&) {
              ASSERT_EQ(::link(encoded(target).constData(), encoded(w.home.path("other")).constData()), 0);
          },
          "other"},
         {"an access list that names a user and shuts the group out", runs_as::anyone,
-         [](replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+         [](kk_replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
              ASSERT_EQ(::chmod(encoded(target).constData(), 0640), 0);
              ASSERT_EQ(s(kk_access_list_s(target, "u:daemon:r--,g::---")), "");
          },
          nullptr},
         {"another extended attribute", runs_as::anyone,
-         [](replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+         [](kk_replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
              ASSERT_EQ(::setxattr(encoded(target).constData(), "user.kk_origin", "kept", 4, 0), 0)
                  << std::strerror(errno);
          },
          nullptr},
         {"a folder the user may not add to", runs_as::ordinary_user,
-         [](replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+         [](kk_replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
              ASSERT_EQ(::chmod(encoded(target.left(target.lastIndexOf('/'))).constData(), 0555), 0);
          },
          nullptr},
         {"a file mounted at the name", runs_as::root,
-         [](replaced_window& w, const QString& target, std::unique_ptr<kk_bind_mount>& mount) {
+         [](kk_replaced_window& w, const QString& target, std::unique_ptr<kk_bind_mount>& mount) {
              ASSERT_TRUE(QFile::copy(target, w.home.path("mounted")));
              mount = std::make_unique<kk_bind_mount>(w.home.path("mounted"), target);
              ASSERT_TRUE(mount->mounted()) << s(mount->why);
          },
          "mounted"},
         {"another owner", runs_as::root,
-         [](replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+         [](kk_replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
              ASSERT_EQ(::chown(encoded(target).constData(), 65534, uid_t(-1)), 0);
          },
          nullptr},
         {"another group", runs_as::root,
-         [](replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
+         [](kk_replaced_window&, const QString& target, std::unique_ptr<kk_bind_mount>&) {
              ASSERT_EQ(::chown(encoded(target).constData(), uid_t(-1), 65534), 0);
          },
          nullptr},
     };
-    const auto held = [](const QString& path, bool archive) {
-        if (!archive)
-            return kk_file_text_s(path).toUtf8();
-        QByteArray files;
-        const QMap<QString, QByteArray> found = kk_archive_files(path);
-        for (auto it = found.begin(); it != found.end(); ++it)
-            files += it.key().toUtf8() + "=" + it.value() + ";";
-        return files;
-    };
-    for (const writer_case& writer : writers) {
+    for (const writer_case& made : writers) {
+        const kk_replaced_writer& writer = made.writer;
         for (const rights_case& c : cases) {
             if (!runs_here_b(c.who))
                 continue;
             SCOPED_TRACE(std::string(writer.label) + ", " + c.label);
-            replaced_window w(GetParam());
+            kk_replaced_window w(GetParam());
             const QString stage = w.home.path("stage");
             ASSERT_TRUE(QDir().mkpath(stage));
             const kk_temp_folder staged_there(stage);
-            writer.make(w);
+            writer.make(w, made.old_content, made.new_content);
             const QString target = w.tmp(writer.target);
             std::unique_ptr<kk_bind_mount> mount;  // goes before the window's home
             c.make(w, target, mount);
@@ -181,9 +135,9 @@ TEST_P(replaced_file_rights, a_replaced_file_stays_what_it_was_to_others) {
             EXPECT_EQ(kk_file_face_of(target), before);
             // Read as its owner once its face is compared.
             ::chmod(encoded(target).constData(), (before.mode & 07777) | S_IRUSR);
-            EXPECT_EQ(held(target, writer.archive), writer.after);
+            EXPECT_EQ(kk_replaced_content_yx(target, writer.archive), made.new_content);
             if (c.seen) {
-                EXPECT_EQ(held(w.home.path(c.seen), writer.archive), writer.after);
+                EXPECT_EQ(kk_replaced_content_yx(w.home.path(c.seen), writer.archive), made.new_content);
             }
             EXPECT_EQ(kk_names_below(w.home.path("K/TMP")), names);
             EXPECT_EQ(kk_names_below(stage), QStringList());

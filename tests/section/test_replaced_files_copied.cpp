@@ -3,10 +3,8 @@
 // into it: the staged content is never open to anyone the target keeps out, and a disk
 // that runs out of room keeps the old content byte for byte, also where the file system
 // cannot reserve the room beforehand.
-#include <KZip>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -19,7 +17,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -27,7 +24,7 @@
 
 #include "kk_hang_guard.h"
 #include "kk_replaced_file.h"
-#include "kk_section_window.h"
+#include "kk_replaced_writer.h"
 #include "kk_small_disk.h"
 
 namespace {
@@ -37,33 +34,6 @@ std::string s(const QString& text) { return text.toStdString(); }
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
 const uid_t other_user = 65534;
-
-void put(const QString& path, const QByteArray& content) {
-    QDir().mkpath(path.left(path.lastIndexOf('/')));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << s(path);
-    ASSERT_EQ(file.write(content), content.size());
-}
-
-QByteArray bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-// Bytes that no packing makes smaller, so that an archive is as large as what it holds.
-QByteArray noise(int size) {
-    QByteArray data(size, Qt::Uninitialized);
-    for (char& c : data)
-        c = char(QRandomGenerator::global()->bounded(256));
-    return data;
-}
-
-void write_archive(const QString& archive, const QByteArray& content) {
-    KZip zip(archive);
-    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(zip.writeFile("a.bin", content));
-    ASSERT_TRUE(zip.close());
-}
 
 // Whether the other user can open the file for reading: asked of a child that has become
 // that user, so that the kernel itself answers.
@@ -212,57 +182,6 @@ private:
     std::thread thread;
 };
 
-struct copied_window : kk_section_window {
-    copied_window() : kk_section_window(1, kk_test_db::product_text_s(kk_test_db::postgresql)) {
-        z->job_code = "ABCD010203";
-        // The temporary folder is the small disk: no trace file takes its room.
-        z->trace_switch = "";
-    }
-    QString tmp(const QString& name) { return home.path("K/TMP") + "/" + name; }
-};
-
-// A statement that replaces a file under the temporary folder: what stands there before,
-// and how to read what the file holds.
-struct writer {
-    const char* label;
-    const char* target;
-    // The old content, and (for an archive) the folder to pack with the new content.
-    std::function<void(copied_window& w, const QByteArray& old_content, const QByteArray& new_content)> make;
-    QString statement;
-    bool archive;  // the new content is the archive's one file
-};
-
-// SQL_FILE over the file, its rows those of query; ZIP packing a folder over its archive;
-// ZIP unpacking an archive onto a folder with the file in it.
-writer sql_file_writer(const QString& query) {
-    return {"SQL_FILE", "ABCD010203K.CSV",
-            [](copied_window& w, const QByteArray& old_content, const QByteArray&) {
-                put(w.tmp("ABCD010203K.CSV"), old_content);
-            },
-            "SQL_FILE{K.CSV}{OT}{,U}{" + query + "}", false};
-}
-const writer zip_over_an_archive = {"ZIP over an archive", "D.zip",
-                                    [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
-                                        put(w.tmp("D/a.bin"), new_content);
-                                        write_archive(w.tmp("D.zip"), old_content);
-                                    },
-                                    "ZIP{D}", true};
-const writer zip_onto_a_folder = {"ZIP onto a folder", "in/a.bin",
-                                  [](copied_window& w, const QByteArray& old_content, const QByteArray& new_content) {
-                                      put(w.tmp("in/a.bin"), old_content);
-                                      write_archive(w.tmp("in.zip"), new_content);
-                                  },
-                                  "ZIP{in.zip}", false};
-
-// The new content as the target holds it: the file's bytes, or those of the archive's
-// one file.
-QByteArray held(const QString& target, bool archive) {
-    if (!archive)
-        return bytes(target);
-    const QMap<QString, QByteArray> files = kk_archive_files(target);
-    return files.size() == 1 ? files.value("a.bin") : QByteArray("(not one file a.bin)");
-}
-
 }  // namespace
 
 // The staged rows in a shared temporary folder, on another disk than their target: the
@@ -280,27 +199,27 @@ TEST(replaced_file_copied, staged_content_in_a_shared_folder_is_its_owners_alone
     QByteArray rows_written;
     for (int g = 1; g <= 30000; ++g)
         rows_written += QByteArray(95, 'x') + QByteArray::number(g).rightJustified(5, '0') + "\n";
-    const writer writers[] = {
-        sql_file_writer(rows),
-        zip_over_an_archive,
+    const kk_replaced_writer writers[] = {
+        kk_sql_file_writer(rows),
+        kk_zip_over_an_archive,
     };
-    for (const writer& c : writers) {
+    for (const kk_replaced_writer& c : writers) {
         SCOPED_TRACE(c.label);
         kk_hang_guard guard(120);
-        copied_window w;
+        kk_replaced_window w;
         kk_small_disk disk(w.home.path("K/TMP"), 16384, 16);
         KK_REQUIRE_SMALL_DISK(disk);
-        const QByteArray packed = noise(3 << 20);
+        const QByteArray packed = kk_noise_yx(3 << 20);
         c.make(w, "0,kept\n", packed);
         const QString target = w.tmp(c.target);
         ASSERT_EQ(::chmod(encoded(target).constData(), 0644), 0);
         ASSERT_TRUE(disk.fill_inodes_b());
         ASSERT_EQ(::chmod(encoded(disk.folder).constData(), 0700), 0);
-        const QByteArray old = bytes(target);
+        const QByteArray old = kk_file_bytes_yx(target);
         shared_folder shared;
         ASSERT_FALSE(shared.path.isEmpty());
         // The check means something only where the other user reaches the shared folder.
-        put(shared.path + "/probe", "p");
+        kk_put_file_v(shared.path + "/probe", "p");
         ASSERT_EQ(::chmod(encoded(shared.path + "/probe").constData(), 0644), 0);
         ASSERT_TRUE(other_user_opens_b(encoded(shared.path + "/probe")));
         ASSERT_TRUE(QFile::remove(shared.path + "/probe"));
@@ -312,7 +231,8 @@ TEST(replaced_file_copied, staged_content_in_a_shared_folder_is_its_owners_alone
         ::chmod(encoded(disk.folder).constData(), 0755);
 
         EXPECT_EQ(result, 0) << s(w.z->error_text);
-        EXPECT_TRUE(held(target, c.archive) == (c.archive ? packed : rows_written)) << "not the new content";
+        EXPECT_TRUE(kk_replaced_content_yx(target, c.archive) == (c.archive ? packed : rows_written))
+            << "not the new content";
         EXPECT_EQ(watch.failed, "");
         EXPECT_EQ(watch.opened_by_other, 0);
         for (const unsigned mode : watch.modes)
@@ -343,9 +263,9 @@ TEST(replaced_file_copied, staged_content_in_a_shared_folder_is_its_owners_alone
 TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const int grown = 200000;
-    const writer writers[] = {
-        sql_file_writer("SELECT REPEAT('x', " + QString::number(grown) + ")"),
-        zip_over_an_archive,
+    const kk_replaced_writer writers[] = {
+        kk_sql_file_writer("SELECT REPEAT('x', " + QString::number(grown) + ")"),
+        kk_zip_over_an_archive,
     };
     struct road_case {
         const char* label;
@@ -360,14 +280,14 @@ TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content
         {"no new name, no room for the growth", false, 0, false},
         {"no new name, room for the growth", false, 160, true},
     };
-    for (const writer& c : writers) {
+    for (const kk_replaced_writer& c : writers) {
         for (const road_case& road : roads) {
             SCOPED_TRACE(std::string(c.label) + ", " + road.label);
-            copied_window w;
+            kk_replaced_window w;
             kk_small_disk disk(w.home.path("K/TMP"), 4096, 32, kk_small_disk::file_system::ext2);
             KK_REQUIRE_SMALL_DISK(disk);
-            const QByteArray packed = noise(grown);
-            c.make(w, noise(8192), packed);
+            const QByteArray packed = kk_noise_yx(grown);
+            c.make(w, kk_noise_yx(8192), packed);
             const QString target = w.tmp(c.target);
             if (road.second_name) {
                 ASSERT_EQ(::link(encoded(target).constData(), encoded(w.tmp("other")).constData()), 0);
@@ -379,21 +299,23 @@ TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content
             const QString stage = w.home.path("stage");
             ASSERT_TRUE(QDir().mkpath(stage));
             const kk_temp_folder staged_there(stage);
-            const QByteArray old = bytes(target);
+            const QByteArray old = kk_file_bytes_yx(target);
             const kk_file_face before = kk_file_face_of(target);
             const QStringList names = kk_names_below(disk.folder);
 
             const int result = w.run(c.statement);
             EXPECT_EQ(result, road.stored ? 0 : 1) << s(w.z->error_text);
             if (road.stored) {
-                EXPECT_TRUE(held(target, c.archive) == (c.archive ? packed : QByteArray(grown, 'x') + "\n"))
+                EXPECT_TRUE(kk_replaced_content_yx(target, c.archive) ==
+                            (c.archive ? packed : QByteArray(grown, 'x') + "\n"))
                     << "not the new content";
             } else {
                 EXPECT_EQ(s(w.z->error_text), s("write error(" + target + ")"));
-                EXPECT_TRUE(bytes(target) == old) << "the old content changed";
+                EXPECT_TRUE(kk_file_bytes_yx(target) == old) << "the old content changed";
             }
             if (road.second_name) {
-                EXPECT_TRUE(bytes(w.tmp("other")) == bytes(target)) << "the second name shows other content";
+                EXPECT_TRUE(kk_file_bytes_yx(w.tmp("other")) == kk_file_bytes_yx(target))
+                    << "the second name shows other content";
             }
             EXPECT_EQ(kk_file_face_of(target), before);
             EXPECT_EQ(kk_names_below(disk.folder), names);
@@ -411,10 +333,10 @@ TEST(replaced_file_copied, a_disk_that_cannot_reserve_room_keeps_the_old_content
 TEST(replaced_file_copied, the_new_content_is_on_the_disk_when_the_statement_ends) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const QByteArray fresh = "synced content 4711\n";
-    const writer writers[] = {
-        sql_file_writer("SELECT 'synced content 4711'"),
-        zip_onto_a_folder,
-        zip_over_an_archive,
+    const kk_replaced_writer writers[] = {
+        kk_sql_file_writer("SELECT 'synced content 4711'"),
+        kk_zip_onto_a_folder,
+        kk_zip_over_an_archive,
     };
     const struct {
         const char* label;
@@ -425,14 +347,14 @@ TEST(replaced_file_copied, the_new_content_is_on_the_disk_when_the_statement_end
         {"written into a target with a second name", true, false},
         {"written into a target whose folder takes no new name", false, true},
     };
-    for (const writer& c : writers) {
+    for (const kk_replaced_writer& c : writers) {
         for (const auto& road : roads) {
             // An archive is unpacked into a folder of its own beside the target, which such
             // a disk cannot make.
             if (road.no_new_name && QString(c.label) == "ZIP onto a folder")
                 continue;
             SCOPED_TRACE(std::string(c.label) + ", " + road.label);
-            copied_window w;
+            kk_replaced_window w;
             kk_small_disk disk(w.home.path("K/TMP"), 4096, 256, kk_small_disk::file_system::ext2);
             KK_REQUIRE_SMALL_DISK(disk);
             c.make(w, "old content\n", fresh);
@@ -448,9 +370,9 @@ TEST(replaced_file_copied, the_new_content_is_on_the_disk_when_the_statement_end
             const kk_temp_folder staged_there(stage);
 
             ASSERT_EQ(w.run(c.statement), 0) << s(w.z->error_text);
-            ASSERT_EQ(held(target, c.archive), fresh);
+            ASSERT_EQ(kk_replaced_content_yx(target, c.archive), fresh);
             // A file's first block lies whole in one block of the disk.
-            EXPECT_TRUE(disk.on_disk_b(bytes(target).left(1024))) << "the new content is not on the disk";
+            EXPECT_TRUE(disk.on_disk_b(kk_file_bytes_yx(target).left(1024))) << "the new content is not on the disk";
         }
     }
 }

@@ -71,34 +71,50 @@ void run_cases(const name_case* cases, size_t n, void (*prepare)(kk_section_wind
     }
 }
 
+// A statement that a job run of the default job takes without a message, and what the
+// name it sets shows afterwards.
+struct stored_case {
+    const char* text;
+    const char* what;
+    const char* expected;
+};
+
+template <size_t n>
+void run_stored_cases(const stored_case (&cases)[n]) {
+    for (const stored_case& c : cases) {
+        const name_case full = {'J', nullptr, c.text, 0, 0, "", c.what, c.expected};
+        run_cases(&full, 1);
+    }
+}
+
 }  // namespace
 
 TEST(section_set_names, search_family_positions) {
-    const name_case cases[] = {
-        {'J', nullptr, "SET{_FIND_CHAR='ab-cd'+'-'}", 0, 0, "", "_FIND_CHAR", "3"},
-        {'J', nullptr, "SET{_FIND_CHAR='abc'}", 0, 0, "", "_FIND_CHAR", "0"},  // one part: A is empty
-        {'J', nullptr, "SET{_FIND_CHAR='abc'+''}", 0, 0, "", "_FIND_CHAR", "0"},
-        {'J', nullptr, "SET{_FIND_CHAR_NOT='  ab'+' '}", 0, 0, "", "_FIND_CHAR_NOT", "3"},
-        {'J', nullptr, "SET{_FIND_CHAR_NOT='  '+' '}", 0, 0, "", "_FIND_CHAR_NOT", "0"},
-        {'J', nullptr, "SET{_FIND_CHAR_LAST='a-b-c'+'-'}", 0, 0, "", "_FIND_CHAR_LAST", "4"},
-        {'J', nullptr, "SET{_FIND_CHAR_LAST_NOT='ab  '+' '}", 0, 0, "", "_FIND_CHAR_LAST_NOT", "2"},
-        {'J', nullptr, "SET{_FIND_COUNT='aaaa'+'aa'}", 0, 0, "", "_FIND_COUNT", "2"},
-        {'J', nullptr, "SET{_FIND_COUNT='aaa'+'aa'}", 0, 0, "", "_FIND_COUNT", "1"},
-        {'J', nullptr, "SET{_FIND_STRING='xabab'+'ab'}", 0, 0, "", "_FIND_STRING", "2"},
-        {'J', nullptr, "SET{_FIND_STRING='x'+''}", 0, 0, "", "_FIND_STRING", "0"},
-        {'J', nullptr, "SET{_FIND_STRING_LAST='xabab'+'ab'}", 0, 0, "", "_FIND_STRING_LAST", "4"},
-        {'J', nullptr, "SET{_FIND_STRING_NOT='0000125'+'00'}", 0, 0, "", "_FIND_STRING_NOT", "5"},
-        {'J', nullptr, "SET{_FIND_STRING_NOT='0000'+'00'}", 0, 0, "", "_FIND_STRING_NOT", "0"},
-        {'J', nullptr, "SET{_FIND_STRING_NOT='000'+'00'}", 0, 0, "", "_FIND_STRING_NOT", "3"},
-        {'J', nullptr, "SET{_FIND_STRING_NOT='0'+'00'}", 0, 0, "", "_FIND_STRING_NOT", "1"},
-        {'J', nullptr, "SET{_FIND_STRING_NOT='ab'+''}", 0, 0, "", "_FIND_STRING_NOT", "1"},
-        {'J', nullptr, "SET{_FIND_STRING_LAST_NOT='ABC0000'+'00'}", 0, 0, "", "_FIND_STRING_LAST_NOT", "2"},
-        {'J', nullptr, "SET{_FIND_STRING_LAST_NOT='0000'+'00'}", 0, 0, "", "_FIND_STRING_LAST_NOT", "0"},
-        {'J', nullptr, "SET{_FIND_STRING_LAST_NOT='A00'+'00'}", 0, 0, "", "_FIND_STRING_LAST_NOT", "1"},
-        {'J', nullptr, "SET{_FIND_STRING_LAST_NOT='abc'+''}", 0, 0, "", "_FIND_STRING_LAST_NOT", "3"},
-        {'J', nullptr, "SET{_FIND_STRING_LAST_NOT='x1x'+'x'}", 0, 0, "", "_FIND_STRING_LAST_NOT", "2"},
+    const stored_case cases[] = {
+        {"SET{_FIND_CHAR='ab-cd'+'-'}", "_FIND_CHAR", "3"},
+        {"SET{_FIND_CHAR='abc'}", "_FIND_CHAR", "0"},  // one part: A is empty
+        {"SET{_FIND_CHAR='abc'+''}", "_FIND_CHAR", "0"},
+        {"SET{_FIND_CHAR_NOT='  ab'+' '}", "_FIND_CHAR_NOT", "3"},
+        {"SET{_FIND_CHAR_NOT='  '+' '}", "_FIND_CHAR_NOT", "0"},
+        {"SET{_FIND_CHAR_LAST='a-b-c'+'-'}", "_FIND_CHAR_LAST", "4"},
+        {"SET{_FIND_CHAR_LAST_NOT='ab  '+' '}", "_FIND_CHAR_LAST_NOT", "2"},
+        {"SET{_FIND_COUNT='aaaa'+'aa'}", "_FIND_COUNT", "2"},
+        {"SET{_FIND_COUNT='aaa'+'aa'}", "_FIND_COUNT", "1"},
+        {"SET{_FIND_STRING='xabab'+'ab'}", "_FIND_STRING", "2"},
+        {"SET{_FIND_STRING='x'+''}", "_FIND_STRING", "0"},
+        {"SET{_FIND_STRING_LAST='xabab'+'ab'}", "_FIND_STRING_LAST", "4"},
+        {"SET{_FIND_STRING_NOT='0000125'+'00'}", "_FIND_STRING_NOT", "5"},
+        {"SET{_FIND_STRING_NOT='0000'+'00'}", "_FIND_STRING_NOT", "0"},
+        {"SET{_FIND_STRING_NOT='000'+'00'}", "_FIND_STRING_NOT", "3"},
+        {"SET{_FIND_STRING_NOT='0'+'00'}", "_FIND_STRING_NOT", "1"},
+        {"SET{_FIND_STRING_NOT='ab'+''}", "_FIND_STRING_NOT", "1"},
+        {"SET{_FIND_STRING_LAST_NOT='ABC0000'+'00'}", "_FIND_STRING_LAST_NOT", "2"},
+        {"SET{_FIND_STRING_LAST_NOT='0000'+'00'}", "_FIND_STRING_LAST_NOT", "0"},
+        {"SET{_FIND_STRING_LAST_NOT='A00'+'00'}", "_FIND_STRING_LAST_NOT", "1"},
+        {"SET{_FIND_STRING_LAST_NOT='abc'+''}", "_FIND_STRING_LAST_NOT", "3"},
+        {"SET{_FIND_STRING_LAST_NOT='x1x'+'x'}", "_FIND_STRING_LAST_NOT", "2"},
     };
-    run_cases(cases, sizeof cases / sizeof cases[0]);
+    run_stored_cases(cases);
 
     // With an empty first operand every search of the family stores 0.
     for (const char* name : {"_FIND_CHAR", "_FIND_CHAR_NOT", "_FIND_CHAR_LAST", "_FIND_CHAR_LAST_NOT", "_FIND_COUNT",
@@ -189,19 +205,19 @@ TEST(section_set_names, texts_codes_and_program_settings) {
 // but the unreserved characters is %XX, so a value with & or = keeps a query string
 // whole; _URL_DECODE gives the value back.
 TEST(section_set_names, url_encode_percent_encodes_every_character_but_the_unreserved_ones) {
-    const name_case cases[] = {
-        {'J', nullptr, "SET{_URL_ENCODE='Brook & Sons'}", 0, 0, "", "_URL_ENCODE", "Brook%20%26%20Sons"},
-        {'J', nullptr, "SET{_URL_ENCODE='a/b=c#d+e'}", 0, 0, "", "_URL_ENCODE", "a%2Fb%3Dc%23d%2Be"},
-        {'J', nullptr, "SET{_URL_ENCODE=0x3F}", 0, 0, "", "_URL_ENCODE", "%3F"},
-        {'J', nullptr, "SET{_URL_ENCODE='50%41%'}", 0, 0, "", "_URL_ENCODE", "50%2541%25"},
-        {'J', nullptr, "SET{_URL_ENCODE='1:2'}", 0, 0, "", "_URL_ENCODE", "1%3A2"},
-        {'J', nullptr, "SET{_URL_ENCODE='!*()[]@$,;'}", 0, 0, "", "_URL_ENCODE", "%21%2A%28%29%5B%5D%40%24%2C%3B"},
-        {'J', nullptr, "SET{_URL_ENCODE='\u00e9\u6771'}", 0, 0, "", "_URL_ENCODE", "%C3%A9%E6%9D%B1"},
-        {'J', nullptr, "SET{_URL_ENCODE='Az09-._~'}", 0, 0, "", "_URL_ENCODE", "Az09-._~"},
-        {'J', nullptr, "SET{_URL_ENCODE=''}", 0, 0, "", "_URL_ENCODE", ""},
-        {'J', nullptr, "SET{_URL_ENCODE='q=a&b/c'};SET{_URL_DECODE=_URL_ENCODE}", 0, 0, "", "_URL_DECODE", "q=a&b/c"},
+    const stored_case cases[] = {
+        {"SET{_URL_ENCODE='Brook & Sons'}", "_URL_ENCODE", "Brook%20%26%20Sons"},
+        {"SET{_URL_ENCODE='a/b=c#d+e'}", "_URL_ENCODE", "a%2Fb%3Dc%23d%2Be"},
+        {"SET{_URL_ENCODE=0x3F}", "_URL_ENCODE", "%3F"},
+        {"SET{_URL_ENCODE='50%41%'}", "_URL_ENCODE", "50%2541%25"},
+        {"SET{_URL_ENCODE='1:2'}", "_URL_ENCODE", "1%3A2"},
+        {"SET{_URL_ENCODE='!*()[]@$,;'}", "_URL_ENCODE", "%21%2A%28%29%5B%5D%40%24%2C%3B"},
+        {"SET{_URL_ENCODE='\u00e9\u6771'}", "_URL_ENCODE", "%C3%A9%E6%9D%B1"},
+        {"SET{_URL_ENCODE='Az09-._~'}", "_URL_ENCODE", "Az09-._~"},
+        {"SET{_URL_ENCODE=''}", "_URL_ENCODE", ""},
+        {"SET{_URL_ENCODE='q=a&b/c'};SET{_URL_DECODE=_URL_ENCODE}", "_URL_DECODE", "q=a&b/c"},
     };
-    run_cases(cases, sizeof cases / sizeof cases[0]);
+    run_stored_cases(cases);
 }
 
 TEST(section_set_names, environment_switch_obeys_its_jobs_and_trace_only_turns) {

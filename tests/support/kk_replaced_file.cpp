@@ -4,9 +4,12 @@
 #include <KZip>
 #include <KArchiveDirectory>
 #include <KArchiveFile>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
 
 #include <ostream>
 #include <sys/stat.h>
@@ -44,6 +47,32 @@ void PrintTo(const kk_file_face& face, std::ostream* out) {
          << face.links << " name(s)";
     for (auto it = face.attributes.begin(); it != face.attributes.end(); ++it)
         *out << ", " << it.key().constData() << "=" << it.value().toHex().constData();
+}
+
+void kk_put_file_v(const QString& path, const QByteArray& content) {
+    QDir().mkpath(path.left(path.lastIndexOf('/')));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+QByteArray kk_file_bytes_yx(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QByteArray kk_noise_yx(int size) {
+    QByteArray data(size, Qt::Uninitialized);
+    for (char& c : data)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return data;
+}
+
+void kk_write_archive_v(const QString& archive, const QString& name, const QByteArray& content) {
+    KZip zip(archive);
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(zip.writeFile(name, content));
+    ASSERT_TRUE(zip.close());
 }
 
 namespace {

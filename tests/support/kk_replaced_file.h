@@ -26,6 +26,18 @@ kk_file_face kk_file_face_of(const QString& path);
 // For the messages of a failed comparison.
 void PrintTo(const kk_file_face& face, std::ostream* out);
 
+// Makes the file with the content, and the folders to it.
+void kk_put_file_v(const QString& path, const QByteArray& content);
+
+// What the file holds; "(missing)" where it cannot be read.
+QByteArray kk_file_bytes_yx(const QString& path);
+
+// Bytes that no packing makes smaller, so that an archive is as large as what it holds.
+QByteArray kk_noise_yx(int size);
+
+// Makes an archive of one file, name, with the content.
+void kk_write_archive_v(const QString& archive, const QString& name, const QByteArray& content);
+
 // The files an archive holds, by their names in it; one entry "(not an archive)" where
 // it cannot be read as one.
 QMap<QString, QByteArray> kk_archive_files(const QString& path);
