@@ -54,13 +54,13 @@ const struct {
     const char* word;
     outcome_step::kind_e kind;
 } outcome_words[] = {
-    {"given:", outcome_step::given}, {"fails:", outcome_step::fails},     {"message:", outcome_step::message},
-    {"file:", outcome_step::file},   {"not run:", outcome_step::not_run},
+    {"declare:", outcome_step::declaration}, {"given:", outcome_step::given},  {"fails:", outcome_step::fails},
+    {"message:", outcome_step::message},     {"file:", outcome_step::file},    {"not run:", outcome_step::not_run},
 };
 
+// A text of no word is statements when it starts as one, else a condition: a condition
+// may well start as a declaration does (NAME='Eden'), so a declaration always has its word.
 QVector<outcome_step> outcome_steps(const QStringList& texts) {
-    static const QVector<QString> declarations = kk_program_l::declaration_words_sx();
-    static const QRegularExpression declaration("^\\s*([A-Za-z][A-Za-z0-9_]*)=");
     static const QRegularExpression statement("^\\s*([A-Za-z_][A-Za-z0-9_]*:)*\\s*[A-Za-z_][A-Za-z0-9_]*\\{");
     QVector<outcome_step> steps;
     for (const QString& text : texts) {
@@ -73,10 +73,7 @@ QVector<outcome_step> outcome_steps(const QStringList& texts) {
         }
         if (worded)
             continue;
-        const auto m = declaration.match(text);
-        if (m.hasMatch() && declarations.contains(m.captured(1).toUpper()))
-            steps << outcome_step{outcome_step::declaration, text};
-        else if (statement.match(text).hasMatch())
+        if (statement.match(text).hasMatch())
             steps << outcome_step{outcome_step::statements, text};
         else
             steps << outcome_step{outcome_step::condition, text};
@@ -483,7 +480,11 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"SET{A='x'};", {"A='y'"}, false},
         {"SET{B=A};", {"given: SET{A='1'};", "B='1'"}, true},
         {"SET{B=A};", {"SET{A='1'};", "B='1'"}, false},  // statements after the example
-        {"SET{Q='1'};", {"WORK=Q{5}", "Q='1'"}, true},
+        {"SET{Q='1'};", {"declare: WORK=Q{5}", "Q='1'"}, true},
+        // A condition that starts as a declaration does is a condition all the same.
+        {"SET{NAME='Eden'};", {"NAME='Eden'"}, true},
+        {"SET{NAME='Eden'};", {"NAME='Adam'"}, false},
+        {"SET{NAME='Eden'};", {"NAME='Eden'", "NAME<>'Adam'"}, true},
         {"SET{Q='1'};", {"Q='1'"}, false},  // not declared: the example fails
         {"SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", {"N=3"}, true},
         {"SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", {"N=2"}, false},
@@ -550,7 +551,7 @@ TEST_F(language_outcomes, an_example_starts_afresh_after_any_other) {
         {"a value", "SET{A='x'};", {"A='x'"}, "NOP{};", {"A=''"}},
         {"an item of its own",
          "SET{Q='1'};",
-         {"WORK=Q{5}", "Q='1'"},
+         {"declare: WORK=Q{5}", "Q='1'"},
          "SET{Q='1'};",
          {"fails: not found (data name) \"Q\""}},
         {"its failure", "ERROR{no such customer};", {"fails: no such customer"}, "SET{A='1'};", {"A='1'"}},
