@@ -217,6 +217,14 @@ std::unique_ptr<kk_test_pty_pair> serial_pair_n(job_window& w, const example& e)
     return pair;
 }
 
+// An error text without the blanks at its end, which a cell of the reference cannot hold:
+// a failure is written as its error shows with those blanks left off.
+QString without_end_blanks_s(QString text) {
+    while (text.endsWith(QChar(' ')))
+        text.chop(1);
+    return text;
+}
+
 run_result run_in(job_window& w, const example& e, const example& fixture) {
     run_result r;
     const QVector<outcome_step> steps = outcome_steps(e.outcome);
@@ -265,7 +273,7 @@ run_result run_in(job_window& w, const example& e, const example& fixture) {
         ++r.checked;
         if (result == 0)
             return run_result{"runs through, not failing with `" + expected_failure + "`", {}, r.checked};
-        if (error != expected_failure)
+        if (without_end_blanks_s(error) != expected_failure)
             return run_result{"fails with `" + error + "`, not `" + expected_failure + "`", {}, r.checked};
     } else if (result != 0) {
         r.fault = "fails: " + error + " at " + w.z->error_source;
@@ -499,6 +507,10 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"DBO_SQL{DELETE FROM ?_MX?ORDERS};", {"_SQL_COUNT_123=3"}, true},  // a line that writes DBO_
         {"ERROR{no such customer};", {"fails: no such customer"}, true},
         {"ERROR{no such customer};", {"fails: no such code"}, false},
+        // An error that ends in a blank, as a name not found does.
+        {"SET{W=_DATA};", {"fails: not found (data name) (_DATA)"}, true},
+        {"SET{W=_DATA};", {"fails: not found (data name) (_DATA"}, false},
+        {"ERROR{no such customer };", {"fails: no such customer"}, true},
         {"SET{A='x'};", {"fails: no such customer"}, false},
         {"ERROR{no such customer};", {"A=''"}, false},
         {"MESSAGE{saved};", {"message: saved"}, true},
