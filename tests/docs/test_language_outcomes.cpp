@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "kk_example_form.h"
 #include "kk_kept_window.h"
 #include "kk_language_reference.h"
 #include "kk_section_l.h"
@@ -26,9 +27,8 @@ namespace {
 
 using namespace kk_reference;
 
-// While the tables are being given their Outcome column, a row without one is listed as
-// not yet checked; true makes it a failure.
-const bool outcome_required = false;
+// A row of a checked table or a kx block without an Outcome fails.
+const bool outcome_required = true;
 
 // What the Does cell says of a statement that runs in a program file and not in a job.
 const QString file_alone = "in a program file alone";
@@ -46,7 +46,7 @@ const QStringList example_schemas = {"k_tst_r_m_zzzz", "k_tst_r_w_zzzz"};
 
 // One text of an Outcome, by its form.
 struct outcome_step {
-    enum kind_e { declaration, given, statements, condition, fails, message, file, not_run } kind;
+    enum kind_e { declaration, given, statements, condition, fails, message, file, not_run, keys, at, screen } kind;
     QString text;
 };
 
@@ -54,13 +54,22 @@ const struct {
     const char* word;
     outcome_step::kind_e kind;
 } outcome_words[] = {
-    {"given:", outcome_step::given}, {"fails:", outcome_step::fails},     {"message:", outcome_step::message},
-    {"file:", outcome_step::file},   {"not run:", outcome_step::not_run},
+    {"declare:", outcome_step::declaration}, {"given:", outcome_step::given},  {"fails:", outcome_step::fails},
+    {"message:", outcome_step::message},     {"file:", outcome_step::file},    {"not run:", outcome_step::not_run},
+    {"keys:", outcome_step::keys},           {"at:", outcome_step::at},        {"screen:", outcome_step::screen},
 };
 
+// Whether the example is seen through its form: what is typed into it, the field it waits
+// at or what it shows.
+bool in_form_b(const QVector<outcome_step>& steps) {
+    return std::any_of(steps.begin(), steps.end(), [](const outcome_step& s) {
+        return s.kind == outcome_step::keys || s.kind == outcome_step::at || s.kind == outcome_step::screen;
+    });
+}
+
+// A text of no word is statements when it starts as one, else a condition: a condition
+// may well start as a declaration does (NAME='Eden'), so a declaration always has its word.
 QVector<outcome_step> outcome_steps(const QStringList& texts) {
-    static const QVector<QString> declarations = kk_program_l::declaration_words_sx();
-    static const QRegularExpression declaration("^\\s*([A-Za-z][A-Za-z0-9_]*)=");
     static const QRegularExpression statement("^\\s*([A-Za-z_][A-Za-z0-9_]*:)*\\s*[A-Za-z_][A-Za-z0-9_]*\\{");
     QVector<outcome_step> steps;
     for (const QString& text : texts) {
@@ -73,10 +82,7 @@ QVector<outcome_step> outcome_steps(const QStringList& texts) {
         }
         if (worded)
             continue;
-        const auto m = declaration.match(text);
-        if (m.hasMatch() && declarations.contains(m.captured(1).toUpper()))
-            steps << outcome_step{outcome_step::declaration, text};
-        else if (statement.match(text).hasMatch())
+        if (statement.match(text).hasMatch())
             steps << outcome_step{outcome_step::statements, text};
         else
             steps << outcome_step{outcome_step::condition, text};
@@ -220,6 +226,94 @@ std::unique_ptr<kk_test_pty_pair> serial_pair_n(job_window& w, const example& e)
     return pair;
 }
 
+// An error text without the blanks at its end, which a cell of the reference cannot hold:
+// a failure is written as its error shows with those blanks left off.
+QString without_end_blanks_s(QString text) {
+    while (text.endsWith(QChar(' ')))
+        text.chop(1);
+    return text;
+}
+
+// Runs the statements in the form's level as its BEGIN section, and commits: 0 ran.
+int run_in_level(kk_example_form& f, const QString& text) {
+    kk_program_l* p = f.home.top();
+    kk_data_l* begin = f.home.z->at_da(p->da_section_n, p->section_begin_i);
+    begin->section1_s.clear();
+    begin->section2_s = text;
+    f.home.z->error_text.clear();
+    const int result = p->section("BEGIN", p->section_begin_i);
+    if (f.window->z_mt_n->sql_n)
+        f.window->z_mt_n->sql_n->sql_close_v(f.home.z->commit_code, 1);
+    return result;
+}
+
+// An example seen through its form: its program, with the fixture's and the given
+// statements first in its BEGIN section and a row's statements after them, runs as a job
+// in a window; the outcome's texts are taken in their order there.
+run_result run_in_form(const example& e, QStringList program, const QString& first,
+                       const QVector<outcome_step>& steps) {
+    run_result r;
+    QStringList begin_lines;
+    for (const QString& line : first.split(QChar('\n'), Qt::SkipEmptyParts))
+        begin_lines << "=" + line;
+    if (e.kind != program_kind)
+        begin_lines << "=" + e.text;
+    int at = -1;
+    for (int i = 0; i < program.size(); ++i)
+        if (program.at(i).trimmed().toUpper() == "BEGIN")
+            at = i + 1;
+    if (at < 0) {
+        program << "BEGIN";
+        at = program.size();
+    }
+    for (int i = begin_lines.size() - 1; i >= 0; --i)
+        program.insert(at, begin_lines.at(i));
+    kk_example_form f(program);
+    r.fault = f.not_waiting_s();
+    if (!r.fault.isEmpty())
+        return r;
+    for (const outcome_step& s : steps) {
+        QString fault;
+        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given)
+            continue;
+        if (s.kind == outcome_step::statements) {
+            if (run_in_level(f, s.text) != 0)
+                fault = "the outcome's `" + s.text + "` fails: " + f.home.z->error_text;
+        } else if (s.kind == outcome_step::keys) {
+            fault = f.typed_s(s.text);
+        } else {
+            ++r.checked;
+            if (s.kind == outcome_step::at) {
+                fault = f.not_at_s(s.text);
+            } else if (s.kind == outcome_step::screen) {
+                const QStringList lines = f.screen_sx();
+                if (!std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(s.text); }))
+                    fault = "the form shows no `" + s.text + "`:\n" + lines.join(QChar('\n'));
+            } else if (s.kind == outcome_step::message) {
+                const QString shown = f.home.top()->message_item->value_s;
+                if (shown != s.text)
+                    fault = "shows the message `" + shown + "`, not `" + s.text + "`";
+            } else if (s.kind == outcome_step::condition) {
+                const int held = run_in_level(f, "IF_NOT{" + s.text + "}ERROR{" + not_holding + "};");
+                if (held != 0)
+                    fault = "`" + s.text + "` does not hold: " + left_side_s(s.text) + " is " +
+                            [&] {
+                                const kk_evaluation v = kk_evaluate(f.home.top(), left_side_s(s.text));
+                                return v.ok ? "'" + v.value + "'" : "not valued (" + v.error + ")";
+                            }() +
+                            " (" + f.home.z->error_text + ")";
+            } else {
+                fault = "a form's example takes no `" + s.text + "`";
+            }
+        }
+        if (!fault.isEmpty()) {
+            r.fault = fault;
+            return r;
+        }
+    }
+    return r;
+}
+
 run_result run_in(job_window& w, const example& e, const example& fixture) {
     run_result r;
     const QVector<outcome_step> steps = outcome_steps(e.outcome);
@@ -246,6 +340,8 @@ run_result run_in(job_window& w, const example& e, const example& fixture) {
     }
     const QStringList program = e.kind == program_kind ? with_lines(e.text.split(QChar('\n')), declarations)
                                                        : with_lines(fixture_declarations(fixture), declarations);
+    if (in_form_b(steps))
+        return run_in_form(e, program, fixture_reset_s(fixture) + "\n" + given.join(QString()), steps);
     w.load_lines(program);
     if (!w.fetch()) {
         r.fault = "does not compile: " + w.z->error_text + " at " + w.z->error_location;
@@ -268,7 +364,7 @@ run_result run_in(job_window& w, const example& e, const example& fixture) {
         ++r.checked;
         if (result == 0)
             return run_result{"runs through, not failing with `" + expected_failure + "`", {}, r.checked};
-        if (error != expected_failure)
+        if (without_end_blanks_s(error) != expected_failure)
             return run_result{"fails with `" + error + "`, not `" + expected_failure + "`", {}, r.checked};
     } else if (result != 0) {
         r.fault = "fails: " + error + " at " + w.z->error_source;
@@ -367,6 +463,10 @@ public:
         run_result r = run_in(*w, e, fixture);
         if (!r.fault.isEmpty())
             r.fault += w->trace_s();
+        // A form's window takes the connections over: the kept windows are made anew.
+        if (in_form_b(outcome_steps(e.outcome)))
+            for (auto& kept_window : windows)
+                kept_window.reset();
         drop_made(db, kept);
         return r;
     }
@@ -483,7 +583,11 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"SET{A='x'};", {"A='y'"}, false},
         {"SET{B=A};", {"given: SET{A='1'};", "B='1'"}, true},
         {"SET{B=A};", {"SET{A='1'};", "B='1'"}, false},  // statements after the example
-        {"SET{Q='1'};", {"WORK=Q{5}", "Q='1'"}, true},
+        {"SET{Q='1'};", {"declare: WORK=Q{5}", "Q='1'"}, true},
+        // A condition that starts as a declaration does is a condition all the same.
+        {"SET{NAME='Eden'};", {"NAME='Eden'"}, true},
+        {"SET{NAME='Eden'};", {"NAME='Adam'"}, false},
+        {"SET{NAME='Eden'};", {"NAME='Eden'", "NAME<>'Adam'"}, true},
         {"SET{Q='1'};", {"Q='1'"}, false},  // not declared: the example fails
         {"SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", {"N=3"}, true},
         {"SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", {"N=2"}, false},
@@ -498,6 +602,10 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"DBO_SQL{DELETE FROM ?_MX?ORDERS};", {"_SQL_COUNT_123=3"}, true},  // a line that writes DBO_
         {"ERROR{no such customer};", {"fails: no such customer"}, true},
         {"ERROR{no such customer};", {"fails: no such code"}, false},
+        // An error that ends in a blank, as a name not found does.
+        {"SET{W=_DATA};", {"fails: not found (data name) (_DATA)"}, true},
+        {"SET{W=_DATA};", {"fails: not found (data name) (_DATA"}, false},
+        {"ERROR{no such customer };", {"fails: no such customer"}, true},
         {"SET{A='x'};", {"fails: no such customer"}, false},
         {"ERROR{no such customer};", {"A=''"}, false},
         {"MESSAGE{saved};", {"message: saved"}, true},
@@ -550,7 +658,7 @@ TEST_F(language_outcomes, an_example_starts_afresh_after_any_other) {
         {"a value", "SET{A='x'};", {"A='x'"}, "NOP{};", {"A=''"}},
         {"an item of its own",
          "SET{Q='1'};",
-         {"WORK=Q{5}", "Q='1'"},
+         {"declare: WORK=Q{5}", "Q='1'"},
          "SET{Q='1'};",
          {"fails: not found (data name) \"Q\""}},
         {"its failure", "ERROR{no such customer};", {"fails: no such customer"}, "SET{A='1'};", {"A='1'"}},
