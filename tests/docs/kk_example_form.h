@@ -31,15 +31,15 @@ struct kk_example_form {
             return "the form closed: " + home.abort_lines().join(" ");
         return QString();
     }
-    // Types the keys, each a key's name (Enter, Tab, Esc, Up, Down, PageUp, PageDown, F1 ..
-    // F12) or text typed as it stands, waiting after each for the form to wait again.
+    // Types the keys, each a key's name (Enter, Tab, Esc, Up, Down, Left, Right, PageUp,
+    // PageDown, F1 .. F12) or text typed as it stands, waiting after each for the form to wait again.
     QString typed_s(const QString& keys) {
         static const struct {
             const char* name;
             Qt::Key key;
         } named[] = {{"Enter", Qt::Key_Return}, {"Tab", Qt::Key_Tab},         {"Esc", Qt::Key_Escape},
-                     {"Up", Qt::Key_Up},        {"Down", Qt::Key_Down},       {"PageUp", Qt::Key_PageUp},
-                     {"PageDown", Qt::Key_PageDown}};
+                     {"Up", Qt::Key_Up},        {"Down", Qt::Key_Down},       {"Left", Qt::Key_Left},
+                     {"Right", Qt::Key_Right},  {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
         for (const QString& token : keys.split(QChar(' '), Qt::SkipEmptyParts)) {
             const QString fault = not_waiting_s();
             if (!fault.isEmpty())
