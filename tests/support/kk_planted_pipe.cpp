@@ -219,7 +219,8 @@ bool kk_planted_pipe::caught_b() const {
             if (name != 0 && !(flags & (O_NONBLOCK | O_PATH))) {
                 target = name_at(thread, name);
                 if (!target.empty() && target[0] != '/') {
-                    const std::string folder = folder_fd == AT_FDCWD ? "/cwd/" : "/fd/" + std::to_string(folder_fd) + "/";
+                    const std::string folder =
+                        folder_fd == AT_FDCWD ? "/cwd/" : "/fd/" + std::to_string(folder_fd) + "/";
                     target = thread + folder + target;
                 }
             } else if (call.number == SYS_read || call.number == SYS_write || call.number == SYS_readv ||
