@@ -23,7 +23,7 @@ namespace {
 // How often the watchdog looks. A code that waits on the pipe waits until it is rescued,
 // so a later look only shows the fault later: it never lets one pass, nor makes a right
 // code fail however slow the machine is.
-const auto look_every = std::chrono::milliseconds(50);
+const auto look_every = std::chrono::milliseconds(100);
 
 // SIGPIPE is ignored while any planted pipe lives and given back as it was when the
 // last one goes, so that the rest of the test program keeps its own disposition.

@@ -10,14 +10,14 @@
 #include <thread>
 
 // A named pipe planted at a path for the life of the object. Opening such a name the
-// plain way waits until some other process opens the far end, and a reader that has both
-// ends waits for ever. A right code never waits on it: it looks at the type first, or
-// opens without waiting and looks through the descriptor, however long a busy machine
-// makes that take. So a watchdog looks, a few times a second, at what the threads of this
-// test program and of every program it started are asleep in: one opening the pipe's
-// name without O_NONBLOCK, or reading or writing a descriptor on the pipe, is caught, and
-// rescued() tells so. The watchdog then opens the far end itself, so that the code under
-// test fails rather than hangs, and goes on doing so until the object goes.
+// plain way waits until some other process opens the far end. A right code never waits
+// on it, however long a busy machine makes its run: it looks at the type first, or opens
+// without waiting and looks through the descriptor. So a watchdog looks, a few times a
+// second, at what the threads of this test program and of every program it started are
+// asleep in: one opening the pipe's name without O_NONBLOCK, or reading or writing a
+// descriptor on the pipe, is caught, and rescued() tells so. The watchdog then opens the
+// far end itself, so that the code under test fails rather than hangs, and goes on doing
+// so until the object goes.
 class kk_planted_pipe {
 public:
     explicit kk_planted_pipe(QString path);
