@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kk_print_l.h"
+#include "kk_program_end.h"
 #include "kk_test_home.h"
 #include "kk_version_l.h"
 #include "kk_z_l.h"
@@ -75,7 +76,7 @@ TEST(VersionProgram, FormRunnerWritesTheFileAndEnds) {
     runner.start(unshare, {"--mount", "--map-root-user", "sh", "-c",
                            "mount --bind \"$1\" /home || exit 97; echo mounted; exec \"$2\" VERSION version",
                            "sh", home.path(), program});
-    ASSERT_TRUE(runner.waitForFinished(60000));
+    ASSERT_TRUE(kk_program_ended_b(&runner));
     if (!runner.readAllStandardOutput().contains("mounted"))
         GTEST_SKIP() << "no private mount here: " << runner.readAllStandardError().toStdString();
     EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);

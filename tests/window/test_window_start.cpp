@@ -13,6 +13,7 @@
 #include "kk_data_l.h"
 #include "kk_form_window.h"
 #include "kk_password_l.h"
+#include "kk_program_end.h"
 #include "kk_test_print.h"
 
 namespace {
@@ -48,7 +49,7 @@ run_result run_kxmenu(kk_form_home& home, QStringList arguments, QMap<QString, Q
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(home.home.root());
     process.start(QString(KK_BINARY_DIR) + "/kxmenu", arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << "kxmenu did not end";
+    EXPECT_TRUE(kk_program_ended_b(&process)) << "kxmenu did not end";
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
 }
 
