@@ -563,15 +563,20 @@ TEST_P(language_outcomes, every_example_ends_with_its_outcome) {
     }
 }
 
+// The block `kx fixture` of the reference, or none.
+const example* fixture_of(const reference& ref) {
+    for (const example& e : ref.examples)
+        if (e.fixture)
+            return &e;
+    return nullptr;
+}
+
 // The runner itself: an outcome that holds passes, and a line changed so that it no
 // longer says what the example does fails, in each form of the outcome.
 TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const reference ref = read_reference(reference_path());
-    const example* fixture = nullptr;
-    for (const example& e : ref.examples)
-        if (e.fixture)
-            fixture = &e;
+    const example* fixture = fixture_of(ref);
     ASSERT_NE(fixture, nullptr) << "no block `kx fixture` in " << kk_q(reference_path());
     ASSERT_EQ(example_tables_fault_s(), QString());
     const struct {
@@ -641,10 +646,7 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
 TEST_F(language_outcomes, an_example_starts_afresh_after_any_other) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const reference ref = read_reference(reference_path());
-    const example* fixture = nullptr;
-    for (const example& e : ref.examples)
-        if (e.fixture)
-            fixture = &e;
+    const example* fixture = fixture_of(ref);
     ASSERT_NE(fixture, nullptr) << "no block `kx fixture` in " << kk_q(reference_path());
     ASSERT_EQ(example_tables_fault_s(), QString());
     const QString gone = "SET{A='gone'};IF_FILE{OUT.TXT}SET{A='there'};";
