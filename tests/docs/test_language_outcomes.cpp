@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -416,13 +417,29 @@ QSet<QString> schema_objects(QSqlDatabase& db) {
     return objects;
 }
 
-// Drops what is there beyond the objects kept: what the last example made.
-void drop_made(QSqlDatabase& db, const QSet<QString>& kept) {
+// Drops what is there beyond the objects kept and the example names: what it made. Other
+// test programs make tables of their own in the same schemas while the examples run, so
+// an object counts as the example's only when its name is a word of the example, or
+// starts with one of five characters or more (the indexes of a table it names).
+void drop_made(QSqlDatabase& db, const QSet<QString>& kept, const example& e) {
+    static const QRegularExpression word("[A-Za-z0-9_]+");
+    QSet<QString> words;
+    for (const QString& text : QStringList{e.text, e.row, e.outcome.join(QChar(' '))})
+        for (auto m = word.globalMatch(text); m.hasNext();)
+            words.insert(m.next().captured(0).toUpper());
+    const auto named = [&words](const QString& name) {
+        for (const QString& w : words)
+            if (name == w || (w.size() >= 5 && name.startsWith(w)))
+                return true;
+        return false;
+    };
     const QSet<QString> now = schema_objects(db);
     for (const QString& object : now) {
         if (kept.contains(object))
             continue;
         const QStringList parts = object.split(QChar(' '));
+        if (!named(parts.value(0).section(QChar('.'), 1).toUpper()))
+            continue;
         QSqlQuery q(db);
         q.exec("DROP " + parts.value(1) + " IF EXISTS " + parts.value(0) + " CASCADE");
     }
@@ -467,7 +484,7 @@ public:
         if (in_form_b(outcome_steps(e.outcome)))
             for (auto& kept_window : windows)
                 kept_window.reset();
-        drop_made(db, kept);
+        drop_made(db, kept, e);
         return r;
     }
 
