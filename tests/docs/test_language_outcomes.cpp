@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -417,17 +418,22 @@ QSet<QString> schema_objects(QSqlDatabase& db) {
     return objects;
 }
 
-// Drops what is there beyond the objects kept and the example names: what it made. Other
-// test programs make tables of their own in the same schemas while the examples run, so
-// an object counts as the example's only when its name is a word of the example, or
-// starts with one of five characters or more (the indexes of a table it names).
-void drop_made(QSqlDatabase& db, const QSet<QString>& kept, const example& e) {
-    static const QRegularExpression word("[A-Za-z0-9_]+");
-    QSet<QString> words;
-    for (const QString& text : QStringList{e.text, e.row, e.outcome.join(QChar(' '))})
-        for (auto m = word.globalMatch(text); m.hasNext();)
-            words.insert(m.next().captured(0).toUpper());
-    const auto named = [&words](const QString& name) {
+// Drops what is there beyond the objects kept: what the examples made. Other test
+// programs make tables of their own in the same schemas while the examples run, so an
+// object counts as the examples' only when its name is a word of the reference, or starts
+// with one of five characters or more (the indexes of a table it names).
+void drop_made(QSqlDatabase& db, const QSet<QString>& kept) {
+    static const QSet<QString> words = [] {
+        QSet<QString> found;
+        QFile file(reference_path());
+        if (file.open(QIODevice::ReadOnly)) {
+            static const QRegularExpression word("[A-Za-z0-9_]+");
+            for (auto m = word.globalMatch(QString::fromUtf8(file.readAll())); m.hasNext();)
+                found.insert(m.next().captured(0).toUpper());
+        }
+        return found;
+    }();
+    const auto named = [](const QString& name) {
         for (const QString& w : words)
             if (name == w || (w.size() >= 5 && name.startsWith(w)))
                 return true;
@@ -484,7 +490,7 @@ public:
         if (in_form_b(outcome_steps(e.outcome)))
             for (auto& kept_window : windows)
                 kept_window.reset();
-        drop_made(db, kept, e);
+        drop_made(db, kept);
         return r;
     }
 
@@ -687,10 +693,12 @@ TEST_F(language_outcomes, an_example_starts_afresh_after_any_other) {
          gone,
          {"A='gone'"}},
         {"an open writer", "WRITE1_OPEN{OUT.TXT}{OT}{UTF-8,U};WRITE1{A};", {}, gone, {"A='gone'"}},
+        // A table of a name the reference uses: the tables of other names are other test
+        // programs', and stay.
         {"a table",
-         "DBO_SQL{CREATE TABLE ?_MX?LEFT_OVER (A INT)};",
+         "DBO_SQL{CREATE TABLE ?_WX?WORK1 (A INT)};",
          {},
-         "SET{A='none'};IF_TABLE{?_MX?LEFT_OVER}SET{A='made'};",
+         "SET{A='none'};IF_TABLE{?_WX?WORK1}SET{A='made'};",
          {"A='none'"}},
     };
     example_runner runner;
