@@ -27,6 +27,8 @@ namespace {
 
 const int row_count = 100000;
 const int rows_per_insert = 1000;
+// INSERT_FILE's batch: the same statement count with no client work of its own.
+const int rows_per_batch = 63;
 const char* const file_name = "BENCH.CSV";
 const char* const columns = "N,CODE,NAME,QTY,D";
 
@@ -39,6 +41,7 @@ struct server_load {
     QString path;
     QByteArray file;
     QVector<QString> inserts;
+    QVector<QString> batches;
     QString bulk_unavailable;  // why the bulk load cannot run, empty when it can
 
     explicit server_load(kk_test_db::product p) : product(p), w(1, kk_test_db::product_text_s(p)) {
@@ -48,6 +51,7 @@ struct server_load {
         path = w.home.path("K/TMP/") + file_name;
         const QDate first(2026, 1, 1);
         QString values;
+        QString batch;
         for (int i = 1; i <= row_count; ++i) {
             const QString n = QString::number(i);
             const QString code = "C" + n.rightJustified(9, QChar('0'));
@@ -56,11 +60,18 @@ struct server_load {
                 QString::number(i % 1000) + "." + QString::number(i % 100).rightJustified(2, QChar('0'));
             const QDate day = first.addDays(i % 365);
             file += (n + "," + code + "," + name + "," + qty + "," + day.toString("yyyyMMdd") + "\n").toUtf8();
-            values += (values.isEmpty() ? "" : ",") + QString("(") + n + ",'" + code + "','" + name + "'," + qty +
-                      ",'" + day.toString("yyyy-MM-dd") + "')";
+            const QString row =
+                "(" + n + ",'" + code + "','" + name + "'," + qty + ",'" + day.toString("yyyy-MM-dd") + "')";
+            const QString head = "INSERT INTO " + table + " (" + columns + ") VALUES ";
+            values += (values.isEmpty() ? "" : ",") + row;
             if (i % rows_per_insert == 0) {
-                inserts.append("INSERT INTO " + table + " (" + columns + ") VALUES " + values);
+                inserts.append(head + values);
                 values.clear();
+            }
+            batch += (batch.isEmpty() ? "" : ",") + row;
+            if (i % rows_per_batch == 0 || i == row_count) {
+                batches.append(head + batch);
+                batch.clear();
             }
         }
         QFile out(path);
@@ -143,7 +154,7 @@ bool load_data_b(server_load* load, QString* why) {
     return ok;
 }
 
-enum load_way { insert_file, multi_row, bulk };
+enum load_way { insert_file, multi_row, batch_row, bulk };
 
 // One run loads the file's rows into the emptied table; the count is checked after it.
 void load(benchmark::State& state, kk_test_db::product p, load_way way) {
@@ -169,10 +180,11 @@ void load(benchmark::State& state, kk_test_db::product p, load_way way) {
         QString why;
         if (way == insert_file) {
             ok = l->w.run(statement) == 0;
-        } else if (way == multi_row) {
+        } else if (way == multi_row || way == batch_row) {
+            const QVector<QString>& texts = way == multi_row ? l->inserts : l->batches;
             ok = l->run_b("BEGIN TRANSACTION");
-            for (int i = 0; ok && i < l->inserts.size(); ++i)
-                ok = l->run_b(l->inserts.at(i));
+            for (int i = 0; ok && i < texts.size(); ++i)
+                ok = l->run_b(texts.at(i));
             ok = ok && l->run_b("COMMIT TRANSACTION");
             if (!ok)
                 l->run_b("ROLLBACK TRANSACTION");
@@ -206,7 +218,8 @@ const struct {
 const struct {
     load_way way;
     const char* name;
-} ways[] = {{insert_file, "insert_file"}, {multi_row, "multi_row_insert"}, {bulk, "bulk_load"}};
+} ways[] = {
+    {insert_file, "insert_file"}, {multi_row, "multi_row_insert"}, {batch_row, "batch_insert"}, {bulk, "bulk_load"}};
 
 }  // namespace
 
@@ -235,7 +248,8 @@ int main(int argc, char** argv) {
             const auto found = reporter.seconds.find(std::string(way) + "/" + server.name);
             return found == reporter.seconds.end() ? 0.0 : row_count / found->second;
         };
-        const double file = rate("insert_file"), multi = rate("multi_row_insert"), bulk_rate = rate("bulk_load");
+        const double file = rate("insert_file"), multi = rate("multi_row_insert"), batch = rate("batch_insert"),
+                     bulk_rate = rate("bulk_load");
         const QString& missing = bulk_missing[server.product];
         if (file == 0.0 && multi == 0.0 && bulk_rate == 0.0 && missing.isEmpty())
             continue;
@@ -244,6 +258,8 @@ int main(int argc, char** argv) {
             std::printf(" INSERT_FILE %.0f rows/s;", file);
         if (multi > 0.0)
             std::printf(" multi-row INSERT %.0f rows/s;", multi);
+        if (batch > 0.0)
+            std::printf(" %d-row INSERTs %.0f rows/s;", rows_per_batch, batch);
         if (bulk_rate > 0.0)
             std::printf(" %s %.0f rows/s", bulk_word(server.product), bulk_rate);
         else if (!missing.isEmpty())
@@ -257,6 +273,9 @@ int main(int argc, char** argv) {
             kk_bench_row(std::string("insert_file/") + server.name, figure, file / multi, "at least 0.60",
                          file / multi >= aim);
         }
+        if (file > 0.0 && batch > 0.0)
+            std::printf("%-10s INSERT_FILE at %.2f times the rate of its statements built before\n", server.name,
+                        file / batch);
         if (bulk_rate > 0.0 && multi > 0.0)
             std::printf("%-10s the bulk load at %.2f times the multi-row rate\n", server.name, bulk_rate / multi);
         if (bulk_rate > 0.0 && file > 0.0)

@@ -514,6 +514,8 @@ public:
     QString date_time_good_s(QString text);
     QString date_time_s(QDateTime value, int mode);
     QString date_time_edit_s(QString text, int mode);
+    // The same appended to out, for a loader that builds its statement in place.
+    void date_time_edit_v(QString* out, QStringView text, int mode);
     QString before_one_sec_s(QString time);
     // ---- end of dates and times ----
 
@@ -640,6 +642,12 @@ public:
 
     // ---- CSV ----
     void csv_in_v(s_l* list, QString line, QString kind);
+    // Whether a file of that name is CSV (else its fields are TAB-separated).
+    static bool csv_kind_b(const QString& kind);
+    // The fields csv_in_v gives, as views for a reader that takes them in place: a field
+    // without a double quote is a view of the line, one with a double quote a view of its
+    // unquoted text, kept in unquoted. The views hold while line and unquoted stay.
+    void csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted, const QString& line, bool csv);
     QString csv_out_s(kk_zz_l* cursor, QString value, QString kind);
     QString replace_rn_s(QString text, QChar c);
     void split_comma_s_v(s_l* list, QString text);

@@ -4,16 +4,6 @@
 
 namespace {
 
-// Capitals are made letter by letter and an ASCII letter makes exactly one, so a name
-// whose last three letters are ASCII is judged on them alone; a load asks once a line.
-bool is_csv_kind(const QString& kind) {
-    const int n = kind.size();
-    if (n < 3 || kind.at(n - 1).unicode() >= 0x80 || kind.at(n - 2).unicode() >= 0x80 ||
-        kind.at(n - 3).unicode() >= 0x80)
-        return kind.toUpper().endsWith("CSV");
-    return kind.rightRef(3).compare(QLatin1String("CSV"), Qt::CaseInsensitive) == 0;
-}
-
 // One CSV field as it stands between two separators.
 QString csv_field(kk_z_l* z, const QString& raw) {
     QString field = z->trim_s(raw);
@@ -25,41 +15,82 @@ QString csv_field(kk_z_l* z, const QString& raw) {
     return z->trim_end_s(field);
 }
 
-// The same for a field that holds no double quote, cut from the line in one copy: loads
-// pass every field through here and most hold none. The blanks that trim_s and then
-// trim_end_s would take off are passed over in place.
-QString plain_csv_field(const QString& line, int from, int to) {
-    while (from < to && line.at(from).isSpace())
+// The same for a field that holds no double quote, a view of the line: loads pass every
+// field through here and most hold none. The blanks that trim_s and then trim_end_s
+// would take off are passed over in place.
+QStringView plain_csv_field(const QChar* line, int from, int to) {
+    while (from < to && line[from].isSpace())
         ++from;
-    while (to > from && line.at(to - 1).isSpace())
+    while (to > from && line[to - 1].isSpace())
         --to;
-    while (to > from && line.at(to - 1).unicode() <= 32)
+    while (to > from && line[to - 1].unicode() <= 32)
         --to;
-    return line.mid(from, to - from);
+    return QStringView(line + from, to - from);
 }
 
 }  // namespace
 
+// Capitals are made letter by letter and an ASCII letter makes exactly one, so a name
+// whose last three letters are ASCII is judged on them alone.
+bool kk_z_l::csv_kind_b(const QString& kind) {
+    const int n = kind.size();
+    if (n < 3 || kind.at(n - 1).unicode() >= 0x80 || kind.at(n - 2).unicode() >= 0x80 ||
+        kind.at(n - 3).unicode() >= 0x80)
+        return kind.toUpper().endsWith("CSV");
+    return kind.rightRef(3).compare(QLatin1String("CSV"), Qt::CaseInsensitive) == 0;
+}
+
 void kk_z_l::csv_in_v(s_l* list, QString line, QString kind) {
+    QVector<QStringView> views;
+    QVector<QString> unquoted;
+    csv_views_v(&views, &unquoted, line, csv_kind_b(kind));
     list->v.clear();
-    if (!is_csv_kind(kind)) {
-        for (const QString& part : split_sx(line, QChar('\t')))
-            list->v.append(trim_end_s(part));
-        return;
-    }
+    list->v.reserve(views.size());
+    for (const QStringView view : views)
+        list->v.append(view.toString());
+}
+
+void kk_z_l::csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted, const QString& line, bool csv) {
+    views->clear();
+    unquoted->clear();
+    // Every character of a load passes here: read in place.
+    const QChar* const text = line.constData();
     const int n = line.size();
     int start = 0;
+    if (!csv) {
+        // A TAB field loses only the blanks and control characters at its end.
+        for (int i = 0;; ++i) {
+            if (i < n && text[i] != QChar('\t'))
+                continue;
+            int end = i;
+            while (end > start && text[end - 1].unicode() <= 32)
+                --end;
+            views->append(QStringView(text + start, end - start));
+            start = i + 1;
+            if (i >= n - 1) {
+                if (i == n - 1)
+                    views->append(QStringView(u""));
+                return;
+            }
+        }
+    }
     bool in_quotes = false;
     bool quoted = false;  // the field so far holds a double quote
     const auto field_to = [&](int end) {
-        list->v.append(quoted ? csv_field(this, line.mid(start, end - start)) : plain_csv_field(line, start, end));
+        if (!quoted) {
+            views->append(plain_csv_field(text, start, end));
+            return;
+        }
+        // A text's characters stay where they are when the list that holds it grows.
+        unquoted->append(csv_field(this, line.mid(start, end - start)));
+        views->append(QStringView(unquoted->constLast()));
     };
     for (int i = 0;; ++i) {
         if (i >= n) {
             field_to(i);
             return;
         }
-        const QChar c = line.at(i);
+        const QChar c = text[i];
         if (c == QChar('"')) {
             in_quotes = !in_quotes;
             quoted = true;
@@ -68,7 +99,7 @@ void kk_z_l::csv_in_v(s_l* list, QString line, QString kind) {
             start = i + 1;
             quoted = false;
             if (i == n - 1) {
-                list->v.append("");
+                views->append(QStringView(u""));
                 return;
             }
         }
@@ -78,7 +109,7 @@ void kk_z_l::csv_in_v(s_l* list, QString line, QString kind) {
 // A field never holds a line break, so that every record stays one line of the file.
 QString kk_z_l::csv_out_s(kk_zz_l* cursor, QString value, QString kind) {
     value = replace_rn_s(value, QChar('?'));
-    if (!is_csv_kind(kind)) {
+    if (!csv_kind_b(kind)) {
         cursor->word_s = "\t";
         return value;
     }

@@ -82,19 +82,29 @@ QString kk_z_l::date_time_s(QDateTime value, int mode) {
 // Every date of a load passes here: the shown form is made in one text, of pieces
 // that are not copied first.
 QString kk_z_l::date_time_edit_s(QString text, int mode) {
-    const int n = text.length();
-    if (n < 8)
+    if (text.length() < 8)
         return text;
-    QString date_sep;
-    QLatin1String date_time_sep(""), time_sep(""), fraction_sep("");
-    if (mode != 0) {
-        date_sep = mode == 1 ? date_separator : QStringLiteral("-");
-        date_time_sep = QLatin1String(" ");
-        time_sep = QLatin1String(":");
-        fraction_sep = QLatin1String(".");
+    QString result;
+    result.reserve(text.length() + 6);
+    date_time_edit_v(&result, text, mode);
+    return result;
+}
+
+void kk_z_l::date_time_edit_v(QString* out, QStringView text, int mode) {
+    const int n = text.length();
+    if (n < 8) {
+        out->append(text.data(), n);
+        return;
     }
-    const QStringRef year = text.midRef(0, 4), month = text.midRef(4, 2), day = text.midRef(6, 2);
-    const QStringRef* order[3] = {&day, &month, &year};
+    QStringView date_sep, date_time_sep, time_sep, fraction_sep;
+    if (mode != 0) {
+        date_sep = mode == 1 ? QStringView(date_separator) : QStringView(u"-");
+        date_time_sep = u" ";
+        time_sep = u":";
+        fraction_sep = u".";
+    }
+    const QStringView year = text.mid(0, 4), month = text.mid(4, 2), day = text.mid(6, 2);
+    const QStringView* order[3] = {&day, &month, &year};
     if (date_order == QLatin1String("Y") || mode == 2) {
         order[0] = &year;
         order[2] = &day;
@@ -102,28 +112,26 @@ QString kk_z_l::date_time_edit_s(QString text, int mode) {
         order[0] = &month;
         order[1] = &day;
     }
-    QString result;
-    result.reserve(n + 2 * date_sep.size() + 4);
-    result += *order[0];
-    result += date_sep;
-    result += *order[1];
-    result += date_sep;
-    result += *order[2];
+    const auto put = [out](QStringView piece) { out->append(piece.data(), piece.size()); };
+    put(*order[0]);
+    put(date_sep);
+    put(*order[1]);
+    put(date_sep);
+    put(*order[2]);
     if (n >= 12) {
-        result += date_time_sep;
-        result += text.midRef(8, 2);
-        result += time_sep;
-        result += text.midRef(10, 2);
+        put(date_time_sep);
+        put(text.mid(8, 2));
+        put(time_sep);
+        put(text.mid(10, 2));
     }
     if (n >= 14) {
-        result += time_sep;
-        result += text.midRef(12, 2);
+        put(time_sep);
+        put(text.mid(12, 2));
     }
     if (n >= 17) {
-        result += fraction_sep;
-        result += text.midRef(14, 3);
+        put(fraction_sep);
+        put(text.mid(14, 3));
     }
-    return result;
 }
 
 QString kk_z_l::before_one_sec_s(QString time) {

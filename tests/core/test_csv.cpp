@@ -15,6 +15,18 @@ QVector<QString> fields_of(kk_z_l* z, const QString& line, const QString& kind) 
     return list.v;
 }
 
+// The fields as a loader takes them in place, views of the line or of their unquoted
+// text, read while the line still stands.
+QVector<QString> views_of(kk_z_l* z, const QString& line, const QString& kind) {
+    QVector<QStringView> views = {QStringView(u"left over")};
+    QVector<QString> unquoted = {"left over"};
+    z->csv_views_v(&views, &unquoted, line, kk_z_l::csv_kind_b(kind));
+    QVector<QString> fields;
+    for (const QStringView view : views)
+        fields.append(view.toString());
+    return fields;
+}
+
 }  // namespace
 
 TEST(CsvIn, SplitsCsvAndTabLines) {
@@ -54,9 +66,12 @@ TEST(CsvIn, SplitsCsvAndTabLines) {
         {"a,b", "CS", {"a,b"}},
     };
     kk_test_home h;
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(fields_of(h.z, c.line, c.kind), c.fields)
             << c.line.toStdString() << " as " << c.kind.toStdString();
+        EXPECT_EQ(views_of(h.z, c.line, c.kind), c.fields)
+            << c.line.toStdString() << " as " << c.kind.toStdString() << ", in place";
+    }
 }
 
 TEST(CsvOut, QuotesOnlyCommasAndQuotesAndReplacesLineBreaks) {

@@ -112,6 +112,10 @@ TEST(DisplayDate, OrderAndSeparatorsByMode) {
         z.date_separator = c.separator;
         EXPECT_EQ(z.date_time_edit_s(c.text, c.mode), c.shown)
             << c.text.toStdString() << " " << c.order.toStdString() << " " << c.mode;
+        // A loader appends the form to the statement it builds.
+        QString appended = "VALUES('";
+        z.date_time_edit_v(&appended, c.text, c.mode);
+        EXPECT_EQ(appended, "VALUES('" + c.shown) << c.text.toStdString() << " appended";
     }
 }
 

@@ -465,7 +465,8 @@ private:
     void insert_file_batch_texts_v(insert_load_l& load);
     bool insert_file_open_b(insert_load_l& load, const QString& file, const QString& code_page);
     void insert_file_rows_v(const insert_load_l& load);
-    QString insert_file_values_s(const insert_load_l& load, const s_l& fields, QString& batch);
+    QString insert_file_values_s(const insert_load_l& load, const QVector<QStringView>& fields, QString& batch,
+                                 QString& date);
     void insert_file_end_v(const insert_load_l& load);
 
 public:

@@ -27,7 +27,7 @@ struct load_column {
 // A sign, digits with at most one point and at least one digit, then perhaps an
 // exponent: 'e' or 'E', a sign and digits. Every field of a numeric column passes
 // here, so no pattern engine runs per field.
-bool plain_number(const QString& text) {
+bool plain_number(QStringView text) {
     const int n = text.size();
     int i = 0;
     const auto sign = [&] {
@@ -59,12 +59,12 @@ bool plain_number(const QString& text) {
 
 // The character literal of sql_char_s written straight into the batch: a field costs
 // no texts of its own. backslashes: whether the product's escape doubles them.
-void append_literal(QString& batch, const QString& value, bool backslashes) {
+void append_literal(QString& batch, QStringView value, bool backslashes) {
     batch += QChar('\'');
     if (value.isEmpty())
         batch += QChar(' ');
     // Runs without a character to double go in whole; a doubled one starts the next run.
-    const QChar* const text = value.constData();
+    const QChar* const text = value.data();
     const int n = value.size();
     int from = 0;
     for (int i = 0; i < n; ++i) {
@@ -147,6 +147,7 @@ struct kk_section_l::insert_load_l {
     bool backslashes = false;
     QString national;
     QString path;
+    bool csv = false;  // CSV by the file's name, else TAB-separated
     bool own = false;  // the load opened the transaction it runs in
 };
 
@@ -242,8 +243,8 @@ void kk_section_l::insert_file_audit_v(insert_load_l& load) {
 // straight into the batch, which opens with the INSERT and goes to the SQL entry as it
 // stands.
 void kk_section_l::insert_file_batch_texts_v(insert_load_l& load) {
-    const QString from = QString(z_mt_p->db_n->from_dual_s)
-                             .replace(QChar('*'), z_p->system_code + z_p->environment.left(1));
+    const QString from =
+        QString(z_mt_p->db_n->from_dual_s).replace(QChar('*'), z_p->system_code + z_p->environment.left(1));
     load.head = "INSERT INTO " + load.table + "(" + load.name_text + ")" + z_p->new_line_s();
     load.most = z_p->db_kind == QChar('F') ? 1 : batch_rows;
     // PostgreSQL plans a chain of SELECTs many times slower than the same rows as one
@@ -259,6 +260,7 @@ void kk_section_l::insert_file_batch_texts_v(insert_load_l& load) {
 // The file, and the transaction the load runs in unless the program holds one open.
 bool kk_section_l::insert_file_open_b(insert_load_l& load, const QString& file, const QString& code_page) {
     load.path = z_mt_p->get_tmp_file_s(file);
+    load.csv = kk_z_l::csv_kind_b(load.path);
     if (!read_n->open_b(load.path, code_page)) {
         result_i = 5;
         return false;
@@ -283,7 +285,10 @@ void kk_section_l::insert_file_rows_v(const insert_load_l& load) {
             z_p->error_text = message;
         result_i = 5;
     };
-    s_l fields;
+    // A line's fields are views of it, read before the next line is.
+    QVector<QStringView> fields;
+    QVector<QString> unquoted;
+    QString date;
     QString batch = load.head;
     int in_batch = 0;
     int line_no = 0;
@@ -314,9 +319,9 @@ void kk_section_l::insert_file_rows_v(const insert_load_l& load) {
             in_batch = 0;
             first_line = line_no;
         }
-        z_p->csv_in_v(&fields, read_n->line_s, load.path);
+        z_p->csv_views_v(&fields, &unquoted, read_n->line_s, load.csv);
         batch += in_batch == 0 ? load.first_prefix : load.next_prefix;
-        const QString refused = insert_file_values_s(load, fields, batch);
+        const QString refused = insert_file_values_s(load, fields, batch, date);
         if (!refused.isEmpty()) {
             fail(refused + " (" + load.path + " line " + QString::number(line_no) + ")");
             break;
@@ -327,15 +332,14 @@ void kk_section_l::insert_file_rows_v(const insert_load_l& load) {
 }
 
 // One line's values appended to the batch, each as its column's literal; gives what a
-// column refuses, or an empty text.
-QString kk_section_l::insert_file_values_s(const insert_load_l& load, const s_l& fields, QString& batch) {
-    const QString zero = QStringLiteral("0");
-    const QString null = QStringLiteral("NULL");
-    const QString missing;
+// column refuses, or an empty text. date is the room a date's display form is made in
+// before it is quoted, kept from row to row.
+QString kk_section_l::insert_file_values_s(const insert_load_l& load, const QVector<QStringView>& fields,
+                                           QString& batch, QString& date) {
     bool first_value = true;
     int field = 0;
     for (const load_column& column : load.columns) {
-        const QString& value = field < fields.v.size() ? fields.v.at(field) : missing;
+        const QStringView value = field < fields.size() ? fields.at(field) : QStringView();
         ++field;
         if (column.name.isEmpty())
             continue;
@@ -344,17 +348,24 @@ QString kk_section_l::insert_file_values_s(const insert_load_l& load, const s_l&
         first_value = false;
         const QChar letter = column.letter;
         if (letter == QChar('-') || letter == QChar('F')) {
-            const QString number = z_p->trim_s(value);
-            if (!number.isEmpty() && !plain_number(number))
+            const QStringView number = value.trimmed();
+            if (number.isEmpty()) {
+                batch += QChar('0');
+                continue;
+            }
+            if (!plain_number(number))
                 return "not numeric (" + column.name + ")";
-            batch += number.isEmpty() ? zero : number;
+            batch.append(number.data(), number.size());
         } else if (letter == QChar('E')) {
             // No server takes a blank for a date: an empty field is no date at all. The
             // literal needs no cast: in a VALUES list each value takes its column's type.
-            if (value.isEmpty())
-                batch += null;
-            else
-                append_literal(batch, z_p->date_time_edit_s(value, 2), load.backslashes);
+            if (value.isEmpty()) {
+                batch += QLatin1String("NULL");
+                continue;
+            }
+            date.truncate(0);
+            z_p->date_time_edit_v(&date, value, 2);
+            append_literal(batch, date, load.backslashes);
         } else {
             if (column.length > 0 && value.size() > column.length)
                 return "over length (" + column.name + ")";
