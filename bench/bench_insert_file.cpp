@@ -27,7 +27,7 @@ namespace {
 
 const int row_count = 100000;
 const int rows_per_insert = 1000;
-// INSERT_FILE's batch: the same statement count with no client work of its own.
+// INSERT_FILE's batch: the same statements with no client work of its own for the rows.
 const int rows_per_batch = 63;
 const char* const file_name = "BENCH.CSV";
 const char* const columns = "N,CODE,NAME,QTY,D";
@@ -62,15 +62,16 @@ struct server_load {
             file += (n + "," + code + "," + name + "," + qty + "," + day.toString("yyyyMMdd") + "\n").toUtf8();
             const QString row =
                 "(" + n + ",'" + code + "','" + name + "'," + qty + ",'" + day.toString("yyyy-MM-dd") + "')";
-            const QString head = "INSERT INTO " + table + " (" + columns + ") VALUES ";
             values += (values.isEmpty() ? "" : ",") + row;
             if (i % rows_per_insert == 0) {
-                inserts.append(head + values);
+                inserts.append("INSERT INTO " + table + " (" + columns + ") VALUES " + values);
                 values.clear();
             }
-            batch += (batch.isEmpty() ? "" : ",") + row;
+            // In INSERT_FILE's form, a row a line: the ODBC driver's parse of a statement
+            // shorter than 32 KB costs by its tokens, and a line break starts one.
+            batch += (batch.isEmpty() ? "" : ",\n") + row;
             if (i % rows_per_batch == 0 || i == row_count) {
-                batches.append(head + batch);
+                batches.append("INSERT INTO " + table + "(" + columns + ")\nVALUES" + batch);
                 batch.clear();
             }
         }
