@@ -79,8 +79,8 @@ QString kk_z_l::date_time_s(QDateTime value, int mode) {
     return value.toString(mode == 0 ? "yyyyMMddHHmmsszzz" : "yyyy-MM-dd HH:mm:ss.zzz");
 }
 
-// Every date of a load passes here: the shown form is made in one text, of pieces
-// that are not copied first.
+// The shown form is made in one text, of pieces that are not copied first; a load
+// appends every date's straight to its statement.
 QString kk_z_l::date_time_edit_s(QString text, int mode) {
     if (text.length() < 8)
         return text;
