@@ -404,7 +404,7 @@ run_result run_in(job_window& w, const example& e, const example& fixture) {
 }
 
 // The objects of the schemas the examples change, "schema.name kind" each: tables, views
-// and indexes.
+// and indexes ("schema.name INDEX table").
 QSet<QString> schema_objects(QSqlDatabase& db) {
     QSet<QString> objects;
     const QString schemas = "('" + example_schemas.join("','") + "')";
@@ -412,16 +412,18 @@ QSet<QString> schema_objects(QSqlDatabase& db) {
     q.exec(
         "SELECT table_schema, table_name, CASE table_type WHEN 'VIEW' THEN 'VIEW' ELSE 'TABLE' END FROM "
         "information_schema.tables WHERE table_schema IN " +
-        schemas + " UNION ALL SELECT schemaname, indexname, 'INDEX' FROM pg_indexes WHERE schemaname IN " + schemas);
+        schemas + " UNION ALL SELECT schemaname, indexname, 'INDEX ' || tablename FROM pg_indexes WHERE schemaname IN " +
+        schemas);
     while (q.next())
         objects.insert(q.value(0).toString() + "." + q.value(1).toString() + " " + q.value(2).toString());
     return objects;
 }
 
 // Drops what is there beyond the objects kept: what the examples made. Other test
-// programs make tables of their own in the same schemas while the examples run, so an
-// object counts as the examples' only when its name is a word of the reference, or starts
-// with one of five characters or more (the indexes of a table it names).
+// programs make tables of their own in the same schemas while the examples run (named
+// after the system's table prefix, itself a word of the reference), so a table or view
+// counts as the examples' only when its name is a word of the reference, and an index
+// only when its table's is.
 void drop_made(QSqlDatabase& db, const QSet<QString>& kept) {
     static const QSet<QString> words = [] {
         QSet<QString> found;
@@ -433,18 +435,13 @@ void drop_made(QSqlDatabase& db, const QSet<QString>& kept) {
         }
         return found;
     }();
-    const auto named = [](const QString& name) {
-        for (const QString& w : words)
-            if (name == w || (w.size() >= 5 && name.startsWith(w)))
-                return true;
-        return false;
-    };
     const QSet<QString> now = schema_objects(db);
     for (const QString& object : now) {
         if (kept.contains(object))
             continue;
         const QStringList parts = object.split(QChar(' '));
-        if (!named(parts.value(0).section(QChar('.'), 1).toUpper()))
+        const QString name = parts.size() > 2 ? parts.value(2) : parts.value(0).section(QChar('.'), 1);
+        if (!words.contains(name.toUpper()))
             continue;
         QSqlQuery q(db);
         q.exec("DROP " + parts.value(1) + " IF EXISTS " + parts.value(0) + " CASCADE");
