@@ -1,13 +1,28 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "kk_test_firebird.h"
 
 int main(int argc, char** argv) {
     // Headless unless told otherwise: test discovery runs at build time without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#if defined(__SANITIZE_ADDRESS__)
+    // Qt's offscreen platform never frees the screen and cursor it makes while the
+    // application starts (no code of the project runs there). Left to the leak check,
+    // every process would end by symbolizing their stacks to match them against the
+    // suppressions, which costs a third of a second a process; made here, they are not
+    // leaks to look for. The check still covers everything after this.
+    __lsan_disable();
+#endif
     QApplication app(argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     kk_test_firebird::end_program(status);
