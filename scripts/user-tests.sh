@@ -27,12 +27,12 @@ if [ "$(id -u)" != 0 ]; then
   echo "user-tests.sh: needs root, to run the cases as uid $uid" >&2
   exit 1
 fi
-# The programs CTest runs: each has the file of its discovered tests beside it.
+# The programs CTest runs: each has the file of its suites' tests beside it.
 programs=()
-for listing in "$build"/tests/*"[1]_include.cmake"; do
+for listing in "$build"/tests/*_suites.cmake; do
   [ -e "$listing" ] || continue
   program=$(basename "$listing")
-  program=${program%"[1]_include.cmake"}
+  program=${program%_suites.cmake}
   [ -x "$build/tests/$program" ] && programs+=("$program")
 done
 folder=$(mktemp -d "${TMPDIR:-/tmp}/kk-user-tests.XXXXXX")

@@ -1,0 +1,103 @@
+# Run after a test program is linked (cmake -P): lists its cases and writes the CTest file
+# that runs them, one process a suite. A sanitizer process costs most of a second to start
+# and to run its leak check at exit, so a process a case would spend more on that than on
+# most cases. The suites named alone run a process a case: their cases are slow enough to
+# be worth running side by side. The cases on the embedded Firebird engine (named
+# ".../firebird") end their process without the leak check at exit
+# (kk_test_firebird::end_program), so they run in a process of their own, apart from their
+# suite's others, which keep the check.
+#   -D PROGRAM=path -D OUT=file -D ALONE=suite;suite -D LOCKS=suite;lock;...
+#   -D PROPERTIES=name;value;...   (for every entry; a value holding ';' is not supported)
+#   -D COSTS=entry;seconds;...      (where CTest has no timings yet, the long entries first)
+# An entry is named after its suite ("sql_entry"), or "suite.case" for a case alone; a
+# failure's output names the failing case.
+cmake_minimum_required(VERSION 3.16)
+
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "${PROGRAM}" --gtest_list_tests
+  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
+if(NOT result EQUAL 0)
+  file(REMOVE "${OUT}")
+  message(FATAL_ERROR "${PROGRAM} --gtest_list_tests ended with ${result}:\n${listing}\n${errors}")
+endif()
+
+# gtest's listing: "Suite." on a line of its own, then "  case" (a parameter's or a type's
+# value follows as "  # GetParam() = ...").
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites)
+set(suite "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "[ ]+#.*$" "" line "${line}")
+  if(line MATCHES "^([^ ].*)\\.$")
+    set(suite "${CMAKE_MATCH_1}")
+    list(APPEND suites "${suite}")
+    set(cases_${suite})
+  elseif(line MATCHES "^  ([^ ]+)$" AND NOT suite STREQUAL "")
+    list(APPEND "cases_${suite}" "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+
+set(lock_suites)
+while(LOCKS)
+  list(POP_FRONT LOCKS lock_suite lock)
+  if(lock_suite STREQUAL "*")
+    set(lock_of_every "${lock}")
+  else()
+    list(APPEND lock_suites "${lock_suite}")
+    set("lock_of_${lock_suite}" "${lock}")
+  endif()
+endwhile()
+while(COSTS)
+  list(POP_FRONT COSTS cost_entry cost)
+  set("cost_of_${cost_entry}" "${cost}")
+endwhile()
+
+set(script "")
+function(add_entry name filter suite)
+  # An entry whose cases all skipped passed none: CTest counts it as skipped, as gtest
+  # does. One that passed some and skipped others passed.
+  set(properties SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests\\." ${PROPERTIES})
+  # The bare name, with no folder of the parameterised suite before it ("servers/x": "x").
+  string(REGEX REPLACE "^.*/" "" bare "${suite}")
+  if(suite IN_LIST lock_suites)
+    list(APPEND properties RESOURCE_LOCK "${lock_of_${suite}}")
+  elseif(bare IN_LIST lock_suites)
+    list(APPEND properties RESOURCE_LOCK "${lock_of_${bare}}")
+  elseif(DEFINED lock_of_every)
+    list(APPEND properties RESOURCE_LOCK "${lock_of_every}")
+  endif()
+  if(DEFINED "cost_of_${name}")
+    list(APPEND properties COST "${cost_of_${name}}")
+  endif()
+  set(text "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
+  string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES")
+  while(properties)
+    list(POP_FRONT properties key value)
+    string(APPEND text " ${key} [==[${value}]==]")
+  endwhile()
+  string(APPEND script "${text})\n")
+  set(script "${script}" PARENT_SCOPE)
+endfunction()
+
+foreach(suite IN LISTS suites)
+  string(REGEX REPLACE "^.*/" "" bare "${suite}")
+  if(suite IN_LIST ALONE OR bare IN_LIST ALONE)
+    foreach(case IN LISTS "cases_${suite}")
+      add_entry("${suite}.${case}" "${suite}.${case}" "${suite}")
+    endforeach()
+  else()
+    set(apart "${cases_${suite}}")
+    list(FILTER apart INCLUDE REGEX "/firebird$")
+    if(apart)
+      add_entry("${suite}.firebird" "${suite}.*/firebird" "${suite}")
+      list(LENGTH apart apart_count)
+      list(LENGTH "cases_${suite}" count)
+      if(count GREATER apart_count)
+        add_entry("${suite}" "${suite}.*-${suite}.*/firebird" "${suite}")
+      endif()
+    else()
+      add_entry("${suite}" "${suite}.*" "${suite}")
+    endif()
+  endif()
+endforeach()
+file(WRITE "${OUT}" "${script}")
