@@ -148,7 +148,8 @@ void kxmenu_l::timer_udp_v() { udp_timer->start(100); }
 
 void kxmenu_l::on_timer_udp_v() {
     const int flag = z_mt_n->sw_udp;
-    if (z_mt_n->sw_keyboard != 1 || flag == 0)
+    // A section at work is no form waiting: the Enter waits for the next tick.
+    if (z_mt_n->sw_keyboard != 1 || busy_b() || flag == 0)
         return;
     udp_timer->stop();
     if (flag != 1)

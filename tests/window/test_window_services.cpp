@@ -94,6 +94,26 @@ TEST(window_services, the_datagram_timer_presses_enter_for_a_message_and_stops_o
     }
 }
 
+TEST(window_services, the_datagram_timer_keeps_its_enter_while_a_section_is_at_work) {
+    timer_window t;
+    ASSERT_FALSE(t.w->closed_b());
+    QSignalSpy ticks(t.w->udp_timer, &QTimer::timeout);
+    kk_z_mt_l* mt = t.w->z_mt_n;
+    mt->sw_keyboard = 1;
+    mt->sw_udp = 1;
+    // A section runs (a statement's own wait serves the timer): the ticks pass, and the
+    // Enter is not spent on a form that cannot take it.
+    ++mt->running_sections_i;
+    t.w->timer_udp_v();
+    ASSERT_TRUE(ticks.wait(5000));
+    EXPECT_TRUE(t.editor->keys.isEmpty());
+    EXPECT_TRUE(t.w->udp_timer->isActive());
+    --mt->running_sections_i;
+    ASSERT_TRUE(ticks.wait(5000));
+    EXPECT_EQ(t.editor->keys, QList<int>({Qt::Key_Enter}));
+    EXPECT_FALSE(t.w->udp_timer->isActive());
+}
+
 TEST(window_services, the_context_menu_has_thirteen_entries_on_files_and_seventeen_else) {
     kk_form_home h;
     kxmenu_l* w = h.open({h.fixture("run_not.txt")});
