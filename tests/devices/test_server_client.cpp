@@ -679,8 +679,11 @@ public:
         const QString command = python + " " + KK_FIXTURES_DIR "/server_program.py " + plan_;
         peer = std::make_unique<kk_test_peer>(
             "socat", "socat",
+            // Downloads side by side connect at once: the queue of connections not yet
+            // accepted takes them all, so that none waits for its connection to be tried again.
             [command](int) {
-                return QStringList{"-d", "-d", "TCP-LISTEN:0,bind=127.0.0.1,reuseaddr,fork,nodelay", "EXEC:" + command};
+                return QStringList{"-d", "-d", "TCP-LISTEN:0,bind=127.0.0.1,reuseaddr,fork,nodelay,backlog=64",
+                                   "EXEC:" + command};
             },
             QRegularExpression("listening on AF=2 127\\.0\\.0\\.1:(\\d+)"));
         if (python.isEmpty()) {
