@@ -54,15 +54,25 @@ public:
     int client(QString word, QString path1, QString path2, kk_z_mt_l* z_mt);
     // The upload of a local file in blocks, and the download into one; 0, 1 or -1 as
     // client. A download whose short block is followed by more than the end block, or
-    // whose end block by anything, fails with "bad block (SERVER_GET)": the network
-    // split a block there. A download takes the local file's place only when it was
-    // received and closed whole ("write error(" + path + ")" where it cannot, result 1):
-    // a failed one leaves a file that was there byte for byte as it was, and none where
-    // there was none. A file the user may not write, or one whose download can be made
-    // nowhere but in the file itself, is refused at the first block as a file that cannot
-    // be opened.
+    // the end block after it by anything, fails with "bad block (SERVER_GET)": the
+    // network split a block there. An end block after a full block, or as the first, ends
+    // the download when the server closes, or after the silence of end_watch_ms from a
+    // server that stays connected: what comes before is the rest of its block. A download
+    // takes the local file's place only when it was received and closed whole ("write
+    // error(" + path + ")" where it cannot, result 1): a failed one leaves a file that was
+    // there byte for byte as it was, and none where there was none. A file the user may
+    // not write, or one whose download can be made nowhere but in the file itself, is
+    // refused at the first block as a file that cannot be opened.
     int read(QTcpSocket* socket, QString path);
     int write(QTcpSocket* socket, QString path);
+    // How long an end block after a full block, or as the first, is watched for the rest
+    // of its block while the server stays connected and silent. A data segment lost where
+    // a link drops out for a few seconds (Wi-Fi, a mobile link, a VPN that re-keys) is
+    // sent again after 0.2, 0.6, 1.4, 3.0 and 6.2 s, so a status byte written apart from
+    // its data may come that long before the rest of its block. A server that closes after
+    // its end block never waits this out; one that stays waits it out once, after a file
+    // of whole blocks or an empty one.
+    static constexpr int end_watch_ms = 10000;
     // ---- end of TCP client of the server program ----
 
     kk_z_l* z_p = nullptr;
@@ -101,8 +111,10 @@ private:
     // The server's error text of a refused answer or block; "bad block (" + word + ")"
     // where its bytes are no UTF-8 text.
     QString server_text_s(QByteArray answer);
-    // The end block "0" of a download is the end only when nothing follows it: 0 the end,
-    // 1 failed, 2 it was the status byte of the block now gathered whole in block.
+    // The end block "0" of a download is the end only when nothing follows it, watched for
+    // a poll after a short block and otherwise until the close, more bytes, or the
+    // silence of end_watch_ms: 0 the end, 1 failed, 2 it was the status byte of the block
+    // now gathered whole in block.
     int end_i(QTcpSocket* socket, QByteArray* block, bool after_short);
     // The rest of a conversation once the request line is written.
     int conversation_i(QTcpSocket* socket, QString word, QString path2);

@@ -214,27 +214,23 @@ int kk_socket_l::read(QTcpSocket* socket, QString path) {
     }
 }
 
-// A status byte that came alone, the rest of its block held up by the network, looks
-// like the end block: what follows it is that rest. After a short block only the end
-// block may come, so whatever comes within a poll is refused. Anywhere else a rest that
-// comes within a poll is gathered into its block, and one that comes in the poll after
-// is refused as a block held up too long. The server's close ends the watch at once:
-// nothing it sent comes after its close.
+// After a short block only the end block may come, so whatever comes within a poll of
+// the "0" alone is refused. Anywhere else the "0" may be the status byte of a block whose
+// rest the network holds up, and it is watched until the server closes (the end: nothing
+// it sent comes after its close), the rest comes (gathered into its block), or
+// end_watch_ms has passed with the server connected and silent (the end).
 int kk_socket_l::end_i(QTcpSocket* socket, QByteArray* block, bool after_short) {
     auto more = [this, socket] { return socket->bytesAvailable() > 0 || sw_error != 0; };
-    const int polls = after_short ? 1 : 2;
-    for (int poll = 0; poll < polls; ++poll) {
-        wait_b(z_p->server_quiet_ms, more);
-        if (socket->bytesAvailable() > 0) {
-            if (after_short || poll > 0) {
-                z_p->error_text = "bad block (" + word_s + ")";
-                return 1;
-            }
-            return gather_i(socket, block) != 0 ? 1 : 2;
+    wait_b(after_short ? z_p->server_quiet_ms : end_watch_ms, more);
+    if (socket->bytesAvailable() > 0) {
+        if (after_short) {
+            z_p->error_text = "bad block (" + word_s + ")";
+            return 1;
         }
-        if (sw_error != 0)
-            return socket->error() == QAbstractSocket::RemoteHostClosedError ? 0 : 1;
+        return gather_i(socket, block) != 0 ? 1 : 2;
     }
+    if (sw_error != 0)
+        return socket->error() == QAbstractSocket::RemoteHostClosedError ? 0 : 1;
     return 0;
 }
 

@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -10,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -171,7 +174,8 @@ private:
 TEST(DevServerClient, RequestLineIsCheckCodeAndBodyWithNothingBetween) {
     client_side c;
     const QByteArray line = c.request("SERVER_GET", "TMP", "F.TXT");
-    stand_in server(std::vector<step>{{line.size(), {block("")}}});
+    // The server closes after its end block, so that the download ends at once.
+    stand_in server(std::vector<step>{{line.size(), {block(""), ""}}});
     EXPECT_EQ(c.client(server, "SERVER_GET", "TMP", "F.TXT"), 0) << c.z->error_text.toStdString();
     ASSERT_EQ(server.heard.size(), 1u);
     const QByteArray heard = server.heard[0];
@@ -233,8 +237,8 @@ TEST(DevServerClient, BlockThatTcpSplitsIsReadAsOne) {
     c.z->server_quiet_ms = 200;
     const QByteArray data(1024, 'x');
     const QByteArray whole = block(data);
-    stand_in server({{request_size(c, "SERVER_GET", "TMP", "SPLIT.BIN"), {whole.left(500), whole.mid(500)}},
-                     {1, {block("")}}});
+    stand_in server(
+        {{request_size(c, "SERVER_GET", "TMP", "SPLIT.BIN"), {whole.left(500), whole.mid(500)}}, {1, {block(""), ""}}});
     EXPECT_EQ(c.client(server, "SERVER_GET", "TMP", "SPLIT.BIN"), 0) << c.z->error_text.toStdString();
     EXPECT_EQ(file_bytes(c.local("SPLIT.BIN")), data);
     EXPECT_EQ(server.heard.size(), 2u);
@@ -243,9 +247,11 @@ TEST(DevServerClient, BlockThatTcpSplitsIsReadAsOne) {
 
 // A download ends at the server's close, after which nothing the server sent can come,
 // or else on the quiet after its end block: one poll where it follows a short block, which
-// only the end block may follow, and two where it could be the status byte of a block
-// whose rest is held up. A short block waits out one poll for its rest. A download that
-// ends well leaves the error text as it found it.
+// only the end block may follow. Where the end block could be the status byte of a block
+// whose rest is held up, a server that stays costs the watch
+// (DevServerPeer.StatusByteAloneIsTheEndOnlyAtTheCloseOrAfterTheWatch). A short block
+// waits out one poll for its rest. A download that ends well leaves the error text as it
+// found it.
 TEST(DevServerClient, DownloadEndsAtTheServersCloseOrOnTheQuietAfterItsEndBlock) {
     struct Case {
         const char* name;
@@ -256,8 +262,6 @@ TEST(DevServerClient, DownloadEndsAtTheServersCloseOrOnTheQuietAfterItsEndBlock)
     const QByteArray full(1024, 'f');
     const Case cases[] = {
         {"a short block, the server stays", "abc", false, 2},  // the short block's, the end block's
-        {"a full block, the server stays", full, false, 2},    // the end block's two
-        {"nothing, the server stays", "", false, 2},           // the end block's two
         {"a short block, the server closes", "abc", true, 1},  // the short block's
         {"a full block, the server closes", full, true, 0},    // none: the close ends the watch
         {"nothing, the server closes", "", true, 0},
@@ -636,25 +640,37 @@ struct sent_block {
     double pause_s = 0;
 };
 
+// A file of the played server: the request line that ends with its name gets its blocks.
+struct played_file {
+    QString name;
+    std::vector<sent_block> blocks;
+    bool stays = false;  // the server stays connected after the end block until the client closes
+};
+
 // The server program played by socat on 127.0.0.1: for each connection socat runs
-// tests/fixtures/server_program.py, which answers the request line of name with the
-// blocks, waiting for the client's acknowledgement after each.
+// tests/fixtures/server_program.py, which answers the request line of a file's name with
+// its blocks, waiting for the client's acknowledgement after each.
 class played_server {
 public:
     played_server(const kk_test_home& home, const QString& name, const std::vector<sent_block>& blocks)
-        : plan_(home.path("plan.json")) {
-        QJsonArray sent;
-        for (const sent_block& b : blocks) {
-            QJsonObject entry{{"bytes", QString::fromLatin1(b.bytes.toHex())}};
-            if (b.split >= 0) {
-                entry["split"] = b.split;
-                entry["pause"] = b.pause_s;
+        : played_server(home, {{name, blocks}}) {}
+    played_server(const kk_test_home& home, const std::vector<played_file>& files) : plan_(home.path("plan.json")) {
+        QJsonArray played;
+        for (const played_file& f : files) {
+            QJsonArray sent;
+            for (const sent_block& b : f.blocks) {
+                QJsonObject entry{{"bytes", QString::fromLatin1(b.bytes.toHex())}};
+                if (b.split >= 0) {
+                    entry["split"] = b.split;
+                    entry["pause"] = b.pause_s;
+                }
+                sent.append(entry);
             }
-            sent.append(entry);
+            played.append(QJsonObject{{"name", f.name}, {"blocks", sent}, {"stays", f.stays}});
         }
         QFile plan(plan_);
         plan.open(QIODevice::WriteOnly);
-        plan.write(QJsonDocument(QJsonObject{{"name", name}, {"blocks", sent}}).toJson());
+        plan.write(QJsonDocument(QJsonObject{{"files", played}}).toJson());
         plan.close();
         // Debian's own interpreter, as scripts/setup.sh installs it, before any other in PATH.
         QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
@@ -663,8 +679,11 @@ public:
         const QString command = python + " " + KK_FIXTURES_DIR "/server_program.py " + plan_;
         peer = std::make_unique<kk_test_peer>(
             "socat", "socat",
+            // Downloads side by side connect at once: the queue of connections not yet
+            // accepted takes them all, so that none waits for its connection to be tried again.
             [command](int) {
-                return QStringList{"-d", "-d", "TCP-LISTEN:0,bind=127.0.0.1,reuseaddr,fork,nodelay", "EXEC:" + command};
+                return QStringList{"-d", "-d", "TCP-LISTEN:0,bind=127.0.0.1,reuseaddr,fork,nodelay,backlog=64",
+                                   "EXEC:" + command};
             },
             QRegularExpression("listening on AF=2 127\\.0\\.0\\.1:(\\d+)"));
         if (python.isEmpty()) {
@@ -673,8 +692,8 @@ public:
         }
     }
     int port() const { return peer->port; }
-    // Every byte the client sent, over all connections.
-    QByteArray heard() const { return file_bytes(plan_ + ".heard"); }
+    // Every byte the client sent for the file of name, over all connections.
+    QByteArray heard(const QString& name = "GOT.BIN") const { return file_bytes(plan_ + "." + name + ".heard"); }
     std::unique_ptr<kk_test_peer> peer;
 
 private:
@@ -683,21 +702,21 @@ private:
 
 const QByteArray old_content = "old content\n";
 
-// The download of "GOT.BIN" from the played server over a file of old content: its
-// result, with the error text and the file afterwards.
+// The download of the file of name from the played server over a file of old content:
+// its result, with the error text and the file afterwards.
 struct played_download {
     int result;
     QString error;
     QByteArray file;
 };
 
-played_download download(client_side& c, const played_server& server) {
-    write_file(c.local("GOT.BIN"), old_content);
-    // The played server closes after its end block: a download that ends well keeps this.
+played_download download(client_side& c, const played_server& server, const QString& name = "GOT.BIN") {
+    write_file(c.local(name), old_content);
+    // A download that ends well keeps this, also where the server's close ends it.
     c.z->error_text = "before";
     c.z->server_port = server.port();
-    const int result = c.mt.socket_n->client("SERVER_GET", "TMP", "GOT.BIN", &c.mt);
-    return {result, c.z->error_text, file_bytes(c.local("GOT.BIN"))};
+    const int result = c.mt.socket_n->client("SERVER_GET", "TMP", name, &c.mt);
+    return {result, c.z->error_text, file_bytes(c.local(name))};
 }
 
 // The blocks of a file as a sender sends them that reads it 1024 bytes at a time, the
@@ -725,8 +744,10 @@ std::vector<block_class> block_classes() {
 }
 
 // A file's first block held up after offset bytes (its status byte first) for the pause:
-// taken whole, or refused with the old content kept; never stored in part.
-void held_up_v(double pause_s, bool whole) {
+// taken whole, or refused with the old content kept; never stored in part. After its
+// status byte alone the rest is awaited as long as the end block is watched; after some
+// of its data, only as long as a short block waits for its rest.
+void held_up_v(double pause_s, bool whole_after_data) {
     struct Case {
         std::string name;
         QByteArray data;
@@ -750,7 +771,7 @@ void held_up_v(double pause_s, bool whole) {
         played_server server(c.home, "GOT.BIN", blocks);
         KK_REQUIRE_PEER(*server.peer);
         const played_download got = download(c, server);
-        if (whole) {
+        if (k.offset == 1 || whole_after_data) {
             EXPECT_EQ(got.result, 0) << got.error.toStdString();
             EXPECT_EQ(got.error, QString("before"));
             EXPECT_EQ(got.file, k.data);
@@ -771,7 +792,7 @@ TEST(DevServerPeer, BlockHeldUpForLessThanAPollIsStoredWhole) {
     held_up_v(0.4, true);
 }
 
-TEST(DevServerPeer, BlockHeldUpForMoreThanAPollIsRefusedKeepingTheOldFile) {
+TEST(DevServerPeer, BlockHeldUpForMoreThanAPollAfterSomeOfItsDataIsRefusedKeepingTheOldFile) {
     held_up_v(1.5, false);
 }
 
@@ -834,5 +855,117 @@ TEST(DevServerPeer, BlockThatCannotBeTrustedIsRefusedKeepingTheOldFile) {
         EXPECT_EQ(got.error, QString::fromUtf8(k.error));
         EXPECT_EQ(got.file, old_content);
         EXPECT_EQ(names_in(c.tmp_path()), QStringList{"GOT.BIN"});
+    }
+}
+
+namespace {
+
+// A download of played_download's kind, with its wall time.
+struct timed_download {
+    played_download got{-9, "did not run", {}};
+    qint64 ms = 0;
+};
+
+// Downloads of the files of names, each into the window context of its side, run side by
+// side, so that their holds and watches take the time of the longest alone. Each runs in
+// a thread of its own, which its socket object, its socket and its nested waits all live
+// in while it runs: on one thread each download would wait inside the nested wait of the
+// one before. The contexts stay on the GUI thread, which waits for the threads.
+std::vector<timed_download> side_by_side(const played_server& server,
+                                         const std::vector<std::unique_ptr<client_side>>& sides,
+                                         const std::vector<QString>& names) {
+    std::vector<timed_download> got(sides.size());
+    std::vector<std::unique_ptr<QThread>> threads;
+    QEventLoop all_ended;
+    size_t running = sides.size();
+    QThread* gui = QThread::currentThread();
+    for (size_t i = 0; i < sides.size(); ++i) {
+        client_side& c = *sides[i];
+        threads.emplace_back(QThread::create([&c, &server, name = names[i], gui, slot = &got[i]] {
+            QElapsedTimer clock;
+            clock.start();
+            slot->got = download(c, server, name);
+            slot->ms = clock.elapsed();
+            c.mt.socket_n->moveToThread(gui);
+        }));
+        c.mt.socket_n->moveToThread(threads.back().get());
+        QObject::connect(threads.back().get(), &QThread::finished, &all_ended, [&running, &all_ended] {
+            if (--running == 0)
+                all_ended.quit();
+        });
+    }
+    for (const auto& thread : threads)
+        thread->start();
+    all_ended.exec();
+    for (const auto& thread : threads)
+        thread->wait();
+    return got;
+}
+
+}  // namespace
+
+// After a full block, or as the first, "0" alone is the end of the file or the status byte
+// of a block whose rest the network holds up (a sender that writes the status byte apart
+// from its data, on a link that drops out for a few seconds): the rest, however long it
+// is held within the watch, ends the watch and is stored as its block, from a server that
+// closes after its end block and from one that stays connected. With nothing held, a
+// server that stays costs the watch, once; one that closes, nothing (its close ends the
+// watch: DevServerClient.DownloadEndsAtTheServersCloseOrOnTheQuietAfterItsEndBlock).
+TEST(DevServerPeer, StatusByteAloneIsTheEndOnlyAtTheCloseOrAfterTheWatch) {
+    struct Case {
+        std::string name;
+        QByteArray data;
+        int held;  // the block whose rest is held after its status byte; -1: none
+        double hold_s;
+        bool stays;
+    };
+    const QByteArray zeros(1024, '0');  // a rest that begins like a block
+    const QByteArray binary = block_classes()[1].data;
+    std::vector<Case> cases;
+    for (const double hold_s : {1.5, 2.5, 3.5, 6.0}) {
+        for (const bool stays : {false, true}) {
+            const std::string how =
+                " held " + QString::number(hold_s).toStdString() + " s, the server " + (stays ? "stays" : "closes");
+            cases.push_back({"the first block" + how, zeros + "tail", 0, hold_s, stays});
+            cases.push_back({"the block after a full one" + how, binary + binary + "tail", 1, hold_s, stays});
+        }
+    }
+    cases.push_back({"one full block, nothing held, the server stays", binary, -1, 0, true});
+    cases.push_back({"nothing, the server stays", "", -1, 0, true});
+
+    std::vector<std::unique_ptr<client_side>> sides;
+    std::vector<QString> names;
+    std::vector<played_file> files;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        sides.push_back(std::make_unique<client_side>());
+        sides.back()->z->server_quiet_ms = sides.back()->run_quiet_ms;
+        names.push_back(QString("H%1.BIN").arg(i, 2, 10, QChar('0')));
+        std::vector<sent_block> blocks = blocks_of(cases[i].data);
+        if (cases[i].held >= 0) {
+            blocks[cases[i].held].split = 1;
+            blocks[cases[i].held].pause_s = cases[i].hold_s;
+        }
+        files.push_back({names.back(), blocks, cases[i].stays});
+    }
+    played_server server(sides[0]->home, files);
+    KK_REQUIRE_PEER(*server.peer);
+    const std::vector<timed_download> got = side_by_side(server, sides, names);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(got[i].got.result, 0) << got[i].got.error.toStdString();
+        EXPECT_EQ(got[i].got.error, QString("before"));
+        EXPECT_TRUE(got[i].got.file == k.data) << got[i].got.file.size() << " bytes stored of " << k.data.size();
+        const int acknowledged = int(blocks_of(k.data).size()) - 1;
+        EXPECT_EQ(server.heard(names[i]),
+                  sides[i]->request("SERVER_GET", "TMP", names[i]) + QByteArray(acknowledged, '0'));
+        if (k.held >= 0) {
+            // The rest ends the watch.
+            EXPECT_LT(got[i].ms, k.hold_s * 1000 + kk_socket_l::end_watch_ms / 2);
+        } else {
+            EXPECT_GE(got[i].ms, kk_socket_l::end_watch_ms);
+            EXPECT_LT(got[i].ms, kk_socket_l::end_watch_ms + 3000);
+        }
+        EXPECT_EQ(names_in(sides[i]->tmp_path()), QStringList{names[i]});
     }
 }
