@@ -1,8 +1,10 @@
 #!/bin/bash
 # Sets up one application system on a PostgreSQL or MariaDB server and a product home
 # for it, from nothing or over an earlier set-up (a second run changes nothing more):
-#   - the logins of the system (DBO, INP and OUT of REAL, TEST and LINK), its database
-#     and schemas (PostgreSQL) or databases (MariaDB), and their rights;
+#   - the logins of the system (DBO, INP and OUT of REAL, TEST and LINK, and the LNK
+#     login of each, which cannot log in and holds no table rights: the runtime's GRANT
+#     gives to it and takes back from it the rights of a link), its database and
+#     schemas (PostgreSQL) or databases (MariaDB), and their rights;
 #   - the system tables and views of both sides (share/system_tables_<product>.sql,
 #     share/views_<product>.sql);
 #   - the product home: its bin folder HOME/K/BINK32 with the language files of share/
@@ -35,7 +37,8 @@
 # The passwords come as lines NAME=PASSWORD on standard input or in the file, never on
 # the command line:
 #   ADMIN=...   the password of the --admin login (not read by --jobs-only)
-#   REAL=...    the password of the DBO, INP and OUT logins of REAL
+#   REAL=...    the password of the DBO, INP and OUT logins of REAL (and of its LNK
+#               login on MariaDB, which is locked)
 #   TEST=...    the same for TEST
 #   LINK=...    the same for LINK (not read by --jobs-only)
 # Database passwords are printable ASCII; on MariaDB those of REAL, TEST and LINK neither
@@ -319,6 +322,11 @@ if [ "$kind" = P ]; then
         unless "NOT $(held datacl pg_database "datname = '$db'" "$role" TEMPORARY)" \
           "REVOKE TEMPORARY ON DATABASE $db FROM $role"
       done
+      # The link login: a role that GRANT names, without the right to log in.
+      role=${db}_${env:0:1}_l_zzzz
+      role=${role,,}
+      unless "EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$role')" "CREATE ROLE $role NOLOGIN"
+      unless "NOT (SELECT rolcanlogin FROM pg_roles WHERE rolname = '$role')" "ALTER ROLE $role NOLOGIN"
     done
   } | as_admin postgres || die "the database $db and its logins could not be made on $server as $admin"
   # A password is set only where it does not already open the login. The statement
@@ -433,6 +441,13 @@ else
           echo "CREATE USER IF NOT EXISTS $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}';"
           echo "ALTER USER $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}';"
         done
+      done
+      # The link login: an account that GRANT names, locked. It keeps the environment's
+      # password, so that unlocking it opens no account without one.
+      for host in "${hosts[@]}"; do
+        user="'K_${code}_${env:0:1}_L_ZZZZ'@$host"
+        echo "CREATE USER IF NOT EXISTS $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}' ACCOUNT LOCK;"
+        echo "ALTER USER $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}' ACCOUNT LOCK;"
       done
     done
     for account in $wide; do
@@ -560,6 +575,6 @@ if [ -n "$jobs_only" ]; then
   echo "$me: $code on $server ($product_name): $loaded as $(dbo_of R) and $(dbo_of T)"
 else
   echo "$me: $code on $server ($product_name) is set up: $settings_said;" \
-    "9 logins (DBO, INP, OUT of REAL, TEST, LINK);" \
+    "12 logins (DBO, INP, OUT and LNK of REAL, TEST, LINK; the LNK logins cannot log in);" \
     "$tables system tables and 6 system views on each of REAL and TEST${loaded:+; $loaded}"
 fi
