@@ -10,7 +10,9 @@
 #   - the product home: its bin folder HOME/K/BINK32 with the language files of share/
 #     and the settings file, with the database passwords in their stored form, and the
 #     temporary folder HOME/K/TMP;
-#   - with --jobs FOLDER, the folder's menu file, menu rows and job texts (below).
+#   - with --jobs FOLDER, the folder's menu file, menu rows and job texts (below);
+#   - with --person CODE, the first person of the system, who logs in on the login
+#     form of a job whose menu row asks for a login (its security not X).
 #
 #   scripts/new-system.sh [options] KIND SERVER CODE HOME < passwords
 #     KIND    P (PostgreSQL) or L (MariaDB)
@@ -27,6 +29,11 @@
 #                            REAL and TEST, into a system set up before; no ADMIN line;
 #                            the settings file is left alone, so --settings,
 #                            --language, --name and --setup are refused with it
+#     --person CODE          make (or make again) the person CODE, one to eight capitals
+#                            or digits, in REAL's security table, which every login
+#                            reads: security mark ADMIN, permission ZZZZ, its name the
+#                            code, its password from the PERSON line; not with
+#                            --jobs-only
 #     --settings NAME        the settings file's name (default CODE.K)
 #     --language XX          field 1, the language of the system (default EN)
 #     --name TEXT            field 7, the system's readable name (default CODE)
@@ -41,6 +48,10 @@
 #               login on MariaDB, which is locked)
 #   TEST=...    the same for TEST
 #   LINK=...    the same for LINK (not read by --jobs-only)
+#   PERSON=...  with --person: the person's password, as typed on the login form: up
+#               to 16 printable ASCII characters, no blank and none of ] ` ~ { }
+#               (the form refuses them); letters count as capitals, as the form
+#               turns them into capitals while they are typed
 # Database passwords are printable ASCII; on MariaDB those of REAL, TEST and LINK neither
 # begin nor end with a blank (its ODBC driver drops them). The server gets the logins'
 # passwords in the form it keeps (PostgreSQL's SCRAM verifier, MariaDB's native hash),
@@ -77,7 +88,7 @@ die() { echo "$me: $*" >&2; exit 1; }
 usage_text() { sed -n '/^#   scripts\/new-system.sh/,/^[^#]/p' "$0" | sed -n 's/^#//p'; }
 usage() { usage_text >&2; exit 2; }
 
-admin= password_file= jobs= jobs_only= settings= language=EN name= setup=
+admin= password_file= jobs= jobs_only= settings= language=EN name= setup= person=
 declare -A given=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -85,6 +96,7 @@ while [ $# -gt 0 ]; do
     --password-file) [ $# -ge 2 ] || die "--password-file needs a value"; password_file=$2; shift 2 ;;
     --jobs) [ $# -ge 2 ] || die "--jobs needs a value"; jobs=$2; shift 2 ;;
     --jobs-only) jobs_only=1; shift ;;
+    --person) [ $# -ge 2 ] || die "--person needs a value"; person=$2; shift 2 ;;
     --settings) [ $# -ge 2 ] || die "--settings needs a value"; settings=$2 given[settings]=1; shift 2 ;;
     --language) [ $# -ge 2 ] || die "--language needs a value"; language=$2 given[language]=1; shift 2 ;;
     --name) [ $# -ge 2 ] || die "--name needs a value"; name=$2 given[name]=1; shift 2 ;;
@@ -118,6 +130,9 @@ if [ -n "$jobs_only" ]; then
     [ -z "${given[$option]:-}" ] || die "--jobs-only leaves the settings file as it is: drop --$option"
   done
 fi
+[ -z "$person" ] || [[ $person =~ ^[A-Z0-9]{1,8}$ ]] ||
+  die "the person code is one to eight capitals or digits (the login form turns letters into capitals), not '$person'"
+[ -z "$person" ] || [ -z "$jobs_only" ] || die "--jobs-only makes no person: drop --person, or drop --jobs-only"
 bin="$home/K/BINK32"
 [ -z "$jobs_only" ] || [ -d "$bin" ] || die "no bin folder $bin: set the system up first, without --jobs-only"
 
@@ -139,9 +154,20 @@ else
   read_passwords
 fi
 if [ -n "$jobs_only" ]; then needed=(REAL TEST); else needed=(ADMIN REAL TEST LINK); fi
+if [ -n "$person" ]; then
+  needed+=(PERSON)
+elif [ -n "${pw[PERSON]+given}" ]; then
+  die "a PERSON= password line is the password of the person that --person CODE names: name one"
+fi
 for key in "${needed[@]}"; do
   [ -n "${pw[$key]:-}" ] || die "no $key= password line"
   [[ ${pw[$key]} =~ ^[\ -~]+$ ]] || die "the $key password holds a character outside printable ASCII"
+  # The login form takes what its password field takes: the stored form is made of that.
+  if [ "$key" = PERSON ]; then
+    [ ${#pw[PERSON]} -le 16 ] || die "the PERSON password is longer than the 16 characters the login form takes"
+    [[ ${pw[PERSON]} != *[\ \]\`~{}]* ]] ||
+      die "the PERSON password holds a blank or one of ] \` ~ { }, which the login form's password field refuses"
+  fi
   # MariaDB's ODBC driver drops blanks at either end of a password, braces or not: the
   # login would keep them and refuse every window.
   if [ "$kind" = L ] && [ "$key" != ADMIN ] && [[ ${pw[$key]} == [\ ]* || ${pw[$key]} == *[\ ] ]]; then
@@ -549,6 +575,20 @@ if [ -z "$jobs_only" ]; then
   set_up_server
   set_up_home
 fi
+person_said=
+if [ -n "$person" ]; then
+  # The login compares the stored form of what was typed, letters in capitals, with
+  # the row of REAL's table, in either environment.
+  stored_person=$(printf '%s\n' "${pw[PERSON]^^}" | "$kxpassword" --person "$person" "$setup") &&
+    [ ${#stored_person} -eq 16 ] || die "the stored password of the person $person could not be made ($kxpassword)"
+  security_table="$(prefix_of R).ZZZZZZ_K_SECURITY_TABLE"
+  {
+    echo "DELETE FROM $security_table WHERE SYSTEM_PERSON='$person';"
+    echo "INSERT INTO $security_table (SYSTEM_PERSON, SYSTEM_PASSWORD, SYSTEM_SECURITY_MARK, SYSTEM_PERSON_NAME," \
+      "SYSTEM_PERMISSION) VALUES ('$person', $(text "$stored_person"), 'ADMIN', '$person', 'ZZZZ');"
+  } | load_side REAL || die "the person $person could not be written into $security_table as $(dbo_of R)"
+  person_said="; person $person (ADMIN) in REAL's security table"
+fi
 loaded=
 if [ -n "$jobs" ]; then
   # Both logins open before either side is loaded: a wrong password leaves both as
@@ -576,5 +616,5 @@ if [ -n "$jobs_only" ]; then
 else
   echo "$me: $code on $server ($product_name) is set up: $settings_said;" \
     "12 logins (DBO, INP, OUT and LNK of REAL, TEST, LINK; the LNK logins cannot log in);" \
-    "$tables system tables and 6 system views on each of REAL and TEST${loaded:+; $loaded}"
+    "$tables system tables and 6 system views on each of REAL and TEST$person_said${loaded:+; $loaded}"
 fi

@@ -5,10 +5,13 @@
 // share it: its code, its home (where a form window of the system runs) and its
 // passwords, and SQL as its logins through the server's own client.
 #include <QByteArray>
+#include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <gtest/gtest.h>
 
 #include "kk_form_window.h"
 #include "kk_set_up_command.h"
@@ -16,9 +19,53 @@
 
 namespace kk_set_up {
 
+// The indented blocks of a section of the author's guide, each as its lines, in the
+// guide's order; the heading is the section's line as written.
+inline QList<QStringList> guide_blocks(QString heading) {
+    QFile file(QString(KK_FIXTURES_DIR) + "/../../docs/authoring.md");
+    QList<QStringList> blocks;
+    if (!file.open(QIODevice::ReadOnly))
+        return blocks;
+    bool inside = false;
+    bool open = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.startsWith('#')) {
+            inside = line == heading;
+            open = false;
+        } else if (inside && line.startsWith("    ")) {
+            if (!open)
+                blocks << QStringList();
+            blocks.last() << line.mid(4);
+            open = true;
+        } else {
+            open = false;
+        }
+    }
+    return blocks;
+}
+
+// A text as one word of the shell, in single quotes.
+inline QString shell_word(QString text) {
+    return "'" + text.replace("'", "'\\''") + "'";
+}
+
 inline std::string product_name(kk_test_db::product p) {
     return p == kk_test_db::postgresql ? "postgresql" : "mariadb";
 }
+
+// A product as a type: a typed suite per product has a suite fixture, and so one set-up,
+// of its own.
+template <kk_test_db::product P>
+struct product_tag {
+    static constexpr kk_test_db::product value = P;
+};
+using products = testing::Types<product_tag<kk_test_db::postgresql>, product_tag<kk_test_db::mariadb>>;
+struct product_names {
+    template <class T>
+    static std::string GetName(int) {
+        return product_name(T::value);
+    }
+};
 
 struct system {
     // The passwords of the system's logins, one per environment; each suite sets up a
@@ -33,13 +80,14 @@ struct system {
         return {};
     }
 
-    // Runs the set-up command with the options and the password lines, and extra lines
-    // after them; made holds its outcome.
-    system(kk_test_db::product p, QString system_code, QStringList options = {}, QByteArray extra_lines = {})
-        : product(p), code(system_code) {
+    system(kk_test_db::product p, QString system_code) : product(p), code(system_code) {}
+    // Runs the set-up command into the home with the options, the password lines and
+    // extra lines after them; made holds its outcome.
+    const run_result& set_up(QStringList options = {}, QByteArray extra_lines = {}) {
         const QString command = QString(KK_FIXTURES_DIR) + "/../../scripts/new-system.sh";
-        made = run(command, setup_arguments(p, code, home.home.root(), options),
+        made = run(command, setup_arguments(product, code, home.home.root(), options),
                    password_lines(true, password_s, {"REAL", "TEST", "LINK"}) + extra_lines);
+        return made;
     }
 
     bool postgresql() const { return product == kk_test_db::postgresql; }

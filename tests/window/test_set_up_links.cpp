@@ -15,18 +15,15 @@ std::string s(const QString& text) {
 
 using kk_set_up::run_result;
 
-template <kk_test_db::product P>
-struct product_tag {
-    static constexpr kk_test_db::product value = P;
-};
-
 // One set-up per product, shared by the suite's tests.
 template <class T>
 class set_up_links : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (kk_test_db::unavailable_s(T::value).isEmpty())
-            made.reset(new kk_set_up::system(T::value, T::value == kk_test_db::postgresql ? "LNKP" : "LNKM"));
+        if (!kk_test_db::unavailable_s(T::value).isEmpty())
+            return;
+        made.reset(new kk_set_up::system(T::value, T::value == kk_test_db::postgresql ? "LNKP" : "LNKM"));
+        made->set_up();
     }
     static void TearDownTestSuite() { made.reset(); }
     void SetUp() override {
@@ -40,15 +37,7 @@ protected:
 template <class T>
 std::unique_ptr<kk_set_up::system> set_up_links<T>::made;
 
-struct product_names {
-    template <class T>
-    static std::string GetName(int) {
-        return kk_set_up::product_name(T::value);
-    }
-};
-
-using products = testing::Types<product_tag<kk_test_db::postgresql>, product_tag<kk_test_db::mariadb>>;
-TYPED_TEST_SUITE(set_up_links, products, product_names);
+TYPED_TEST_SUITE(set_up_links, kk_set_up::products, kk_set_up::product_names);
 
 const char* const environments[] = {"REAL", "TEST", "LINK"};
 
