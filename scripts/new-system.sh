@@ -1,14 +1,18 @@
 #!/bin/bash
 # Sets up one application system on a PostgreSQL or MariaDB server and a product home
 # for it, from nothing or over an earlier set-up (a second run changes nothing more):
-#   - the logins of the system (DBO, INP and OUT of REAL, TEST and LINK), its database
-#     and schemas (PostgreSQL) or databases (MariaDB), and their rights;
+#   - the logins of the system (DBO, INP and OUT of REAL, TEST and LINK, and the LNK
+#     login of each, which cannot log in and holds no table rights: the runtime's GRANT
+#     gives to it and takes back from it the rights of a link), its database and
+#     schemas (PostgreSQL) or databases (MariaDB), and their rights;
 #   - the system tables and views of both sides (share/system_tables_<product>.sql,
 #     share/views_<product>.sql);
 #   - the product home: its bin folder HOME/K/BINK32 with the language files of share/
 #     and the settings file, with the database passwords in their stored form, and the
 #     temporary folder HOME/K/TMP;
-#   - with --jobs FOLDER, the folder's menu file, menu rows and job texts (below).
+#   - with --jobs FOLDER, the folder's menu file, menu rows and job texts (below);
+#   - with --person CODE, the first person of the system, who logs in on the login
+#     form of a job whose menu row asks for a login (its security not X).
 #
 #   scripts/new-system.sh [options] KIND SERVER CODE HOME < passwords
 #     KIND    P (PostgreSQL) or L (MariaDB)
@@ -25,6 +29,11 @@
 #                            REAL and TEST, into a system set up before; no ADMIN line;
 #                            the settings file is left alone, so --settings,
 #                            --language, --name and --setup are refused with it
+#     --person CODE          make (or make again) the person CODE, one to eight capitals
+#                            or digits, in REAL's security table, which every login
+#                            reads: security mark ADMIN, permission ZZZZ, its name the
+#                            code, its password from the PERSON line; not with
+#                            --jobs-only
 #     --settings NAME        the settings file's name (default CODE.K)
 #     --language XX          field 1, the language of the system (default EN)
 #     --name TEXT            field 7, the system's readable name (default CODE)
@@ -35,9 +44,14 @@
 # The passwords come as lines NAME=PASSWORD on standard input or in the file, never on
 # the command line:
 #   ADMIN=...   the password of the --admin login (not read by --jobs-only)
-#   REAL=...    the password of the DBO, INP and OUT logins of REAL
+#   REAL=...    the password of the DBO, INP and OUT logins of REAL (and of its LNK
+#               login on MariaDB, which is locked)
 #   TEST=...    the same for TEST
 #   LINK=...    the same for LINK (not read by --jobs-only)
+#   PERSON=...  with --person: the person's password, as typed on the login form: up
+#               to 16 printable ASCII characters, no blank and none of ] ` ~ { }
+#               (the form refuses them); letters count as capitals, as the form
+#               turns them into capitals while they are typed
 # Database passwords are printable ASCII; on MariaDB those of REAL, TEST and LINK neither
 # begin nor end with a blank (its ODBC driver drops them). The server gets the logins'
 # passwords in the form it keeps (PostgreSQL's SCRAM verifier, MariaDB's native hash),
@@ -74,7 +88,7 @@ die() { echo "$me: $*" >&2; exit 1; }
 usage_text() { sed -n '/^#   scripts\/new-system.sh/,/^[^#]/p' "$0" | sed -n 's/^#//p'; }
 usage() { usage_text >&2; exit 2; }
 
-admin= password_file= jobs= jobs_only= settings= language=EN name= setup=
+admin= password_file= jobs= jobs_only= settings= language=EN name= setup= person=
 declare -A given=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -82,6 +96,7 @@ while [ $# -gt 0 ]; do
     --password-file) [ $# -ge 2 ] || die "--password-file needs a value"; password_file=$2; shift 2 ;;
     --jobs) [ $# -ge 2 ] || die "--jobs needs a value"; jobs=$2; shift 2 ;;
     --jobs-only) jobs_only=1; shift ;;
+    --person) [ $# -ge 2 ] || die "--person needs a value"; person=$2; shift 2 ;;
     --settings) [ $# -ge 2 ] || die "--settings needs a value"; settings=$2 given[settings]=1; shift 2 ;;
     --language) [ $# -ge 2 ] || die "--language needs a value"; language=$2 given[language]=1; shift 2 ;;
     --name) [ $# -ge 2 ] || die "--name needs a value"; name=$2 given[name]=1; shift 2 ;;
@@ -115,6 +130,9 @@ if [ -n "$jobs_only" ]; then
     [ -z "${given[$option]:-}" ] || die "--jobs-only leaves the settings file as it is: drop --$option"
   done
 fi
+[ -z "$person" ] || [[ $person =~ ^[A-Z0-9]{1,8}$ ]] ||
+  die "the person code is one to eight capitals or digits (the login form turns letters into capitals), not '$person'"
+[ -z "$person" ] || [ -z "$jobs_only" ] || die "--jobs-only makes no person: drop --person, or drop --jobs-only"
 bin="$home/K/BINK32"
 [ -z "$jobs_only" ] || [ -d "$bin" ] || die "no bin folder $bin: set the system up first, without --jobs-only"
 
@@ -136,9 +154,20 @@ else
   read_passwords
 fi
 if [ -n "$jobs_only" ]; then needed=(REAL TEST); else needed=(ADMIN REAL TEST LINK); fi
+if [ -n "$person" ]; then
+  needed+=(PERSON)
+elif [ -n "${pw[PERSON]+given}" ]; then
+  die "a PERSON= password line is the password of the person that --person CODE names: name one"
+fi
 for key in "${needed[@]}"; do
   [ -n "${pw[$key]:-}" ] || die "no $key= password line"
   [[ ${pw[$key]} =~ ^[\ -~]+$ ]] || die "the $key password holds a character outside printable ASCII"
+  # The login form takes what its password field takes: the stored form is made of that.
+  if [ "$key" = PERSON ]; then
+    [ ${#pw[PERSON]} -le 16 ] || die "the PERSON password is longer than the 16 characters the login form takes"
+    [[ ${pw[PERSON]} != *[\ \]\`~{}]* ]] ||
+      die "the PERSON password holds a blank or one of ] \` ~ { }, which the login form's password field refuses"
+  fi
   # MariaDB's ODBC driver drops blanks at either end of a password, braces or not: the
   # login would keep them and refuse every window.
   if [ "$kind" = L ] && [ "$key" != ADMIN ] && [[ ${pw[$key]} == [\ ]* || ${pw[$key]} == *[\ ] ]]; then
@@ -319,6 +348,11 @@ if [ "$kind" = P ]; then
         unless "NOT $(held datacl pg_database "datname = '$db'" "$role" TEMPORARY)" \
           "REVOKE TEMPORARY ON DATABASE $db FROM $role"
       done
+      # The link login: a role that GRANT names, without the right to log in.
+      role=${db}_${env:0:1}_l_zzzz
+      role=${role,,}
+      unless "EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$role')" "CREATE ROLE $role NOLOGIN"
+      unless "NOT (SELECT rolcanlogin FROM pg_roles WHERE rolname = '$role')" "ALTER ROLE $role NOLOGIN"
     done
   } | as_admin postgres || die "the database $db and its logins could not be made on $server as $admin"
   # A password is set only where it does not already open the login. The statement
@@ -434,6 +468,13 @@ else
           echo "ALTER USER $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}';"
         done
       done
+      # The link login: an account that GRANT names, locked. It keeps the environment's
+      # password, so that unlocking it opens no account without one.
+      for host in "${hosts[@]}"; do
+        user="'K_${code}_${env:0:1}_L_ZZZZ'@$host"
+        echo "CREATE USER IF NOT EXISTS $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}' ACCOUNT LOCK;"
+        echo "ALTER USER $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}' ACCOUNT LOCK;"
+      done
     done
     for account in $wide; do
       echo "REVOKE SELECT ON mysql.user FROM $account;"
@@ -534,6 +575,20 @@ if [ -z "$jobs_only" ]; then
   set_up_server
   set_up_home
 fi
+person_said=
+if [ -n "$person" ]; then
+  # The login compares the stored form of what was typed, letters in capitals, with
+  # the row of REAL's table, in either environment.
+  stored_person=$(printf '%s\n' "${pw[PERSON]^^}" | "$kxpassword" --person "$person" "$setup") &&
+    [ ${#stored_person} -eq 16 ] || die "the stored password of the person $person could not be made ($kxpassword)"
+  security_table="$(prefix_of R).ZZZZZZ_K_SECURITY_TABLE"
+  {
+    echo "DELETE FROM $security_table WHERE SYSTEM_PERSON='$person';"
+    echo "INSERT INTO $security_table (SYSTEM_PERSON, SYSTEM_PASSWORD, SYSTEM_SECURITY_MARK, SYSTEM_PERSON_NAME," \
+      "SYSTEM_PERMISSION) VALUES ('$person', $(text "$stored_person"), 'ADMIN', '$person', 'ZZZZ');"
+  } | load_side REAL || die "the person $person could not be written into $security_table as $(dbo_of R)"
+  person_said="; person $person (ADMIN) in REAL's security table"
+fi
 loaded=
 if [ -n "$jobs" ]; then
   # Both logins open before either side is loaded: a wrong password leaves both as
@@ -560,6 +615,6 @@ if [ -n "$jobs_only" ]; then
   echo "$me: $code on $server ($product_name): $loaded as $(dbo_of R) and $(dbo_of T)"
 else
   echo "$me: $code on $server ($product_name) is set up: $settings_said;" \
-    "9 logins (DBO, INP, OUT of REAL, TEST, LINK);" \
-    "$tables system tables and 6 system views on each of REAL and TEST${loaded:+; $loaded}"
+    "12 logins (DBO, INP, OUT and LNK of REAL, TEST, LINK; the LNK logins cannot log in);" \
+    "$tables system tables and 6 system views on each of REAL and TEST$person_said${loaded:+; $loaded}"
 fi

@@ -1,5 +1,6 @@
 // kxpassword: the stored form of a clear database password, as the settings file
-// keeps it, or the verifier PostgreSQL keeps of it. The clear password comes on standard
+// keeps it, the verifier PostgreSQL keeps of it, or the stored form of a person's login
+// password, as the security table keeps it. The clear password comes on standard
 // input, never on the command line, where every user of the machine could read it. For
 // the set-up command, it also reads a job file into the rows of the program table.
 #include <QString>
@@ -29,6 +30,11 @@ const char* const usage =
     "  PostgreSQL keeps of it, for a statement that sets a password without sending\n"
     "  it. The client library makes it on a connection to the server that PGHOST,\n"
     "  PGPORT, PGUSER, PGPASSWORD and PGDATABASE name.\n"
+    "usage: kxpassword --person PERSON SETUP_TEXT < password\n"
+    "  Reads one line, the password of the person PERSON as the login form hands it\n"
+    "  on, and prints the 16 characters that the security table keeps of it\n"
+    "  (SYSTEM_PASSWORD) for the system whose set-up text is SETUP_TEXT. They may\n"
+    "  begin or end with blanks: they belong to it.\n"
     "usage: kxpassword --job-rows FILE LONGEST\n"
     "  Reads the job file FILE as the set-up command loads it and prints the rows it\n"
     "  becomes in the program table, NUMBER TAB TEXT a line: line n is number n x 10,\n"
@@ -173,6 +179,16 @@ int main(int argc, char** argv) {
         return verifier_i();
     if (argc == 4 && !std::strcmp(argv[1], "--job-rows"))
         return job_rows_i(argv[2], argv[3]);
+    if (argc == 4 && !std::strcmp(argv[1], "--person")) {
+        std::string line;
+        if (!line_b(&line))
+            return 1;
+        kk_password_l module(nullptr);
+        const QString stored = module.pwd_s(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                            QString::fromUtf8(line.c_str()));
+        std::fputs((stored.toUtf8() + "\n").constData(), stdout);
+        return 0;
+    }
     // The module's own key texts: no context is needed for a conversion with the set-up
     // text given here.
     kk_password_l module(nullptr);

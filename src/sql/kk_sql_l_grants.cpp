@@ -19,12 +19,14 @@ const QChar firebird_kind = QChar('D');
 const QChar kind_h = QChar('H');
 
 // Failures of a grant that leave the privileges as the operation wants them: nothing
-// to revoke, or an account that holds no such grant.
-bool tolerated_b(const QString& code) {
+// to revoke, or an account that holds no such grant. MariaDB answers a revoke from an
+// account that does not exist (PUBLIC@'%', a link login not made) with 1141 where it
+// answers 1147 for one that holds nothing on the table: nothing is held either way.
+bool tolerated_b(const QString& code, bool revoke) {
     for (const char* c : {"L1403", "L1147", "L1144", "I-556", "F-3512", "F-3505"})
         if (code == QLatin1String(c))
             return true;
-    return false;
+    return revoke && code == QLatin1String("L1141");
 }
 
 bool routine_b(const QString& object_kind) { return object_kind == "FUNCTION" || object_kind == "PROCEDURE"; }
@@ -49,7 +51,9 @@ void kk_sql_l::grant_sql_v(kk_zz_l* holder, QString object, QString executing) {
 
     int result = 0;
     if (kind == mariadb_kind && grant_users_s == "PUBLIC") {
-        // MariaDB's PUBLIC is no account: the system's own logins stand in for it.
+        // MariaDB's PUBLIC is no account: the system's own logins stand in for it. The
+        // name PUBLIC@'%' is left out, as the server refuses the whole statement for an
+        // account that does not exist, and would otherwise make one without a password.
         const QString system = z_p->system_code;
         const bool test_too = table_environment_s != "REAL" ||
                               object == "k_" + system.toLower() + "_r_m_zzzz.ZZZZZZ_K_DICTIONARY_TABLE";
@@ -58,9 +62,12 @@ void kk_sql_l::grant_sql_v(kk_zz_l* holder, QString object, QString executing) {
                           "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user," + QString::number(system.size() + 4) +
                               ") IN('K_" + system + "_R'" + (test_too ? ",'K_" + system + "_T'" : QString()) + ")",
                           executing);
-        grant_users_s = "PUBLIC@'%'";
+        grant_users_s.clear();
         for (const QString& user : users.v)
-            grant_users_s += "," + user + "@'%'," + user + "@'" + z_p->server_name + "'";
+            grant_users_s +=
+                (grant_users_s.isEmpty() ? "" : ",") + user + "@'%'," + user + "@'" + z_p->server_name + "'";
+        if (result == 0 && grant_users_s.isEmpty())
+            return;
     }
 
     if (result == 0)
@@ -87,7 +94,7 @@ void kk_sql_l::grant_sql_v(kk_zz_l* holder, QString object, QString executing) {
         }
     }
 
-    if (!tolerated_b(z_p->db_error_code)) {
+    if (!tolerated_b(z_p->db_error_code, grant_verb_s == "REVOKE")) {
         holder->position_i = result;
         grant_error_s = z_p->error_text;
         grant_error_code_s = z_p->db_error_code;

@@ -338,6 +338,83 @@ TEST_P(sectab_server, logins_made_by_the_statement_log_in_and_see_what_is_grante
     EXPECT_EQ(w.as_login(out, select), 5) << "revoked";
 }
 
+// GRANT in each mode, one after another on one table, with the rights read back as the
+// logins: a revoke stage the server answers with a failure, or a mode that grants
+// nothing or takes nothing back, shows in the result or in what a login may do.
+TEST_P(sectab_server, grant_in_each_mode_gives_the_rights_of_its_mode) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    ddl_window w(GetParam());
+    // A permission of the test's own: its schema has no default privileges and its
+    // logins are no other test's.
+    const QString permission = "S62G";
+    const QString schema = "k_tst_r_m_s62g";
+    QStringList logins;
+    for (const char* user_class : {"DBO", "INP", "OUT", "LNK"})
+        logins << w.mt.sql_n->get_login_id_s("REAL", user_class, permission);
+    const QString inp = logins[1];
+    const QString out = logins[2];
+    const QString link = logins[3];
+    const QString dbo_zzzz = w.mt.sql_n->get_login_id_s("REAL", "DBO", "ZZZZ");
+    const QString dbo_hosts = dbo_zzzz + "@'%'," + dbo_zzzz + "@'" + w.z->server_name + "'";
+    const auto clean = [&] {
+        if (w.postgresql()) {
+            w.sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE", "LOGIN");
+        } else {
+            w.sql("DROP DATABASE IF EXISTS " + schema, "LOGIN");
+            w.sql("REVOKE ALL PRIVILEGES, GRANT OPTION ON " + schema + ".* FROM " + dbo_hosts, "LOGIN");
+        }
+        for (const QString& login : logins)
+            w.drop_login(login);
+    };
+    clean();
+    at_end drop{clean};
+    if (w.postgresql()) {
+        ASSERT_EQ(w.sql("CREATE SCHEMA " + schema + " AUTHORIZATION " + dbo_zzzz, "LOGIN"), 0) << s(w.z->error_text);
+        ASSERT_EQ(w.sql("GRANT USAGE ON SCHEMA " + schema + " TO PUBLIC", "LOGIN"), 0) << s(w.z->error_text);
+    } else {
+        ASSERT_EQ(w.sql("CREATE DATABASE " + schema, "LOGIN"), 0) << s(w.z->error_text);
+        ASSERT_EQ(w.sql("GRANT ALL PRIVILEGES ON " + schema + ".* TO " + dbo_hosts + " WITH GRANT OPTION", "LOGIN"), 0)
+            << s(w.z->error_text);
+    }
+    for (const QString& login : logins) {
+        if (w.postgresql()) {
+            ASSERT_EQ(w.run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{LOGIN}"), 0) << s(w.z->error_text);
+            ASSERT_EQ(w.sql("GRANT CONNECT ON DATABASE k_tst TO " + login, "LOGIN"), 0) << s(w.z->error_text);
+        } else {
+            for (const QString& host : {QString("%"), w.z->server_name})
+                ASSERT_EQ(w.run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{" + host + "}"), 0) << s(w.z->error_text);
+        }
+    }
+    const QString table = w.prefix(permission) + "S62G_GRANT_TABLE";
+    ASSERT_EQ(w.run("DBO_CREATE_TABLE2{" + table + "}{CODE,C,4}{}"), 0) << s(w.z->error_text);
+    ASSERT_EQ(w.sql("INSERT INTO " + table + " (CODE) VALUES ('A')"), 0) << s(w.z->error_text);
+    const QString select = "SELECT CODE FROM " + table;
+    // The code is the table's key: each insert a code of its own.
+    const auto insert = [&](int step) {
+        return "INSERT INTO " + table + " (CODE) VALUES ('B" + QString::number(step) + "')";
+    };
+    ASSERT_EQ(w.as_login(out, select), 5) << "nothing granted yet";
+
+    struct mode_case {
+        const char* mode;
+        int link_reads;  // the link login's SELECT: through PUBLIC or its own grant
+    };
+    const mode_case cases[] = {
+        {"", 5}, {"PUBLIC", 0}, {"", 5}, {"LINK", 0}, {"PUBLIC", 0}, {"LINK", 0}, {"", 5},
+    };
+    int step = 0;
+    for (const mode_case& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(++step) + ", mode '" + c.mode + "'");
+        EXPECT_EQ(w.run("DBO_GRANT{" + table + "}{TABLE}{" + c.mode + "}"), 0) << s(w.z->error_text);
+        EXPECT_EQ(s(w.z->error_text), "");
+        EXPECT_EQ(w.as_login(inp, insert(step)), 0) << "INP may insert";
+        EXPECT_EQ(w.as_login(inp, "DELETE FROM " + table), 5) << "but not delete";
+        EXPECT_EQ(w.as_login(out, select), 0) << "OUT may read";
+        EXPECT_EQ(w.as_login(out, insert(step + 10)), 5) << "but not insert";
+        EXPECT_EQ(w.as_login(link, select), c.link_reads);
+    }
+}
+
 // The servers answer with the extra text in their own form: PostgreSQL folds an option
 // to lower case and names only the first word it cannot take, MariaDB folds the host of
 // an account to lower case. Whatever of it the answer holds is shown as "???".

@@ -115,9 +115,23 @@ TEST(grants_text, mariadb_grants_to_public_through_the_system_s_logins_at_both_h
         EXPECT_EQ(holder.position_i, 0);
         EXPECT_EQ(w.sent_s(), "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user,7) " + std::string(c.in_list) +
                                   "\nGRANT SELECT ON " + c.object +
-                                  " TO PUBLIC@'%',K_TST_R_I_ZZZZ@'%',K_TST_R_I_ZZZZ@'SERVER',K_TST_R_O_ZZZZ@'%',"
+                                  " TO K_TST_R_I_ZZZZ@'%',K_TST_R_I_ZZZZ@'SERVER',K_TST_R_O_ZZZZ@'%',"
                                   "K_TST_R_O_ZZZZ@'SERVER'")
             << c.object;
+    }
+    // A system without logins of its own has no one to grant to.
+    {
+        kk_record_window w('L');
+        w.sql->define_table_b("k_tst_r_m_zzzz.ZZZZ_X_TABLE", "DBO");
+        w.sql->grant_verb_s = "GRANT";
+        w.sql->grant_rights_s = "SELECT";
+        w.sql->grant_users_s = "PUBLIC";
+        w.sql->object_kind_s = "TABLE";
+        w.driver.exec_answers = {kk_recording_driver::rows({"user"}, {})};
+        kk_zz_l holder;
+        w.sql->grant_sql_v(&holder, "k_tst_r_m_zzzz.ZZZZ_X_TABLE", "DBO");
+        EXPECT_EQ(holder.position_i, 0);
+        EXPECT_EQ(w.sent().size(), 1) << w.sent_s();
     }
     // A lookup that fails is a failed grant: nothing is granted, the failure is kept.
     {
@@ -148,7 +162,7 @@ TEST(grants_text, tolerated_failures_leave_no_trace_and_others_are_reported_at_t
         bool tolerated;
     };
     const failure_case cases[] = {
-        {'L', "1147", true}, {'L', "1403", true}, {'L', "1144", true}, {'L', "1141", false},
+        {'L', "1147", true}, {'L', "1403", true},  {'L', "1144", true},  {'L', "1141", true},   {'L', "1142", false},
         {'I', "-556", true}, {'F', "-3512", true}, {'F', "-3505", true}, {'P', "42704", false},
     };
     for (const failure_case& c : cases) {
@@ -172,6 +186,12 @@ TEST(grants_text, tolerated_failures_leave_no_trace_and_others_are_reported_at_t
         }
         EXPECT_GE(w.sent().size(), 4) << kk_s(code);
     }
+    // 1141 names an account without grants: no failure of a revoke, but one of a grant.
+    kk_record_window w('L');
+    w.sql->define_table_b("k_tst_r_m_zzzz.ZZZZ_X_TABLE", "DBO");
+    w.driver.exec_answers = {kk_recording_driver::refusal("1141", "no such grant")};
+    EXPECT_EQ(w.sql->grant_permission("GRANT", "k_tst_r_m_zzzz.ZZZZ_X_TABLE", "TABLE", "WXYZ", "", "DBO"), 5);
+    EXPECT_EQ(kk_s(w.z->db_error_code), "L1141");
 }
 
 TEST(grants_text, the_permission_rows_grant_select_to_the_logins_they_name) {
