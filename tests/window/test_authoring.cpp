@@ -277,7 +277,7 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
         EXPECT_EQ(s(r.err), "") << "round " << round;
         EXPECT_TRUE(r.out.contains(QString("settings file ") + settings + (round == 0 ? " written" : " up to date")))
             << s(r.out);
-        EXPECT_TRUE(r.out.contains("9 logins")) << s(r.out);
+        EXPECT_TRUE(r.out.contains("12 logins")) << s(r.out);
         EXPECT_TRUE(
             r.out.endsWith("menu file K32_MENU.TXT, 8 menu rows and 1 job (10 lines) loaded into REAL and TEST\n"))
             << s(r.out);
