@@ -72,7 +72,9 @@ QString kk_z_l::machine_name_s() {
 // A negative time waits as 0: a timer that never starts would never end the loop.
 void kk_z_l::sleep_v(int milliseconds) {
     QEventLoop loop;
-    QTimer::singleShot(milliseconds > 0 ? milliseconds : 0, &loop, &QEventLoop::quit);
+    // A precise timer: a coarse one, which Qt takes for two seconds and more, may end
+    // the wait up to 5 % early.
+    QTimer::singleShot(milliseconds > 0 ? milliseconds : 0, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

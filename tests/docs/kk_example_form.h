@@ -8,21 +8,83 @@
 // it: few examples need one.
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
-#include "../window/kk_menu_home.h"
+#include "../window/kk_form_window.h"
 #include "kk_paint_l.h"
 #include "kk_paint_list_l.h"
+#include "kk_test_connection.h"
+#include "kk_test_db.h"
+
+// A home with the settings file TST.K of the test system on one of the test servers and
+// the menu file in its bin folder, and, in that server's menu table, one job of the home's
+// menu code that needs no login: its menu row and program lines, written as the system's
+// DBO through a connection of its own and removed before and after.
+struct kk_example_home : kk_form_home {
+    kk_example_home(kk_test_db::product p, const QString& code, const QStringList& job_lines)
+        : menu_code(code), job_path(code + "010101"), connection("kk_example_home_" + code) {
+        QDir().mkpath(z->get_bin_path_s());
+        QFile::copy(fixture("menu_window.txt"), z->get_bin_path_s() + z->version_name + "_MENU.TXT");
+        kk_test_db::settings_v(z);
+        const QStringList fields = {"JA",          kk_test_db::host_s(), kk_test_db::system_code,
+                                    kk_test_db::product_text_s(p), z->setup_text, "", "Test system",
+                                    z->password_real, z->password_test, z->password_link, "-"};
+        QFile settings(z->get_bin_path_s() + "TST.K");
+        settings.open(QIODevice::WriteOnly);
+        settings.write((fields.join('\t') + "\n").toUtf8());
+        settings.close();
+        db = kk_test_db::open(p, connection, kk_test_connection::login_s(p, "REAL", "DBO"),
+                              kk_test_db::password_s("REAL"));
+        remove_v();
+        exec_v("INSERT INTO " + prefix +
+               "_K_MENU_TABLE(SYSTEM_LANG,SYSTEM_MENU0,SYSTEM_MENU1,SYSTEM_MENU2,SYSTEM_MENU3,SYSTEM_MENU,"
+               "SYSTEM_SECURITY,SYSTEM_PERMISSION,SYSTEM_PART,SYSTEM_PROGRAM_KIND) VALUES('JA','" +
+               code + "','01','01','01','Example','X','ZZZZ','01','OUTPUT')");
+        for (int i = 0; i < job_lines.size(); ++i)
+            exec_v("INSERT INTO " + prefix + "_K_PROGRAM_TABLE(SYSTEM_JOB,SYSTEM_SEQ,SYSTEM_PROGRAM) VALUES('" +
+                   job_path + "'," + QString::number(i + 1) + ",'" + QString(job_lines.at(i)).replace("'", "''") +
+                   "')");
+    }
+    ~kk_example_home() {
+        window.reset();
+        remove_v();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    void exec_v(const QString& statement) {
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            faults << q.lastError().text() + "\n" + statement;
+    }
+    void remove_v() {
+        for (const char* table : {"_K_PROGRAM_TABLE", "_K_ERROR_TABLE", "_K_USE_TABLE"})
+            exec_v("DELETE FROM " + prefix + table + " WHERE SYSTEM_JOB LIKE '" + menu_code + "%'");
+        exec_v("DELETE FROM " + prefix + "_K_MENU_TABLE WHERE SYSTEM_MENU0='" + menu_code + "'");
+    }
+    const QString menu_code;
+    const QString job_path;
+    const QString connection;
+    const QString prefix = "k_tst_r_m_zzzz.ZZZZZZ";
+    QSqlDatabase db;
+    QStringList faults;  // the statements on the menu table that failed
+};
 
 struct kk_example_form {
-    // The job's program lines; the window opens and runs its BEGIN.
-    explicit kk_example_form(const QStringList& lines) : home(menu_code, lines) {
+    // The job's program lines; the window opens on the product's server and runs its BEGIN.
+    kk_example_form(kk_test_db::product p, const QStringList& lines)
+        : home(p, "QDOC", lines) {
         window = home.open({"JA", "30/600", "TST.K", home.job_path, "REAL", "ZZZZZZ_ABORT=NO"});
     }
     // Why the form does not wait for input now (the window closed, or still at work when
     // the bound passed); empty when it waits.
     QString not_waiting_s() {
+        if (!home.faults.isEmpty())
+            return "the job's rows are not written: " + home.faults.join(" ");
         if (window->closed_b() || !kk_wait_for([&] {
                 return window->closed_b() || (window->z_mt_n->sw_keyboard == 1 && !window->busy_b());
             }))
@@ -92,8 +154,7 @@ struct kk_example_form {
         return lines;
     }
 
-    const QString menu_code = "QDOC";
-    kk_menu_home home;
+    kk_example_home home;
     kxmenu_l* window = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "kk_test_connection.h"
 #include "kk_test_db.h"
 
 namespace kk_reference {
@@ -212,39 +213,46 @@ inline reference read_reference(const QString& path) {
     return ref;
 }
 
-// The worked example's tables on the REAL side of the test system, on the test
-// PostgreSQL server: the customers with their dictionary rows (docs/example/) and the
-// orders that point at them, with the customers' audit columns. Empty, or why they
-// could not be made.
-inline QString example_tables_fault_s() {
+// The worked example's tables on the REAL side of the test system, on a test server:
+// the customers with their dictionary rows (docs/example/) and the orders that point at
+// them, with the customers' audit columns. Empty, or why they could not be made.
+inline QString example_tables_fault_s(kk_test_db::product product = kk_test_db::postgresql) {
     QString fault;
-    QStringList texts{"SET search_path TO k_tst_r_m_zzzz"};
+    QStringList texts{product == kk_test_db::postgresql ? "SET search_path TO k_tst_r_m_zzzz" : "USE k_tst_r_m_zzzz"};
     for (const char* name : {"customer.sql", "dictionary.sql"}) {
         QFile file(root_dir + "/docs/example/" + name);
         if (!file.open(QIODevice::ReadOnly))
             return file.fileName() + " cannot be read";
-        texts << QString::fromUtf8(file.readAll());
+        // One statement a text: the ODBC driver of MariaDB runs one at a time.
+        const QString text = QString::fromUtf8(file.readAll());
+        static const QRegularExpression statement_end(";\\s*\\n");
+        for (const QString& statement : (text + "\n").split(statement_end, Qt::SkipEmptyParts))
+            if (!statement.trimmed().isEmpty())
+                texts << statement;
     }
     static const QRegularExpression audit_column("^\\s*Z_\\w+ .*,$", QRegularExpression::MultilineOption);
     QStringList audit;
-    for (auto m = audit_column.globalMatch(texts[1]); m.hasNext();)
+    for (auto m = audit_column.globalMatch(texts.join(QChar('\n'))); m.hasNext();)
         audit << m.next().captured(0);
-    texts
-        << "DROP TABLE IF EXISTS ORDERS; CREATE TABLE ORDERS (ORDER_NO CHAR(6) NOT NULL, CUST_CODE CHAR(6) DEFAULT ' ' "
-           "NOT NULL, QTY DECIMAL(9,2) DEFAULT 0 NOT NULL, PRICE DECIMAL(9,2) DEFAULT 0 NOT NULL,\n" +
-               audit.join("\n") + "\nPRIMARY KEY (ORDER_NO)); CREATE INDEX ORDERS1 ON ORDERS (CUST_CODE)";
+    texts << "DROP TABLE IF EXISTS ORDERS"
+          << "CREATE TABLE ORDERS (ORDER_NO CHAR(6) NOT NULL, CUST_CODE CHAR(6) DEFAULT ' ' NOT NULL, QTY DECIMAL(9,2) "
+             "DEFAULT 0 NOT NULL, PRICE DECIMAL(9,2) DEFAULT 0 NOT NULL,\n" +
+                 audit.join("\n") + "\nPRIMARY KEY (ORDER_NO))"
+          << "CREATE INDEX ORDERS1 ON ORDERS (CUST_CODE)";
+    const QString connection = "reference_" + kk_test_db::product_name_s(product);
     {
         QSqlDatabase db =
-            kk_test_db::open(kk_test_db::postgresql, "reference", "k_tst_r_d_zzzz", kk_test_db::password_s("REAL"));
+            kk_test_db::open(product, connection, kk_test_connection::login_s(product, "REAL", "DBO"),
+                                         kk_test_db::password_s("REAL"));
         if (!db.isOpen())
             fault = "the DBO login of REAL does not log in: " + db.lastError().text();
         for (const QString& text : texts) {
             QSqlQuery query(db);
             if (fault.isEmpty() && !query.exec(text))
-                fault = query.lastError().text();
+                fault = query.lastError().text() + "\n" + text;
         }
     }
-    QSqlDatabase::removeDatabase("reference");
+    QSqlDatabase::removeDatabase(connection);
     return fault;
 }
 

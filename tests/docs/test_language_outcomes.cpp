@@ -1,6 +1,6 @@
 // The examples of the language reference, docs/language.md, run as an author's job runs
-// them, on the test PostgreSQL server's REAL side, and each ends with the outcome the
-// reference writes beside it. How an outcome is written, and the fixture the examples
+// them, on the REAL side of each test server, PostgreSQL and MariaDB, and each ends there
+// with the outcome the reference writes beside it. How an outcome is written, and the fixture the examples
 // run in, stand in the reference itself (How the examples are checked).
 #include <gtest/gtest.h>
 
@@ -20,8 +20,10 @@
 #include "kk_example_form.h"
 #include "kk_kept_window.h"
 #include "kk_language_reference.h"
+#include "kk_person_login.h"
 #include "kk_section_l.h"
 #include "kk_sql_l.h"
+#include "kk_test_connection.h"
 #include "kk_test_db.h"
 #include "kk_test_pty.h"
 
@@ -38,6 +40,9 @@ const QString file_alone = "in a program file alone";
 // asks for no login and refuses DBO_; a line that writes DBO_ runs under a row without the
 // mark.
 const QString job_security = "X";
+// A job whose statements are DBO_ has a menu row whose security asks for a person's login
+// (the guide's "A person logs in"), and runs after the test system's person logs in.
+const QString person_job_security = "A";
 const QString dbo_prefix = "DBO_";
 // The error text with which a condition of the outcome that does not hold ends the check.
 const QString not_holding = "(the condition does not hold)";
@@ -45,6 +50,13 @@ const QString not_holding = "(the condition does not hold)";
 // The schemas of REAL that the examples change; what an example makes in them beyond the
 // objects found before the first one is dropped after it.
 const QStringList example_schemas = {"k_tst_r_m_zzzz", "k_tst_r_w_zzzz"};
+
+// The products the examples run on, each by the word that takes a text of an Outcome for
+// it alone ("on MariaDB: ...").
+const struct {
+    kk_test_db::product product;
+    const char* word;
+} product_words[] = {{kk_test_db::postgresql, "on PostgreSQL:"}, {kk_test_db::mariadb, "on MariaDB:"}};
 
 // One text of an Outcome, by its form.
 struct outcome_step {
@@ -71,10 +83,20 @@ bool in_form_b(const QVector<outcome_step>& steps) {
 
 // A text of no word is statements when it starts as one, else a condition: a condition
 // may well start as a declaration does (NAME='Eden'), so a declaration always has its word.
-QVector<outcome_step> outcome_steps(const QStringList& texts) {
+// A text that starts with a product's word is taken on that product alone, without it.
+QVector<outcome_step> outcome_steps(const QStringList& texts, kk_test_db::product product) {
     static const QRegularExpression statement("^\\s*([A-Za-z_][A-Za-z0-9_]*:)*\\s*[A-Za-z_][A-Za-z0-9_]*\\{");
     QVector<outcome_step> steps;
-    for (const QString& text : texts) {
+    for (QString text : texts) {
+        bool other_product = false;
+        for (const auto& p : product_words) {
+            if (text.startsWith(QLatin1String(p.word))) {
+                other_product = p.product != product;
+                text = text.mid(int(strlen(p.word))).trimmed();
+            }
+        }
+        if (other_product)
+            continue;
         bool worded = false;
         for (const auto& w : outcome_words) {
             if (text.startsWith(QLatin1String(w.word))) {
@@ -143,15 +165,15 @@ QStringList fixture_declarations(const example& fixture) {
     return lines;
 }
 
-// A job's window on the test server, without a window: the context of an INPUT job of
+// A job's window on a test server, without a window: the context of an INPUT job of
 // the system permission, whose statements run as its INP login. It is kept across the
 // examples and put back as new before each.
 struct job_window : kk_kept_window {
-    explicit job_window(QChar mode) : kk_kept_window(mode) {
+    job_window(QChar mode, kk_test_db::product product) : kk_kept_window(mode) {
         kk_test_db::settings_v(z);
         z->language = "EN";
         z->language_system = "EN";
-        mt.set_db_soft_v(kk_test_db::product_text_s(kk_test_db::postgresql));
+        mt.set_db_soft_v(kk_test_db::product_text_s(product));
         z->menu_permission = "ZZZZ";
         z->menu_kind = "INPUT";
         z->default_owner = "INP";
@@ -213,7 +235,7 @@ struct run_result {
     int checked = 0;
 };
 
-run_result run_in(job_window& w, const example& e, const example& fixture);
+run_result run_in(job_window& w, const example& e, const example& fixture, kk_test_db::product product);
 
 // An example of a serial line runs against a pair of pseudo terminals joined end to end,
 // linked into its temporary folder as TTY1 (the line) and TTY2 (the device at its other
@@ -253,7 +275,7 @@ int run_in_level(kk_example_form& f, const QString& text) {
 // statements first in its BEGIN section and a row's statements after them, runs as a job
 // in a window; the outcome's texts are taken in their order there.
 run_result run_in_form(const example& e, QStringList program, const QString& first,
-                       const QVector<outcome_step>& steps) {
+                       const QVector<outcome_step>& steps, kk_test_db::product product) {
     run_result r;
     QStringList begin_lines;
     for (const QString& line : first.split(QChar('\n'), Qt::SkipEmptyParts))
@@ -270,7 +292,7 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
     }
     for (int i = begin_lines.size() - 1; i >= 0; --i)
         program.insert(at, begin_lines.at(i));
-    kk_example_form f(program);
+    kk_example_form f(product, program);
     r.fault = f.not_waiting_s();
     if (!r.fault.isEmpty())
         return r;
@@ -316,9 +338,9 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
     return r;
 }
 
-run_result run_in(job_window& w, const example& e, const example& fixture) {
+run_result run_in(job_window& w, const example& e, const example& fixture, kk_test_db::product product) {
     run_result r;
-    const QVector<outcome_step> steps = outcome_steps(e.outcome);
+    const QVector<outcome_step> steps = outcome_steps(e.outcome, product);
     QStringList declarations;
     QStringList given;
     QString expected_failure;
@@ -343,7 +365,7 @@ run_result run_in(job_window& w, const example& e, const example& fixture) {
     const QStringList program = e.kind == program_kind ? with_lines(e.text.split(QChar('\n')), declarations)
                                                        : with_lines(fixture_declarations(fixture), declarations);
     if (in_form_b(steps))
-        return run_in_form(e, program, fixture_reset_s(fixture) + "\n" + given.join(QString()), steps);
+        return run_in_form(e, program, fixture_reset_s(fixture) + "\n" + given.join(QString()), steps, product);
     w.load_lines(program);
     if (!w.fetch()) {
         r.fault = "does not compile: " + w.z->error_text + " at " + w.z->error_location;
@@ -351,7 +373,11 @@ run_result run_in(job_window& w, const example& e, const example& fixture) {
     }
     kk_data_l* begin = w.section(w.top()->section_begin_i);
     const QString own_begin = begin->section1_s + begin->section2_s;
-    w.z->menu_security = dbo ? QString() : job_security;
+    w.z->menu_security = dbo ? person_job_security : job_security;
+    if (dbo && (kk_person_login::make_i(&w.mt) != 0 || !kk_person_login::log_in_b(w.top()))) {
+        r.fault = "the person does not log in: " + w.z->error_text;
+        return r;
+    }
     if (w.run(fixture_reset_s(fixture)) != 0) {
         r.fault = "the fixture's statements fail: " + w.z->error_text;
         return r;
@@ -404,16 +430,24 @@ run_result run_in(job_window& w, const example& e, const example& fixture) {
 }
 
 // The objects of the schemas the examples change, "schema.name kind" each: tables, views
-// and indexes ("schema.name INDEX table").
-QSet<QString> schema_objects(QSqlDatabase& db) {
+// and indexes, an index with " ON schema.table" after it (on MariaDB its name is its
+// table's alone, and it is dropped on it).
+QSet<QString> schema_objects(QSqlDatabase& db, kk_test_db::product product) {
     QSet<QString> objects;
     const QString schemas = "('" + example_schemas.join("','") + "')";
+    const QString indexes =
+        product == kk_test_db::postgresql
+            ? "SELECT schemaname, indexname, 'INDEX ON ' || schemaname || '.' || tablename FROM pg_indexes WHERE "
+              "schemaname IN " +
+                  schemas
+            : "SELECT DISTINCT table_schema, index_name, CONCAT('INDEX ON ', table_schema, '.', table_name) FROM "
+              "information_schema.statistics WHERE index_name <> 'PRIMARY' AND table_schema IN " +
+                  schemas;
     QSqlQuery q(db);
     q.exec(
         "SELECT table_schema, table_name, CASE table_type WHEN 'VIEW' THEN 'VIEW' ELSE 'TABLE' END FROM "
         "information_schema.tables WHERE table_schema IN " +
-        schemas + " UNION ALL SELECT schemaname, indexname, 'INDEX ' || tablename FROM pg_indexes WHERE schemaname IN " +
-        schemas);
+        schemas + " UNION ALL " + indexes);
     while (q.next())
         objects.insert(q.value(0).toString() + "." + q.value(1).toString() + " " + q.value(2).toString());
     return objects;
@@ -424,7 +458,7 @@ QSet<QString> schema_objects(QSqlDatabase& db) {
 // after the system's table prefix, itself a word of the reference), so a table or view
 // counts as the examples' only when its name is a word of the reference, and an index
 // only when its table's is.
-void drop_made(QSqlDatabase& db, const QSet<QString>& kept) {
+void drop_made(QSqlDatabase& db, const QSet<QString>& kept, kk_test_db::product product) {
     static const QSet<QString> words = [] {
         QSet<QString> found;
         QFile file(reference_path());
@@ -435,16 +469,26 @@ void drop_made(QSqlDatabase& db, const QSet<QString>& kept) {
         }
         return found;
     }();
-    const QSet<QString> now = schema_objects(db);
+    // The tables first: on MariaDB an index goes with its table, and the name of one
+    // dropped with it is not there to drop.
+    QStringList now = schema_objects(db, product).values();
+    std::sort(now.begin(), now.end(), [](const QString& a, const QString& b) {
+        return a.section(QChar(' '), 1, 1) == "INDEX" ? false : b.section(QChar(' '), 1, 1) == "INDEX";
+    });
     for (const QString& object : now) {
         if (kept.contains(object))
             continue;
         const QStringList parts = object.split(QChar(' '));
-        const QString name = parts.size() > 2 ? parts.value(2) : parts.value(0).section(QChar('.'), 1);
+        const QString name = (parts.size() > 3 ? parts.value(3) : parts.value(0)).section(QChar('.'), 1);
         if (!words.contains(name.toUpper()))
             continue;
         QSqlQuery q(db);
-        q.exec("DROP " + parts.value(1) + " IF EXISTS " + parts.value(0) + " CASCADE");
+        if (product == kk_test_db::postgresql)
+            q.exec("DROP " + parts.value(1) + " IF EXISTS " + parts.value(0) + " CASCADE");
+        else if (parts.value(1) == "INDEX")
+            q.exec("DROP INDEX IF EXISTS " + parts.value(0).section(QChar('.'), 1) + " ON " + parts.value(3));
+        else
+            q.exec("DROP " + parts.value(1) + " IF EXISTS " + parts.value(0));
     }
 }
 
@@ -453,10 +497,11 @@ void drop_made(QSqlDatabase& db, const QSet<QString>& kept) {
 // window of its own; what an example made in the schemas is dropped after it.
 class example_runner {
 public:
-    explicit example_runner(bool alone = false) : alone_b(alone) {
-        db =
-            kk_test_db::open(kk_test_db::postgresql, connection_name, "k_tst_r_d_zzzz", kk_test_db::password_s("REAL"));
-        kept = schema_objects(db);
+    explicit example_runner(kk_test_db::product p = kk_test_db::postgresql, bool alone = false)
+        : product(p), alone_b(alone) {
+        db = kk_test_db::open(product, connection_name, kk_test_connection::login_s(product, "REAL", "DBO"),
+                              kk_test_db::password_s("REAL"));
+        kept = schema_objects(db, product);
     }
     ~example_runner() {
         for (auto& w : windows)
@@ -475,24 +520,25 @@ public:
             w->start_afresh_v();
         } else {
             w.reset();
-            w.reset(new job_window(file_mode ? QChar('F') : QChar('J')));
+            w.reset(new job_window(file_mode ? QChar('F') : QChar('J'), product));
         }
         const std::unique_ptr<kk_test_pty_pair> serial_pair = serial_pair_n(*w, e);
         if (serial_pair && !serial_pair->ready)
             return run_result{"no pair of pseudo terminals for the serial line (socat)", {}, 0};
-        run_result r = run_in(*w, e, fixture);
+        run_result r = run_in(*w, e, fixture, product);
         if (!r.fault.isEmpty())
             r.fault += w->trace_s();
         // A form's window takes the connections over: the kept windows are made anew.
-        if (in_form_b(outcome_steps(e.outcome)))
+        if (in_form_b(outcome_steps(e.outcome, product)))
             for (auto& kept_window : windows)
                 kept_window.reset();
-        drop_made(db, kept);
+        drop_made(db, kept, product);
         return r;
     }
 
 private:
     const QString connection_name = "reference_outcomes";
+    kk_test_db::product product;
     bool alone_b;
     QSqlDatabase db;
     QSet<QString> kept;
@@ -519,7 +565,7 @@ QString shown_s(const example& e) {
 const QString run_reverse = "reverse";
 const QString run_alone = "alone";
 
-outcome_report run_reference(const reference& ref, const QString& kind) {
+outcome_report run_reference(const reference& ref, const QString& kind, kk_test_db::product product) {
     outcome_report report;
     const example* fixture = nullptr;
     QVector<const example*> examples;
@@ -536,7 +582,7 @@ outcome_report run_reference(const reference& ref, const QString& kind) {
     const QString order = qEnvironmentVariable("KK_REFERENCE_RUN");
     if (order == run_reverse)
         std::reverse(examples.begin(), examples.end());
-    example_runner runner(order == run_alone);
+    example_runner runner(product, order == run_alone);
     for (const example* e : examples) {
         if (!e->outcome_written) {
             report.unchecked << shown_s(*e);
@@ -555,22 +601,65 @@ outcome_report run_reference(const reference& ref, const QString& kind) {
     return report;
 }
 
-// The kinds of example, each a case of its own: the rows of the Statement, Function and
-// Name tables, and the program blocks. The cases share the schemas, so they never run at
-// the same time (tests/CMakeLists.txt).
-class language_outcomes : public testing::TestWithParam<QString> {};
+// The kinds of example on each product, each a case of its own: the rows of the
+// Statement, Function and Name tables, and the program blocks, each on PostgreSQL and on
+// MariaDB. The cases of a product share its schemas, so they never run at the same time;
+// those of the two products may (tests/CMakeLists.txt).
+struct examples_on {
+    kk_test_db::product product;
+    QString kind;
+};
 
-std::string kind_name(const testing::TestParamInfo<QString>& info) {
-    return info.param == program_kind ? std::string("program") : info.param.toStdString();
+void PrintTo(const examples_on& e, std::ostream* os) {
+    *os << kk_test_db::product_name_s(e.product).toStdString() << " " << e.kind.toStdString();
 }
+
+class language_outcomes : public testing::TestWithParam<examples_on> {};
+
+std::string kind_name(const testing::TestParamInfo<examples_on>& info) {
+    return info.param.kind == program_kind ? std::string("program") : info.param.kind.toStdString();
+}
+
+QVector<examples_on> kinds_on(kk_test_db::product product) {
+    QVector<examples_on> cases;
+    for (const QString& kind : section_kinds + QStringList{program_kind})
+        cases << examples_on{product, kind};
+    return cases;
+}
+
+// The temporary folder of the process, TMPDIR, made long for as long as it lives: the
+// homes of the examples, and so the paths in their error texts, are as long as they are
+// on a machine whose temporary folder lies deep, so that no outcome leans on a short one.
+struct long_temporary_folder {
+    long_temporary_folder() : old(qgetenv("TMPDIR")) {
+        QDir().mkpath(path);
+        qputenv("TMPDIR", path.toLocal8Bit());
+    }
+    ~long_temporary_folder() {
+        if (old.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", old);
+        QDir(top).removeRecursively();
+    }
+    long_temporary_folder(const long_temporary_folder&) = delete;
+    long_temporary_folder& operator=(const long_temporary_folder&) = delete;
+    const QByteArray old;
+    QTemporaryDir made;
+    const QString top = made.path() + "/a-temporary-folder-as-deep-as-some-machines-have";
+    const QString path = top + "/with-a-second-level-of-names-that-run-on-and-on";
+};
 
 // Every example of the reference with an outcome runs and ends with it.
 TEST_P(language_outcomes, every_example_ends_with_its_outcome) {
-    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const kk_test_db::product product = GetParam().product;
+    KK_REQUIRE_TEST_DB(product);
+    const long_temporary_folder deep;
+    ASSERT_GE(QDir::tempPath().size(), 100) << kk_q(QDir::tempPath());
     const reference ref = read_reference(reference_path());
     ASSERT_TRUE(ref.faults.isEmpty()) << kk_q(ref.faults.join("\n"));
-    ASSERT_EQ(example_tables_fault_s(), QString());
-    const outcome_report report = run_reference(ref, GetParam());
+    ASSERT_EQ(example_tables_fault_s(product), QString());
+    const outcome_report report = run_reference(ref, GetParam().kind, product);
     EXPECT_TRUE(report.faults.isEmpty()) << report.faults.size() << " examples do not end with their outcome:\n"
                                          << kk_q(report.faults.join("\n"));
     std::cout << report.run << " examples ran, " << report.checked << " outcomes checked, " << report.not_run.size()
@@ -614,6 +703,10 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"SET{NAME='Eden'};", {"NAME='Adam'"}, false},
         {"SET{NAME='Eden'};", {"NAME='Eden'", "NAME<>'Adam'"}, true},
         {"SET{Q='1'};", {"Q='1'"}, false},  // not declared: the example fails
+        // A text of one product is taken there alone (these run on PostgreSQL).
+        {"SET{A='x'};", {"on PostgreSQL: A='y'"}, false},
+        {"SET{A='x'};", {"on MariaDB: A='y'"}, true},
+        {"SET{A='x'};", {"on MariaDB: fails: no such customer", "on PostgreSQL: A='x'"}, true},
         {"SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", {"N=3"}, true},
         {"SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", {"N=2"}, false},
         {"SQL_SET{N}{SELECT COUNT(*) FORM ?_MX?CUSTOMER};", {"N=3"}, false},  // a broken SELECT
@@ -711,6 +804,7 @@ TEST_F(language_outcomes, an_example_starts_afresh_after_any_other) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, language_outcomes, testing::ValuesIn(section_kinds + QStringList{program_kind}), kind_name);
+INSTANTIATE_TEST_SUITE_P(postgresql, language_outcomes, testing::ValuesIn(kinds_on(kk_test_db::postgresql)), kind_name);
+INSTANTIATE_TEST_SUITE_P(mariadb, language_outcomes, testing::ValuesIn(kinds_on(kk_test_db::mariadb)), kind_name);
 
 }  // namespace
