@@ -96,11 +96,10 @@ int kk_read_l::read() {
         return 1;
     }
     const int line_end = end < 0 ? pending_s.size() : end;
-    // The line end's length: LF, a lone CR, or CR LF.
-    const int after = line_end + (line_end + 1 < pending_s.size() && pending_s.at(line_end) == QChar('\r') &&
-                                          pending_s.at(line_end + 1) == QChar('\n')
-                                      ? 2
-                                      : 1);
+    // Past the line end: LF, a lone CR, or CR LF.
+    const bool cr_lf = line_end + 1 < pending_s.size() && pending_s.at(line_end) == QChar('\r') &&
+                       pending_s.at(line_end + 1) == QChar('\n');
+    const int after = line_end + (cr_lf ? 2 : 1);
     // Bytes that are no character of the code page (the decoder puts the replacement
     // character in their place) are not read on as if the text were whole either. The
     // line is passed; the search goes on after it.
