@@ -19,7 +19,9 @@ bool kk_read_l::open_b(QString path, QString code_page) {
     }
     path_s = path;
     file_n = new QFile(path);
-    const int opened = z_p->open_read_i(file_n, true);
+    // Opened as bytes: text mode drops every CR, and a lone CR ends a line here as LF
+    // and CR LF do (see read()).
+    const int opened = z_p->open_read_i(file_n, false);
     if (opened != 0) {
         if (opened == 2)
             z_p->error_text = "open read error(" + path + ")";
@@ -35,13 +37,22 @@ bool kk_read_l::open_b(QString path, QString code_page) {
 
 namespace {
 
-// Characters decoded at a time. The stream decodes (code page, byte-order mark, line
-// ends of text mode) and the lines are cut here: the stream's own line read copies a
-// long line between its buffers several times over. One piece is at most what the
-// stream decodes from one fill of its buffer (16,384 bytes): a larger read makes it
-// gather several fills in a growing text first, blocks large enough to be given back
-// to the system and touched afresh on every piece.
+// Characters decoded at a time. The stream decodes (code page, byte-order mark) and the
+// lines are cut here: the stream's own line read copies a long line between its buffers
+// several times over. One piece is at most what the stream decodes from one fill of its
+// buffer (16,384 bytes): a larger read makes it gather several fills in a growing text
+// first, blocks large enough to be given back to the system and touched afresh on every
+// piece.
 const int chunk_chars = 16 * 1024;
+
+// The first line end (LF or CR) in text from from, or -1. Every character of a load
+// passes here: both are searched by the string's own search.
+int line_end_i(const QString& text, int from) {
+    const int lf = text.indexOf(QChar('\n'), from);
+    const int to = lf < 0 ? text.size() : lf;
+    const int cr = QStringView(text).mid(from, to - from).indexOf(QChar('\r'));
+    return cr < 0 ? lf : from + cr;
+}
 
 }  // namespace
 
@@ -50,9 +61,14 @@ int kk_read_l::read() {
         z_p->error_text = "not open read";
         return 5;
     }
-    int end = pending_s.indexOf(QChar('\n'), scanned_i);
-    while (end < 0) {
-        scanned_i = pending_s.size();
+    // A CR that ends what is decoded may be the first half of a CR LF: the piece after
+    // it tells.
+    const auto open_end = [this](int end) {
+        return end < 0 || (end == pending_s.size() - 1 && pending_s.at(end) == QChar('\r'));
+    };
+    int end = line_end_i(pending_s, scanned_i);
+    while (open_end(end)) {
+        scanned_i = end < 0 ? pending_s.size() : end;
         if (stream_n->atEnd())
             break;
         // What was handed out goes once a chunk, not once a line.
@@ -70,7 +86,7 @@ int kk_read_l::read() {
         // A file that breaks off is not read on as if its text were whole.
         if (stream_n->status() != QTextStream::Ok || file_n->error() != QFileDevice::NoError)
             return read_error_i();
-        end = pending_s.indexOf(QChar('\n'), scanned_i);
+        end = line_end_i(pending_s, scanned_i);
     }
     if (end < 0 && taken_i >= pending_s.size()) {
         pending_s.clear();
@@ -80,18 +96,20 @@ int kk_read_l::read() {
         return 1;
     }
     const int line_end = end < 0 ? pending_s.size() : end;
+    // Past the line end: LF, a lone CR, or CR LF.
+    const bool cr_lf = line_end + 1 < pending_s.size() && pending_s.at(line_end) == QChar('\r') &&
+                       pending_s.at(line_end + 1) == QChar('\n');
+    const int after = line_end + (cr_lf ? 2 : 1);
     // Bytes that are no character of the code page (the decoder puts the replacement
     // character in their place) are not read on as if the text were whole either. The
     // line is passed; the search goes on after it.
     if (bad_i >= 0 && bad_i < line_end) {
-        taken_i = scanned_i = line_end + 1;
+        taken_i = scanned_i = after;
         bad_i = pending_s.indexOf(QChar(QChar::ReplacementCharacter), taken_i);
         return read_error_i();
     }
-    // No carriage return gets this far: the file is open in text mode, which drops them
-    // all, so "\r\n" files need nothing more here.
     const int length = line_end - taken_i;
-    if (taken_i == 0 && line_end + 1 >= pending_s.size()) {
+    if (taken_i == 0 && after >= pending_s.size()) {
         // The line is all there is: handed over, not copied.
         pending_s.truncate(length);
         line_s = std::move(pending_s);
@@ -100,7 +118,7 @@ int kk_read_l::read() {
         bad_i = -1;
     } else {
         line_s = pending_s.mid(taken_i, length);
-        taken_i = scanned_i = line_end + 1;
+        taken_i = scanned_i = after;
     }
     return 0;
 }

@@ -8,7 +8,7 @@ class QTextStream;
 class kk_z_l;
 
 // Line reader of a text file in its code page. A byte-order mark at the start of the
-// file wins over the code page given.
+// file wins over the code page given. A line ends at LF, CR LF or a lone CR.
 class kk_read_l {
 public:
     explicit kk_read_l(kk_z_l* z);

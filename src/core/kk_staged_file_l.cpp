@@ -20,9 +20,10 @@
 //   name is no longer its own to remove;
 // - a target written into changes only once the room for its new content is known to be
 //   there: reserved where the file system can, else checked against what the disk reports
-//   free, its growth written first and cut off again where the copy fails before its
-//   first byte inside the old length is written, so that the old content stays byte for
-//   byte; it is brought to the disk before the commit is done;
+//   free, its growth written first and cut off again, with the room reserved past its
+//   end, where the copy fails before its first byte inside the old length is written,
+//   so that the old content stays byte for byte and no block stays held for nothing; it
+//   is brought to the disk before the commit is done;
 // - where no file stands at the target, the staged file is renamed to it as it is.
 #include "kk_staged_file_l.h"
 
@@ -151,19 +152,22 @@ bool room_b(int out, const struct stat& target, off_t size) {
 // The staged content (open on in) written over target's own, and target cut to its
 // length, so that target stays the same file to everyone who knows it. Where the copy
 // fails before a byte inside the old length is written, target is cut back to that
-// length, its old content whole; a failure later leaves what docs/testing.md tells.
+// length, its old content whole, and what the growth or the room reserved past its end
+// held is given back to the disk (a cut to the same length gives back the blocks a
+// reservation holds past the end); a failure later leaves what docs/testing.md tells.
 bool copy_into_b(int in, const QByteArray& to) {
     const int out = ::open(to.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat source {};
     struct stat target {};
-    bool done = out >= 0 && ::fstat(in, &source) == 0 && ::fstat(out, &target) == 0 && S_ISREG(target.st_mode) &&
-                room_b(out, target, source.st_size);
+    const bool measured =
+        out >= 0 && ::fstat(in, &source) == 0 && ::fstat(out, &target) == 0 && S_ISREG(target.st_mode);
+    bool done = measured && room_b(out, target, source.st_size);
     off_t grown = target.st_size;
     off_t inside = 0;
     if (done && source.st_size > target.st_size)
         done = copied_b(in, out, grown, source.st_size);
     done = done && copied_b(in, out, inside, qMin(source.st_size, target.st_size));
-    if (!done && inside == 0 && grown > target.st_size)
+    if (!done && measured && inside == 0)
         ::ftruncate(out, target.st_size);
     done = done && ::ftruncate(out, source.st_size) == 0 && ::fdatasync(out) == 0;
     if (out >= 0 && ::close(out) != 0)

@@ -647,7 +647,10 @@ public:
     // The fields csv_in_v gives, as views for a reader that takes them in place: a field
     // without a double quote is a view of the line, one with a double quote a view of its
     // unquoted text, kept in unquoted. The views hold while line and unquoted stay.
-    void csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted, const QString& line, bool csv);
+    // False when a CSV line ends inside double quotes: the last field is then the rest of
+    // the line from its opening quote on, commas and all (a field that holds a line
+    // break, cut there by the line reader, or a lone quote).
+    bool csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted, const QString& line, bool csv);
     QString csv_out_s(kk_zz_l* cursor, QString value, QString kind);
     QString replace_rn_s(QString text, QChar c);
     void split_comma_s_v(s_l* list, QString text);

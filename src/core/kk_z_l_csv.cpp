@@ -43,6 +43,8 @@ bool kk_z_l::csv_kind_b(const QString& kind) {
 void kk_z_l::csv_in_v(s_l* list, QString line, QString kind) {
     QVector<QStringView> views;
     QVector<QString> unquoted;
+    // A line that ends inside quotes is given as the split reads it: READ hands every
+    // line to the program, which sees what it got.
     csv_views_v(&views, &unquoted, line, csv_kind_b(kind));
     list->v.clear();
     list->v.reserve(views.size());
@@ -50,7 +52,7 @@ void kk_z_l::csv_in_v(s_l* list, QString line, QString kind) {
         list->v.append(view.toString());
 }
 
-void kk_z_l::csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted, const QString& line, bool csv) {
+bool kk_z_l::csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted, const QString& line, bool csv) {
     views->clear();
     unquoted->clear();
     // Every character of a load passes here: read in place.
@@ -70,7 +72,7 @@ void kk_z_l::csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted
             if (i >= n - 1) {
                 if (i == n - 1)
                     views->append(QStringView(u""));
-                return;
+                return true;
             }
         }
     }
@@ -88,7 +90,7 @@ void kk_z_l::csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted
     for (int i = 0;; ++i) {
         if (i >= n) {
             field_to(i);
-            return;
+            return !in_quotes;
         }
         const QChar c = text[i];
         if (c == QChar('"')) {
@@ -100,7 +102,7 @@ void kk_z_l::csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted
             quoted = false;
             if (i == n - 1) {
                 views->append(QStringView(u""));
-                return;
+                return true;
             }
         }
     }

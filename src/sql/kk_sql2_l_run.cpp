@@ -124,8 +124,12 @@ int kk_sql2_l::sql(s_l* out, QString kind, QString login, QString password, QStr
         // What the file held before, so that a read that breaks off can be undone.
         const QFileInfo before(file_name);
         file_size_before = before.exists() && file_mode == "ADD" ? before.size() : -1;
-        if (!write_n->open_b(file_name, file_mode, file_options))
+        if (!write_n->open_b(file_name, file_mode, file_options)) {
+            // The writer's own words name no file; the author is told which one.
+            if (z_p->error_text == QLatin1String("Open Write error"))
+                z_p->error_text += "(" + file_name + ")";
             return error(statement);
+        }
     } else {
         sw_file = 0;
     }

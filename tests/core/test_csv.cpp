@@ -74,6 +74,34 @@ TEST(CsvIn, SplitsCsvAndTabLines) {
     }
 }
 
+// A loader refuses a CSV line that ends inside double quotes; the fields are those the
+// split gives (above). TAB lines have no quoting.
+TEST(CsvIn, TellsALineThatEndsInsideQuotes) {
+    const struct {
+        const char* line;
+        const char* kind;
+        bool closed;
+    } cases[] = {
+        {"\"x,\"\"y\"\"\",z", "CSV", true},
+        {"a\"\"b,c", "CSV", true},
+        {"\"\",\"\"\"\"", "CSV", true},
+        {"a,b,", "CSV", true},
+        {"", "CSV", true},
+        {"\"abc,d", "CSV", false},
+        {"abc\",d", "CSV", false},
+        {"a,\"b", "CSV", false},
+        {"\"", "CSV", false},
+        {"\"a\"\"", "CSV", false},
+        {"\"q\tr", "TAB", true},
+    };
+    kk_test_home h;
+    for (const auto& c : cases) {
+        QVector<QStringView> views;
+        QVector<QString> unquoted;
+        EXPECT_EQ(h.z->csv_views_v(&views, &unquoted, c.line, kk_z_l::csv_kind_b(c.kind)), c.closed) << c.line;
+    }
+}
+
 TEST(CsvOut, QuotesOnlyCommasAndQuotesAndReplacesLineBreaks) {
     struct Case {
         QString value;

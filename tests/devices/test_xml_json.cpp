@@ -132,6 +132,10 @@ const std::vector<reader_case>& reader_cases() {
          {{"W.==\"1\n2\n3\"|W.B=e\nf\ng\n"}, "W.==\"1\n2\n3\"|W.B=e\nf\ng\n", {}}},
         {"a character reference to CR stays a CR", xml, "<B>x&#13;&#10;y&#xD;\r\n</B>", {"W.B"},
          {{"W.B=x\r\ny\r\n"}, "W.B=x\r\ny\r\n", {}}},
+        // As _XML( writes them, so that the text comes back as it was.
+        {"references to TAB, LF and CR stay, in the text and in attribute values", xml,
+         "<B id=\"a&#9;b&#10;c&#13;d\">x&#9;y&#10;z&#13;</B>", {"W.", "W.B"},
+         {{"W.==\"a\tb\nc\rd\"|W.B=x\ty\nz\r"}, "W.==\"a\tb\nc\rd\"|W.B=x\ty\nz\r", {}}},
         {"numeric character references", xml, "<B>&#x6771;&#x4eac; &#26481;&#x1F600;&#65;</B>", {"W.B"},
          {{"W.B=東京 東😀A"}, "W.B=東京 東😀A", {}}},
         {"a reference decodes once", xml, "<B>&amp;lt; &#38;lt; &amp;#65; &#x26;amp;</B>", {"W.B"},

@@ -228,10 +228,14 @@ TEST(compile_lines, the_program_line_check_answers_whether_the_first_level_start
          {"JA+" + QString(QChar(0x01)) + QChar(0x1f) + "PROGRAM=NOT"},
          true,
          ""},
-        {"control characters before the word alone",
-         {QString(QChar(0x01)) + QChar(0x1f) + "PROGRAM=NOT"},
-         false,
-         "program is null"},
+        // The command word is read past every character of code 32 or less, as the
+        // keyword test reads one: at the start of the line, after a held switch, and
+        // after a last alternative that fails behind one that held.
+        {"control characters before the word alone", {QString(QChar(0x01)) + QChar(0x1f) + "PROGRAM=NOT"}, true, ""},
+        {"control characters after a failing last alternative",
+         {"JA+|EN+" + QString(QChar(0x01)) + "PROGRAM=NOT"},
+         true,
+         ""},
         {"nothing", {}, false, "program is null"},
     };
     for (const auto& c : cases) {

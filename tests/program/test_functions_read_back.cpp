@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <vector>
 
 #include "kk_program_window.h"
@@ -54,18 +55,50 @@ QJsonValue json_read_back(const value_row& r) {
     return r.number ? QJsonValue(r.value.toDouble()) : QJsonValue(r.value);
 }
 
-// What an XML reader gives for the value: without the control characters, U+FFFE and
-// U+FFFF, which XML cannot carry, line ends as LF; in an attribute TAB and LF are blanks
-// (XML's normalisation of attribute values).
-QString xml_read_back_s(QString value, bool attribute) {
+// What an XML reader gives for the value, in the content and in an attribute alike: the
+// value without the control characters, U+FFFE and U+FFFF, which XML cannot carry. Its
+// TABs and line ends come back as they were, CR LF and CR among them.
+QString xml_read_back_s(QString value) {
     QString kept;
     for (const QChar c : value)
         if ((c.unicode() >= 0x20 && c.unicode() < 0xFFFE) || c == '\t' || c == '\n' || c == '\r')
             kept += c;
-    kept.replace("\r\n", "\n").replace('\r', '\n');
-    if (attribute)
-        kept.replace('\t', ' ').replace('\n', ' ');
     return kept;
+}
+
+// What xmllint read of each document, from its canonical form of them one after the
+// other, in which every character a reader would change stands as a reference: per
+// document its root's tag, text, attributes and the number of its children, as
+// python_reader gives them.
+QJsonArray canonical_elements(const QByteArray& canonical) {
+    QXmlStreamReader reader("<all>" + QString::fromUtf8(canonical) + "</all>");
+    QJsonArray elements;
+    QJsonObject element;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2) {
+                QJsonObject attributes;
+                for (const QXmlStreamAttribute& a : reader.attributes())
+                    attributes.insert(a.name().toString(), a.value().toString());
+                element = QJsonObject{
+                    {"tag", reader.name().toString()}, {"text", ""}, {"attrib", attributes}, {"children", 0}};
+            } else if (depth == 3) {
+                element["children"] = element.value("children").toInt() + 1;
+            }
+        } else if (token == QXmlStreamReader::Characters && depth == 2) {
+            element["text"] = element.value("text").toString() + reader.text().toString();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2)
+                elements.append(element);
+            --depth;
+        }
+    }
+    if (reader.hasError())
+        elements.append(QJsonObject{{"error", reader.errorString()}});
+    return elements;
 }
 
 // Every JSON and XML document parsed by Python: for JSON the value read (or an object
@@ -195,48 +228,59 @@ TEST(functions_read_back, xml_elements_read_back_as_the_items_values_in_python_a
     }
     const kk_peer_program::result lint = xmllint.run(QStringList{"--noout"} + files);
     EXPECT_TRUE(lint.ended && lint.exit_code == 0 && lint.err.isEmpty()) << lint.err.toStdString();
+    const kk_peer_program::result canonical = xmllint.run(QStringList{"--c14n"} + files);
+    ASSERT_TRUE(canonical.ended && canonical.exit_code == 0) << canonical.err.toStdString();
 
     const kk_peer_program::result r = python.run(
         {"-I", "-c", python_reader}, QJsonDocument(QJsonObject{{"json", QJsonArray()}, {"xml", xml}}).toJson());
     ASSERT_TRUE(r.ended && r.exit_code == 0) << r.err.toStdString();
-    const QJsonArray read = QJsonDocument::fromJson(r.out).object().value("xml").toArray();
-    ASSERT_EQ(read.size(), int(documents.size())) << r.out.toStdString();
-
-    for (int i = 0; i < texts; ++i) {
-        const value_row& v = value_rows().at(i);
-        SCOPED_TRACE(documents[i].name.toStdString() + " gave " + documents[i].document.toStdString());
-        const QJsonObject element = read.at(i).toObject();
-        ASSERT_FALSE(element.contains("error")) << element.value("error").toString().toStdString();
-        EXPECT_EQ(element.value("tag").toString(), QString(v.name));
-        EXPECT_EQ(element.value("text").toString(), xml_read_back_s(v.value, false));
-        EXPECT_EQ(element.value("children").toInt(), 0);
-    }
     const struct {
-        const char* tag;
-        QString (*attribute)(const QString&);
-    } forms[] = {
-        {"PLAIN", [](const QString& t) { return t; }},
-        {"plain", [](const QString& t) { return t.toLower(); }},
-        {"Plain", capital_s},
+        const char* reader;
+        QJsonArray read;
+    } readers[] = {
+        {"ElementTree", QJsonDocument::fromJson(r.out).object().value("xml").toArray()},
+        {"xmllint", canonical_elements(canonical.out)},
     };
-    for (int f = 0; f < 3; ++f) {
-        const built& b = documents[texts + f];
-        SCOPED_TRACE(b.name.toStdString() + " gave " + b.document.toStdString());
-        const QJsonObject element = read.at(texts + f).toObject();
-        ASSERT_FALSE(element.contains("error")) << element.value("error").toString().toStdString();
-        EXPECT_EQ(element.value("tag").toString(), QString(forms[f].tag));
-        EXPECT_EQ(element.value("text").toString(), QString("abc"));
-        const QJsonObject attributes = element.value("attrib").toObject();
-        EXPECT_EQ(attributes.size(), int(value_rows().size()) - 1);
-        for (const value_row& v : value_rows()) {
-            if (QString(v.name) == "PLAIN")
-                continue;
-            SCOPED_TRACE(v.name);
-            EXPECT_EQ(attributes.value(forms[f].attribute(v.name)).toString(), xml_read_back_s(v.value, true));
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.reader);
+        const QJsonArray& read = reader.read;
+        ASSERT_EQ(read.size(), int(documents.size())) << r.out.toStdString() << canonical.out.toStdString();
+        for (int i = 0; i < texts; ++i) {
+            const value_row& v = value_rows().at(i);
+            SCOPED_TRACE(documents[i].name.toStdString() + " gave " + documents[i].document.toStdString());
+            const QJsonObject element = read.at(i).toObject();
+            ASSERT_FALSE(element.contains("error")) << element.value("error").toString().toStdString();
+            EXPECT_EQ(element.value("tag").toString(), QString(v.name));
+            EXPECT_EQ(element.value("text").toString(), xml_read_back_s(v.value));
+            EXPECT_EQ(element.value("children").toInt(), 0);
         }
+        const struct {
+            const char* tag;
+            QString (*attribute)(const QString&);
+        } forms[] = {
+            {"PLAIN", [](const QString& t) { return t; }},
+            {"plain", [](const QString& t) { return t.toLower(); }},
+            {"Plain", capital_s},
+        };
+        for (int f = 0; f < 3; ++f) {
+            const built& b = documents[texts + f];
+            SCOPED_TRACE(b.name.toStdString() + " gave " + b.document.toStdString());
+            const QJsonObject element = read.at(texts + f).toObject();
+            ASSERT_FALSE(element.contains("error")) << element.value("error").toString().toStdString();
+            EXPECT_EQ(element.value("tag").toString(), QString(forms[f].tag));
+            EXPECT_EQ(element.value("text").toString(), QString("abc"));
+            const QJsonObject attributes = element.value("attrib").toObject();
+            EXPECT_EQ(attributes.size(), int(value_rows().size()) - 1);
+            for (const value_row& v : value_rows()) {
+                if (QString(v.name) == "PLAIN")
+                    continue;
+                SCOPED_TRACE(v.name);
+                EXPECT_EQ(attributes.value(forms[f].attribute(v.name)).toString(), xml_read_back_s(v.value));
+            }
+        }
+        const QJsonObject raw = read.at(texts + 3).toObject();
+        EXPECT_EQ(raw.value("tag").toString(), QString("PLAIN"));
+        EXPECT_EQ(raw.value("text").toString(), QString("abc"));
+        EXPECT_EQ(raw.value("attrib").toObject().value("NUMBER").toString(), QString("5"));
     }
-    const QJsonObject raw = read.at(texts + 3).toObject();
-    EXPECT_EQ(raw.value("tag").toString(), QString("PLAIN"));
-    EXPECT_EQ(raw.value("text").toString(), QString("abc"));
-    EXPECT_EQ(raw.value("attrib").toObject().value("NUMBER").toString(), QString("5"));
 }

@@ -273,13 +273,19 @@ TEST_P(insertfile_servers, csv_and_tab_with_every_column_kind) {
     load_window w(GetParam(), "TST_I16_LOAD1");
     write_file(w.home.path("K/TMP/IN.TXT"), "B1\tO'Neil  \t12.5\t20261215\nB2\t\t-4\t20270101\n");
     write_file(w.home.path("K/TMP/IN.CSV"), "A1,O'Neil,12.5,20261215\nA2,\"Smith, J\",3,20270101,surplus\n");
+    // A lone CR ends a line as CR LF does.
+    write_file(w.home.path("K/TMP/CR.CSV"), "C1,x,1,20261215\rC2,\"y\",2,20270101\r\nC3,z,3,20270102\r");
     ASSERT_EQ(w.run(w.load("IN.CSV")), 0) << s(w.z->error_text);
     ASSERT_EQ(w.run(w.load("IN.TXT")), 0) << s(w.z->error_text);
+    ASSERT_EQ(w.run(w.load("CR.CSV")), 0) << s(w.z->error_text);
     EXPECT_EQ(s(w.rows_of("SELECT K,NAME,QTY,D,Z_ADD_PERSON,Z_LAST_JOB FROM " + w.table + " ORDER BY K")),
               "A1|O'Neil|12.50|2026-12-15|P16|JOBI160001|"
               "A2|Smith, J|3.00|2027-01-01|P16|JOBI160001|"
               "B1|O'Neil|12.50|2026-12-15|P16|JOBI160001|"
-              "B2||-4.00|2027-01-01|P16|JOBI160001");
+              "B2||-4.00|2027-01-01|P16|JOBI160001|"
+              "C1|x|1.00|2026-12-15|P16|JOBI160001|"
+              "C2|y|2.00|2027-01-01|P16|JOBI160001|"
+              "C3|z|3.00|2027-01-02|P16|JOBI160001");
     // The add time is the server's, 17 digits.
     EXPECT_TRUE(QRegExp("[0-9]{17}").exactMatch(w.rows_of("SELECT Z_ADD FROM " + w.table + " WHERE K='A1'")))
         << s(w.rows_of("SELECT Z_ADD FROM " + w.table));
@@ -301,6 +307,11 @@ TEST_P(insertfile_servers, a_bad_line_in_the_second_batch_leaves_the_table_uncha
         {"over length", "K66,ABCDEFGHIJK,1,20261215\n", "over length (NAME) (@ line 66)"},
         {"duplicate key", "K1,N,1,20261215\n", " (@ lines 64-70)"},
         {"read error", "K66,N,1,\xff\xfe\xfd\n", "read error(@) (@ line 66)"},
+        // A spreadsheet's field with a line break: the line ends inside its quotes.
+        {"a line break in quotes", "K66,\"N\nM\",1,20261215\n", "double quote not closed (field 2) (@ line 66)"},
+        {"a lone quote", "K66,N\"M,1,20261215\n", "double quote not closed (field 2) (@ line 66)"},
+        {"NUL in a text", QByteArray("K66,N\0M,1,20261215\n", 19), "NUL character (NAME) (@ line 66)"},
+        {"NUL in a date", QByteArray("K66,N,1,2026\0001215\n", 18), "NUL character (D) (@ line 66)"},
     };
     for (const bad_case& c : cases) {
         SCOPED_TRACE(c.label);

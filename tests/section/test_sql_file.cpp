@@ -94,19 +94,25 @@ TEST(sqlfile_statements, limit_refusals_and_counters_after_a_failure) {
     struct refusal_case {
         const char* label;
         QString text;
-        const char* message;
+        QString message;
     };
+    const QString nowhere = w.home.path("none/R.CSV");
     const refusal_case refusals[] = {
         {"lower-case mode in the operand form", "SQL_FILE{R.CSV}{add}{,}{SELECT 1}", "\"add\" not in('OT','ADD','')"},
         {"a folder in the name", "SQL_FILE{../R.CSV}{SELECT 1}", "bad file QChar \"/\""},
         {"a folder in the operand form", "SQL_FILE{A/R.CSV}{OT}{,}{SELECT 1}", "bad file QChar \"/\""},
         {"no query", "SQL_FILE{R.CSV,OT}{}", "sql is null"},
         {"no query in the operand form", "SQL_FILE{R.CSV}{OT}{,}{}", "sql is null"},
+        // The writer's open fails: the file is named.
+        {"a folder that is not there", "SQL_FILE2{" + nowhere + "}{OT}{,}{SELECT 1}",
+         "Open Write error(" + nowhere + ")"},
+        {"a folder that is not there, appending", "SQL_FILE2{" + nowhere + "}{ADD}{,}{SELECT 1}",
+         "Open Write error(" + nowhere + ")"},
     };
     for (const refusal_case& c : refusals) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(w.run(c.text), 1);
-        EXPECT_EQ(s(w.z->error_text), c.message);
+        EXPECT_EQ(s(w.z->error_text), s(c.message));
         EXPECT_FALSE(QFile::exists(w.tmp("ABCD010203R.CSV")));
     }
 
@@ -348,12 +354,17 @@ TEST_P(sqlfile_rights, a_file_the_user_may_not_write_is_refused_before_the_query
         f.write("0,kept\n");
     }
     ASSERT_EQ(::chmod(encoded(path).constData(), 0444), 0);
-    EXPECT_EQ(w.run(QString("SQL_FILE{R.CSV}{OT}{,U}{") + two_rows + "}"), 1);
-    EXPECT_EQ(s(w.z->error_text), "Open Write error");
-    EXPECT_FALSE(w.z->sql_text.contains("UNION ALL")) << s(w.z->sql_text);
-    EXPECT_EQ(s(kk_file_text_s(path)), "0,kept\n");
-    EXPECT_EQ(folder_names(w.home.path("K/TMP"), w.z->trace_file), QStringList{"ABCD010203R.CSV"});
-    EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
+    // Replaced, the file is refused before its new content is staged; appended, the
+    // writer's open refuses it.
+    for (const char* mode : {"OT", "ADD"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(w.run(QString("SQL_FILE{R.CSV}{") + mode + "}{,U}{" + two_rows + "}"), 1);
+        EXPECT_EQ(s(w.z->error_text), s("Open Write error(" + path + ")"));
+        EXPECT_FALSE(w.z->sql_text.contains("UNION ALL")) << s(w.z->sql_text);
+        EXPECT_EQ(s(kk_file_text_s(path)), "0,kept\n");
+        EXPECT_EQ(folder_names(w.home.path("K/TMP"), w.z->trace_file), QStringList{"ABCD010203R.CSV"});
+        EXPECT_EQ(s(w.value("_SQL_FILE_COUNT")), "0");
+    }
 }
 
 // Outside the temporary folders a link is the author's own: the file it points to is

@@ -364,7 +364,7 @@ TEST(execution, a_file_that_cannot_open_fails_and_the_next_statements_run_normal
         t.z->sql_row_limit = 2;
         EXPECT_EQ(c.sql(&out, "FILE", "U", "Pw_x9", "SELECT N", t.home.path("no/such/folder/x.csv"), "OT", "UTF-8", ""),
                   5);
-        EXPECT_EQ(t.z->error_text, "Open Write error");
+        EXPECT_EQ(t.z->error_text, "Open Write error(" + t.home.path("no/such/folder/x.csv") + ")");
         EXPECT_EQ(t.z->error_source, time_job ? "" : "SELECT N");
         EXPECT_EQ(t.z->status_word, "");
         EXPECT_EQ(t.z->db_error_code, "");

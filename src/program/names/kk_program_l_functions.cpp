@@ -183,16 +183,31 @@ QString capital_s(kk_z_l* z, const QString& text) { return z->upper_s(text.left(
 
 // The control characters other than TAB, LF and CR, and U+FFFE and U+FFFF, are left
 // out: XML 1.0 cannot carry them, not even as references, and a parser refuses the whole
-// document for one.
+// document for one. A reader gives a CR written as it is back as LF, and a TAB, LF or CR
+// of an attribute as a blank: written as references, they come back as the text held
+// them.
 QString xml_value_s(const QString& text, bool attribute) {
     QString value;
     value.reserve(text.size());
-    for (const QChar c : text)
-        if ((c.unicode() >= 0x20 && c.unicode() < 0xFFFE) || c == '\t' || c == '\n' || c == '\r')
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '&')
+            value += QLatin1String("&amp;");
+        else if (u == '<')
+            value += QLatin1String("&lt;");
+        else if (u == '>')
+            value += QLatin1String("&gt;");
+        else if (u == '\r')
+            value += QLatin1String("&#13;");
+        else if (attribute && u == '"')
+            value += QLatin1String("&quot;");
+        else if (attribute && u == '\t')
+            value += QLatin1String("&#9;");
+        else if (attribute && u == '\n')
+            value += QLatin1String("&#10;");
+        else if ((u >= 0x20 && u < 0xFFFE) || u == '\t' || u == '\n')
             value += c;
-    value.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
-    if (attribute)
-        value.replace("\"", "&quot;");
+    }
     return value;
 }
 

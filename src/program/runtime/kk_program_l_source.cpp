@@ -307,8 +307,8 @@ bool kk_program_l::program_line_b(const QStringList& lines) {
         if (equals < 0)
             continue;
         // The command word after the switch prefixes: each prefix ends in its sign, or
-        // in the "|" of an alternative, and the compiler reads the word after it past the
-        // blanks and control characters there.
+        // in the "|" of an alternative, and the compiler reads the word after it, or at
+        // the start of the line, past the blanks and control characters there.
         const QString word = line.left(equals).trimmed().toUpper();
         for (const QString& command : {QStringLiteral("PROGRAM"), QStringLiteral("COPY")}) {
             if (!word.endsWith(command))
@@ -317,7 +317,7 @@ bool kk_program_l::program_line_b(const QStringList& lines) {
             int sign = -1;
             for (const QChar c : QStringLiteral("+-|"))
                 sign = at > 0 ? qMax(sign, word.lastIndexOf(c, at - 1)) : sign;
-            if (at > 0 && (sign < 0 || next_word_i(word, sign + 1) != at))
+            if (next_word_i(word, sign + 1) != at)
                 continue;
             if (command == QStringLiteral("PROGRAM") || line.mid(equals + 1).trimmed().startsWith(QChar('@')))
                 return true;
@@ -494,8 +494,11 @@ int kk_program_l::switch_failed_i() {
         skip_blanks_v();
         return state_kind;
     }
+    // The last alternative failed after one that held: the line goes on as after a held
+    // switch, past the blanks and control characters there.
     if (alternative_i == 2) {
         alternative_i = 0;
+        skip_blanks_v();
         return state_kind;
     }
     return state_next_line;
@@ -515,6 +518,12 @@ int kk_program_l::header_or_command_i() {
         }
     }
 
+    // The command word is read as the keyword test reads one: past every character of
+    // code 32 or less before it. Control characters with no word after them stay the
+    // command, which is none: only blanks and tabs make a blank line.
+    const int word_at = next_word_i(line_text_s(), cursor_i());
+    if (word_at < line_text_s().size())
+        set_cursor_v(word_at);
     kk_zz_l word;
     const QString error = z_p->error_text;
     const bool found = z_p->prog_word_b(&word, "=");

@@ -319,9 +319,14 @@ void kk_section_l::insert_file_rows_v(const insert_load_l& load) {
             in_batch = 0;
             first_line = line_no;
         }
-        z_p->csv_views_v(&fields, &unquoted, read_n->line_s, load.csv);
+        // A field with a line break in its quotes, as spreadsheets write one, would load
+        // as two wrong rows: a row is one line.
+        QString refused;
+        if (!z_p->csv_views_v(&fields, &unquoted, read_n->line_s, load.csv))
+            refused = "double quote not closed (field " + QString::number(fields.size()) + ")";
         batch += in_batch == 0 ? load.first_prefix : load.next_prefix;
-        const QString refused = insert_file_values_s(load, fields, batch, date);
+        if (refused.isEmpty())
+            refused = insert_file_values_s(load, fields, batch, date);
         if (!refused.isEmpty()) {
             fail(refused + " (" + load.path + " line " + QString::number(line_no) + ")");
             break;
@@ -343,6 +348,10 @@ QString kk_section_l::insert_file_values_s(const insert_load_l& load, const QVec
         ++field;
         if (column.name.isEmpty())
             continue;
+        // No literal can carry it, and a server would cut the statement there: most often
+        // the file is UTF-16 read as UTF-8.
+        if (value.contains(QChar(0)))
+            return "NUL character (" + column.name + ")";
         if (!first_value)
             batch += QChar(',');
         first_value = false;

@@ -49,7 +49,7 @@ bool beside_b(kk_z_l* z, const QString& name, beside_file& out) {
     if (target.exists() && !target.isFile())
         return true;
     if (!z->may_write_b(out.target, false)) {
-        z->error_text = "Open Write error";
+        z->error_text = "Open Write error(" + name + ")";
         return false;
     }
     out.staged = std::make_unique<kk_staged_file_l>(z, target.absoluteFilePath(), "", "." + target.fileName());
