@@ -346,6 +346,9 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
     QString expected_failure;
     bool failure_expected = false;
     bool dbo = e.text.contains(dbo_prefix);
+    // DBO_ in the given statements alone prepares the example, which itself runs as the
+    // job of no person logged in.
+    bool given_dbo = false;
     for (const outcome_step& s : steps) {
         if (s.kind == outcome_step::not_run) {
             r.not_run = s.text;
@@ -359,8 +362,8 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
             failure_expected = true;
             expected_failure = s.text;
         }
-        dbo = dbo ||
-              ((s.kind == outcome_step::statements || s.kind == outcome_step::given) && s.text.contains(dbo_prefix));
+        dbo = dbo || (s.kind == outcome_step::statements && s.text.contains(dbo_prefix));
+        given_dbo = given_dbo || (s.kind == outcome_step::given && s.text.contains(dbo_prefix));
     }
     const QStringList program = e.kind == program_kind ? with_lines(e.text.split(QChar('\n')), declarations)
                                                        : with_lines(fixture_declarations(fixture), declarations);
@@ -373,7 +376,7 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
     }
     kk_data_l* begin = w.section(w.top()->section_begin_i);
     const QString own_begin = begin->section1_s + begin->section2_s;
-    w.z->menu_security = dbo ? person_job_security : job_security;
+    w.z->menu_security = dbo || given_dbo ? person_job_security : job_security;
     if (dbo && (kk_person_login::make_i(&w.mt) != 0 || !kk_person_login::log_in_b(w.top()))) {
         r.fault = "the person does not log in: " + w.z->error_text;
         return r;
