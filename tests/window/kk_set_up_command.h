@@ -3,14 +3,19 @@
 
 // The set-up command and the programs around it, run as an author runs them: a program
 // to its end with its input, the command's arguments per product, SQL as the server's
-// administrator.
+// administrator, and the systems that the cases of a suite share.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QPair>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
 
 #include "kk_program_end.h"
 #include "kk_test_db.h"
@@ -82,6 +87,82 @@ inline run_result as_admin(kk_test_db::product p, QString code, QByteArray sql) 
     return run("mariadb", {"--no-defaults", "--protocol=TCP", "-N", "-B", "-h", kk_test_db::host_s(), "-u", "K_ROOT"},
                sql, {{"MYSQL_PWD", kk_test_db::admin_password_s()}});
 }
+
+// A system code of this process: the stem (three characters), then the process id in
+// capitals and digits, so that processes that run the same cases at once never meet on
+// one system.
+inline QString process_code(QString stem) {
+    const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    qint64 n = QCoreApplication::applicationPid();
+    for (int i = 0; i < 5; ++i, n /= 36)
+        stem += QChar(digits[n % 36]);
+    return stem;
+}
+
+// The systems that the cases of one suite share, one per product: the set-up command
+// makes each (System's constructor) when the first case asks for it, so that a case run
+// alone sets up only its own product, and each case checks its own point on it. The
+// suite releases them in its TearDownTestSuite.
+template <class System>
+class shared_systems {
+public:
+    System& of(kk_test_db::product p) {
+        std::unique_ptr<System>& made = systems[p];
+        if (!made)
+            made = std::make_unique<System>(p);
+        return *made;
+    }
+    void release() { systems.clear(); }
+
+private:
+    std::map<kk_test_db::product, std::unique_ptr<System>> systems;
+};
+
+// Runs at the end of its scope, on every road out of it: what a case changed in a
+// shared system goes back.
+struct at_exit {
+    std::function<void()> run;
+    ~at_exit() { run(); }
+};
+
+// The menu rows and jobs of a menu code (four capitals) that a case loaded into a
+// shared system, gone from both sides again when the object goes.
+struct jobs_of_menu {
+    kk_test_db::product p;
+    QString code, menu;
+    ~jobs_of_menu() {
+        QByteArray sql;
+        for (const char* e : {"r", "t"}) {
+            const QString side = "k_" + code.toLower() + "_" + e + "_m_zzzz.";
+            sql += ("DELETE FROM " + side + "ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU0 = '" + menu + "'; DELETE FROM " +
+                    side + "ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB LIKE '" + menu + "%';\n")
+                       .toUtf8();
+        }
+        const run_result r = as_admin(p, code, sql);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    }
+};
+
+// An environment variable of the process left out for the life of the object, then as
+// it was, so that the cases after it in the same process find it as they would alone.
+class variable_left_out {
+public:
+    explicit variable_left_out(const char* name)
+        : name(name), was(qgetenv(name)), set(qEnvironmentVariableIsSet(name)) {
+        qunsetenv(name);
+    }
+    ~variable_left_out() {
+        if (set)
+            qputenv(name, was);
+    }
+    variable_left_out(const variable_left_out&) = delete;
+    variable_left_out& operator=(const variable_left_out&) = delete;
+
+private:
+    const char* name;
+    QByteArray was;
+    bool set;
+};
 
 }  // namespace kk_set_up
 

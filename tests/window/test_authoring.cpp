@@ -33,8 +33,9 @@ std::string s(const QString& text) { return text.toStdString(); }
 const QString root_dir = QString(KK_FIXTURES_DIR) + "/../..";
 const QString example_dir = root_dir + "/docs/example";
 
-// The worked example's passwords; each test sets up a system of its own code, so that
-// tests running at the same time never share one.
+// The worked example's passwords. Every system has a code of its own, a case's or a
+// suite's with the process id in it, so that tests running at the same time never share
+// one.
 const struct {
     const char* environment;
     const char* password;
@@ -250,29 +251,72 @@ namespace {
 struct example_case {
     kk_test_db::product product;
     const char* environment;
-    const char* code;
 };
 
-class worked_example : public testing::TestWithParam<example_case> {};
+// The worked example's system on a product, which the cases of both environments share:
+// the set-up command run twice as the guide says, in a home of its own, then the
+// example's table on both sides and its dictionary rows; what each step said and left.
+struct example_system {
+    explicit example_system(kk_test_db::product p)
+        : code(process_code(p == kk_test_db::postgresql ? "SWP" : "SWL")),
+          settings(h.home.path("K/BINK32/" + code + ".K")) {
+        const QStringList arguments = setup_arguments(p, code, h.home.root(), {"--jobs", example_dir});
+        for (round& r : rounds) {
+            r.said = run(new_system, arguments, passwords_s(true));
+            QFile file(settings);
+            r.settings_read = file.open(QIODevice::ReadOnly);
+            r.settings_line = file.readAll();
+            if (r.said.code != 0 || !r.settings_read)
+                return;
+        }
+        // The example's table on both sides, each made by its own DBO login as the guide
+        // says.
+        QFile table_sql(example_dir + "/customer.sql");
+        table_read = table_sql.open(QIODevice::ReadOnly);
+        const QByteArray table_text = table_sql.readAll();
+        for (const char* side : {"REAL", "TEST"})
+            tables << as_dbo(p, code, side, table_text, true);
+        // Its dictionary rows, which the runtime reads from REAL in either environment.
+        QFile dictionary_sql(example_dir + "/dictionary.sql");
+        dictionary_read = dictionary_sql.open(QIODevice::ReadOnly);
+        dictionary = as_dbo(p, code, "REAL", dictionary_sql.readAll(), true);
+    }
+    const QString code;
+    kk_form_home h;
+    const QString settings;
+    struct round {
+        run_result said;
+        bool settings_read = false;
+        QByteArray settings_line;
+    } rounds[2];
+    bool table_read = false, dictionary_read = false;
+    QList<run_result> tables;  // REAL, TEST
+    run_result dictionary;
+};
+
+class worked_example : public testing::TestWithParam<example_case> {
+protected:
+    static void TearDownTestSuite() { systems.release(); }
+    static inline shared_systems<example_system> systems;
+};
 
 }  // namespace
 
 TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a_customer) {
     const kk_test_db::product p = GetParam().product;
     const QString environment = GetParam().environment;
-    const QString code = GetParam().code;
     KK_REQUIRE_TEST_DB(p);
     // The runtime and the second connection reach MariaDB through the system's driver
     // list, as on a machine set up by scripts/setup.sh alone.
-    qunsetenv("ODBCSYSINI");
-    kk_form_home h;
+    const variable_left_out system_drivers("ODBCSYSINI");
+    example_system& example = systems.of(p);
+    const QString code = example.code;
 
     // The set-up command, twice: the second run changes nothing in the home.
-    const QStringList arguments = setup_arguments(p, code, h.home.root(), {"--jobs", example_dir});
-    const QString settings = h.home.path("K/BINK32/" + code + ".K");
+    const QString settings = example.settings;
     QByteArray first;
     for (int round = 0; round < 2; ++round) {
-        const run_result r = run(new_system, arguments, passwords_s(true));
+        const run_result& r = example.rounds[round].said;
         ASSERT_EQ(r.code, 0) << "round " << round << ": " << s(r.out) << s(r.err);
         EXPECT_EQ(s(r.err), "") << "round " << round;
         EXPECT_TRUE(r.out.contains(QString("settings file ") + settings + (round == 0 ? " written" : " up to date")))
@@ -281,28 +325,33 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
         EXPECT_TRUE(
             r.out.endsWith("menu file K32_MENU.TXT, 8 menu rows and 1 job (10 lines) loaded into REAL and TEST\n"))
             << s(r.out);
-        QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray line = file.readAll();
+        ASSERT_TRUE(example.rounds[round].settings_read);
+        const QByteArray line = example.rounds[round].settings_line;
         if (round == 0)
             first = line;
         EXPECT_EQ(line, first);
     }
     EXPECT_EQ(QString::fromUtf8(first).split('\t').size(), 11) << s(QString::fromUtf8(first));
 
-    // The example's table on both sides, each made by its own DBO login as the guide says.
-    QFile table_sql(example_dir + "/customer.sql");
-    ASSERT_TRUE(table_sql.open(QIODevice::ReadOnly));
-    const QByteArray table_text = table_sql.readAll();
-    for (const char* side : {"REAL", "TEST"}) {
-        const run_result made = as_dbo(p, code, side, table_text, true);
+    // The example's table on both sides and its dictionary rows.
+    ASSERT_TRUE(example.table_read);
+    ASSERT_EQ(example.tables.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const char* side = i == 0 ? "REAL" : "TEST";
+        const run_result& made = example.tables[i];
         ASSERT_EQ(made.code, 0) << side << " " << s(made.out) << s(made.err);
     }
-    // Its dictionary rows, which the runtime reads from REAL in either environment.
-    QFile dictionary_sql(example_dir + "/dictionary.sql");
-    ASSERT_TRUE(dictionary_sql.open(QIODevice::ReadOnly));
-    const run_result dictionary = as_dbo(p, code, "REAL", dictionary_sql.readAll(), true);
-    ASSERT_EQ(dictionary.code, 0) << s(dictionary.err);
+    ASSERT_TRUE(example.dictionary_read);
+    ASSERT_EQ(example.dictionary.code, 0) << s(example.dictionary.err);
+    // The customer the case adds goes again after it (and after its windows), so that
+    // the other environment's case finds the example's two; the case's windows run in a
+    // home of its own.
+    const at_exit added_goes{[&] {
+        const run_result r = as_dbo(p, code, environment, "DELETE FROM CUSTOMER WHERE CUST_CODE = 'C003';", true);
+        EXPECT_EQ(r.code, 0) << s(r.err);
+    }};
+    kk_form_home h;
+    kk_copy_bin(example.h, h);
 
     // The menu, its one job, the query and a customer added on an empty line.
     // An error goes to the abort file, not to a box that waits for a click.
@@ -409,17 +458,32 @@ TEST_P(worked_example, the_set_up_command_then_the_menu_runs_the_job_that_adds_a
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, worked_example,
-                         testing::Values(example_case{kk_test_db::postgresql, "REAL", "SHPPR"},
-                                         example_case{kk_test_db::postgresql, "TEST", "SHPPT"},
-                                         example_case{kk_test_db::mariadb, "REAL", "SHPLR"},
-                                         example_case{kk_test_db::mariadb, "TEST", "SHPLT"}),
+                         testing::Values(example_case{kk_test_db::postgresql, "REAL"},
+                                         example_case{kk_test_db::postgresql, "TEST"},
+                                         example_case{kk_test_db::mariadb, "REAL"},
+                                         example_case{kk_test_db::mariadb, "TEST"}),
                          [](const testing::TestParamInfo<example_case>& info) {
                              return product_name(info.param.product) + "_" + info.param.environment;
                          });
 
 namespace {
 
-class set_up_server : public testing::TestWithParam<kk_test_db::product> {};
+// The system that the suite's cases share on a product, set up once without jobs in a
+// home of its own.
+struct plain_system {
+    explicit plain_system(kk_test_db::product p) : code(process_code(p == kk_test_db::postgresql ? "SUP" : "SUL")) {
+        made = run(new_system, setup_arguments(p, code, h.home.root(), {}), passwords_s(true));
+    }
+    const QString code;
+    kk_form_home h;
+    run_result made;
+};
+
+class set_up_server : public testing::TestWithParam<kk_test_db::product> {
+protected:
+    static void TearDownTestSuite() { systems.release(); }
+    static inline shared_systems<plain_system> systems;
+};
 
 }  // namespace
 
@@ -429,7 +493,7 @@ class set_up_server : public testing::TestWithParam<kk_test_db::product> {};
 TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
-    qunsetenv("ODBCSYSINI");
+    const variable_left_out system_drivers("ODBCSYSINI");
     const QString code = p == kk_test_db::postgresql ? "SHPPJ" : "SHPLJ";
     kk_form_home h;
     const run_result made = run(new_system, setup_arguments(p, code, h.home.root(), {}), passwords_s(true));
@@ -554,10 +618,13 @@ TEST_P(set_up_server, the_logins_hold_only_the_rights_the_runtime_needs) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
     const bool pg = p == kk_test_db::postgresql;
-    const QString code = pg ? "SHPPG" : "SHPLG";
+    kk_form_home own;
+    plain_system& suite = systems.of(p);
+    kk_copy_bin(suite.h, own);
+    const QString code = suite.code;
     const QString lower = code.toLower();
-    // %C stands for the system's code, %c for it in lower case; a refused statement
-    // fails with the product's refusal, not any error.
+    // %C stands for the system's code, %c for it in lower case, %n for its length and
+    // four; a refused statement fails with the product's refusal, not any error.
     const struct {
         kk_test_db::product product;
         const char* environment;
@@ -565,9 +632,9 @@ TEST_P(set_up_server, the_logins_hold_only_the_rights_the_runtime_needs) {
         const char* refusal;  // nullptr: allowed
     } cases[] = {
         // The runtime's grants to PUBLIC read the login names, never the password hashes.
-        {kk_test_db::mariadb, "REAL", "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user,9) IN('K_%C_R','K_%C_T')",
+        {kk_test_db::mariadb, "REAL", "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user,%n) IN('K_%C_R','K_%C_T')",
          nullptr},
-        {kk_test_db::mariadb, "TEST", "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user,9) IN('K_%C_T')", nullptr},
+        {kk_test_db::mariadb, "TEST", "SELECT DISTINCT user FROM mysql.user WHERE LEFT(user,%n) IN('K_%C_T')", nullptr},
         {kk_test_db::mariadb, "REAL", "SELECT authentication_string FROM mysql.user", "denied"},
         {kk_test_db::mariadb, "TEST", "SELECT User, Password FROM mysql.user", "denied"},
         {kk_test_db::mariadb, "REAL", "SELECT * FROM mysql.global_priv", "denied"},
@@ -588,18 +655,23 @@ TEST_P(set_up_server, the_logins_hold_only_the_rights_the_runtime_needs) {
                                    "_T_D_ZZZZ'@'%'; GRANT ALL PRIVILEGES ON k_" + lower + "_r_m_zzzz.* TO 'K_" + code +
                                    "_R_D_ZZZZ'@'%' WITH GRANT OPTION;")
                                       .toUtf8();
-    kk_test_home home;
+    // The suite's system, then the set-up again over the wider rights, which takes them
+    // back.
     for (int round = 0; round < 2; ++round) {
         if (round == 1) {
             const run_result given = as_admin(p, code, wider);
             ASSERT_EQ(given.code, 0) << s(given.err);
         }
-        const run_result made = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
+        const run_result made =
+            round == 0 ? suite.made : run(new_system, setup_arguments(p, code, own.home.root(), {}), passwords_s(true));
         ASSERT_EQ(made.code, 0) << s(made.err);
         for (const auto& c : cases) {
             if (c.product != p)
                 continue;
-            const QString statement = QString(c.statement).replace("%C", code).replace("%c", lower);
+            const QString statement = QString(c.statement)
+                                          .replace("%C", code)
+                                          .replace("%c", lower)
+                                          .replace("%n", QString::number(code.size() + 4));
             const run_result r = as_dbo(p, code, c.environment, (statement + ";").toUtf8(), false);
             EXPECT_EQ(r.code == 0, c.refusal == nullptr)
                 << "round " << round << ": " << s(statement) << " " << s(r.err);
@@ -638,12 +710,6 @@ INSTANTIATE_TEST_SUITE_P(servers, set_up_server, testing::Values(kk_test_db::pos
                          });
 
 namespace {
-
-// Runs at the end of its scope, on every road out of it.
-struct at_exit {
-    std::function<void()> run;
-    ~at_exit() { run(); }
-};
 
 // SQL as PostgreSQL's administrator in the database postgres, from standard input.
 void as_postgres(const QString& sql) {
@@ -821,9 +887,11 @@ QString shell_word(QString text) {
 TEST_P(set_up_server, the_guides_job_makes_a_login_that_logs_in) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
-    qunsetenv("ODBCSYSINI");
+    const variable_left_out system_drivers("ODBCSYSINI");
     const bool pg = p == kk_test_db::postgresql;
-    const QString code = pg ? "SHPPK" : "SHPLK";
+    plain_system& suite = systems.of(p);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
     const QString host = kk_test_db::host_s();
     // The guide's names of the system SHP, its passwords and its server, made this test's.
     const auto ours = [&](QString text) {
@@ -867,11 +935,12 @@ TEST_P(set_up_server, the_guides_job_makes_a_login_that_logs_in) {
     QList<bool> by_psql = {false};
     if (pg)
         by_psql << true;
+    // The jobs it loads into the suite's system go again after it.
+    const jobs_of_menu loaded_jobs{p, code, "SHOP"};
     for (const bool psql : by_psql) {
         SCOPED_TRACE(psql ? "granted by psql" : "granted by the job");
         kk_form_home h;
-        const run_result made = run(new_system, setup_arguments(p, code, h.home.root(), {}), passwords_s(true));
-        ASSERT_EQ(made.code, 0) << s(made.err);
+        kk_copy_bin(suite.h, h);
         const run_result dropped = as_admin(p, code, drop);
         ASSERT_EQ(dropped.code, 0) << s(dropped.err);
         QString text = job;

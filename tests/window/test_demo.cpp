@@ -1,5 +1,6 @@
 // The demo of ./run.sh driven offscreen: loaded under a menu code of this test
-// process, started in menu mode on the shared PostgreSQL, worked by real key events.
+// process, once for the cases that share the load, started in menu mode on the shared
+// PostgreSQL, worked by real key events.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -7,12 +8,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
+#include <memory>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -35,67 +38,107 @@ std::string s(const QString& text) { return text.toStdString(); }
 
 const QString demo_dir = QString(KK_FIXTURES_DIR) + "/../../demo";
 
-// Four capital letters from the process id: the menu code, job and table of this
-// process's load.
-QString own_code() {
+// Four capital letters, the first one given and three from the process id: the menu
+// code, job and table of a load of this process.
+QString own_code(QChar first) {
     qint64 n = QCoreApplication::applicationPid();
-    QString code = "Y";
+    QString code = first;
     for (int i = 0; i < 3; ++i, n /= 26)
         code += QChar('A' + static_cast<int>(n % 26));
     return code;
 }
 
-struct demo_home : kk_form_home {
-    demo_home() : code(own_code()), table("K_TST_R_M_ZZZZ." + code + "_ITEM") {}
-    ~demo_home() {
-        window.reset();
-        sql({"DELETE FROM K_TST_R_M_ZZZZ.ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU0='" + code + "'",
-             "DELETE FROM K_TST_R_M_ZZZZ.ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB LIKE '" + code + "%'",
-             "DROP TABLE IF EXISTS " + table});
+// Statements or one query through a connection of the test's own; the rows, each its
+// trimmed values joined by "|".
+QStringList demo_sql(QStringList statements) {
+    QStringList out;
+    const QString name = "demo_other";
+    {
+        QSqlDatabase db = kk_test_db::open(kk_test_db::postgresql, name,
+                                           kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"),
+                                           kk_test_db::password_s("REAL"));
+        QSqlQuery q(db);
+        for (const QString& statement : statements) {
+            if (!q.exec(statement)) {
+                out << "error " + q.lastError().text();
+                continue;
+            }
+            while (q.isSelect() && q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << q.value(i).toString().trimmed();
+                out << values.join("|");
+            }
+        }
+        db.close();
     }
-    // The demo's loader into this home under this process's code; its messages.
-    QString load() {
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
+// A program run to its end with its channels merged: what it said and its status when
+// it failed, else nothing.
+QString failure_of(QProcess& process) {
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start();
+    if (!kk_program_ended_b(&process))
+        return process.program() + " did not end: " + QString::fromUtf8(process.readAll());
+    const QString out = QString::fromUtf8(process.readAll());
+    return process.exitCode() == 0 ? QString() : out + " exit " + QString::number(process.exitCode());
+}
+
+// The demo's loader run into a home of its own under a code of this process, in the
+// demo's language (EN, or JA for the Japanese menu and job); what it said when it
+// failed. Its menu rows, job and table go with the object.
+struct demo_load {
+    demo_load(QChar first, QString language)
+        : code(own_code(first)), table("K_TST_R_M_ZZZZ." + code + "_ITEM"), language(language) {
         QProcess process;
         process.setProgram(demo_dir + "/load.sh");
-        process.setArguments({home.root(), code, language});
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start();
-        if (!kk_program_ended_b(&process))
-            return "load.sh did not end: " + QString::fromUtf8(process.readAll());
-        const QString out = QString::fromUtf8(process.readAll());
-        return process.exitCode() == 0 ? QString() : out + " exit " + QString::number(process.exitCode());
+        process.setArguments({h.home.root(), code, language});
+        failure = failure_of(process);
     }
-    // Statements or one query through a connection of the test's own; the rows, each
-    // its trimmed values joined by "|".
-    QStringList sql(QStringList statements) {
-        QStringList out;
-        const QString name = "demo_other_" + code;
-        {
-            QSqlDatabase db = kk_test_db::open(kk_test_db::postgresql, name,
-                                               kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"),
-                                               kk_test_db::password_s("REAL"));
-            QSqlQuery q(db);
-            for (const QString& statement : statements) {
-                if (!q.exec(statement)) {
-                    out << "error " + q.lastError().text();
-                    continue;
-                }
-                while (q.isSelect() && q.next()) {
-                    QStringList values;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        values << q.value(i).toString().trimmed();
-                    out << values.join("|");
-                }
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return out;
+    ~demo_load() {
+        demo_sql({"DELETE FROM K_TST_R_M_ZZZZ.ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU0='" + code + "'",
+                  "DELETE FROM K_TST_R_M_ZZZZ.ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB LIKE '" + code + "%'",
+                  "DROP TABLE IF EXISTS " + table});
     }
-    // The demo loaded and its menu window waiting for an entry; null (with the reason
-    // in failure) when it does not get there.
+    // The table with the demo's own rows again, whatever a case did to it: the loader's
+    // table script run once more.
+    QString rows_again() const {
+        QProcess process;
+        process.setProgram("psql");
+        process.setArguments({"-X", "-q", "-h", kk_test_db::host_s(), "-U",
+                              kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"), "-d",
+                              "k_" + QString(kk_test_db::system_code).toLower(), "-v", "ON_ERROR_STOP=1", "-v",
+                              "menu=" + code, "-v", "language=" + language, "-v", "table=" + table, "-f",
+                              demo_dir + "/demo_postgresql.sql"});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGPASSWORD", kk_test_db::password_s("REAL"));
+        process.setProcessEnvironment(env);
+        return failure_of(process);
+    }
+    kk_form_home h;
+    const QString code;
+    const QString table;
+    const QString language;
+    QString failure;
+};
+
+// A case's window on a load, in a home of its own that holds the load's bin folder, as
+// a new process would run it; the load's table starts again from the demo's own rows.
+struct demo_home : kk_form_home {
+    explicit demo_home(demo_load& load)
+        : failure(load.failure.isEmpty() ? load.rows_again() : "load: " + load.failure),
+          code(load.code),
+          table(load.table),
+          language(load.language) {
+        kk_copy_bin(load.h, *this);
+    }
+    QStringList sql(QStringList statements) { return demo_sql(statements); }
+    // The demo's menu window waiting for an entry; null (with the reason in failure)
+    // when it does not get there.
     kxmenu_l* start_menu() {
-        failure = load();
         if (!failure.isEmpty())
             return nullptr;
         kxmenu_l* w = open({language, "/", "DEMO.K", code + "0101"});
@@ -123,20 +166,33 @@ struct demo_home : kk_form_home {
         return top();
     }
     QString failure;
-    QString code;
-    QString table;
-    // The demo's language: EN, or JA for the Japanese menu and job.
-    QString language = "EN";
+    const QString code;
+    const QString table;
+    const QString language;
+};
+
+// The cases share one English load, made when the first of them asks for it; the
+// Japanese case loads the Japanese demo under a code of its own.
+class demo : public testing::Test {
+protected:
+    static void TearDownTestSuite() { english.reset(); }
+    static demo_load& english_load() {
+        if (!english)
+            english = std::make_unique<demo_load>('Y', "EN");
+        return *english;
+    }
+    static inline std::unique_ptr<demo_load> english;
 };
 
 }  // namespace
 
-TEST(demo, the_loader_writes_a_settings_file_that_reaches_the_fixture_logins) {
+TEST_F(demo, the_loader_writes_a_settings_file_that_reaches_the_fixture_logins) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    demo_home d;
-    ASSERT_EQ(s(d.load()), "");
+    demo_load& load = english_load();
+    ASSERT_EQ(s(load.failure), "");
+    demo_home d(load);
     kk_test_db::settings_v(d.z);
-    QFile file(d.home.path("K/BINK32/DEMO.K"));
+    QFile file(load.h.home.path("K/BINK32/DEMO.K"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList fields = QString::fromUtf8(file.readAll()).remove('\n').split('\t');
     const QStringList expected = {"EN", kk_test_db::host_s(), "TST", "P15", "TST-SETUP", "", "Demo",
@@ -219,9 +275,9 @@ QStringList cell_mismatches(kxmenu_l* w, const QImage& screen, const std::vector
 
 }  // namespace
 
-TEST(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_records) {
+TEST_F(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_records) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    demo_home d;
+    demo_home d(english_load());
     const QString job = d.code + "010101";
     kxmenu_l* w = d.start_menu();
     ASSERT_TRUE(w) << s(d.failure);
@@ -330,9 +386,9 @@ TEST(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_re
     EXPECT_TRUE(QVector<QString>(form->s_rows_n->v).contains("K900")) << s(d.z->error_text);
 }
 
-TEST(demo, a_code_the_record_list_does_not_know_leaves_it_waiting_at_the_record) {
+TEST_F(demo, a_code_the_record_list_does_not_know_leaves_it_waiting_at_the_record) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    demo_home d;
+    demo_home d(english_load());
     kxmenu_l* w = d.start_menu();
     ASSERT_TRUE(w) << s(d.failure);
     kk_program_l* form = d.start_job();
@@ -353,16 +409,16 @@ TEST(demo, a_code_the_record_list_does_not_know_leaves_it_waiting_at_the_record)
     EXPECT_TRUE(d.wait_at("DATA=ITEM_NAME")) << s(d.waiting());
 }
 
-TEST(demo, escape_ends_the_menu) {
+TEST_F(demo, escape_ends_the_menu) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    demo_home d;
+    demo_home d(english_load());
     kxmenu_l* w = d.start_menu();
     ASSERT_TRUE(w) << s(d.failure);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(d.waiting()) << " " << s(d.z->error_text);
 }
 
-TEST(demo, escape_from_a_change_after_a_scroll_returns_to_the_record_on_the_list) {
+TEST_F(demo, escape_from_a_change_after_a_scroll_returns_to_the_record_on_the_list) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     // The list scrolled by the user, by a key or by the wheel, then a change dropped.
     const struct {
@@ -378,7 +434,7 @@ TEST(demo, escape_from_a_change_after_a_scroll_returns_to_the_record_on_the_list
          }},
     };
     for (const auto& c : cases) {
-        demo_home d;
+        demo_home d(english_load());
         kxmenu_l* w = d.start_menu();
         ASSERT_TRUE(w) << s(d.failure);
         kk_program_l* form = d.start_job();
@@ -403,10 +459,10 @@ TEST(demo, escape_from_a_change_after_a_scroll_returns_to_the_record_on_the_list
     }
 }
 
-TEST(demo, in_japanese_lists_the_items_and_stores_a_name_typed_through_the_input_method) {
+TEST_F(demo, in_japanese_lists_the_items_and_stores_a_name_typed_through_the_input_method) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
-    demo_home d;
-    d.language = "JA";
+    demo_load japanese('X', "JA");
+    demo_home d(japanese);
     kxmenu_l* w = d.start_menu();
     ASSERT_TRUE(w) << s(d.failure);
     EXPECT_TRUE(w->screen_text_s().contains(QString::fromUtf8("品目: 照会/追加/変更/取消"))) << s(w->screen_text_s());

@@ -63,14 +63,28 @@ QString side_s(QString code, QString environment) {
 }
 
 // A text column's values of a side's table, as the server hands them out in hex, so
-// that a backslash or a line end in them comes out as stored.
-QStringList stored_hex(kk_test_db::product p, QString code, QString environment, QString select) {
-    const QString sql = p == kk_test_db::postgresql
-                            ? "SET search_path = " + side_s(code, environment) + "; " + select + ";"
-                            : "USE " + side_s(code, environment) + "; " + select + ";";
+// that a backslash or a line end in them comes out as stored; for several selects, a
+// side each, in one run of the client.
+QList<QStringList> stored_hex_each(kk_test_db::product p, QString code, QList<QPair<QString, QString>> selects) {
+    QString sql;
+    for (const auto& select : selects)
+        sql += (p == kk_test_db::postgresql ? "SET search_path = " : "USE ") + side_s(code, select.first) + "; " +
+               select.second + "; SELECT 'end';\n";
     const run_result r = as_admin(p, code, sql.toUtf8());
     EXPECT_EQ(r.code, 0) << s(r.err);
-    return r.out.trimmed().toLower().split('\n', Qt::SkipEmptyParts);
+    QList<QStringList> each = {{}};
+    for (const QString& line : r.out.trimmed().toLower().split('\n', Qt::SkipEmptyParts)) {
+        if (line == "end")
+            each << QStringList();
+        else
+            each.last() << line;
+    }
+    each.removeLast();
+    return each;
+}
+
+QStringList stored_hex(kk_test_db::product p, QString code, QString environment, QString select) {
+    return stored_hex_each(p, code, {{environment, select}}).value(0);
 }
 
 QString hex_select(kk_test_db::product p, QString column, QString table, QString where) {
@@ -89,8 +103,6 @@ void write_file(QString path, QByteArray content) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << s(path);
     f.write(content);
 }
-
-class set_up_script_server : public testing::TestWithParam<kk_test_db::product> {};
 
 // A name in a jobs folder that is no regular file, or one with the text given.
 enum class entry_kind { text, pipe, link_to_nothing, folder };
@@ -128,6 +140,34 @@ QByteArray line_of(int characters) {
         line += pieces[i % 3];
     return line.toUtf8();
 }
+
+// The system that the suite's cases share on a product, in a home of its own: set up
+// once with the jobs that refused loads must leave as they were (SETB, SETC).
+struct script_system {
+    explicit script_system(kk_test_db::product p) : code(process_code(p == kk_test_db::postgresql ? "SSP" : "SSL")) {
+        const QString jobs = h.home.path("jobs");
+        QDir().mkpath(jobs);
+        write_file(jobs + "/SETB010101.TXT", "PROGRAM=OUTPUT\n");
+        write_file(jobs + "/SETC010101.TXT", "PROGRAM=OUTPUT\nEXIT{0}\n");
+        made = run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs", jobs}), passwords_s(true));
+    }
+    const QString code;
+    kk_form_home h;
+    run_result made;
+};
+
+class set_up_script_server : public testing::TestWithParam<kk_test_db::product> {
+protected:
+    static void TearDownTestSuite() { systems.release(); }
+    // The suite's system on the case's product, and a home of the case's own that holds
+    // its bin folder.
+    script_system& shared(kk_form_home& own) {
+        script_system& made = systems.of(GetParam());
+        kk_copy_bin(made.h, own);
+        return made;
+    }
+    static inline shared_systems<script_system> systems;
+};
 
 }  // namespace
 
@@ -326,11 +366,12 @@ TEST(set_up_script, the_job_rows_are_what_the_table_takes_and_the_compiler_start
 TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
-    const QString code = p == kk_test_db::postgresql ? "SETPF" : "SETLF";
-    kk_test_home home;
+    kk_form_home own;
+    const script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    kk_test_home& home = own.home;
     const QString settings = home.path("K/BINK32/" + code + ".K");
-    const run_result made = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
-    ASSERT_EQ(made.code, 0) << s(made.err);
     const QByteArray before = read_all(settings);
     const struct {
         const char* name;
@@ -364,10 +405,12 @@ TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file)
 TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_owner) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
-    const QString code = p == kk_test_db::postgresql ? "SETPS" : "SETLS";
-    kk_test_home home;
+    kk_form_home own;
+    const script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    kk_test_home& home = own.home;
     const QString settings = home.path("K/BINK32/" + code + ".K");
-    ASSERT_EQ(run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true)).code, 0);
     const QByteArray written = read_all(settings);
     ASSERT_TRUE(
         QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -402,9 +445,24 @@ TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
     const bool pg = p == kk_test_db::postgresql;
-    const QString code = pg ? "SETPQ" : "SETLQ";
-    kk_test_home home;
-    ASSERT_EQ(run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true)).code, 0);
+    kk_form_home own;
+    const script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    kk_test_home& home = own.home;
+    const jobs_of_menu loaded_jobs{p, code, "SETQ"};
+    // The shared system's logins read literals as the server's default again after the
+    // case.
+    const at_exit quoting_back{[&] {
+        for (const char* e : {"r", "t"}) {
+            if (!pg)
+                break;
+            const run_result r = as_admin(
+                p, code,
+                ("ALTER ROLE k_" + code.toLower() + "_" + e + "_d_zzzz RESET standard_conforming_strings;").toUtf8());
+            EXPECT_EQ(r.code, 0) << s(r.err);
+        }
+    }};
     if (pg) {
         for (const char* e : {"r", "t"}) {
             const run_result r = as_admin(p, code,
@@ -459,18 +517,30 @@ TEST_P(set_up_script_server, a_load_that_fails_in_test_says_real_is_loaded) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
     const bool pg = p == kk_test_db::postgresql;
-    const QString code = pg ? "SETPH" : "SETLH";
-    kk_test_home home;
-    ASSERT_EQ(run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true)).code, 0);
+    kk_form_home own;
+    const script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    kk_test_home& home = own.home;
+    const jobs_of_menu loaded_jobs{p, code, "SETH"};
     const QString test_side = side_s(code, "TEST");
     const QString table = pg ? test_side + ".zzzzzz_k_program_table" : test_side + ".ZZZZZZ_K_PROGRAM_TABLE";
     const QString aside = pg ? "kk_aside" : test_side + ".KK_ASIDE";
+    const QString back = pg ? "ALTER TABLE " + test_side + ".kk_aside RENAME TO zzzzzz_k_program_table;"
+                            : "RENAME TABLE " + aside + " TO " + table + ";";
     ASSERT_EQ(
         as_admin(
             p, code,
             ((pg ? "ALTER TABLE " + table + " RENAME TO " : "RENAME TABLE " + table + " TO ") + aside + ";").toUtf8())
             .code,
         0);
+    // The shared system gets its table back on every road out.
+    bool put_back = false;
+    const at_exit table_back{[&] {
+        if (!put_back) {
+            EXPECT_EQ(as_admin(p, code, back.toUtf8()).code, 0);
+        }
+    }};
     QDir().mkpath(home.path("jobs"));
     write_file(home.path("jobs/SETH010101.TXT"), "PROGRAM=OUTPUT\n");
     const run_result half =
@@ -480,8 +550,7 @@ TEST_P(set_up_script_server, a_load_that_fails_in_test_says_real_is_loaded) {
     EXPECT_TRUE(half.last_error_line().startsWith("new-system.sh: ")) << s(half.err);
     EXPECT_TRUE(half.last_error_line().contains("REAL is loaded, TEST is not: run again (with --jobs-only)"))
         << s(half.err);
-    const QString back = pg ? "ALTER TABLE " + test_side + ".kk_aside RENAME TO zzzzzz_k_program_table;"
-                            : "RENAME TABLE " + aside + " TO " + table + ";";
+    put_back = true;
     EXPECT_EQ(as_admin(p, code, back.toUtf8()).code, 0);
     const run_result again =
         run(new_system, setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
@@ -496,22 +565,27 @@ TEST_P(set_up_script_server, a_password_with_a_blank_at_either_end_is_refused_on
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
     const bool pg = p == kk_test_db::postgresql;
-    const QString code = pg ? "SETPB" : "SETLB";
-    kk_test_home home;
+    // PostgreSQL's logins take such passwords, which would change those of the suite's
+    // system: there the case sets up a system of its own.
+    kk_form_home own;
+    const script_system* suite = pg ? nullptr : &shared(own);
+    const QString code = pg ? "SETPB" : suite->code;
+    kk_test_home& home = own.home;
     const QString settings = home.path("K/BINK32/" + code + ".K");
     QDir().mkpath(home.path("jobs"));
     write_file(home.path("jobs/SETB010101.TXT"), "PROGRAM=OUTPUT\n");
     const QStringList jobs = {"--jobs", home.path("jobs")};
-    const run_result made = run(new_system, setup_arguments(p, code, home.root(), jobs), passwords_s(true));
+    const run_result made =
+        pg ? run(new_system, setup_arguments(p, code, home.root(), jobs), passwords_s(true)) : suite->made;
     ASSERT_EQ(made.code, 0) << s(made.err);
     // A changed job, which a refused run leaves unloaded.
     write_file(home.path("jobs/SETB010101.TXT"), "PROGRAM=INPUT\n");
     const QString job_select = hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE", "SYSTEM_JOB = 'SETB010101'");
     const std::string job_before = s(stored_hex(p, code, "REAL", job_select).join(' '));
     const std::string settings_before = read_all(settings).toStdString();
-    const QByteArray logins =
-        "SELECT User, Host, authentication_string FROM mysql.user WHERE User LIKE 'K\\_SETLB\\_%'"
-        " ORDER BY User, Host;";
+    const QByteArray logins = ("SELECT User, Host, authentication_string FROM mysql.user WHERE User LIKE 'K\\_" + code +
+                               "\\_%' ORDER BY User, Host;")
+                                  .toUtf8();
     const QString logins_before = pg ? QString() : as_admin(p, code, logins).out;
 
     const struct {
@@ -569,17 +643,17 @@ TEST_P(set_up_script_server, a_password_with_a_blank_at_either_end_is_refused_on
 TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_the_job_kept) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
-    const QString code = p == kk_test_db::postgresql ? "SETPC" : "SETLC";
-    kk_test_home home;
+    kk_form_home own;
+    const script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    kk_test_home& home = own.home;
     const QString settings = home.path("K/BINK32/" + code + ".K");
     const QString job = home.path("jobs/SETC010101.TXT");
     QDir().mkpath(home.path("jobs"));
-    write_file(job, "PROGRAM=OUTPUT\nEXIT{0}\n");
-    const run_result made =
-        run(new_system, setup_arguments(p, code, home.root(), {"--jobs", home.path("jobs")}), passwords_s(true));
-    ASSERT_EQ(made.code, 0) << s(made.err);
     const QString select =
         hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE", "SYSTEM_JOB = 'SETC010101'") + " ORDER BY SYSTEM_SEQ";
+    const QString menu_select = hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETC'");
     const QStringList kept = stored_hex(p, code, "REAL", select);
     ASSERT_EQ(kept.size(), 2);
     const std::string settings_before = read_all(settings).toStdString();
@@ -622,12 +696,12 @@ TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_th
             EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: " + job + c.message))
                 << where << ": " << s(r.err);
             EXPECT_EQ(s(r.out), "") << where;
-            for (const char* side : {"REAL", "TEST"}) {
-                EXPECT_EQ(s(stored_hex(p, code, side, select).join(' ')), s(kept.join(' '))) << where << " " << side;
-                EXPECT_TRUE(stored_hex(p, code, side,
-                                       hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETC'"))
-                                .isEmpty())
-                    << where << " " << side;
+            const QList<QStringList> stored = stored_hex_each(
+                p, code, {{"REAL", select}, {"REAL", menu_select}, {"TEST", select}, {"TEST", menu_select}});
+            for (int i = 0; i < 2; ++i) {
+                const char* side = i == 0 ? "REAL" : "TEST";
+                EXPECT_EQ(s(stored.value(2 * i).join(' ')), s(kept.join(' '))) << where << " " << side;
+                EXPECT_TRUE(stored.value(2 * i + 1).isEmpty()) << where << " " << side;
             }
             EXPECT_EQ(read_all(settings).toStdString(), settings_before) << where;
         }
@@ -643,7 +717,6 @@ TEST_P(set_up_script_server, a_job_file_with_byte_order_marks_goes_in_as_checked
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
     const bool pg = p == kk_test_db::postgresql;
-    const QString code = pg ? "SETPM" : "SETLM";
     const QByteArray mark = "\xef\xbb\xbf";
     const QByteArray body = "DATA=CODE{5}\r\nFORM=CODE @@@@@\n";
     const QList<QByteArray> plain = {"10|PROGRAM=OUTPUT", "20|DATA=CODE{5}", "30|FORM=CODE @@@@@"};
@@ -667,6 +740,10 @@ TEST_P(set_up_script_server, a_job_file_with_byte_order_marks_goes_in_as_checked
          {"10|PROGRAM=OUTPUT", "20|  * a comment with a " + mark + " in it", "30|DATA=CODE{5}", "40|FORM=CODE @@@@@"}},
     };
     kk_form_home h;
+    const script_system& suite = shared(h);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    const jobs_of_menu loaded_jobs{p, code, "SETM"};
     QDir().mkpath(h.home.path("jobs"));
     QByteArray menu_rows;
     QStringList jobs;
@@ -677,7 +754,8 @@ TEST_P(set_up_script_server, a_job_file_with_byte_order_marks_goes_in_as_checked
     }
     write_file(h.home.path("jobs/MENU_ROWS.TXT"), menu_rows);
     const run_result loaded =
-        run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs", h.home.path("jobs")}), passwords_s(true));
+        run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", h.home.path("jobs")}),
+            passwords_s(false, {"REAL", "TEST"}));
     ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
     for (int i = 0; i < jobs.size(); ++i) {
         const auto& c = cases[i];
