@@ -346,8 +346,8 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
     QString expected_failure;
     bool failure_expected = false;
     bool dbo = e.text.contains(dbo_prefix);
-    // DBO_ in the given statements alone prepares the example, which itself runs as the
-    // job of no person logged in.
+    // DBO_ in the given statements or the outcome's alone prepares or reads back what the
+    // example did, which itself runs as the job of no person logged in.
     bool given_dbo = false;
     for (const outcome_step& s : steps) {
         if (s.kind == outcome_step::not_run) {
@@ -362,8 +362,8 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
             failure_expected = true;
             expected_failure = s.text;
         }
-        dbo = dbo || (s.kind == outcome_step::statements && s.text.contains(dbo_prefix));
-        given_dbo = given_dbo || (s.kind == outcome_step::given && s.text.contains(dbo_prefix));
+        given_dbo = given_dbo ||
+                    ((s.kind == outcome_step::statements || s.kind == outcome_step::given) && s.text.contains(dbo_prefix));
     }
     const QStringList program = e.kind == program_kind ? with_lines(e.text.split(QChar('\n')), declarations)
                                                        : with_lines(fixture_declarations(fixture), declarations);
