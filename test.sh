@@ -106,7 +106,9 @@ t_servers=$SECONDS
 # interrupt reaches this script's trap at once, which ends CTest before the servers.
 status=0
 stopped_by=
-ctest --test-dir "$build" -j"$(nproc)" --output-on-failure "$@" {lock_fd}>&- &
+# One test more than the processors: many tests spend much of their time waiting on a
+# server, a peer's pause or a window's timer.
+ctest --test-dir "$build" -j"$(($(nproc) + 1))" --output-on-failure "$@" {lock_fd}>&- &
 ctest_pid=$!
 trap 'stopped_by=130; kill -TERM "$ctest_pid" 2>/dev/null' INT
 trap 'stopped_by=143; kill -TERM "$ctest_pid" 2>/dev/null' TERM

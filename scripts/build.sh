@@ -3,13 +3,15 @@
 # (build/, build-sanitize/ with KK_SANITIZE=ON, or $KK_BUILD_DIR): every target, or only
 # the targets named (scripts/build.sh programs builds kxmenu, kxroot and kxpassword).
 # CMAKE_BUILD_PARALLEL_LEVEL sets the number of compiler jobs (default: one per
-# processor). Two builds of one folder at the
+# processor and one more). Two builds of one folder at the
 # same time would spoil each other: the second waits for the first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(scripts/build-dir.sh)
 sanitize=$(scripts/build-dir.sh --sanitize)
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# One job more than the processors: the steps that run alone (a target's precompiled
+# header, a link, the listing of a program's cases) would otherwise leave one idle.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(($(nproc) + 1))}
 [[ $jobs =~ ^[1-9][0-9]*$ ]] || {
   echo "build.sh: CMAKE_BUILD_PARALLEL_LEVEL is a number of jobs, not '$jobs'" >&2
   exit 1

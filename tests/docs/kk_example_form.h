@@ -124,10 +124,12 @@ struct kk_example_form {
         }
         return not_waiting_s();
     }
-    // The field the form waits at, waited for up to the bound: empty when it is there.
+    // The field the form waits at for input, waited for up to the bound: empty when it is
+    // there.
     QString not_at_s(const QString& name) {
-        kk_wait_for([&] { return at_s() == name && window->z_mt_n->sw_keyboard == 1 && !window->busy_b(); });
-        return at_s() == name ? QString() : "waits at " + at_s() + ", not " + name;
+        if (kk_wait_for([&] { return at_s() == name && window->z_mt_n->sw_keyboard == 1 && !window->busy_b(); }))
+            return QString();
+        return at_s() == name ? "stands at " + name + " without waiting for input" : "waits at " + at_s() + ", not " + name;
     }
     QString at_s() {
         if (window->closed_b() || !window->z_mt_n->program_list_n ||

@@ -50,6 +50,17 @@ struct ddl_window : kk_section_window {
         QSqlDatabase::removeDatabase(name);
         return done ? 0 : 5;
     }
+    // Makes the login with REAL's stored password, as the program's own login does: on
+    // PostgreSQL with the right to connect, on MariaDB at both hosts.
+    void add_login(QString login) {
+        if (postgresql()) {
+            ASSERT_EQ(run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{LOGIN}"), 0) << z->error_text.toStdString();
+            ASSERT_EQ(sql("GRANT CONNECT ON DATABASE k_tst TO " + login, "LOGIN"), 0) << z->error_text.toStdString();
+        } else {
+            for (const QString& host : {QString("%"), z->server_name})
+                ASSERT_EQ(run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{" + host + "}"), 0) << z->error_text.toStdString();
+        }
+    }
     void drop_login(QString login) {
         if (postgresql()) {
             if (rows("SELECT COUNT(*) FROM pg_roles WHERE rolname='" + login.toLower() + "'", "LOGIN") != "0") {
@@ -316,15 +327,8 @@ TEST_P(sectab_server, logins_made_by_the_statement_log_in_and_see_what_is_grante
     at_end drop{clean};
 
     // The password is the stored one of REAL; operand 3 is the product's extra text.
-    for (const QString& login : logins) {
-        if (w.postgresql()) {
-            ASSERT_EQ(w.run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{LOGIN}"), 0) << s(w.z->error_text);
-            ASSERT_EQ(w.sql("GRANT CONNECT ON DATABASE k_tst TO " + login, "LOGIN"), 0) << s(w.z->error_text);
-        } else {
-            for (const QString& host : {QString("%"), w.z->server_name})
-                ASSERT_EQ(w.run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{" + host + "}"), 0) << s(w.z->error_text);
-        }
-    }
+    for (const QString& login : logins)
+        ASSERT_NO_FATAL_FAILURE(w.add_login(login));
     ASSERT_EQ(w.as_login(out, "SELECT 1"), 0) << "logs in with the stored password";
 
     ASSERT_EQ(w.run("DBO_CREATE_TABLE2{" + table + "}{CODE,C,4}{}"), 0) << s(w.z->error_text);
@@ -376,15 +380,8 @@ TEST_P(sectab_server, grant_in_each_mode_gives_the_rights_of_its_mode) {
         ASSERT_EQ(w.sql("GRANT ALL PRIVILEGES ON " + schema + ".* TO " + dbo_hosts + " WITH GRANT OPTION", "LOGIN"), 0)
             << s(w.z->error_text);
     }
-    for (const QString& login : logins) {
-        if (w.postgresql()) {
-            ASSERT_EQ(w.run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{LOGIN}"), 0) << s(w.z->error_text);
-            ASSERT_EQ(w.sql("GRANT CONNECT ON DATABASE k_tst TO " + login, "LOGIN"), 0) << s(w.z->error_text);
-        } else {
-            for (const QString& host : {QString("%"), w.z->server_name})
-                ASSERT_EQ(w.run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{" + host + "}"), 0) << s(w.z->error_text);
-        }
-    }
+    for (const QString& login : logins)
+        ASSERT_NO_FATAL_FAILURE(w.add_login(login));
     const QString table = w.prefix(permission) + "S62G_GRANT_TABLE";
     ASSERT_EQ(w.run("DBO_CREATE_TABLE2{" + table + "}{CODE,C,4}{}"), 0) << s(w.z->error_text);
     ASSERT_EQ(w.sql("INSERT INTO " + table + " (CODE) VALUES ('A')"), 0) << s(w.z->error_text);

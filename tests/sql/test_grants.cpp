@@ -119,33 +119,27 @@ TEST(grants_text, mariadb_grants_to_public_through_the_system_s_logins_at_both_h
                                   "K_TST_R_O_ZZZZ@'SERVER'")
             << c.object;
     }
-    // A system without logins of its own has no one to grant to.
-    {
+    // A system without logins of its own has no one to grant to; a lookup that fails is a
+    // failed grant: nothing is granted, the failure is kept.
+    const struct {
+        kk_recording_driver::answer lookup;
+        int position;
+        const char* code;
+    } lookups[] = {{kk_recording_driver::rows({"user"}, {}), 0, ""},
+                   {kk_recording_driver::refusal("1142", "SELECT command denied"), 5, "L1142"}};
+    for (const auto& l : lookups) {
+        SCOPED_TRACE(l.code);
         kk_record_window w('L');
         w.sql->define_table_b("k_tst_r_m_zzzz.ZZZZ_X_TABLE", "DBO");
         w.sql->grant_verb_s = "GRANT";
         w.sql->grant_rights_s = "SELECT";
         w.sql->grant_users_s = "PUBLIC";
         w.sql->object_kind_s = "TABLE";
-        w.driver.exec_answers = {kk_recording_driver::rows({"user"}, {})};
+        w.driver.exec_answers = {l.lookup};
         kk_zz_l holder;
         w.sql->grant_sql_v(&holder, "k_tst_r_m_zzzz.ZZZZ_X_TABLE", "DBO");
-        EXPECT_EQ(holder.position_i, 0);
-        EXPECT_EQ(w.sent().size(), 1) << w.sent_s();
-    }
-    // A lookup that fails is a failed grant: nothing is granted, the failure is kept.
-    {
-        kk_record_window w('L');
-        w.sql->define_table_b("k_tst_r_m_zzzz.ZZZZ_X_TABLE", "DBO");
-        w.sql->grant_verb_s = "GRANT";
-        w.sql->grant_rights_s = "SELECT";
-        w.sql->grant_users_s = "PUBLIC";
-        w.sql->object_kind_s = "TABLE";
-        w.driver.exec_answers = {kk_recording_driver::refusal("1142", "SELECT command denied")};
-        kk_zz_l holder;
-        w.sql->grant_sql_v(&holder, "k_tst_r_m_zzzz.ZZZZ_X_TABLE", "DBO");
-        EXPECT_EQ(holder.position_i, 5);
-        EXPECT_EQ(kk_s(w.sql->grant_error_code_s), "L1142");
+        EXPECT_EQ(holder.position_i, l.position);
+        EXPECT_EQ(kk_s(w.sql->grant_error_code_s), l.code);
         EXPECT_EQ(w.sent().size(), 1) << w.sent_s();
     }
     // Revoking from PUBLIC names it with its host, and no lookup is made.

@@ -24,8 +24,10 @@ namespace kk_set_up {
 inline QList<QStringList> guide_blocks(QString heading) {
     QFile file(QString(KK_FIXTURES_DIR) + "/../../docs/authoring.md");
     QList<QStringList> blocks;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no guide at " << file.fileName().toStdString();
         return blocks;
+    }
     bool inside = false;
     bool open = false;
     for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
@@ -128,6 +130,20 @@ struct system {
     QString code;
     kk_form_home home;
     run_result made;
+};
+
+// A typed suite's system of one product, made once by the suite's SetUpTestSuite and
+// released after its last case; each case first checks that it was made.
+template <class T, class Suite>
+class system_suite : public testing::Test {
+protected:
+    static void TearDownTestSuite() { made.reset(); }
+    void SetUp() override {
+        KK_REQUIRE_TEST_DB(T::value);
+        ASSERT_TRUE(made);
+        ASSERT_EQ(made->made.code, 0) << made->made.out.toStdString() << made->made.err.toStdString();
+    }
+    static inline std::unique_ptr<system> made;
 };
 
 }  // namespace kk_set_up

@@ -23,6 +23,7 @@
 #include "kk_password_l.h"
 #include "kk_sql_l.h"
 #include "kk_set_up_command.h"
+#include "kk_set_up_system.h"
 #include "kk_test_db.h"
 #include "kk_z_mt_l.h"
 
@@ -167,8 +168,6 @@ QString example_copy(const kk_test_home& home, QString name, QList<QPair<QString
     }
     return folder;
 }
-
-std::string product_name(kk_test_db::product p) { return p == kk_test_db::postgresql ? "postgresql" : "mariadb"; }
 
 }  // namespace
 
@@ -848,38 +847,6 @@ TEST_P(set_up_server, the_set_up_command_sends_the_server_no_clear_password) {
         EXPECT_EQ(r.code == 0, l.logs_in) << l.password << " " << s(r.err);
     }
 }
-
-namespace {
-
-// The indented blocks of a section of the guide, each as its lines, in the guide's order.
-QList<QStringList> guide_blocks(QString heading) {
-    QFile file(root_dir + "/docs/authoring.md");
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << s(file.fileName());
-    QList<QStringList> blocks;
-    bool inside = false;
-    bool open = false;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
-        if (line.startsWith('#')) {
-            inside = line == heading;
-            open = false;
-        } else if (inside && line.startsWith("    ")) {
-            if (!open)
-                blocks << QStringList();
-            blocks.last() << line.mid(4);
-            open = true;
-        } else {
-            open = false;
-        }
-    }
-    return blocks;
-}
-
-// A text as one word of the shell, in single quotes.
-QString shell_word(QString text) {
-    return "'" + text.replace("'", "'\\''") + "'";
-}
-
-}  // namespace
 
 // The guide's job that makes the OUT login of a permission, loaded and run as the guide
 // says, leaves a login that logs in with REAL's password. On PostgreSQL the same job

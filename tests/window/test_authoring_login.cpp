@@ -53,8 +53,9 @@ struct guide_section {
 
 // One set-up per product: the guide's command with the guide's person, job and row.
 template <class T>
-class authoring_login : public testing::Test {
+class authoring_login : public kk_set_up::system_suite<T, authoring_login<T>> {
 protected:
+    using kk_set_up::system_suite<T, authoring_login<T>>::made;
     static void SetUpTestSuite() {
         if (!kk_test_db::unavailable_s(T::value).isEmpty())
             return;
@@ -75,17 +76,7 @@ protected:
         const QString password = guide.line("printf").section("PERSON=", 1).section(' ', 0, 0);
         made->set_up({"--person", guide.after("--person"), "--jobs", folder}, ("PERSON=" + password + "\n").toUtf8());
     }
-    static void TearDownTestSuite() { made.reset(); }
-    void SetUp() override {
-        KK_REQUIRE_TEST_DB(T::value);
-        ASSERT_TRUE(made);
-        ASSERT_EQ(made->made.code, 0) << s(made->made.out) << s(made->made.err);
-    }
-    static std::unique_ptr<kk_set_up::system> made;
 };
-
-template <class T>
-std::unique_ptr<kk_set_up::system> authoring_login<T>::made;
 
 TYPED_TEST_SUITE(authoring_login, kk_set_up::products, kk_set_up::product_names);
 

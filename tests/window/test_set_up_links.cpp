@@ -17,25 +17,16 @@ using kk_set_up::run_result;
 
 // One set-up per product, shared by the suite's tests.
 template <class T>
-class set_up_links : public testing::Test {
+class set_up_links : public kk_set_up::system_suite<T, set_up_links<T>> {
 protected:
+    using kk_set_up::system_suite<T, set_up_links<T>>::made;
     static void SetUpTestSuite() {
         if (!kk_test_db::unavailable_s(T::value).isEmpty())
             return;
         made.reset(new kk_set_up::system(T::value, T::value == kk_test_db::postgresql ? "LNKP" : "LNKM"));
         made->set_up();
     }
-    static void TearDownTestSuite() { made.reset(); }
-    void SetUp() override {
-        KK_REQUIRE_TEST_DB(T::value);
-        ASSERT_TRUE(made);
-        ASSERT_EQ(made->made.code, 0) << s(made->made.out) << s(made->made.err);
-    }
-    static std::unique_ptr<kk_set_up::system> made;
 };
-
-template <class T>
-std::unique_ptr<kk_set_up::system> set_up_links<T>::made;
 
 TYPED_TEST_SUITE(set_up_links, kk_set_up::products, kk_set_up::product_names);
 
