@@ -24,6 +24,18 @@ if ! flock -n "$build_lock"; then
   echo "build.sh: waiting for another build in $build to end" >&2
   flock "$build_lock"
 fi
+# The sanitizer build is made with clang, which builds the instrumented code in under
+# half the time GCC takes; the plain build keeps GCC. A folder configured with another
+# compiler is configured anew.
+compiler=()
+if [ "$sanitize" = ON ] && wanted=$(command -v clang++); then
+  compiler=(-DCMAKE_CXX_COMPILER="$wanted")
+  configured=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+  if [ -n "$configured" ] && [ "$(readlink -f "$configured")" != "$(readlink -f "$wanted")" ]; then
+    echo "build.sh: $build was configured with $configured: configuring it anew with $wanted" >&2
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+  fi
+fi
 cached=$(sed -n 's/^KK_SANITIZE:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
 # A changed CMakeLists.txt is read again first, so that a target it has just added can
 # be named.
@@ -32,7 +44,7 @@ changed=$(find . -path ./build -prune -o -path "./build-*" -prune -o -name CMake
   2>/dev/null | head -n1 || true)
 if [ ! -f "$build/CMakeCache.txt" ] || [ "$cached" != "$sanitize" ] || [ ! -f "$stamp" ] || [ -n "$changed" ]; then
   echo "build.sh: configuring $build (KK_SANITIZE=$sanitize)" >&2
-  cmake -S . -B "$build" -DKK_SANITIZE="$sanitize" >/dev/null
+  cmake -S . -B "$build" -DKK_SANITIZE="$sanitize" "${compiler[@]}" >/dev/null
 fi
 echo "build.sh: building ${*:-every target} in $build with $jobs jobs" >&2
 # The compiler's progress stays: a line per file with the share done. Only make's own

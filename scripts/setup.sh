@@ -3,7 +3,7 @@
 # registers the MariaDB ODBC driver under the name the runtime asks for.
 set -euo pipefail
 packages=(
-  cmake g++ make libgtest-dev libbenchmark-dev
+  cmake g++ clang make libgtest-dev libbenchmark-dev
   qtbase5-dev libqt5serialport5-dev libqt5sql5-psql libqt5sql5-odbc fonts-ipafont-gothic
   postgresql mariadb-server odbc-mariadb socat openssl xvfb xauth
   libpq-dev firebird3.0-server-core firebird3.0-utils libqt5sql5-ibase

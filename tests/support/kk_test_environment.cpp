@@ -44,7 +44,7 @@ test_environment environment;
 
 void kk_test_environment_end() { environment.end(); }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KK_ADDRESS_SANITIZER)
 extern "C" const char* __lsan_default_options() { return "suppressions=" KK_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 #endif

@@ -1,7 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "kk_test_environment.h"
+#if defined(KK_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     // Headless unless told otherwise: test discovery runs at build time without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KK_ADDRESS_SANITIZER)
     // Qt's offscreen platform never frees the screen and cursor it makes while the
     // application starts (no code of the project runs there). Left to the leak check,
     // every process would end by symbolizing their stacks to match them against the
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     __lsan_disable();
 #endif
     QApplication app(argc, argv);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KK_ADDRESS_SANITIZER)
     __lsan_enable();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
