@@ -54,9 +54,11 @@ endwhile()
 
 set(script "")
 function(add_entry name filter suite)
-  # An entry whose cases all skipped passed none: CTest counts it as skipped, as gtest
-  # does. One that passed some and skipped others passed.
-  set(properties SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests\\." ${PROPERTIES})
+  # The entry's status is the program's exit code alone. CTest's skip pattern would win
+  # over a failure (an entry whose cases all failed, or that a leak report ends after
+  # its summary, would count as skipped), so an entry whose cases all skipped passes,
+  # and its output says which skipped.
+  set(properties ${PROPERTIES})
   # The bare name, with no folder of the parameterised suite before it ("servers/x": "x").
   string(REGEX REPLACE "^.*/" "" bare "${suite}")
   if(suite IN_LIST lock_suites)

@@ -117,8 +117,9 @@ struct system {
                         login, "-d", "k_" + code.toLower()},
                        sql, {{"PGPASSWORD", password_s(environment)}, {"PGOPTIONS", options}});
         }
+        // Raw: the batch form would write a backslash of a value as two.
         QStringList arguments = {
-            "--no-defaults", "--protocol=TCP", "-N", "-B", "-h", kk_test_db::host_s(), "-u", login};
+            "--no-defaults", "--protocol=TCP", "-N", "-B", "-r", "-h", kk_test_db::host_s(), "-u", login};
         if (side_default)
             arguments << side_s(environment);
         return run("mariadb", arguments, sql, {{"MYSQL_PWD", password_s(environment)}});

@@ -118,7 +118,11 @@ TYPED_TEST(authoring_login, the_first_person_logs_in_and_the_job_makes_its_table
     w->activateWindow();
     ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; })) << s(sys.home.abort_lines().join("\n"));
     ASSERT_EQ(s(sys.home.waiting()), "PASSWORD=SYSTEM_PERSON");
+    // Typed once the form takes keys again: a key that comes while it is at work is not
+    // the form's.
     const auto enter = [&](QString text) {
+        EXPECT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); }))
+            << s(sys.home.waiting());
         QTest::keyClicks(w, text);
         QTest::keyClick(w, Qt::Key_Return);
     };
@@ -147,8 +151,9 @@ TYPED_TEST(authoring_login, the_first_person_logs_in_and_the_job_makes_its_table
 
     // The guide's keys: the person, Enter, the password in the case the guide writes it,
     // Enter.
-    for (const QString& k : keys)
-        enter(k.chopped(QString(" Enter").size()));
+    enter(keys.at(0).chopped(QString(" Enter").size()));
+    ASSERT_TRUE(sys.home.wait_at("PASSWORD=SYSTEM_PASSWORD")) << s(sys.home.waiting());
+    enter(keys.at(1).chopped(QString(" Enter").size()));
     ASSERT_TRUE(sys.home.wait_at("DATA=STOCK_STATE"))
         << s(sys.home.waiting()) << " " << s(sys.home.z->error_text) << s(sys.home.abort_lines().join("\n"));
     EXPECT_EQ(s(sys.home.top()->get_data_s("STOCK_STATE")), "made") << s(sys.home.z->error_text);
