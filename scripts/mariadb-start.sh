@@ -73,7 +73,9 @@ failed() {
 
 # The installation makes root (and, for an ordinary user, that user) an all-privilege
 # account that logs in over the socket by operating-system identity, with no password.
-mariadb-install-db --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
+# Its temporary files go into the server's own folder, as the server's do: a TMPDIR of
+# the caller's may be one the server's account cannot write.
+mariadb-install-db --no-defaults "${user_opt[@]}" --datadir="$dir/data" --tmpdir="$dir/tmp" \
   --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1 ||
   failed "mariadb-install-db failed"
 
