@@ -186,16 +186,51 @@ else
 fi
 [ -x "$kxpassword" ] || die "no password program $kxpassword: build it with scripts/build.sh kxpassword"
 
+# Debian's psql is a script that chooses, on every run, the newest installed client for
+# a server elsewhere; starting it takes longer than most of the statements here, so
+# that client itself is run.
+psql=psql
+wrapper=/usr/share/postgresql-common/pg_wrapper
+if [ "$kind" = P ] && [ "$(readlink -f "$(command -v psql)" 2>/dev/null)" = "$wrapper" ]; then
+  newest=$(printf '%s\n' /usr/lib/postgresql/*/bin/psql | sort -V | tail -n 1)
+  [ ! -x "$newest" ] || psql=$newest
+fi
+
 lower=${code,,}
 envs=(REAL TEST LINK)
 classes=(D I O)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kk-new-system.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# Runs the function for each environment named side by side, its output in
+# $work/NAME_ENVIRONMENT, and waits for all; what they wrote to standard error comes
+# out as if they had run one after the other up to the first that failed, whose
+# environment is then in $failed.
+side_by_side() {  # name, function, environments
+  local name=$1 run=$2 env
+  shift 2
+  local -A running=()
+  for env in "$@"; do
+    ("$run" "$env" >"$work/${name}_$env") 2>"$work/${name}_errors_$env" &
+    running[$env]=$!
+  done
+  failed=
+  for env in "$@"; do
+    wait "${running[$env]}" || failed=${failed:-$env}
+  done
+  for env in "$@"; do
+    cat "$work/${name}_errors_$env" >&2
+    [ "$env" != "$failed" ] || break
+  done
+}
+
 # SQL literals double the quote. Every batch first makes backslashes plain characters
 # (PostgreSQL's standard_conforming_strings, MariaDB's NO_BACKSLASH_ESCAPES), so that a
 # text is stored as typed whatever mode the server was started in.
 sql_text() { local v=${1//\'/\'\'}; printf "'%s'" "$v"; }
+# The same into the variable named first, without a subshell: the loads below quote
+# every field of every row.
+literal_v() { local v=${2//\'/\'\'}; printf -v "$1" "'%s'" "$v"; }
 pg_text() { sql_text "$1"; }
 my_text() { sql_text "$1"; }
 pg_plain="SET standard_conforming_strings = on;"
@@ -220,7 +255,7 @@ longest=$(sed -n 's/^ *SYSTEM_PROGRAM VARCHAR(\([0-9]*\)).*/\1/p' "$tables_sql")
 [[ $longest =~ ^[0-9]+$ ]] || die "$tables_sql names no length of the program table's SYSTEM_PROGRAM column"
 if [ -n "$jobs" ]; then
   for f in "$jobs"/*; do
-    file=$(basename "$f")
+    file=${f##*/}
     [[ ${file^^} == *.TXT ]] || continue
     # Every .TXT name is read: one that is no regular file would be skipped without a
     # word, and a pipe would keep the reading waiting for ever.
@@ -281,13 +316,17 @@ if [ -n "$jobs" ]; then
             die "$where: the menu path is four capitals and six digits, three levels of two from 00 to 40," \
               "not '$m_path'"
           levels="'${m_path:0:4}', '${m_path:4:2}', '${m_path:6:2}', '${m_path:8:2}'"
-          keys="SYSTEM_LANG=$(text "$m_lang") AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}'"
+          literal_v t_lang "$m_lang"
+          literal_v t_text "$m_text"
+          literal_v t_security "${m_security:- }"
+          literal_v t_permission "${m_permission:-ZZZZ}"
+          literal_v t_kind "${m_kind:-INPUT}"
+          keys="SYSTEM_LANG=$t_lang AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}'"
           keys+=" AND SYSTEM_MENU2='${m_path:6:2}' AND SYSTEM_MENU3='${m_path:8:2}' AND SYSTEM_TEST=' '"
           echo "DELETE FROM ${prefix}.ZZZZZZ_K_MENU_TABLE WHERE $keys;"
           echo "INSERT INTO ${prefix}.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2," \
             "SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND) VALUES" \
-            "($(text "$m_lang"), $levels, $(text "$m_text"), $(text "${m_security:- }")," \
-            "$(text "${m_permission:-ZZZZ}"), $(text "${m_kind:-INPUT}"));"
+            "($t_lang, $levels, $t_text, $t_security, $t_permission, $t_kind);"
           [ $e = R ] && menu_rows=$((menu_rows + 1))
         done <"$jobs/MENU_ROWS.TXT"
       fi
@@ -299,8 +338,9 @@ if [ -n "$jobs" ]; then
         while IFS= read -r row; do
           number=${row%%$'\t'*}
           [[ $number =~ ^[0-9]+$ ]] || die "$jobs/$file could not be read ($kxpassword)"
+          literal_v t_line "${row#*$'\t'}"
           echo "INSERT INTO ${prefix}.ZZZZZZ_K_PROGRAM_TABLE (SYSTEM_JOB, SYSTEM_SEQ, SYSTEM_PROGRAM) VALUES" \
-            "('$job', $number, $(text "${row#*$'\t'}"));"
+            "('$job', $number, $t_line);"
           [ $e = R ] && job_lines=$((job_lines + 1))
         done <"$work/job_$file"
         [ $e = R ] && job_count=$((job_count + 1))
@@ -314,25 +354,28 @@ fi
 # a right that an earlier set-up gave beyond that is taken back.
 set_up_server() {
 if [ "$kind" = P ]; then
-  # One set-up at a time per server: concurrent grants on one object fail.
-  lock="SELECT pg_advisory_lock(hashtext('kk new-system')); $pg_plain"
+  # One set-up of a system at a time: concurrent grants on one object fail. Systems
+  # share no object, so set-ups of others go on side by side.
+  lock="SELECT pg_advisory_lock(hashtext('kk new-system $db')); $pg_plain"
   as_admin() {  # database, then SQL on stdin
     PGPASSWORD=${pw[ADMIN]} PGOPTIONS='-c client_min_messages=warning' \
-      psql -X -q -h "$server" -U "$admin" -d "$1" -v ON_ERROR_STOP=1 >/dev/null
+      "$psql" -X -q -h "$server" -U "$admin" -d "$1" -v ON_ERROR_STOP=1 >/dev/null
   }
   login_ok() {  # login, password
-    PGPASSWORD=$2 PGCONNECT_TIMEOUT=10 psql -X -q -h "$server" -U "$1" -d "$db" -c 'SELECT 1' >/dev/null 2>&1
+    PGPASSWORD=$2 PGCONNECT_TIMEOUT=10 "$psql" -X -q -h "$server" -U "$1" -d "$db" -c 'SELECT 1' >/dev/null 2>&1
   }
   # Each grant runs only where it is missing, each revoke only where the right is
   # held: a grant that is already there would still rewrite its catalog row, and a
   # test or session granting on the same object at that moment would fail.
   unless() {  # condition, statement
-    echo "SELECT $(pg_text "$2") WHERE NOT ($1)"
+    local statement
+    literal_v statement "$2"
+    echo "SELECT $statement WHERE NOT ($1)"
     echo '\gexec'
   }
-  held() {  # ACL column, its catalog, the row's condition, grantee, privilege
-    echo "EXISTS (SELECT 1 FROM $2, aclexplode($1) a WHERE $3 AND a.grantee = '$4'::regrole" \
-      "AND a.privilege_type = '$5')"
+  held() {  # ACL column, its catalog, the row's condition, grantee, privilege: into $held
+    held="EXISTS (SELECT 1 FROM $2, aclexplode($1) a WHERE $3 AND a.grantee = '$4'::regrole"
+    held+=" AND a.privilege_type = '$5')"
   }
   {
     echo "$lock"
@@ -345,8 +388,8 @@ if [ "$kind" = P ]; then
         role=${role,,}
         unless "EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$role')" "CREATE ROLE $role LOGIN"
         unless "has_database_privilege('$role', '$db', 'CONNECT')" "GRANT CONNECT ON DATABASE $db TO $role"
-        unless "NOT $(held datacl pg_database "datname = '$db'" "$role" TEMPORARY)" \
-          "REVOKE TEMPORARY ON DATABASE $db FROM $role"
+        held datacl pg_database "datname = '$db'" "$role" TEMPORARY
+        unless "NOT $held" "REVOKE TEMPORARY ON DATABASE $db FROM $role"
       done
       # The link login: a role that GRANT names, without the right to log in.
       role=${db}_${env:0:1}_l_zzzz
@@ -357,31 +400,41 @@ if [ "$kind" = P ]; then
   } | as_admin postgres || die "the database $db and its logins could not be made on $server as $admin"
   # A password is set only where it does not already open the login. The statement
   # carries the verifier that the client library makes, not the password, which the
-  # server's log would record; the password reaches kxpassword on standard input.
+  # server's log would record; the password reaches kxpassword on standard input. The
+  # environments are tried side by side, and their passwords go in as one batch.
+  password_check() {  # environment: "open" where its password opens its DBO login, else a verifier
+    local e=${1:0:1}
+    login_ok "${db}_${e,,}_d_zzzz" "${pw[$1]}" && { echo open; return; }
+    printf '%s\n' "${pw[$1]}" |
+      PGHOST=$server PGUSER=$admin PGPASSWORD=${pw[ADMIN]} PGDATABASE=postgres PGCONNECT_TIMEOUT=10 \
+        "$kxpassword" --verifier
+  }
+  side_by_side verifier password_check "${envs[@]}"
+  passwords=
   for env in "${envs[@]}"; do
     e=${env:0:1}
-    login_ok "${db}_${e,,}_d_zzzz" "${pw[$env]}" && continue
-    verifier=$(printf '%s\n' "${pw[$env]}" |
-      PGHOST=$server PGUSER=$admin PGPASSWORD=${pw[ADMIN]} PGDATABASE=postgres PGCONNECT_TIMEOUT=10 \
-        "$kxpassword" --verifier) && [ -n "$verifier" ] ||
+    verifier=$(<"$work/verifier_$env")
+    [ "$verifier" != open ] || continue
+    [ "$env" != "$failed" ] && [ -n "$verifier" ] ||
       die "the password verifier of $env could not be made on $server as $admin"
-    {
-      echo "$lock"
-      for class in "${classes[@]}"; do
-        role=${db}_${e}_${class}_zzzz
-        echo "ALTER ROLE ${role,,} PASSWORD $(pg_text "$verifier");"
-      done
-    } | as_admin postgres || die "the passwords of $env could not be set"
+    for class in "${classes[@]}"; do
+      role=${db}_${e}_${class}_zzzz
+      literal_v quoted "$verifier"
+      passwords+="ALTER ROLE ${role,,} PASSWORD $quoted;"$'\n'
+    done
   done
-  default_acl() {  # role, schema, object type: the role's default privileges there
-    echo "SELECT 1 FROM pg_default_acl a JOIN pg_namespace n ON n.oid = a.defaclnamespace" \
-      "WHERE a.defaclrole = '$1'::regrole AND n.nspname = '$2' AND a.defaclobjtype = '$3'"
+  if [ -n "$passwords" ]; then
+    printf '%s\n%s' "$lock" "$passwords" | as_admin postgres || die "the passwords could not be set"
+  fi
+  default_acl() {  # role, schema, object type: the role's default privileges there, into $acl
+    acl="SELECT 1 FROM pg_default_acl a JOIN pg_namespace n ON n.oid = a.defaclnamespace"
+    acl+=" WHERE a.defaclrole = '$1'::regrole AND n.nspname = '$2' AND a.defaclobjtype = '$3'"
   }
-  inp_out() { echo "${db}_${1}_i_zzzz, ${db}_${1}_o_zzzz"; }  # environment letter
   {
     echo "$lock"
     for e in r t; do
       dbo=${db}_${e}_d_zzzz
+      inp_out="${db}_${e}_i_zzzz, ${db}_${e}_o_zzzz"
       for side in m w; do
         schema=${db}_${e}_${side}_zzzz
         echo "CREATE SCHEMA IF NOT EXISTS $schema AUTHORIZATION $dbo;"
@@ -391,33 +444,34 @@ if [ "$kind" = P ]; then
         done
         # What the DBO login makes, its INP and OUT logins read and write.
         for objects in "r:SELECT, INSERT, UPDATE, DELETE ON TABLES" "S:USAGE, SELECT ON SEQUENCES"; do
-          unless "EXISTS ($(default_acl "$dbo" "$schema" "${objects%%:*}"))" \
-            "ALTER DEFAULT PRIVILEGES FOR ROLE $dbo IN SCHEMA $schema GRANT ${objects#*:} TO $(inp_out $e)"
+          default_acl "$dbo" "$schema" "${objects%%:*}"
+          unless "EXISTS ($acl)" \
+            "ALTER DEFAULT PRIVILEGES FOR ROLE $dbo IN SCHEMA $schema GRANT ${objects#*:} TO $inp_out"
         done
       done
       # Every object of the system lives in its own schemas: the public schema is
       # none of the DBO login's business.
       for privilege in USAGE CREATE; do
-        unless "NOT $(held nspacl pg_namespace "nspname = 'public'" "$dbo" $privilege)" \
-          "REVOKE $privilege ON SCHEMA public FROM $dbo"
+        held nspacl pg_namespace "nspname = 'public'" "$dbo" $privilege
+        unless "NOT $held" "REVOKE $privilege ON SCHEMA public FROM $dbo"
       done
       for objects in "r:TABLES" "S:SEQUENCES"; do
-        unless "NOT EXISTS ($(default_acl "$dbo" public "${objects%%:*}"))" \
-          "ALTER DEFAULT PRIVILEGES FOR ROLE $dbo IN SCHEMA public REVOKE ALL ON ${objects#*:} FROM $(inp_out $e)"
+        default_acl "$dbo" public "${objects%%:*}"
+        unless "NOT EXISTS ($acl)" \
+          "ALTER DEFAULT PRIVILEGES FOR ROLE $dbo IN SCHEMA public REVOKE ALL ON ${objects#*:} FROM $inp_out"
       done
     done
     "$here/sides.sh" "$share/system_tables_postgresql.sql" "$code"
-  } | as_admin "$db" || die "the schemas and system tables could not be made in $db"
-  # The system views are made once: replacing a view waits for every open transaction
-  # that has read it.
-  views=$(PGPASSWORD=${pw[ADMIN]} psql -X -q -t -A -h "$server" -U "$admin" -d "$db" -c \
-    "SELECT to_regclass('${db}_r_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL AND
-       to_regclass('${db}_t_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL") ||
-    die "the system views of $db could not be looked up"
-  if [ "$views" != t ]; then
-    { echo "$lock"; "$here/sides.sh" "$share/views_postgresql.sql" "$code"; } | as_admin "$db" ||
-      die "the system views could not be made in $db"
-  fi
+    # The system views are made once: replacing a view waits for every open transaction
+    # that has read it.
+    echo "SELECT to_regclass('${db}_r_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL AND" \
+      "to_regclass('${db}_t_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL AS views_made"
+    echo '\gset'
+    echo '\if :views_made'
+    echo '\else'
+    "$here/sides.sh" "$share/views_postgresql.sql" "$code"
+    echo '\endif'
+  } | as_admin "$db" || die "the schemas, system tables and system views could not be made in $db"
 else
   admin_sql() {
     MYSQL_PWD=${pw[ADMIN]} mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$admin" \
@@ -513,11 +567,9 @@ fi
 put() {  # source, target: copied only when it differs
   cmp -s "$1" "$2" || cp "$1" "$2"
 }
-set_up_home() {
-  mkdir -p "$bin" "$home/K/TMP"
-  for f in "$share"/K32LANG*.TXT; do
-    put "$f" "$bin/$(basename "$f")"
-  done
+# The settings file's line and the person's stored password, made before the server is
+# touched: a failing password program leaves the server and the home as they were.
+make_stored_forms() {
   # The set-up text keys the stored passwords: an existing file's one stays.
   if [ -z "$setup" ] && [ -f "$bin/$settings" ]; then
     # Field 5 by cut: read would take two TABs around an empty field as one.
@@ -525,17 +577,30 @@ set_up_home() {
   fi
   [ -n "$setup" ] || setup=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
   # Each stored form on its own: a failing password program stops the script before a
-  # settings file with empty password fields is written.
+  # settings file with empty password fields could be written.
+  stored_form_of() { printf '%s\n' "${pw[$1]}" | "$kxpassword" "$1" "$setup"; }
+  side_by_side stored stored_form_of "${envs[@]}"
   declare -A stored_form=()
   for env in "${envs[@]}"; do
-    stored_form[$env]=$(printf '%s\n' "${pw[$env]}" | "$kxpassword" "$env" "$setup") ||
-      die "the stored password of $env could not be made ($kxpassword)"
+    [ "$env" != "$failed" ] || die "the stored password of $env could not be made ($kxpassword)"
+    stored_form[$env]=$(<"$work/stored_$env")
     [ -n "${stored_form[$env]}" ] || die "the password program $kxpassword gave no stored password of $env"
   done
   line=$(printf '%s\t' "$language" "$server" "$code" "$product" "$setup" "" "$name" \
     "${stored_form[REAL]}" "${stored_form[TEST]}" "${stored_form[LINK]}")
   printf '%s\n' "$line" >"$work/settings"
   chmod 600 "$work/settings"
+  [ -z "$person" ] && return
+  # The login compares the stored form of what was typed, letters in capitals, with
+  # the row of REAL's table, in either environment.
+  stored_person=$(printf '%s\n' "${pw[PERSON]^^}" | "$kxpassword" --person "$person" "$setup") &&
+    [ ${#stored_person} -eq 16 ] || die "the stored password of the person $person could not be made ($kxpassword)"
+}
+set_up_home() {
+  mkdir -p "$bin" "$home/K/TMP"
+  for f in "$share"/K32LANG*.TXT; do
+    put "$f" "$bin/${f##*/}"
+  done
   settings_said="settings file $bin/$settings up to date"
   if ! cmp -s "$work/settings" "$bin/$settings"; then
     cp -p "$work/settings" "$bin/$settings"
@@ -549,10 +614,10 @@ set_up_home() {
 # ---- the jobs, as each side's DBO login ----
 as_dbo() {  # environment, then SQL on stdin
   local dbo
-  dbo=$(dbo_of "${1:0:1}")
+  if [ "$kind" = P ]; then dbo=${db}_${1:0:1}_d_zzzz dbo=${dbo,,}; else dbo=K_${code}_${1:0:1}_D_ZZZZ; fi
   if [ "$kind" = P ]; then
     PGPASSWORD=${pw[$1]} PGOPTIONS='-c client_min_messages=warning' PGCONNECT_TIMEOUT=10 \
-      psql -X -q -h "$server" -U "$dbo" -d "$db" -v ON_ERROR_STOP=1 >/dev/null
+      "$psql" -X -q -h "$server" -U "$dbo" -d "$db" -v ON_ERROR_STOP=1 >/dev/null
   else
     MYSQL_PWD=${pw[$1]} mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$dbo" \
       --default-character-set=utf8mb4 --connect-timeout=10 >/dev/null
@@ -560,7 +625,7 @@ as_dbo() {  # environment, then SQL on stdin
 }
 load_side() {  # environment, SQL on stdin
   if [ "$kind" = P ]; then
-    { echo "SELECT pg_advisory_lock(hashtext('kk new-system'));"; echo "SET client_encoding = 'UTF8';"
+    { echo "SELECT pg_advisory_lock(hashtext('kk new-system $db'));"; echo "SET client_encoding = 'UTF8';"
       echo "$pg_plain"; echo "BEGIN;"; cat; echo "COMMIT;"; } | as_dbo "$1"
   else
     { echo "$my_plain"; echo "SET NAMES utf8mb4;"; echo "START TRANSACTION;"; cat; echo "COMMIT;"; } | as_dbo "$1"
@@ -572,15 +637,12 @@ plural() {  # count, word
 }
 
 if [ -z "$jobs_only" ]; then
+  make_stored_forms
   set_up_server
   set_up_home
 fi
 person_said=
 if [ -n "$person" ]; then
-  # The login compares the stored form of what was typed, letters in capitals, with
-  # the row of REAL's table, in either environment.
-  stored_person=$(printf '%s\n' "${pw[PERSON]^^}" | "$kxpassword" --person "$person" "$setup") &&
-    [ ${#stored_person} -eq 16 ] || die "the stored password of the person $person could not be made ($kxpassword)"
   security_table="$(prefix_of R).ZZZZZZ_K_SECURITY_TABLE"
   {
     echo "DELETE FROM $security_table WHERE SYSTEM_PERSON='$person';"
@@ -593,10 +655,10 @@ loaded=
 if [ -n "$jobs" ]; then
   # Both logins open before either side is loaded: a wrong password leaves both as
   # they were.
-  for env in REAL TEST; do
-    echo "SELECT 1;" | as_dbo $env ||
-      die "the DBO login of $env, $(dbo_of "${env:0:1}"), does not log in on $server with the $env password"
-  done
+  logs_in() { echo "SELECT 1;" | as_dbo "$1"; }
+  side_by_side login logs_in REAL TEST
+  [ -z "$failed" ] ||
+    die "the DBO login of $failed, $(dbo_of "${failed:0:1}"), does not log in on $server with the $failed password"
   load_side REAL <"$work/side_R.sql" ||
     die "the menu rows and jobs of $jobs could not be loaded into REAL as $(dbo_of R)"
   load_side TEST <"$work/side_T.sql" ||

@@ -875,6 +875,11 @@ std::vector<timed_download> side_by_side(const played_server& server,
                                          const std::vector<std::unique_ptr<client_side>>& sides,
                                          const std::vector<QString>& names) {
     std::vector<timed_download> got(sides.size());
+    // Qt 5 sets its date formatting up on first use, and first uses on several threads at
+    // once may each give an empty text: a request's check code would then be made over
+    // an empty clock. The runtime formats dates on its GUI thread only; here the first
+    // use comes before the threads start.
+    sides.front()->z->date_time_s(sides.front()->z->date_time_now_s(), 0);
     std::vector<std::unique_ptr<QThread>> threads;
     QEventLoop all_ended;
     size_t running = sides.size();

@@ -1,5 +1,11 @@
 #include "kk_test_db.h"
 
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QVersionNumber>
 #include <QtGlobal>
 
 #include "kk_password_l.h"
@@ -37,6 +43,25 @@ QString kk_test_db::password_s(const QString& environment) {
         if (environment == QLatin1String(r.environment))
             return QString::fromLatin1(r.password);
     return QString();
+}
+
+QString kk_test_db::psql_program_s() {
+    static const QString program = [] {
+        const QString found = QStandardPaths::findExecutable(QStringLiteral("psql"));
+        if (QFileInfo(found).canonicalFilePath() != QLatin1String("/usr/share/postgresql-common/pg_wrapper"))
+            return QStringLiteral("psql");
+        QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) {
+            return QVersionNumber::fromString(a) < QVersionNumber::fromString(b);
+        });
+        for (auto v = versions.crbegin(); v != versions.crend(); ++v) {
+            const QString client = "/usr/lib/postgresql/" + *v + "/bin/psql";
+            if (QFileInfo(client).isExecutable())
+                return client;
+        }
+        return QStringLiteral("psql");
+    }();
+    return program;
 }
 
 QString kk_test_db::admin_password_s() { return QStringLiteral("TstAdmin_pw0"); }

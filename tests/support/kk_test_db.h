@@ -23,6 +23,10 @@ public:
     // The clear password of every generated login of an environment ("REAL", "TEST",
     // "LINK"), as the fixtures set it; empty for any other word.
     static QString password_s(const QString& environment);
+    // The PostgreSQL client that the tests run: where psql is Debian's wrapper script,
+    // which costs more to start than most statements take, the newest installed
+    // client itself, which the wrapper would choose for a server elsewhere.
+    static QString psql_program_s();
     // The password of the administrator logins ("postgres", "K_ROOT").
     static QString admin_password_s();
     // The database product text of a test server ("P15", "MRDB10").

@@ -29,33 +29,57 @@ struct run_result {
     QString last_error_line() const { return err.trimmed().split('\n').last(); }
 };
 
-// A program run to its end with the given input and environment changes (a name with an
-// empty value is removed).
+// A program started with the given input and environment changes (a name with an empty
+// value is removed), and its result once it has run to its end: programs that do not
+// touch each other's files run side by side, each checked on its own.
+class started_run {
+public:
+    started_run(QString program, QStringList arguments, QByteArray input = {},
+                QList<QPair<QString, QString>> changes = {})
+        : program(program), process(std::make_unique<QProcess>()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& change : changes) {
+            if (change.second.isEmpty())
+                env.remove(change.first);
+            else
+                env.insert(change.first, change.second);
+        }
+        process->setProcessEnvironment(env);
+        process->start(program, arguments);
+        if (!process->waitForStarted(30000))
+            return;
+        started = true;
+        // QProcess hands the input over from its event loop or a wait; the program reads
+        // it now, not once its result is asked for.
+        process->write(input);
+        if (!input.isEmpty())
+            process->waitForBytesWritten(30000);
+        process->closeWriteChannel();
+    }
+    run_result result() {
+        run_result r;
+        if (!started)
+            return r;
+        if (!kk_program_ended_b(process.get())) {
+            r.err = program + " did not end";
+            return r;
+        }
+        r.code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+        r.out = QString::fromUtf8(process->readAllStandardOutput());
+        r.err += QString::fromUtf8(process->readAllStandardError());
+        return r;
+    }
+
+private:
+    QString program;
+    std::unique_ptr<QProcess> process;
+    bool started = false;
+};
+
+// A program run to its end with the given input and environment changes.
 inline run_result run(QString program, QStringList arguments, QByteArray input = {},
                       QList<QPair<QString, QString>> changes = {}) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& change : changes) {
-        if (change.second.isEmpty())
-            env.remove(change.first);
-        else
-            env.insert(change.first, change.second);
-    }
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    run_result r;
-    if (!process.waitForStarted(30000))
-        return r;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!kk_program_ended_b(&process)) {
-        r.err = program + " did not end";
-        return r;
-    }
-    r.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err += QString::fromUtf8(process.readAllStandardError());
-    return r;
+    return started_run(program, arguments, input, changes).result();
 }
 
 // The password lines of the set-up command: ADMIN first unless left out, then those of
@@ -80,7 +104,7 @@ inline QStringList setup_arguments(kk_test_db::product p, QString code, QString 
 // SQL as the server's administrator, in the system's database on PostgreSQL.
 inline run_result as_admin(kk_test_db::product p, QString code, QByteArray sql) {
     if (p == kk_test_db::postgresql)
-        return run("psql",
+        return run(kk_test_db::psql_program_s(),
                    {"-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U", "postgres", "-d",
                     "k_" + code.toLower()},
                    sql, {{"PGPASSWORD", kk_test_db::admin_password_s()}});

@@ -112,7 +112,7 @@ struct system {
             QString options = "-c client_min_messages=warning";
             if (side_default)
                 options += " -c search_path=" + side_s(environment);
-            return run("psql",
+            return run(kk_test_db::psql_program_s(),
                        {"-X", "-q", "-t", "-A", "-F", "\t", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U",
                         login, "-d", "k_" + code.toLower()},
                        sql, {{"PGPASSWORD", password_s(environment)}, {"PGOPTIONS", options}});

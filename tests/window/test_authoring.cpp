@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "kk_form_window.h"
@@ -120,7 +122,7 @@ run_result as_login(kk_test_db::product p, QString code, QString environment, QS
         QString options = "-c client_min_messages=warning";
         if (side_default)
             options += " -c search_path=" + side;
-        return run("psql",
+        return run(kk_test_db::psql_program_s(),
                    {"-X", "-q", "-t", "-A", "-F", "\t", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U",
                     "k_" + code.toLower() + "_" + e.toLower() + "_" + user_class.toLower() + "_zzzz", "-d",
                     "k_" + code.toLower()},
@@ -206,23 +208,35 @@ TEST(authoring, the_set_up_command_refuses_a_jobs_folder_it_would_load_in_part) 
         {"MENU_ROWS.TXT", "EN\tSHOP01\tSales\n", "MENU_ROWS.TXT line 1: the menu path is four capitals and six digits"},
         {"SHOP010102.TXT", "PROGRAM=NOT\nFORM=Caf\xe9\n", "SHOP010102.TXT: not a UTF-8 text"},
     };
+    // Each refusal in a home of its own, all of them side by side.
+    struct refusal {
+        const char* file;
+        const char* message;
+        std::unique_ptr<kk_test_home> home;
+        std::unique_ptr<started_run> started;
+    };
+    std::vector<refusal> refusals;
     for (kk_test_db::product p : {kk_test_db::postgresql, kk_test_db::mariadb}) {
         for (const auto& c : cases) {
-            kk_test_home home;
-            const QString folder = example_copy(home, "jobs", {{c.file, c.content}});
             for (const bool jobs_only : {false, true}) {
-                QStringList options = {"--jobs", folder};
+                refusal r{c.file, c.message, std::make_unique<kk_test_home>(), nullptr};
+                QStringList options = {"--jobs", example_copy(*r.home, "jobs", {{c.file, c.content}})};
                 if (jobs_only)
                     options << "--jobs-only";
-                QDir().mkpath(home.path("site/K/BINK32"));
-                options << (p == kk_test_db::postgresql ? "P" : "L") << "127.0.0.9" << "SHPNONE" << home.path("site");
-                const run_result r = run(new_system, options, passwords_s(!jobs_only));
-                EXPECT_EQ(r.code, 1) << c.file << " " << s(r.out) << s(r.err);
-                EXPECT_TRUE(r.err.contains(c.message)) << c.file << ": " << s(r.err);
-                EXPECT_EQ(s(r.out), "") << c.file;
-                EXPECT_EQ(QDir(home.path("site/K/BINK32")).entryList(QDir::Files).size(), 0) << c.file;
+                QDir().mkpath(r.home->path("site/K/BINK32"));
+                options << (p == kk_test_db::postgresql ? "P" : "L") << "127.0.0.9" << "SHPNONE"
+                        << r.home->path("site");
+                r.started = std::make_unique<started_run>(new_system, options, passwords_s(!jobs_only));
+                refusals.push_back(std::move(r));
             }
         }
+    }
+    for (refusal& c : refusals) {
+        const run_result r = c.started->result();
+        EXPECT_EQ(r.code, 1) << c.file << " " << s(r.out) << s(r.err);
+        EXPECT_TRUE(r.err.contains(c.message)) << c.file << ": " << s(r.err);
+        EXPECT_EQ(s(r.out), "") << c.file;
+        EXPECT_EQ(QDir(c.home->path("site/K/BINK32")).entryList(QDir::Files).size(), 0) << c.file;
     }
 }
 
@@ -493,10 +507,18 @@ TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
     const variable_left_out system_drivers("ODBCSYSINI");
-    const QString code = p == kk_test_db::postgresql ? "SHPPJ" : "SHPLJ";
+    plain_system& suite = systems.of(p);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    // What the case loads into the suite's system goes again after it, once its windows
+    // are gone: the example's menu rows and jobs, and its table.
+    const jobs_of_menu loaded_jobs{p, code, "SHOP"};
+    const at_exit table_gone{[&] {
+        const run_result r = as_dbo(p, code, "REAL", "DROP TABLE IF EXISTS CUSTOMER;", true);
+        EXPECT_EQ(r.code, 0) << s(r.err);
+    }};
     kk_form_home h;
-    const run_result made = run(new_system, setup_arguments(p, code, h.home.root(), {}), passwords_s(true));
-    ASSERT_EQ(made.code, 0) << s(made.err);
+    kk_copy_bin(suite.h, h);
     QFile table_sql(example_dir + "/customer.sql");
     ASSERT_TRUE(table_sql.open(QIODevice::ReadOnly));
     const run_result table = as_dbo(p, code, "REAL", table_sql.readAll(), true);
@@ -712,9 +734,10 @@ namespace {
 
 // SQL as PostgreSQL's administrator in the database postgres, from standard input.
 void as_postgres(const QString& sql) {
-    const run_result r = run(
-        "psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U", "postgres", "-d", "postgres"},
-        sql.toUtf8(), {{"PGPASSWORD", kk_test_db::admin_password_s()}});
+    const run_result r = run(kk_test_db::psql_program_s(),
+                             {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", kk_test_db::host_s(), "-U", "postgres", "-d",
+                              "postgres"},
+                             sql.toUtf8(), {{"PGPASSWORD", kk_test_db::admin_password_s()}});
     EXPECT_EQ(r.code, 0) << s(sql) << " " << s(r.err);
 }
 
@@ -836,7 +859,7 @@ TEST_P(set_up_server, the_set_up_command_sends_the_server_no_clear_password) {
     } links[] = {{"Shop\\link3", true}, {"Shop-wrong", false}};
     for (const auto& l : links) {
         const run_result r =
-            pg ? run("psql",
+            pg ? run(kk_test_db::psql_program_s(),
                      {"-X", "-q", "-h", kk_test_db::host_s(), "-U", "k_" + code.toLower() + "_l_o_zzzz", "-d",
                       "k_" + code.toLower(), "-c", "SELECT 1"},
                      {}, {{"PGPASSWORD", l.password}})

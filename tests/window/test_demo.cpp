@@ -107,7 +107,7 @@ struct demo_load {
     // table script run once more.
     QString rows_again() const {
         QProcess process;
-        process.setProgram("psql");
+        process.setProgram(kk_test_db::psql_program_s());
         process.setArguments({"-X", "-q", "-h", kk_test_db::host_s(), "-U",
                               kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"), "-d",
                               "k_" + QString(kk_test_db::system_code).toLower(), "-v", "ON_ERROR_STOP=1", "-v",

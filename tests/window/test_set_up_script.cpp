@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -274,22 +275,36 @@ TEST(set_up_script, a_job_that_cannot_start_is_refused_before_any_server) {
         {"SETX010102.TXT", entry_kind::text, "PROGRAM=OUTPUT\n* a comment\n" + line_of(longest_line + 1) + "\n",
          " " + too_long},
     };
+    // Each in a home of its own, side by side.
+    struct refusal {
+        std::unique_ptr<kk_test_home> home;
+        QString path;
+        std::unique_ptr<jobs_entry> entry;
+        std::unique_ptr<started_run> started;
+    };
+    std::vector<refusal> refusals;
     for (const auto& c : cases) {
+        refusal r{std::make_unique<kk_test_home>(), QString(), nullptr, nullptr};
+        QDir().mkpath(r.home->path("jobs"));
+        write_file(r.home->path("jobs/SETX010101.TXT"), "PROGRAM=OUTPUT\n");
+        r.path = r.home->path("jobs/") + c.name;
+        r.entry = std::make_unique<jobs_entry>(r.path, c.kind, c.text);
+        r.started = std::make_unique<started_run>(
+            new_system, QStringList{"--jobs", r.home->path("jobs"), "P", "127.0.0.9", "SETNONE", r.home->path("site")},
+            passwords_s(true));
+        refusals.push_back(std::move(r));
+    }
+    for (size_t i = 0; i < refusals.size(); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(std::string(c.name) + " " + c.message.toStdString());
-        kk_test_home home;
-        QDir().mkpath(home.path("jobs"));
-        write_file(home.path("jobs/SETX010101.TXT"), "PROGRAM=OUTPUT\n");
-        const QString path = home.path("jobs/") + c.name;
-        const jobs_entry entry(path, c.kind, c.text);
-        const run_result r =
-            run(new_system, {"--jobs", home.path("jobs"), "P", "127.0.0.9", "SETNONE", home.path("site")},
-                passwords_s(true));
+        refusal& refused = refusals[i];
+        const run_result r = refused.started->result();
         EXPECT_EQ(r.code, 1) << s(r.err);
-        EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: " + path + QString::fromUtf8(c.message)))
+        EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: " + refused.path + QString::fromUtf8(c.message)))
             << s(r.err);
         EXPECT_EQ(s(r.out), "");
-        EXPECT_FALSE(QDir(home.path("site")).exists());
-        EXPECT_FALSE(entry.rescued()) << "the set-up waited on the pipe";
+        EXPECT_FALSE(QDir(refused.home->path("site")).exists());
+        EXPECT_FALSE(refused.entry->rescued()) << "the set-up waited on the pipe";
     }
 
     // A link to a job file outside the folder and a line as long as the table takes pass
@@ -362,17 +377,16 @@ TEST(set_up_script, the_job_rows_are_what_the_table_takes_and_the_compiler_start
 }
 
 // A password program that fails or prints nothing leaves the settings file as it was,
-// or leaves none where there was none.
+// or leaves none where there was none, and the server as it was: the stored forms are
+// made before the server is touched. Each run in a home of its own, side by side.
 TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
     kk_form_home own;
-    const script_system& suite = shared(own);
+    script_system& suite = shared(own);
     ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
     const QString code = suite.code;
-    kk_test_home& home = own.home;
-    const QString settings = home.path("K/BINK32/" + code + ".K");
-    const QByteArray before = read_all(settings);
+    const QByteArray before = read_all(own.home.path("K/BINK32/" + code + ".K"));
     const struct {
         const char* name;
         QByteArray lines;
@@ -381,23 +395,59 @@ TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file)
         {"failing", "echo 'no key' >&2; exit 3\n"},
         {"silent", "cat >/dev/null; exit 0\n"},
     };
+    // A system that was never set up, which a failing run must not begin on the server.
+    const QString fresh = process_code(p == kk_test_db::postgresql ? "SFP" : "SFL");
+    struct attempt {
+        std::string name;
+        bool earlier_file;
+        QString settings;
+        std::unique_ptr<kk_form_home> home;
+        std::unique_ptr<started_run> started;
+    };
+    std::vector<attempt> attempts;
     for (const auto& program : programs) {
-        const QString path = kk_test_script(home, program.name, program.lines);
         for (const bool earlier_file : {true, false}) {
-            if (!earlier_file)
-                QFile::remove(settings);
-            const run_result r = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true),
-                                     {{"KK_PASSWORD_PROGRAM", path}});
-            EXPECT_EQ(r.code, 1) << program.name << ": " << s(r.out) << s(r.err);
-            EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: ")) << program.name << ": " << s(r.err);
-            EXPECT_TRUE(r.err.contains("password")) << s(r.err);
-            EXPECT_EQ(QFile::exists(settings), earlier_file) << program.name;
-            if (earlier_file)
-                EXPECT_EQ(read_all(settings), before) << program.name;
-            else
-                write_file(settings, before);
+            for (const QString& system : {code, fresh}) {
+                if (system == fresh && earlier_file)
+                    continue;
+                attempt a{std::string(program.name) + (earlier_file ? "" : ", no earlier file") +
+                              (system == fresh ? ", never set up" : ""),
+                          earlier_file, QString(), std::make_unique<kk_form_home>(), nullptr};
+                kk_copy_bin(suite.h, *a.home);
+                kk_test_home& home = a.home->home;
+                a.settings = home.path("K/BINK32/" + system + ".K");
+                if (!earlier_file)
+                    QFile::remove(a.settings);
+                const QString path = kk_test_script(home, program.name, program.lines);
+                a.started = std::make_unique<started_run>(new_system, setup_arguments(p, system, home.root(), {}),
+                                                          passwords_s(true),
+                                                          QList<QPair<QString, QString>>{{"KK_PASSWORD_PROGRAM", path}});
+                attempts.push_back(std::move(a));
+            }
         }
     }
+    for (attempt& a : attempts) {
+        const run_result r = a.started->result();
+        EXPECT_EQ(r.code, 1) << a.name << ": " << s(r.out) << s(r.err);
+        EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: ")) << a.name << ": " << s(r.err);
+        EXPECT_TRUE(r.err.contains("password")) << s(r.err);
+        EXPECT_EQ(QFile::exists(a.settings), a.earlier_file) << a.name;
+        if (a.earlier_file) {
+            EXPECT_EQ(read_all(a.settings), before) << a.name;
+        }
+    }
+    // The never set up system's database, schemas or databases, and logins.
+    const QString pattern = "\\_" + fresh + "\\_%'";
+    const QString left =
+        p == kk_test_db::postgresql
+            ? "SELECT datname FROM pg_database WHERE datname = 'k_" + fresh.toLower() +
+                  "' UNION ALL SELECT rolname FROM pg_roles WHERE rolname LIKE 'k" + pattern.toLower() + ";"
+            : "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE 'k" + pattern.toLower() +
+                  " UNION ALL SELECT User FROM mysql.user WHERE User LIKE 'K" + pattern + ";";
+    // PostgreSQL's catalogs of databases and roles are the server's, read from any database.
+    const run_result server = as_admin(p, code, left.toUtf8());
+    EXPECT_EQ(server.code, 0) << s(server.err);
+    EXPECT_EQ(s(server.out), "") << "the server holds something of " << s(fresh);
 }
 
 // The settings file is the owner's alone also when it was up to date, and an existing
@@ -565,19 +615,24 @@ TEST_P(set_up_script_server, a_password_with_a_blank_at_either_end_is_refused_on
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
     const bool pg = p == kk_test_db::postgresql;
-    // PostgreSQL's logins take such passwords, which would change those of the suite's
-    // system: there the case sets up a system of its own.
     kk_form_home own;
-    const script_system* suite = pg ? nullptr : &shared(own);
-    const QString code = pg ? "SETPB" : suite->code;
+    const script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
     kk_test_home& home = own.home;
     const QString settings = home.path("K/BINK32/" + code + ".K");
     QDir().mkpath(home.path("jobs"));
-    write_file(home.path("jobs/SETB010101.TXT"), "PROGRAM=OUTPUT\n");
     const QStringList jobs = {"--jobs", home.path("jobs")};
-    const run_result made =
-        pg ? run(new_system, setup_arguments(p, code, home.root(), jobs), passwords_s(true)) : suite->made;
-    ASSERT_EQ(made.code, 0) << s(made.err);
+    // PostgreSQL's logins take such passwords, which change those of the suite's system:
+    // after the case its own passwords and jobs go back, as the suite set them up.
+    const at_exit passwords_back{[&] {
+        if (!pg)
+            return;
+        const run_result r =
+            run(new_system, setup_arguments(p, code, home.root(), {"--jobs", suite.h.home.path("jobs")}),
+                passwords_s(true));
+        EXPECT_EQ(r.code, 0) << s(r.err);
+    }};
     // A changed job, which a refused run leaves unloaded.
     write_file(home.path("jobs/SETB010101.TXT"), "PROGRAM=INPUT\n");
     const QString job_select = hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE", "SYSTEM_JOB = 'SETB010101'");
@@ -644,13 +699,11 @@ TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_th
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
     kk_form_home own;
-    const script_system& suite = shared(own);
+    script_system& suite = shared(own);
     ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
     const QString code = suite.code;
     kk_test_home& home = own.home;
     const QString settings = home.path("K/BINK32/" + code + ".K");
-    const QString job = home.path("jobs/SETC010101.TXT");
-    QDir().mkpath(home.path("jobs"));
     const QString select =
         hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE", "SYSTEM_JOB = 'SETC010101'") + " ORDER BY SYSTEM_SEQ";
     const QString menu_select = hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETC'");
@@ -658,7 +711,7 @@ TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_th
     ASSERT_EQ(kept.size(), 2);
     const std::string settings_before = read_all(settings).toStdString();
     // A menu row beside it, which a refused folder leaves unloaded.
-    write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSETC010101\tNew\tX\tZZZZ\tOUTPUT\n");
+    const QByteArray menu_row = "EN\tSETC010101\tNew\tX\tZZZZ\tOUTPUT\n";
     // Byte order marks at the start of a line (the file's own, a second one, one before
     // a later line) and carriage returns are no characters of it, and the compiler's
     // blanks include the ideographic space and end where a comment may begin.
@@ -681,30 +734,49 @@ TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_th
         // A line the server would refuse, with no file or line of its own.
         {"PROGRAM=OUTPUT\n" + line_of(longest_line + 1) + "\n", " line 2: the line is 4001 characters long"},
     };
+    // Each refusal in a home of its own, all of them side by side. Every content holds
+    // other rows than the job has, so a run that loaded any of its folder would leave
+    // them, or the menu row, behind: one look at both sides after all the runs sees it.
+    struct refusal {
+        std::string where;
+        const char* message;
+        QString job;
+        std::unique_ptr<kk_form_home> home;
+        std::unique_ptr<started_run> started;
+    };
+    std::vector<refusal> refusals;
     for (const auto& c : contents) {
-        const QByteArray content = c.content;
-        write_file(job, content);
         for (const bool jobs_only : {false, true}) {
-            QStringList options = {"--jobs", home.path("jobs")};
+            refusal r{c.content.left(200).toPercentEncoding().toStdString() + (jobs_only ? " --jobs-only" : ""),
+                      c.message, QString(), std::make_unique<kk_form_home>(), nullptr};
+            kk_copy_bin(suite.h, *r.home);
+            kk_test_home& at = r.home->home;
+            QDir().mkpath(at.path("jobs"));
+            r.job = at.path("jobs/SETC010101.TXT");
+            write_file(r.job, c.content);
+            write_file(at.path("jobs/MENU_ROWS.TXT"), menu_row);
+            QStringList options = {"--jobs", at.path("jobs")};
             if (jobs_only)
                 options << "--jobs-only";
-            const run_result r =
-                run(new_system, setup_arguments(p, code, home.root(), options), passwords_s(!jobs_only));
-            const std::string where =
-                content.left(200).toPercentEncoding().toStdString() + (jobs_only ? " --jobs-only" : "");
-            EXPECT_EQ(r.code, 1) << where << ": " << s(r.out);
-            EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: " + job + c.message))
-                << where << ": " << s(r.err);
-            EXPECT_EQ(s(r.out), "") << where;
-            const QList<QStringList> stored = stored_hex_each(
-                p, code, {{"REAL", select}, {"REAL", menu_select}, {"TEST", select}, {"TEST", menu_select}});
-            for (int i = 0; i < 2; ++i) {
-                const char* side = i == 0 ? "REAL" : "TEST";
-                EXPECT_EQ(s(stored.value(2 * i).join(' ')), s(kept.join(' '))) << where << " " << side;
-                EXPECT_TRUE(stored.value(2 * i + 1).isEmpty()) << where << " " << side;
-            }
-            EXPECT_EQ(read_all(settings).toStdString(), settings_before) << where;
+            r.started = std::make_unique<started_run>(new_system, setup_arguments(p, code, at.root(), options),
+                                                      passwords_s(!jobs_only));
+            refusals.push_back(std::move(r));
         }
+    }
+    for (refusal& r : refusals) {
+        const run_result said = r.started->result();
+        EXPECT_EQ(said.code, 1) << r.where << ": " << s(said.out);
+        EXPECT_TRUE(said.last_error_line().startsWith("new-system.sh: " + r.job + r.message))
+            << r.where << ": " << s(said.err);
+        EXPECT_EQ(s(said.out), "") << r.where;
+        EXPECT_EQ(read_all(r.home->home.path("K/BINK32/" + code + ".K")).toStdString(), settings_before) << r.where;
+    }
+    const QList<QStringList> stored =
+        stored_hex_each(p, code, {{"REAL", select}, {"REAL", menu_select}, {"TEST", select}, {"TEST", menu_select}});
+    for (int i = 0; i < 2; ++i) {
+        const char* side = i == 0 ? "REAL" : "TEST";
+        EXPECT_EQ(s(stored.value(2 * i).join(' ')), s(kept.join(' '))) << side;
+        EXPECT_TRUE(stored.value(2 * i + 1).isEmpty()) << side;
     }
 }
 

@@ -261,6 +261,14 @@ public:
     // and control characters). A line of other control characters is no blank line: it
     // is read as a command, which the program's own block refuses.
     static bool passed_line_b(const QString& line, int from);
+    // The words that open and close comment blocks, and what each sets the two block
+    // flags to; -1 leaves a flag as it is.
+    struct comment_mark_l {
+        const char* word;
+        int block;
+        int block2;
+    };
+    static const comment_mark_l comment_marks[4];
     // True when a COMMENT_BEGIN, COMMENT2_BEGIN, COMMENT_END or COMMENT2_END stands at
     // the position: the two block flags take what the word does to them.
     static bool comment_mark_b(const QString& line, int from, int* comment_block, int* comment2_block);
