@@ -654,11 +654,13 @@ fi
 loaded=
 if [ -n "$jobs" ]; then
   # Both logins open before either side is loaded: a wrong password leaves both as
-  # they were.
-  logs_in() { echo "SELECT 1;" | as_dbo "$1"; }
-  side_by_side login logs_in REAL TEST
-  [ -z "$failed" ] ||
-    die "the DBO login of $failed, $(dbo_of "${failed:0:1}"), does not log in on $server with the $failed password"
+  # they were. A whole set-up has just given them these passwords.
+  if [ -n "$jobs_only" ]; then
+    logs_in() { echo "SELECT 1;" | as_dbo "$1"; }
+    side_by_side login logs_in REAL TEST
+    [ -z "$failed" ] ||
+      die "the DBO login of $failed, $(dbo_of "${failed:0:1}"), does not log in on $server with the $failed password"
+  fi
   load_side REAL <"$work/side_R.sql" ||
     die "the menu rows and jobs of $jobs could not be loaded into REAL as $(dbo_of R)"
   load_side TEST <"$work/side_T.sql" ||

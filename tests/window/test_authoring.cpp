@@ -813,19 +813,17 @@ TEST_P(set_up_server, the_set_up_command_sends_the_server_no_clear_password) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
     const bool pg = p == kk_test_db::postgresql;
-    const QString code = pg ? "SHPPH" : "SHPLH";
-    kk_test_home home;
+    // The suite's system, set up again: every run sends the logins' passwords.
+    plain_system& suite = systems.of(p);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    kk_form_home own;
+    kk_copy_bin(suite.h, own);
+    kk_test_home& home = own.home;
     const QString database = "k_" + code.toLower();
     if (pg) {
-        // The set-up's sessions run in the database postgres and in the system's own,
-        // which must exist to log; a password is set only where the login does not
-        // already log in with it.
-        as_postgres("SELECT 'CREATE DATABASE " + database +
-                    " ENCODING ''UTF8'' TEMPLATE template0' WHERE NOT EXISTS "
-                    "(SELECT 1 FROM pg_database WHERE datname = '" +
-                    database +
-                    "')\n\\gexec\n"
-                    "SELECT format('ALTER ROLE %I PASSWORD NULL', rolname) FROM pg_roles WHERE rolname LIKE '" +
+        // A password is set only where the login does not already log in with it.
+        as_postgres("SELECT format('ALTER ROLE %I PASSWORD NULL', rolname) FROM pg_roles WHERE rolname LIKE '" +
                     database + "\\_%'\n\\gexec\n");
     }
     run_result made;
