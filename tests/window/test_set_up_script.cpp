@@ -539,22 +539,25 @@ TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
     QStringList expected_lines;
     for (const QByteArray& line : job_lines)
         expected_lines << QString::fromLatin1(line.toHex());
+    // Both sides' jobs and menu row, read in one run of the client.
+    QList<QPair<QString, QString>> selects;
     for (const char* side : {"REAL", "TEST"}) {
-        for (const char* job : {"SETQ010101", "SETQ010102"})
-            EXPECT_EQ(stored_hex(p, code, side,
-                                 hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE",
-                                            "SYSTEM_JOB = '" + QString(job) + "'") +
-                                     " ORDER BY SYSTEM_SEQ"),
-                      expected_lines)
-                << side << " " << job;
-        EXPECT_EQ(stored_hex(p, code, side,
-                             hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE", "SYSTEM_JOB = 'SETQ010103'") +
-                                 " ORDER BY SYSTEM_SEQ"),
-                  QStringList({QString::fromLatin1(QByteArray("PROGRAM=OUTPUT").toHex()),
-                               QString::fromLatin1(longest.toHex())}))
+        for (const char* job : {"SETQ010101", "SETQ010102", "SETQ010103"})
+            selects << qMakePair(QString(side), hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE",
+                                                           "SYSTEM_JOB = '" + QString(job) + "'") +
+                                                    " ORDER BY SYSTEM_SEQ");
+        selects << qMakePair(QString(side),
+                             hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETQ'"));
+    }
+    const QList<QStringList> stored = stored_hex_each(p, code, selects);
+    for (int i = 0; i < 2; ++i) {
+        const char* side = i == 0 ? "REAL" : "TEST";
+        for (int j = 0; j < 2; ++j)
+            EXPECT_EQ(stored.value(4 * i + j), expected_lines) << side << " SETQ01010" << j + 1;
+        EXPECT_EQ(stored.value(4 * i + 2), QStringList({QString::fromLatin1(QByteArray("PROGRAM=OUTPUT").toHex()),
+                                                        QString::fromLatin1(longest.toHex())}))
             << side;
-        const QStringList menu =
-            stored_hex(p, code, side, hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETQ'"));
+        const QStringList menu = stored.value(4 * i + 3);
         ASSERT_EQ(menu.size(), 1) << side;
         // The column may pad with blanks.
         EXPECT_EQ(s(QString::fromLatin1(QByteArray::fromHex(menu[0].toLatin1())).trimmed()), menu_text.toStdString())
@@ -829,18 +832,25 @@ TEST_P(set_up_script_server, a_job_file_with_byte_order_marks_goes_in_as_checked
         run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", h.home.path("jobs")}),
             passwords_s(false, {"REAL", "TEST"}));
     ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
+    // Every job's rows on both sides, read in one run of the client.
+    const QString text_hex = pg ? "encode(convert_to(SYSTEM_PROGRAM, 'UTF8'), 'hex')" : "HEX(SYSTEM_PROGRAM)";
+    QList<QPair<QString, QString>> selects;
+    for (const QString& job : jobs)
+        for (const char* side : {"REAL", "TEST"})
+            selects << qMakePair(QString(side), "SELECT " +
+                                                     (pg ? "SYSTEM_SEQ || '|' || " + text_hex
+                                                         : "CONCAT(SYSTEM_SEQ, '|', " + text_hex + ")") +
+                                                     " FROM ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB = '" + job +
+                                                     "' ORDER BY SYSTEM_SEQ");
+    const QList<QStringList> stored = stored_hex_each(p, code, selects);
     for (int i = 0; i < jobs.size(); ++i) {
         const auto& c = cases[i];
         QStringList expected;
         for (const QByteArray& row : c.rows)
             expected << QString::fromLatin1(row.left(row.indexOf('|') + 1) + row.mid(row.indexOf('|') + 1).toHex());
-        const QString text_hex = pg ? "encode(convert_to(SYSTEM_PROGRAM, 'UTF8'), 'hex')" : "HEX(SYSTEM_PROGRAM)";
-        const QString rows_select =
-            "SELECT " + (pg ? "SYSTEM_SEQ || '|' || " + text_hex : "CONCAT(SYSTEM_SEQ, '|', " + text_hex + ")") +
-            " FROM ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB = '" + jobs[i] + "' ORDER BY SYSTEM_SEQ";
-        for (const char* side : {"REAL", "TEST"})
-            EXPECT_EQ(s(stored_hex(p, code, side, rows_select).join(' ')), s(expected.join(' ')))
-                << c.shape << " " << side;
+        for (int side = 0; side < 2; ++side)
+            EXPECT_EQ(s(stored.value(2 * i + side).join(' ')), s(expected.join(' ')))
+                << c.shape << " " << (side == 0 ? "REAL" : "TEST");
 
         // The job in a window of its own, as a new process would run it.
         kk_form_home job;
