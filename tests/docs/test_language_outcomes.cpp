@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -249,6 +253,36 @@ std::unique_ptr<kk_test_pty_pair> serial_pair_n(job_window& w, const example& e)
     QFile::link(pair->device, tmp + "TTY2");
     return pair;
 }
+
+// The reference's examples run on both servers at once, each in a program of its own,
+// and a channel's port is one for the whole machine: an example that listens on one
+// holds the run's lock of the reference's channels, in its runtime folder, for its time
+// (its windows gone, so that the channel is free again); none for the other examples.
+class channel_hold {
+public:
+    explicit channel_hold(const example& e) {
+        static const QRegularExpression listens("\\bRECEIVE(_BEEP)?\\{");
+        if (!listens.match(e.row).hasMatch() && !listens.match(e.text).hasMatch())
+            return;
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (folder.isEmpty())
+            folder = QDir::tempPath();
+        fd = ::open(QFile::encodeName(folder + "/kk-reference-channels.lock").constData(),
+                    O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX);
+    }
+    ~channel_hold() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    channel_hold(const channel_hold&) = delete;
+    channel_hold& operator=(const channel_hold&) = delete;
+    bool held() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
 
 // An error text without the blanks at its end, which a cell of the reference cannot hold:
 // a failure is written as its error shows with those blanks left off.
@@ -517,6 +551,7 @@ public:
     example_runner& operator=(const example_runner&) = delete;
 
     run_result run(const example& e, const example& fixture) {
+        const channel_hold channel(e);
         const bool file_mode = e.row.contains(file_alone);
         std::unique_ptr<job_window>& w = windows[file_mode ? 1 : 0];
         if (w && !alone_b) {
@@ -531,8 +566,9 @@ public:
         run_result r = run_in(*w, e, fixture, product);
         if (!r.fault.isEmpty())
             r.fault += w->trace_s();
-        // A form's window takes the connections over: the kept windows are made anew.
-        if (in_form_b(outcome_steps(e.outcome, product)))
+        // A form's window takes the connections over, and a window that listened may
+        // still hold its channel: the kept windows are made anew.
+        if (in_form_b(outcome_steps(e.outcome, product)) || channel.held())
             for (auto& kept_window : windows)
                 kept_window.reset();
         drop_made(db, kept, product);
