@@ -202,26 +202,36 @@ classes=(D I O)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kk-new-system.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Runs the function for each environment named side by side, its output in
-# $work/NAME_ENVIRONMENT, and waits for all; what they wrote to standard error comes
-# out as if they had run one after the other up to the first that failed, whose
-# environment is then in $failed.
-side_by_side() {  # name, function, environments
+# Starts the function for each environment named, side by side, its output in
+# $work/NAME_ENVIRONMENT; all_ended waits for all of them: what they wrote to standard
+# error comes out as if they had run one after the other up to the first that failed,
+# whose environment is then in $failed.
+declare -A running=()
+each_started() {  # name, function, environments
   local name=$1 run=$2 env
   shift 2
-  local -A running=()
   for env in "$@"; do
     ("$run" "$env" >"$work/${name}_$env") 2>"$work/${name}_errors_$env" &
-    running[$env]=$!
+    running[${name}_$env]=$!
   done
+}
+all_ended() {  # name, environments
+  local name=$1 env
+  shift
   failed=
   for env in "$@"; do
-    wait "${running[$env]}" || failed=${failed:-$env}
+    wait "${running[${name}_$env]}" || failed=${failed:-$env}
   done
   for env in "$@"; do
     cat "$work/${name}_errors_$env" >&2
     [ "$env" != "$failed" ] || break
   done
+}
+side_by_side() {  # name, function, environments
+  each_started "$@"
+  local name=$1
+  shift 2
+  all_ended "$name" "$@"
 }
 
 # SQL literals double the quote. Every batch first makes backslashes plain characters
@@ -373,6 +383,19 @@ if [ "$kind" = P ]; then
     echo "SELECT $statement WHERE NOT ($1)"
     echo '\gexec'
   }
+  # A password is set only where it does not already open the login. The statement
+  # carries the verifier that the client library makes, not the password, which the
+  # server's log would record; the password reaches kxpassword on standard input. The
+  # environments are tried side by side, while the logins are made (a login not made
+  # yet does not open, and gets its verifier), and their passwords go in as one batch.
+  password_check() {  # environment: "open" where its password opens its DBO login, else a verifier
+    local e=${1:0:1}
+    login_ok "${db}_${e,,}_d_zzzz" "${pw[$1]}" && { echo open; return; }
+    printf '%s\n' "${pw[$1]}" |
+      PGHOST=$server PGUSER=$admin PGPASSWORD=${pw[ADMIN]} PGDATABASE=postgres PGCONNECT_TIMEOUT=10 \
+        "$kxpassword" --verifier
+  }
+  each_started verifier password_check "${envs[@]}"
   held() {  # ACL column, its catalog, the row's condition, grantee, privilege: into $held
     held="EXISTS (SELECT 1 FROM $2, aclexplode($1) a WHERE $3 AND a.grantee = '$4'::regrole"
     held+=" AND a.privilege_type = '$5')"
@@ -398,18 +421,7 @@ if [ "$kind" = P ]; then
       unless "NOT (SELECT rolcanlogin FROM pg_roles WHERE rolname = '$role')" "ALTER ROLE $role NOLOGIN"
     done
   } | as_admin postgres || die "the database $db and its logins could not be made on $server as $admin"
-  # A password is set only where it does not already open the login. The statement
-  # carries the verifier that the client library makes, not the password, which the
-  # server's log would record; the password reaches kxpassword on standard input. The
-  # environments are tried side by side, and their passwords go in as one batch.
-  password_check() {  # environment: "open" where its password opens its DBO login, else a verifier
-    local e=${1:0:1}
-    login_ok "${db}_${e,,}_d_zzzz" "${pw[$1]}" && { echo open; return; }
-    printf '%s\n' "${pw[$1]}" |
-      PGHOST=$server PGUSER=$admin PGPASSWORD=${pw[ADMIN]} PGDATABASE=postgres PGCONNECT_TIMEOUT=10 \
-        "$kxpassword" --verifier
-  }
-  side_by_side verifier password_check "${envs[@]}"
+  all_ended verifier "${envs[@]}"
   passwords=
   for env in "${envs[@]}"; do
     e=${env:0:1}
