@@ -57,8 +57,17 @@ bool kk_sql_qt_driver_l::done_b(bool ok) {
 
 QSqlError kk_sql_qt_driver_l::lost_or_n(const QSqlError& e) const {
     PGconn* broken = broken_connection_n(database_n);
-    if (!broken)
+    if (!broken) {
+        // The server ends the session with an error of its own (57P01 when an
+        // administrator ends it, a connection exception of class 08) before it closes
+        // the socket, and the client library may read that error before it sees the
+        // close: the session is gone all the same.
+        const QString code = e.nativeErrorCode();
+        const bool session_ended = code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"));
+        if (session_ended && pg_connection_n(database_n))
+            return QSqlError(e.driverText(), e.databaseText(), QSqlError::ConnectionError, code);
         return e;
+    }
     if (e.databaseText().trimmed().isEmpty())
         return lost_n(broken, e.nativeErrorCode());
     return QSqlError(e.driverText(), e.databaseText(), QSqlError::ConnectionError, e.nativeErrorCode());
