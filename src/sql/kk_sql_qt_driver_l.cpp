@@ -136,7 +136,7 @@ bool kk_sql_qt_driver_l::exec_b(QString statement) {
     query_n->setForwardOnly(true);
     query_n->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query_n->exec(statement)) {
-        error_e = query_n->lastError();
+        error_e = lost_or_n(query_n->lastError());
         record_n = QSqlRecord();
         // A COPY as the first statement fails here with the connection still in the
         // copy: it is ended now, with the server's report as the error when it gives one,

@@ -488,4 +488,33 @@ TEST(road_faults_postgresql, a_session_ended_under_the_driver_is_lost_on_every_r
     }
 }
 
+// The server may end a session with an error of its own before the client library sees
+// the socket close: the driver takes an error of a code that ends sessions for a lost
+// connection whether or not the close came yet, and any other error for the statement's.
+// Here the codes are raised on a session that lives on, the moment before the close.
+TEST(road_faults_postgresql, an_error_that_ends_the_session_is_a_lost_connection_before_the_close) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const struct {
+        const char* code;
+        QSqlError::ErrorType type;
+    } cases[] = {
+        {"57P01", QSqlError::ConnectionError},  // an administrator ended it
+        {"57P05", QSqlError::ConnectionError},  // the idle session bound ended it
+        {"08006", QSqlError::ConnectionError},  // the connection failed
+        {"42P01", QSqlError::StatementError},   // a table that is not there
+        {"P0001", QSqlError::StatementError},   // the statement's own raise
+    };
+    kk_sql_qt_driver_l d("QPSQL");
+    ASSERT_TRUE(d.open_b(kk_test_db::host_s(), "k_" + QString(kk_test_db::system_code).toLower(),
+                         kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"),
+                         kk_test_db::password_s("REAL"), 10))
+        << d.error_n().text().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_FALSE(d.exec_b(QString("DO $$BEGIN RAISE EXCEPTION 'raised' USING ERRCODE = '") + c.code + "'; END$$"));
+        EXPECT_EQ(d.error_n().type(), c.type) << d.error_n().text().toStdString();
+        EXPECT_EQ(d.error_n().nativeErrorCode().toStdString(), c.code);
+    }
+}
+
 }  // namespace
