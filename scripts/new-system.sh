@@ -590,7 +590,7 @@ make_stored_forms() {
   [ -n "$setup" ] || setup=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
   # Each stored form on its own: a failing password program stops the script before a
   # settings file with empty password fields could be written.
-  stored_form_of() { printf '%s\n' "${pw[$1]}" | "$kxpassword" "$1" "$setup"; }
+  stored_form_of() { printf '%s\n' "$setup" "${pw[$1]}" | "$kxpassword" "$1"; }
   side_by_side stored stored_form_of "${envs[@]}"
   declare -A stored_form=()
   for env in "${envs[@]}"; do
@@ -605,7 +605,7 @@ make_stored_forms() {
   [ -z "$person" ] && return
   # The login compares the stored form of what was typed, letters in capitals, with
   # the row of REAL's table, in either environment.
-  stored_person=$(printf '%s\n' "${pw[PERSON]^^}" | "$kxpassword" --person "$person" "$setup") &&
+  stored_person=$(printf '%s\n' "$setup" "${pw[PERSON]^^}" | "$kxpassword" --person "$person") &&
     [ ${#stored_person} -eq 16 ] || die "the stored password of the person $person could not be made ($kxpassword)"
 }
 set_up_home() {

@@ -1,15 +1,18 @@
 // kxpassword: the stored form of a clear database password, as the settings file
 // keeps it, the verifier PostgreSQL keeps of it, or the stored form of a person's login
-// password, as the security table keeps it. The clear password comes on standard
-// input, never on the command line, where every user of the machine could read it. For
-// the set-up command, it also reads a job file into the rows of the program table.
+// password, as the security table keeps it. The clear password and the set-up text that
+// keys its stored form come on standard input, never on the command line, where every
+// user of the machine could read them. For the set-up command, it also reads a job file
+// into the rows of the program table.
 #include <QString>
 #include <QVector>
 #include <libpq-fe.h>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -20,21 +23,21 @@
 namespace {
 
 const char* const usage =
-    "usage: kxpassword ENVIRONMENT SETUP_TEXT < clear-password\n"
-    "  Reads one line, the clear database password of the environment REAL, TEST or\n"
-    "  LINK, from standard input and prints its stored form for the settings file\n"
-    "  whose set-up text (field 5) is SETUP_TEXT. The stored form may begin or end\n"
-    "  with blanks: they belong to it.\n"
+    "usage: kxpassword ENVIRONMENT < set-up-text-and-password\n"
+    "  Reads two lines from standard input, the set-up text of a settings file (field\n"
+    "  5), then the clear database password of the environment REAL, TEST or LINK, and\n"
+    "  prints the password's stored form for that settings file. The stored form may\n"
+    "  begin or end with blanks: they belong to it.\n"
     "usage: kxpassword --verifier < clear-password\n"
     "  Reads one line, a clear password, and prints the SCRAM-SHA-256 verifier that\n"
     "  PostgreSQL keeps of it, for a statement that sets a password without sending\n"
     "  it. The client library makes it on a connection to the server that PGHOST,\n"
     "  PGPORT, PGUSER, PGPASSWORD and PGDATABASE name.\n"
-    "usage: kxpassword --person PERSON SETUP_TEXT < password\n"
-    "  Reads one line, the password of the person PERSON as the login form hands it\n"
-    "  on, and prints the 16 characters that the security table keeps of it\n"
-    "  (SYSTEM_PASSWORD) for the system whose set-up text is SETUP_TEXT. They may\n"
-    "  begin or end with blanks: they belong to it.\n"
+    "usage: kxpassword --person PERSON < set-up-text-and-password\n"
+    "  Reads two lines, the set-up text of the system, then the password of the person\n"
+    "  PERSON as the login form hands it on, and prints the 16 characters that the\n"
+    "  security table keeps of it (SYSTEM_PASSWORD). They may begin or end with\n"
+    "  blanks: they belong to it.\n"
     "usage: kxpassword --job-rows FILE LONGEST\n"
     "  Reads the job file FILE as the set-up command loads it and prints the rows it\n"
     "  becomes in the program table, NUMBER TAB TEXT a line: line n is number n x 10,\n"
@@ -44,7 +47,16 @@ const char* const usage =
     "  FILE is a regular file or a link to one; anything else is refused unopened.\n"
     "  Exit code 3, and no row, when the compiler would find no program line in it,\n"
     "  only blank and comment lines; 4, and no row, when no line would start the\n"
-    "  program (no PROGRAM= line outside COMMENT_BEGIN ... COMMENT_END blocks).\n";
+    "  program (no PROGRAM= line outside COMMENT_BEGIN ... COMMENT_END blocks).\n"
+    "Neither a password nor a set-up text is ever an argument: every user of the machine\n"
+    "can read a program's arguments (ps). At a terminal each line is asked for and not\n"
+    "echoed.\n";
+
+// The set-up text was an argument of the older forms; such a command line is refused
+// with the way to give it now.
+const char* const setup_argument =
+    "kxpassword: the set-up text is no argument, where every user of the machine could read it (ps): give it on\n"
+    "standard input, the line before the password\n";
 
 // Job files that cannot start: the set-up command refuses them.
 const int no_program_line = 3;
@@ -91,28 +103,46 @@ public:
     hidden_typing& operator=(const hidden_typing&) = delete;
 };
 
-bool line_b(std::string* line) {
-    bool read = false;
-    if (isatty(STDIN_FILENO)) {
-        // Echo goes off before the prompt shows: nothing typed after it is seen.
-        hidden_typing hidden;
-        std::fputs("Password: ", stderr);
-        std::fflush(stderr);
-        read = static_cast<bool>(std::getline(std::cin, *line));
-    } else {
-        read = static_cast<bool>(std::getline(std::cin, *line));
+// A line that standard input is to hold: its prompt at a terminal, and what is said
+// when it is missing.
+struct asked_line {
+    const char* prompt;
+    const char* missing;
+    std::string* line;
+};
+
+// The lines one after the other. At a terminal echo stays off from before the first
+// prompt to after the last line: nothing typed in between is seen, and nothing typed
+// ahead is thrown away.
+bool lines_b(std::initializer_list<asked_line> lines) {
+    std::optional<hidden_typing> hidden;
+    const bool terminal = isatty(STDIN_FILENO);
+    if (terminal)
+        hidden.emplace();
+    for (const asked_line& asked : lines) {
+        if (terminal) {
+            std::fputs(asked.prompt, stderr);
+            std::fflush(stderr);
+        }
+        if (!std::getline(std::cin, *asked.line)) {
+            std::fprintf(stderr, "kxpassword: %s\n", asked.missing);
+            return false;
+        }
     }
-    if (read)
-        return true;
-    std::fputs("kxpassword: no password on standard input\n", stderr);
-    return false;
+    return true;
+}
+
+// The set-up text, then the password.
+bool setup_and_password_b(std::string* setup, std::string* password) {
+    return lines_b({{"Set-up text: ", "no set-up text on standard input (its first line)", setup},
+                    {"Password: ", "no password on standard input (the line after the set-up text)", password}});
 }
 
 // The server's own log records every statement it receives; a verifier in the statement
 // logs in the same and tells no one the password.
 int verifier_i() {
     std::string line;
-    if (!line_b(&line))
+    if (!lines_b({{"Password: ", "no password on standard input", &line}}))
         return 1;
     if (line.empty()) {
         std::fputs("kxpassword: an empty password has no verifier\n", stderr);
@@ -179,12 +209,12 @@ int main(int argc, char** argv) {
         return verifier_i();
     if (argc == 4 && !std::strcmp(argv[1], "--job-rows"))
         return job_rows_i(argv[2], argv[3]);
-    if (argc == 4 && !std::strcmp(argv[1], "--person")) {
-        std::string line;
-        if (!line_b(&line))
+    if (argc == 3 && !std::strcmp(argv[1], "--person")) {
+        std::string setup, line;
+        if (!setup_and_password_b(&setup, &line))
             return 1;
         kk_password_l module(nullptr);
-        const QString stored = module.pwd_s(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+        const QString stored = module.pwd_s(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(setup.c_str()),
                                             QString::fromUtf8(line.c_str()));
         std::fputs((stored.toUtf8() + "\n").constData(), stdout);
         return 0;
@@ -192,20 +222,23 @@ int main(int argc, char** argv) {
     // The module's own key texts: no context is needed for a conversion with the set-up
     // text given here.
     kk_password_l module(nullptr);
-    const QString label = argc == 3 ? "_PASSWORD_" + QString::fromLocal8Bit(argv[1]) : QString();
     const kk_password_l::database_key_l* key = nullptr;
+    const QString label = argc >= 2 ? "_PASSWORD_" + QString::fromLocal8Bit(argv[1]) : QString();
     for (const kk_password_l::database_key_l& k : module.database_keys)
         if (k.label == label)
             key = &k;
-    if (!key) {
+    const bool setup_argument_given = (key && argc == 3) || (argc == 4 && !std::strcmp(argv[1], "--person"));
+    if (setup_argument_given)
+        std::fputs(setup_argument, stderr);
+    if (!key || argc != 2) {
         std::fputs(usage, stderr);
         return 2;
     }
-    std::string line;
-    if (!line_b(&line))
+    std::string setup, line;
+    if (!setup_and_password_b(&setup, &line))
         return 1;
     const QString stored =
-        module.pwddb_s(QString::fromUtf8(line.c_str()), label, "IN", key->text, QString::fromLocal8Bit(argv[2]));
+        module.pwddb_s(QString::fromUtf8(line.c_str()), label, "IN", key->text, QString::fromUtf8(setup.c_str()));
     std::fputs((stored.toUtf8() + "\n").constData(), stdout);
     return 0;
 }

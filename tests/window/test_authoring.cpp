@@ -87,17 +87,39 @@ TEST(authoring, the_system_driver_list_names_the_mariadb_driver_of_the_connectio
 TEST(authoring, the_password_program_reads_the_password_from_standard_input_only) {
     kk_test_home home;
     const QString program = QString(KK_BINARY_DIR) + "/kxpassword";
-    const run_result stored = run(program, {"REAL", "TST-SETUP"}, "TstReal_pw1\n");
-    EXPECT_EQ(stored.code, 0) << s(stored.err);
     home.z->setup_text = "TST-SETUP";
+    const run_result stored = run(program, {"REAL"}, "TST-SETUP\nTstReal_pw1\n");
+    EXPECT_EQ(stored.code, 0) << s(stored.err);
     EXPECT_EQ(stored.out, home.z->password->pwddb_s("TstReal_pw1", "_PASSWORD_REAL", "IN") + "\n");
-    // A password as an argument is no form of the command.
-    for (const QStringList& arguments : {QStringList{"REAL", "TST-SETUP", "TstReal_pw1"},
-                                         QStringList{"--verifier", "TstReal_pw1"}, QStringList{"PROD", "TST-SETUP"},
-                                         QStringList{}}) {
-        const run_result refused = run(program, arguments, "TstReal_pw1\n");
-        EXPECT_EQ(refused.code, 2) << s(arguments.join(' '));
-        EXPECT_EQ(s(refused.out), "") << s(arguments.join(' '));
+    const run_result person = run(program, {"--person", "P1"}, "TST-SETUP\nPW1\n");
+    EXPECT_EQ(person.code, 0) << s(person.err);
+    EXPECT_EQ(person.out, home.z->password->pwd_s("P1", "TST-SETUP", "PW1") + "\n");
+    // A password or a set-up text as an argument is no form of the command; the set-up
+    // text of the older forms is refused with where it goes now.
+    const struct {
+        QStringList arguments;
+        bool setup_argument;
+    } refused_forms[] = {
+        {{"REAL", "TST-SETUP"}, true},
+        {{"--person", "P1", "TST-SETUP"}, true},
+        {{"REAL", "TST-SETUP", "TstReal_pw1"}, false},
+        {{"--verifier", "TstReal_pw1"}, false},
+        {{"PROD"}, false},
+        {{}, false},
+    };
+    for (const auto& c : refused_forms) {
+        const run_result refused = run(program, c.arguments, "TST-SETUP\nTstReal_pw1\n");
+        EXPECT_EQ(refused.code, 2) << s(c.arguments.join(' '));
+        EXPECT_EQ(s(refused.out), "") << s(c.arguments.join(' '));
+        EXPECT_EQ(refused.err.startsWith("kxpassword: the set-up text is no argument"), c.setup_argument)
+            << s(c.arguments.join(' ')) << ": " << s(refused.err);
+    }
+    // The password alone, as the older forms read it, is taken for the set-up text.
+    for (const QStringList& arguments : {QStringList{"REAL"}, QStringList{"--person", "P1"}}) {
+        const run_result alone = run(program, arguments, "TstReal_pw1\n");
+        EXPECT_EQ(alone.code, 1) << s(arguments.join(' '));
+        EXPECT_EQ(s(alone.out), "") << s(arguments.join(' '));
+        EXPECT_EQ(s(alone.err), "kxpassword: no password on standard input (the line after the set-up text)\n");
     }
 }
 

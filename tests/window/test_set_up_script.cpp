@@ -945,17 +945,23 @@ struct password_at_terminal {
 
 }  // namespace
 
-// At a terminal the password program asks on standard error and takes the password
-// without echo; the terminal echoes again after it, also when a signal ends it.
+// At a terminal the password program asks on standard error for the set-up text and
+// the password and takes both without echo; the terminal echoes again after it, also
+// when a signal ends it.
 TEST(set_up_script, the_password_program_asks_at_a_terminal_without_echo) {
-    const QStringList arguments = {"REAL", "SETUPTEXT1"};
-    const run_result piped = run(QString(KK_BINARY_DIR) + "/kxpassword", arguments, "Secret-pw9\n");
+    const QStringList arguments = {"REAL"};
+    const run_result piped = run(QString(KK_BINARY_DIR) + "/kxpassword", arguments, "SETUPTEXT1\nSecret-pw9\n");
     ASSERT_EQ(piped.code, 0) << s(piped.err);
     EXPECT_EQ(s(piped.err), "");
     {
         password_at_terminal typed(arguments);
         ASSERT_GT(typed.pid, 0);
-        ASSERT_TRUE(typed.shown_until("Password: ").contains("Password: "));
+        ASSERT_TRUE(typed.shown_until("Set-up text: ").contains("Set-up text: "));
+        EXPECT_FALSE(typed.echo_b());
+        ASSERT_EQ(write(typed.master, "SETUPTEXT1\n", 11), 11);
+        const QByteArray asked = typed.shown_until("Password: ");
+        ASSERT_TRUE(asked.contains("Password: "));
+        EXPECT_FALSE(asked.contains("SETUPTEXT1")) << asked.toStdString();
         EXPECT_FALSE(typed.echo_b());
         ASSERT_EQ(write(typed.master, "Secret-pw9\n", 11), 11);
         const int status = typed.status_i();
@@ -975,7 +981,7 @@ TEST(set_up_script, the_password_program_asks_at_a_terminal_without_echo) {
     for (const int signal_number : {SIGINT, SIGTERM}) {
         password_at_terminal stopped(arguments);
         ASSERT_GT(stopped.pid, 0);
-        ASSERT_TRUE(stopped.shown_until("Password: ").contains("Password: "));
+        ASSERT_TRUE(stopped.shown_until("Set-up text: ").contains("Set-up text: "));
         EXPECT_FALSE(stopped.echo_b());
         kill(stopped.pid, signal_number);
         const int status = stopped.status_i();
