@@ -31,10 +31,11 @@ for f in K32_MENU.TXT MENU_ROWS.TXT; do
 done
 sed "s/@MENU@/$code/g" "$texts/ITEM_INPUT.TXT" >"$jobs/${code}010101.TXT"
 
-# The passwords of the test servers' fixture (tests/fixtures/postgresql.sql).
-printf '%s\n' ADMIN=TstAdmin_pw0 REAL=TstReal_pw1 TEST=TstTest_pw2 LINK=TstLink_pw3 |
+# The passwords and the set-up text of the test servers' fixture
+# (tests/fixtures/postgresql.sql).
+printf '%s\n' ADMIN=TstAdmin_pw0 REAL=TstReal_pw1 TEST=TstTest_pw2 LINK=TstLink_pw3 SETUP=TST-SETUP |
   "$here/../scripts/new-system.sh" --jobs "$jobs" --language "$language" --settings DEMO.K --name Demo \
-    --setup TST-SETUP P "$host" TST "$home"
+    P "$host" TST "$home"
 
 PGPASSWORD=TstReal_pw1 psql -X -q -h "$host" -p "$PGPORT" -U k_tst_r_d_zzzz -d k_tst \
   -v ON_ERROR_STOP=1 -v menu="$code" -v language="$language" -v table="K_TST_R_M_ZZZZ.${code}_ITEM" \

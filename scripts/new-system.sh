@@ -28,7 +28,8 @@
 #     --jobs-only            with --jobs: load only the folder, as the DBO logins of
 #                            REAL and TEST, into a system set up before; no ADMIN line;
 #                            the settings file is left alone, so --settings,
-#                            --language, --name and --setup are refused with it
+#                            --language, --name, --setup and a SETUP= line are
+#                            refused with it
 #     --person CODE          make (or make again) the person CODE, one to eight capitals
 #                            or digits, in REAL's security table, which every login
 #                            reads: security mark ADMIN, permission ZZZZ, its name the
@@ -37,8 +38,9 @@
 #     --settings NAME        the settings file's name (default CODE.K)
 #     --language XX          field 1, the language of the system (default EN)
 #     --name TEXT            field 7, the system's readable name (default CODE)
-#     --setup TEXT           field 5, the set-up text (default: the one of an existing
-#                            settings file, else a random one)
+#     --setup TEXT           field 5, the set-up text, as a SETUP= line gives it: on
+#                            the command line every user of the machine can read it
+#                            (ps), which the command says on standard error
 #     -h, --help             print this text
 #
 # The passwords come as lines NAME=PASSWORD on standard input or in the file, never on
@@ -52,6 +54,12 @@
 #               to 16 printable ASCII characters, no blank and none of ] ` ~ { }
 #               (the form refuses them); letters count as capitals, as the form
 #               turns them into capitals while they are typed
+#   SETUP=...   field 5 of the settings file, the set-up text, which keys the stored
+#               passwords, the person's password and the check codes: printable
+#               ASCII, no blank at either end (default: the one of an existing
+#               settings file, else a random one; not with --jobs-only)
+# No password, set-up text or stored form is ever an argument of a program that the
+# command starts: each goes on standard input or into a file of its owner's alone.
 # Database passwords are printable ASCII; on MariaDB those of REAL, TEST and LINK neither
 # begin nor end with a blank (its ODBC driver drops them). The server gets the logins'
 # passwords in the form it keeps (PostgreSQL's SCRAM verifier, MariaDB's native hash),
@@ -130,6 +138,10 @@ if [ -n "$jobs_only" ]; then
     [ -z "${given[$option]:-}" ] || die "--jobs-only leaves the settings file as it is: drop --$option"
   done
 fi
+if [ -n "${given[setup]:-}" ]; then
+  echo "$me: warning: --setup puts the set-up text on the command line, where every user of this machine can" \
+    "read it (ps): give it as a SETUP= line on standard input or in the password file" >&2
+fi
 [ -z "$person" ] || [[ $person =~ ^[A-Z0-9]{1,8}$ ]] ||
   die "the person code is one to eight capitals or digits (the login form turns letters into capitals), not '$person'"
 [ -z "$person" ] || [ -z "$jobs_only" ] || die "--jobs-only makes no person: drop --person, or drop --jobs-only"
@@ -158,6 +170,20 @@ if [ -n "$person" ]; then
   needed+=(PERSON)
 elif [ -n "${pw[PERSON]+given}" ]; then
   die "a PERSON= password line is the password of the person that --person CODE names: name one"
+fi
+if [ -n "${pw[SETUP]+given}" ]; then
+  [ -z "$jobs_only" ] || die "--jobs-only leaves the settings file as it is: drop the SETUP= line"
+  [ -z "${given[setup]:-}" ] || die "the set-up text is given twice, by --setup and by a SETUP= line: drop --setup"
+  setup=${pw[SETUP]}
+  [ -n "$setup" ] || die "the SETUP= line is empty: give the set-up text after the =, or drop the line for the" \
+    "one of the settings file"
+fi
+# The runtime reads field 5 trimmed, and a TAB would end it: the stored forms would be
+# keyed by another text than the runtime's.
+if [ -n "$setup" ]; then
+  [[ $setup =~ ^[\ -~]+$ ]] || die "the set-up text holds a character outside printable ASCII"
+  [[ $setup != [\ ]* && $setup != *[\ ] ]] ||
+    die "the set-up text begins or ends with a blank, which the runtime drops when it reads the settings file"
 fi
 for key in "${needed[@]}"; do
   [ -n "${pw[$key]:-}" ] || die "no $key= password line"

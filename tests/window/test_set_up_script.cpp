@@ -4,15 +4,19 @@
 // whatever the server's quoting mode, a job file goes in as its check read it, and a
 // load that stops half way says so. A MariaDB password that its driver would cut, a
 // job that could not start or not be stored, and a .TXT name that is no regular file
-// are refused before anything changes. The password program asks at a terminal without
-// echo.
+// are refused before anything changes. No secret is an argument of a program that a
+// set-up starts. The password program asks at a terminal without echo.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
+#include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -25,6 +29,7 @@
 #include <unistd.h>
 
 #include "kk_form_window.h"
+#include "kk_password_l.h"
 #include "kk_planted_pipe.h"
 #include "kk_set_up_command.h"
 #include "kk_test_db.h"
@@ -178,10 +183,12 @@ TEST(set_up_script, a_refused_command_line_ends_with_a_line_of_the_command) {
     QDir().mkpath(home.path("site/K/BINK32"));
     QDir().mkpath(home.path("jobs"));
     const QString site = home.path("site"), jobs = home.path("jobs");
+    const QStringList plain = {"P", "127.0.0.9", "SETNONE", site};
     const struct {
         QStringList arguments;
         QList<QPair<QString, QString>> changes;
         const char* message;
+        QByteArray setup_line = {};  // after the password lines
     } cases[] = {
         {{"--admin"}, {}, "new-system.sh: --admin needs a value"},
         {{"--jobs", jobs, "--setup"}, {}, "new-system.sh: --setup needs a value"},
@@ -198,13 +205,22 @@ TEST(set_up_script, a_refused_command_line_ends_with_a_line_of_the_command) {
         {{"--jobs-only", "--setup", "X", "--jobs", jobs, "L", "127.0.0.9", "SETNONE", site},
          {},
          "new-system.sh: --jobs-only leaves the settings file as it is: drop --setup"},
+        {{"--jobs-only", "--jobs", jobs, "L", "127.0.0.9", "SETNONE", site},
+         {},
+         "new-system.sh: --jobs-only leaves the settings file as it is: drop the SETUP= line",
+         "SETUP=Y\n"},
+        {QStringList{"--setup", "X"} + plain, {}, "new-system.sh: the set-up text is given twice", "SETUP=Y\n"},
+        {plain, {}, "new-system.sh: the SETUP= line is empty", "SETUP=\n"},
+        {plain, {}, "new-system.sh: the set-up text begins or ends with a blank", "SETUP= Y\n"},
+        {QStringList{"--setup", "Y "} + plain, {}, "new-system.sh: the set-up text begins or ends with a blank"},
+        {plain, {}, "new-system.sh: the set-up text holds a character outside printable ASCII", "SETUP=X\tY\n"},
         // No build folder and no password program named.
-        {{"P", "127.0.0.9", "SETNONE", site},
+        {plain,
          {{"KK_PASSWORD_PROGRAM", ""}, {"KK_BUILD_DIR", home.path("no-build")}},
          "new-system.sh: no password program"},
     };
     for (const auto& c : cases) {
-        const run_result r = run(new_system, c.arguments, passwords_s(true), c.changes);
+        const run_result r = run(new_system, c.arguments, passwords_s(true) + c.setup_line, c.changes);
         EXPECT_EQ(r.code, 1) << s(c.arguments.join(' ')) << ": " << s(r.err);
         EXPECT_TRUE(r.last_error_line().startsWith(c.message)) << s(c.arguments.join(' ')) << ": " << s(r.err);
         EXPECT_EQ(s(r.out), "");
@@ -451,7 +467,9 @@ TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file)
 }
 
 // The settings file is the owner's alone also when it was up to date, and an existing
-// file's set-up text stays even when a field before it is empty.
+// file's set-up text stays even when a field before it is empty. One given with
+// --setup, which the command says any user could read, takes its place and keys the
+// stored passwords.
 TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_owner) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
@@ -484,6 +502,21 @@ TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_own
     ASSERT_GE(now.size(), 7);
     EXPECT_EQ(now[4].toStdString(), "KEEPTHIS");
     EXPECT_EQ(now[1].toStdString(), s(kk_test_db::host_s()));
+
+    const run_result given =
+        run(new_system, setup_arguments(p, code, home.root(), {"--setup", "GIVEN-TEXT1"}), passwords_s(true));
+    ASSERT_EQ(given.code, 0) << s(given.err);
+    EXPECT_TRUE(
+        given.err.startsWith("new-system.sh: warning: --setup puts the set-up text on the command line, "
+                             "where every user of this machine can read it (ps)"))
+        << s(given.err);
+    const QList<QByteArray> keyed = read_all(settings).split('\t');
+    ASSERT_GE(keyed.size(), 10);
+    EXPECT_EQ(keyed[4].toStdString(), "GIVEN-TEXT1");
+    const run_result real =
+        run(QString(KK_BINARY_DIR) + "/kxpassword", {"REAL"}, "GIVEN-TEXT1\n" + password_s("REAL").toUtf8() + "\n");
+    ASSERT_EQ(real.code, 0) << s(real.err);
+    EXPECT_EQ(s(QString::fromUtf8(keyed[7]) + "\n"), s(real.out));
 }
 
 // Apostrophes, backslashes and a backslash-n go in as typed into both sides, whatever
@@ -865,6 +898,81 @@ TEST_P(set_up_script_server, a_job_file_with_byte_order_marks_goes_in_as_checked
         EXPECT_TRUE(field && field->name_s == "CODE" && field->length0 == 5) << c.shape;
         EXPECT_EQ(s(job.abort_lines().join("\n")), "") << c.shape;
     }
+}
+
+// No password, set-up text or stored form is an argument of the command or of any
+// program it starts, where every user of the machine could read it (ps): strace records
+// the argument lists of every program a whole set-up starts, from nothing, with a
+// person and a jobs folder, its set-up text given as a SETUP= line. The forms that the
+// server keeps of the logins' passwords count as secrets too.
+TEST_P(set_up_script_server, no_secret_is_an_argument_of_a_program_that_a_set_up_starts) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const bool pg = p == kk_test_db::postgresql;
+    const QString strace = QStandardPaths::findExecutable("strace");
+    KK_REQUIRE_PART(strace.isEmpty() ? QString("strace is not installed (scripts/setup.sh installs it)") : QString(),
+                    true);
+    const run_result traced = run(strace, {"-qq", "-o", "/dev/null", "true"});
+    KK_REQUIRE_PART(traced.code == 0 ? QString() : "strace may not trace here: " + traced.err.trimmed(), true);
+    const QString code = process_code(pg ? "SNP" : "SNL");
+    kk_form_home h;
+    const QString jobs = h.home.path("jobs");
+    QDir().mkpath(jobs);
+    write_file(jobs + "/SETN010101.TXT", "PROGRAM=OUTPUT\nEXIT{0}\n");
+    write_file(jobs + "/MENU_ROWS.TXT", "EN\tSETN010101\tWatched\tA\tZZZZ\tOUTPUT\n");
+    const QString setup_text = "Watched set-up 7", person = "WATCHED", person_password = "Watch-pw5";
+    const QString log = h.home.path("execve.log");
+    // LeakSanitizer cannot check a traced program at its end; AddressSanitizer still
+    // watches it while it runs.
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    const run_result r =
+        run(strace,
+            QStringList{"-f", "-qq", "-xx", "-s", "65536", "-e", "trace=execve", "-o", log, new_system} +
+                setup_arguments(p, code, h.home.root(), {"--person", person, "--jobs", jobs}),
+            passwords_s(true) + ("PERSON=" + person_password + "\nSETUP=" + setup_text + "\n").toUtf8(),
+            {{"ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "detect_leaks=0"}});
+    ASSERT_EQ(r.code, 0) << s(r.out) << s(r.err);
+    const QList<QByteArray> fields = read_all(h.home.path("K/BINK32/" + code + ".K")).split('\t');
+    ASSERT_GE(fields.size(), 10);
+    EXPECT_EQ(fields[4].toStdString(), s(setup_text));
+
+    QStringList secrets = {kk_test_db::admin_password_s(), person_password, person_password.toUpper(), setup_text,
+                           h.z->password->pwd_s(person, setup_text, person_password.toUpper())};
+    for (const char* environment : {"REAL", "TEST", "LINK"})
+        secrets << password_s(environment);
+    for (int field = 7; field < 10; ++field)
+        secrets << QString::fromUtf8(fields[field]);
+    // What the server keeps of the logins' passwords, one form per environment.
+    const QString kept_select =
+        pg ? "SELECT DISTINCT rolpassword FROM pg_authid WHERE rolname LIKE 'k\\_" + code.toLower() +
+                 "\\_%' AND rolpassword IS NOT NULL;"
+           : "SELECT DISTINCT authentication_string FROM mysql.user WHERE User LIKE 'K\\_" + code + "\\_%';";
+    const run_result kept = as_admin(p, code, kept_select.toUtf8());
+    ASSERT_EQ(kept.code, 0) << s(kept.err);
+    const QStringList kept_forms = kept.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(kept_forms.size(), 3) << s(kept.out);
+    secrets << kept_forms;
+
+    // Every string of the log, each program's path and arguments, written in hex.
+    const QByteArray written = read_all(log);
+    QList<QByteArray> arguments;
+    const QRegularExpression quoted("\"((?:\\\\x[0-9a-f]{2})*)\"");
+    for (auto match = quoted.globalMatch(QString::fromLatin1(written)); match.hasNext();)
+        arguments << QByteArray::fromHex(match.next().captured(1).remove("\\x").toLatin1());
+    const auto started = [&](const QByteArray& word) {
+        return std::any_of(arguments.begin(), arguments.end(),
+                           [&](const QByteArray& a) { return a == word || a.endsWith("/" + word); });
+    };
+    // The recorder saw the programs that take the secrets on their input.
+    for (const QByteArray& word : {QByteArray("new-system.sh"), QByteArray("kxpassword"), QByteArray("--person"),
+                                   QByteArray(pg ? "--verifier" : "openssl"), QByteArray(pg ? "psql" : "mariadb")})
+        EXPECT_TRUE(started(word)) << word.toStdString() << " in " << written.left(2000).toStdString();
+    QStringList shown;
+    for (const QByteArray& argument : arguments)
+        for (const QString& secret : secrets)
+            if (argument.contains(secret.toUtf8()))
+                shown << "'" + secret + "' in '" + QString::fromUtf8(argument) + "'";
+    EXPECT_EQ(s(shown.join('\n')), "");
 }
 
 namespace {
