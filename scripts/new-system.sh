@@ -226,7 +226,37 @@ lower=${code,,}
 envs=(REAL TEST LINK)
 classes=(D I O)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kk-new-system.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+
+# One run on a system at a time: two at once would meet on the same grants and rows
+# (two loads of jobs into one MariaDB system ran into deadlocks). PostgreSQL's batches
+# each take the system's advisory lock; on MariaDB one session of the run takes the
+# system's named lock and holds it until the run ends, so that a second run waits at
+# its start until the first has ended. The session reads its statements through cat:
+# should the client end at once (a refused login), no write of the script meets a
+# closed pipe.
+lock_name="kk new-system k_$lower"
+lock_pid= lock_in= lock_out=
+system_locked() {  # login, password: on MariaDB, the system's lock held from now on
+  [ "$kind" = L ] || return 0
+  coproc lock_session {
+    { echo "SELECT GET_LOCK($(my_text "$lock_name"), 31536000);"; exec cat; } |
+      MYSQL_PWD=$2 mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$1" -N -B --unbuffered \
+        --connect-timeout=10
+  }
+  lock_pid=$lock_session_PID lock_out=${lock_session[0]} lock_in=${lock_session[1]}
+  local got=
+  read -r got <&"$lock_out" || true
+  [ "$got" = 1 ] || die "the lock of $code could not be taken on $server as $1"
+}
+# The lock goes with the session, which ends when its input does.
+ended() {
+  if [ -n "$lock_pid" ]; then
+    exec {lock_in}>&- {lock_out}<&-
+    wait "$lock_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap ended EXIT
 
 # Starts the function for each environment named, side by side, its output in
 # $work/NAME_ENVIRONMENT; all_ended waits for all of them: what they wrote to standard
@@ -511,6 +541,7 @@ if [ "$kind" = P ]; then
     echo '\endif'
   } | as_admin "$db" || die "the schemas, system tables and system views could not be made in $db"
 else
+  system_locked "$admin" "${pw[ADMIN]}"
   admin_sql() {
     MYSQL_PWD=${pw[ADMIN]} mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$admin" \
       --default-character-set=utf8mb4 "$@"
@@ -698,6 +729,7 @@ if [ -n "$jobs" ]; then
     side_by_side login logs_in REAL TEST
     [ -z "$failed" ] ||
       die "the DBO login of $failed, $(dbo_of "${failed:0:1}"), does not log in on $server with the $failed password"
+    system_locked "$(dbo_of R)" "${pw[REAL]}"
   fi
   load_side REAL <"$work/side_R.sql" ||
     die "the menu rows and jobs of $jobs could not be loaded into REAL as $(dbo_of R)"

@@ -5,7 +5,8 @@
 // load that stops half way says so. A MariaDB password that its driver would cut, a
 // job that could not start or not be stored, and a .TXT name that is no regular file
 // are refused before anything changes. No secret is an argument of a program that a
-// set-up starts. The password program asks at a terminal without echo.
+// set-up starts, and two runs on one system wait for each other. The password program
+// asks at a terminal without echo.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -973,6 +974,92 @@ TEST_P(set_up_script_server, no_secret_is_an_argument_of_a_program_that_a_set_up
             if (argument.contains(secret.toUtf8()))
                 shown << "'" + secret + "' in '" + QString::fromUtf8(argument) + "'";
     EXPECT_EQ(s(shown.join('\n')), "");
+}
+
+// Two runs loading jobs into one system at once both load them whole, one after the
+// other: each waits for the system's lock, held here as a run holds it (PostgreSQL's
+// advisory lock, MariaDB's named lock), and goes on when it is released.
+TEST_P(set_up_script_server, two_loads_into_one_system_wait_for_its_lock_and_both_load) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const bool pg = p == kk_test_db::postgresql;
+    kk_form_home h;
+    script_system& suite = shared(h);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    const QString lock_name = "kk new-system k_" + code.toLower(), lock = "'" + lock_name + "'";
+    const QStringList menus = {"SETK", "SETL"};
+    const jobs_of_menu loaded_k{p, code, menus[0]}, loaded_l{p, code, menus[1]};
+    const QList<QByteArray> job_lines = {"PROGRAM=OUTPUT", "DATA=CODE{5}", "EXIT{0}"};
+    const QString job_select = "SELECT COUNT(*) FROM " + side_s(code, "REAL") +
+                               ".ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB IN ('SETK010101', 'SETL010101')";
+    struct load {
+        std::unique_ptr<kk_form_home> home;
+        std::unique_ptr<started_run> started;
+    };
+    std::vector<load> loads;
+    {
+        const QString login = pg ? "k_" + code.toLower() + "_r_d_zzzz" : "K_" + code + "_R_D_ZZZZ";
+        QSqlDatabase db;
+        if (pg) {
+            db = QSqlDatabase::addDatabase("QPSQL", "set_up_lock");
+            db.setHostName(kk_test_db::host_s());
+            db.setDatabaseName("k_" + code.toLower());
+            db.setUserName(login);
+            db.setPassword(password_s("REAL"));
+            db.open();
+        } else {
+            db = kk_test_db::open(p, "set_up_lock", login, password_s("REAL"));
+        }
+        ASSERT_TRUE(db.isOpen()) << s(db.lastError().text());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(pg ? "SELECT pg_advisory_lock(hashtext(" + lock + "))" : "SELECT GET_LOCK(" + lock + ", 0)"))
+            << s(q.lastError().text());
+        ASSERT_TRUE(q.next() && (pg || q.value(0).toInt() == 1));
+        for (const QString& menu : menus) {
+            load l{std::make_unique<kk_form_home>(), nullptr};
+            kk_copy_bin(suite.h, *l.home);
+            kk_test_home& at = l.home->home;
+            QDir().mkpath(at.path("jobs"));
+            write_file(at.path("jobs/" + menu + "010101.TXT"), job_lines.join('\n') + "\n");
+            l.started = std::make_unique<started_run>(
+                new_system, setup_arguments(p, code, at.root(), {"--jobs-only", "--jobs", at.path("jobs")}),
+                passwords_s(false, {"REAL", "TEST"}));
+            loads.push_back(std::move(l));
+        }
+        // The runs' sessions that wait for the lock.
+        const QString waiting =
+            QString(
+                pg ? "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'advisory' AND query LIKE '%"
+                   : "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User lock' AND INFO LIKE '%") +
+            lock_name + "%'";
+        EXPECT_TRUE(kk_wait_for([&] { return q.exec(waiting) && q.next() && q.value(0).toInt() == 2; }))
+            << s(q.lastError().text());
+        ASSERT_TRUE(q.exec(job_select) && q.next()) << s(q.lastError().text());
+        EXPECT_EQ(q.value(0).toInt(), 0) << "a run loaded while the lock was held";
+        ASSERT_TRUE(
+            q.exec(pg ? "SELECT pg_advisory_unlock(hashtext(" + lock + "))" : "SELECT RELEASE_LOCK(" + lock + ")"))
+            << s(q.lastError().text());
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("set_up_lock");
+    for (load& l : loads) {
+        const run_result r = l.started->result();
+        EXPECT_EQ(r.code, 0) << s(r.out) << s(r.err);
+    }
+    QStringList expected;
+    for (const QByteArray& line : job_lines)
+        expected << QString::fromLatin1(line.toHex());
+    QList<QPair<QString, QString>> selects;
+    for (const QString& menu : menus)
+        for (const char* side : {"REAL", "TEST"})
+            selects << qMakePair(QString(side), hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE",
+                                                           "SYSTEM_JOB = '" + menu + "010101'") +
+                                                    " ORDER BY SYSTEM_SEQ");
+    const QList<QStringList> stored = stored_hex_each(p, code, selects);
+    for (int i = 0; i < selects.size(); ++i)
+        EXPECT_EQ(stored.value(i), expected) << s(menus[i / 2]) << " " << s(selects[i].first);
 }
 
 namespace {
