@@ -231,19 +231,21 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kk-new-system.XXXXXX")
 # (two loads of jobs into one MariaDB system ran into deadlocks). PostgreSQL's batches
 # each take the system's advisory lock; on MariaDB one session of the run takes the
 # system's named lock and holds it until the run ends, so that a second run waits at
-# its start until the first has ended. The session reads its statements through cat:
-# should the client end at once (a refused login), no write of the script meets a
-# closed pipe.
+# its start until the first has ended. The client is the session's process itself, so
+# that the reply is read to the client's end should it end at once (a refused login),
+# and the statement goes to it with SIGPIPE ignored, which would end the script there.
 lock_name="kk new-system k_$lower"
 lock_pid= lock_in= lock_out=
 system_locked() {  # login, password: on MariaDB, the system's lock held from now on
   [ "$kind" = L ] || return 0
   coproc lock_session {
-    { echo "SELECT GET_LOCK($(my_text "$lock_name"), 31536000);"; exec cat; } |
-      MYSQL_PWD=$2 mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$1" -N -B --unbuffered \
-        --connect-timeout=10
+    MYSQL_PWD=$2 exec mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$1" -N -B --unbuffered \
+      --connect-timeout=10
   }
   lock_pid=$lock_session_PID lock_out=${lock_session[0]} lock_in=${lock_session[1]}
+  trap '' PIPE
+  printf '%s\n' "SELECT GET_LOCK($(my_text "$lock_name"), 31536000);" >&"$lock_in" 2>/dev/null || true
+  trap - PIPE
   local got=
   read -r got <&"$lock_out" || true
   [ "$got" = 1 ] || die "the lock of $code could not be taken on $server as $1"

@@ -1062,6 +1062,26 @@ TEST_P(set_up_script_server, two_loads_into_one_system_wait_for_its_lock_and_bot
         EXPECT_EQ(stored.value(i), expected) << s(menus[i / 2]) << " " << s(selects[i].first);
 }
 
+// A refused administrator login ends the run at once with the server's message and a
+// line of the command, also where the login is the session that would hold the
+// system's lock, and leaves the settings file as it was.
+TEST_P(set_up_script_server, a_refused_administrator_login_ends_the_run_with_its_message) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    kk_form_home own;
+    script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString settings = own.home.path("K/BINK32/" + suite.code + ".K");
+    const QByteArray before = read_all(settings);
+    const run_result r = run(new_system, setup_arguments(p, suite.code, own.home.root(), {}),
+                             "ADMIN=not-the-admin-pw\n" + passwords_s(false));
+    EXPECT_EQ(r.code, 1) << s(r.out) << s(r.err);
+    EXPECT_TRUE(r.err.contains(p == kk_test_db::postgresql ? "password authentication failed" : "Access denied"))
+        << s(r.err);
+    EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: ")) << s(r.err);
+    EXPECT_EQ(read_all(settings), before);
+}
+
 namespace {
 
 // kxpassword with a pseudo terminal as its standard input and error, its standard output
