@@ -499,6 +499,40 @@ protected:
     static inline shared_systems<plain_system> systems;
 };
 
+// The worked example's customer table on REAL of a system, for one case: made at once
+// as the DBO login, dropped again when the object goes (after the case's windows, when
+// it is made before them).
+struct example_table {
+    example_table(kk_test_db::product p, QString code) : p(p), code(code) {
+        QFile sql(example_dir + "/customer.sql");
+        if (sql.open(QIODevice::ReadOnly))
+            made = as_dbo(p, code, "REAL", sql.readAll(), true);
+        else
+            made.err = "no " + sql.fileName();
+    }
+    ~example_table() {
+        const run_result r = as_dbo(p, code, "REAL", "DROP TABLE IF EXISTS CUSTOMER;", true);
+        EXPECT_EQ(r.code, 0) << s(r.err);
+    }
+    const kk_test_db::product p;
+    const QString code;
+    run_result made;
+};
+
+// A job of the guide and its menu row loaded, with the example's jobs and rows, into the
+// system as the guide says: without the administrator, from a folder in the home.
+run_result load_job(kk_test_db::product p, QString code, const kk_test_home& home, QString file, QString job,
+                    QString menu_row) {
+    QFile rows_file(example_dir + "/MENU_ROWS.TXT");
+    if (!rows_file.open(QIODevice::ReadOnly))
+        return {};
+    const QString folder = example_copy(home, "jobs",
+                                        {{file, (job + "\n").toUtf8()},
+                                         {"MENU_ROWS.TXT", rows_file.readAll() + (menu_row + "\n").toUtf8()}});
+    return run(new_system, setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", folder}),
+               passwords_s(false, {"REAL", "TEST"}));
+}
+
 }  // namespace
 
 // A changed job goes in with the passwords of REAL and TEST alone, line n of its file
@@ -514,16 +548,10 @@ TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
     // What the case loads into the suite's system goes again after it, once its windows
     // are gone: the example's menu rows and jobs, and its table.
     const jobs_of_menu loaded_jobs{p, code, "SHOP"};
-    const at_exit table_gone{[&] {
-        const run_result r = as_dbo(p, code, "REAL", "DROP TABLE IF EXISTS CUSTOMER;", true);
-        EXPECT_EQ(r.code, 0) << s(r.err);
-    }};
+    const example_table table{p, code};
+    ASSERT_EQ(table.made.code, 0) << s(table.made.err);
     kk_form_home h;
     kk_copy_bin(suite.h, h);
-    QFile table_sql(example_dir + "/customer.sql");
-    ASSERT_TRUE(table_sql.open(QIODevice::ReadOnly));
-    const run_result table = as_dbo(p, code, "REAL", table_sql.readAll(), true);
-    ASSERT_EQ(table.code, 0) << s(table.err);
 
     const QByteArray job = "* The customer job, broken in line 4.\n"
                            "PROGRAM=INPUT,X1,?_MX?CUSTOMER\n"
@@ -938,14 +966,7 @@ TEST_P(set_up_server, the_guides_job_makes_a_login_that_logs_in) {
             ASSERT_GE(from, 0) << s(text);
             text.remove(from, text.indexOf("};", from) + 2 - from);
         }
-        QFile rows_file(example_dir + "/MENU_ROWS.TXT");
-        ASSERT_TRUE(rows_file.open(QIODevice::ReadOnly));
-        const QString folder = example_copy(h.home, "jobs",
-                                            {{"SHOP010102.TXT", (text + "\n").toUtf8()},
-                                             {"MENU_ROWS.TXT", rows_file.readAll() + (menu_row + "\n").toUtf8()}});
-        const run_result loaded =
-            run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", folder}),
-                passwords_s(false, {"REAL", "TEST"}));
+        const run_result loaded = load_job(p, code, h.home, "SHOP010102.TXT", text, menu_row);
         ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
 
         kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP010102", "REAL", "ZZZZZZ_ABORT=NO"});
@@ -993,24 +1014,11 @@ TEST_P(set_up_server, the_guides_transaction_job_is_seen_outside_as_the_guide_sa
     }
     ASSERT_FALSE(job.isEmpty() || menu_row.isEmpty());
     const jobs_of_menu loaded_jobs{p, code, "SHOP"};
-    const at_exit table_gone{[&] {
-        const run_result r = as_dbo(p, code, "REAL", "DROP TABLE IF EXISTS CUSTOMER;", true);
-        EXPECT_EQ(r.code, 0) << s(r.err);
-    }};
+    const example_table table{p, code};
+    ASSERT_EQ(table.made.code, 0) << s(table.made.err);
     kk_form_home h;
     kk_copy_bin(suite.h, h);
-    QFile table_sql(example_dir + "/customer.sql");
-    ASSERT_TRUE(table_sql.open(QIODevice::ReadOnly));
-    const run_result table = as_dbo(p, code, "REAL", table_sql.readAll(), true);
-    ASSERT_EQ(table.code, 0) << s(table.err);
-    QFile rows_file(example_dir + "/MENU_ROWS.TXT");
-    ASSERT_TRUE(rows_file.open(QIODevice::ReadOnly));
-    const QString folder = example_copy(h.home, "jobs",
-                                        {{"SHOP010104.TXT", (job + "\n").toUtf8()},
-                                         {"MENU_ROWS.TXT", rows_file.readAll() + (menu_row + "\n").toUtf8()}});
-    const run_result loaded =
-        run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", folder}),
-            passwords_s(false, {"REAL", "TEST"}));
+    const run_result loaded = load_job(p, code, h.home, "SHOP010104.TXT", job, menu_row);
     ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
 
     // C001's city and whether C009 is there, as a session of its own reads them.
