@@ -266,11 +266,11 @@ TEST(functions_trees, xml_json_and_html_builders_escape_what_they_write) {
         {"P15", "_JSON_P(N;T.A)", "{\"N\":5,\"A\":\"x<y\"}"},
         {"P15", "_JSON(T.LINES)", "{\"LINES\":\"one\\ntwo\\t\\u0001\"}"},
         // XML 1.0 cannot carry the other control characters, not even as references.
-        {"P15", "_XML(T.LINES)", "<LINES>one\ntwo\t</LINES>"},
+        {"P15", "_XML(T.LINES)", "<LINES>one\ntwo&#9;</LINES>"},
         // A reader gives a CR back as LF, and in an attribute a TAB, LF or CR as a blank,
-        // unless they are written as references.
+        // and the system's own reader drops a TAB, unless they are written as references.
         {"P15", "_XML_L(N;T.LINES)", "<n lines=\"one&#10;two&#9;\">5</n>"},
-        {"P15", "_XML(T.RETURNS)", "<RETURNS>a&#13;\nb\tc&#13;d</RETURNS>"},
+        {"P15", "_XML(T.RETURNS)", "<RETURNS>a&#13;\nb&#9;c&#13;d</RETURNS>"},
         {"P15", "_XML(N;T.RETURNS)", "<N RETURNS=\"a&#13;&#10;b&#9;c&#13;d\">5</N>"},
         {"P15", "_XML2(T.RETURNS)", "<RETURNS>a\r\nb\tc\rd</RETURNS>"},
         {"P15", "_XML2(T.LINES)", "<LINES>one\ntwo\t\x01</LINES>"},

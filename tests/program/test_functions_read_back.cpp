@@ -1,5 +1,6 @@
-// What other programs read of the XML and JSON the builders write: Python's json and
-// ElementTree and xmllint parse every document, and what they read is each item's value.
+// What other programs, and the system's own reader, read of the XML and JSON the builders
+// write: Python's json and ElementTree and xmllint parse every document, and what they
+// read is each item's value.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include "kk_program_window.h"
 #include "kk_test_peer.h"
+#include "kk_xml_json_l.h"
 
 namespace {
 
@@ -282,5 +284,26 @@ TEST(functions_read_back, xml_elements_read_back_as_the_items_values_in_python_a
         EXPECT_EQ(raw.value("tag").toString(), QString("PLAIN"));
         EXPECT_EQ(raw.value("text").toString(), QString("abc"));
         EXPECT_EQ(raw.value("attrib").toObject().value("NUMBER").toString(), QString("5"));
+    }
+}
+
+// A value built with _XML( and read back by XML_BEGIN and XML comes back whole: its TABs,
+// which the reader drops where a document holds them as they are, among them.
+TEST(functions_read_back, xml_elements_read_back_as_the_items_values_in_the_systems_own_reader) {
+    read_back_window w;
+    for (const char* form : {"_XML(", "_XML_L(", "_XML_P("}) {
+        for (const value_row& v : value_rows()) {
+            const built b = w.build(form + QString("W.") + v.name + ")");
+            SCOPED_TRACE(b.name.toStdString() + " gave " + b.document.toStdString());
+            kk_xml_json_l reader(w.z, b.document, 0);
+            reader.xml_json_data_v(QString("W.") + v.name);
+            ASSERT_EQ(reader.xml_json_run(), 0) << w.z->error_text.toStdString();
+            EXPECT_EQ(reader.fill_state, 1);
+            // The reader passes over the blanks that follow a start tag.
+            QString value = xml_read_back_s(v.value);
+            while (value.startsWith(' '))
+                value.remove(0, 1);
+            EXPECT_EQ(reader.values_n->v.value(0), value);
+        }
     }
 }

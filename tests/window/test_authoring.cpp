@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 #include <gtest/gtest.h>
@@ -520,6 +521,40 @@ protected:
     static inline shared_systems<plain_system> systems;
 };
 
+// The worked example's customer table on REAL of a system, for one case: made at once
+// as the DBO login, dropped again when the object goes (after the case's windows, when
+// it is made before them).
+struct example_table {
+    example_table(kk_test_db::product p, QString code) : p(p), code(code) {
+        QFile sql(example_dir + "/customer.sql");
+        if (sql.open(QIODevice::ReadOnly))
+            made = as_dbo(p, code, "REAL", sql.readAll(), true);
+        else
+            made.err = "no " + sql.fileName();
+    }
+    ~example_table() {
+        const run_result r = as_dbo(p, code, "REAL", "DROP TABLE IF EXISTS CUSTOMER;", true);
+        EXPECT_EQ(r.code, 0) << s(r.err);
+    }
+    const kk_test_db::product p;
+    const QString code;
+    run_result made;
+};
+
+// A job of the guide and its menu row loaded, with the example's jobs and rows, into the
+// system as the guide says: without the administrator, from a folder in the home.
+run_result load_job(kk_test_db::product p, QString code, const kk_test_home& home, QString file, QString job,
+                    QString menu_row) {
+    QFile rows_file(example_dir + "/MENU_ROWS.TXT");
+    if (!rows_file.open(QIODevice::ReadOnly))
+        return {};
+    const QString folder = example_copy(home, "jobs",
+                                        {{file, (job + "\n").toUtf8()},
+                                         {"MENU_ROWS.TXT", rows_file.readAll() + (menu_row + "\n").toUtf8()}});
+    return run(new_system, setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", folder}),
+               passwords_s(false, {"REAL", "TEST"}));
+}
+
 }  // namespace
 
 // A changed job goes in with the passwords of REAL and TEST alone, line n of its file
@@ -535,16 +570,10 @@ TEST_P(set_up_server, a_jobs_only_load_replaces_the_jobs_as_the_dbo_logins) {
     // What the case loads into the suite's system goes again after it, once its windows
     // are gone: the example's menu rows and jobs, and its table.
     const jobs_of_menu loaded_jobs{p, code, "SHOP"};
-    const at_exit table_gone{[&] {
-        const run_result r = as_dbo(p, code, "REAL", "DROP TABLE IF EXISTS CUSTOMER;", true);
-        EXPECT_EQ(r.code, 0) << s(r.err);
-    }};
+    const example_table table{p, code};
+    ASSERT_EQ(table.made.code, 0) << s(table.made.err);
     kk_form_home h;
     kk_copy_bin(suite.h, h);
-    QFile table_sql(example_dir + "/customer.sql");
-    ASSERT_TRUE(table_sql.open(QIODevice::ReadOnly));
-    const run_result table = as_dbo(p, code, "REAL", table_sql.readAll(), true);
-    ASSERT_EQ(table.code, 0) << s(table.err);
 
     const QByteArray job = "* The customer job, broken in line 4.\n"
                            "PROGRAM=INPUT,X1,?_MX?CUSTOMER\n"
@@ -959,14 +988,7 @@ TEST_P(set_up_server, the_guides_job_makes_a_login_that_logs_in) {
             ASSERT_GE(from, 0) << s(text);
             text.remove(from, text.indexOf("};", from) + 2 - from);
         }
-        QFile rows_file(example_dir + "/MENU_ROWS.TXT");
-        ASSERT_TRUE(rows_file.open(QIODevice::ReadOnly));
-        const QString folder = example_copy(h.home, "jobs",
-                                            {{"SHOP010102.TXT", (text + "\n").toUtf8()},
-                                             {"MENU_ROWS.TXT", rows_file.readAll() + (menu_row + "\n").toUtf8()}});
-        const run_result loaded =
-            run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", folder}),
-                passwords_s(false, {"REAL", "TEST"}));
+        const run_result loaded = load_job(p, code, h.home, "SHOP010102.TXT", text, menu_row);
         ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
 
         kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP010102", "REAL", "ZZZZZZ_ABORT=NO"});
@@ -993,6 +1015,93 @@ TEST_P(set_up_server, the_guides_job_makes_a_login_that_logs_in) {
         }
         EXPECT_EQ(as_admin(p, code, drop).code, 0);
     }
+}
+
+// The guide's transaction job, loaded and run as the guide says: after each field
+// another session, the OUT login through the server's own client, reads what the guide's
+// table says it reads, and the job's file holds the transaction's own changes.
+TEST_P(set_up_server, the_guides_transaction_job_is_seen_outside_as_the_guide_says) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const variable_left_out system_drivers("ODBCSYSINI");
+    plain_system& suite = systems.of(p);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    QString job, menu_row;
+    for (const QStringList& b : guide_blocks("## 13. Transactions")) {
+        if (b.first() == "PROGRAM=NOT")
+            job = b.join('\n');
+        else if (b.first().startsWith("EN\tSHOP010104\t"))
+            menu_row = b.first();
+    }
+    ASSERT_FALSE(job.isEmpty() || menu_row.isEmpty());
+    const jobs_of_menu loaded_jobs{p, code, "SHOP"};
+    const example_table table{p, code};
+    ASSERT_EQ(table.made.code, 0) << s(table.made.err);
+    kk_form_home h;
+    kk_copy_bin(suite.h, h);
+    const run_result loaded = load_job(p, code, h.home, "SHOP010104.TXT", job, menu_row);
+    ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
+
+    // C001's city and whether C009 is there, as a session of its own reads them.
+    const auto outside = [&] {
+        const run_result r = as_login(p, code, "REAL", "O",
+                                      "SELECT CUST_CITY FROM CUSTOMER WHERE CUST_CODE='C001';\n"
+                                      "SELECT COUNT(*) FROM CUSTOMER WHERE CUST_CODE='C009';\n",
+                                      true);
+        EXPECT_EQ(r.code, 0) << s(r.err);
+        return QString(r.out).replace('\n', ' ').trimmed();
+    };
+    const QString out_change = p == kk_test_db::postgresql
+                                   ? "committed by login change (k_" + code.toLower() + "_r_i_zzzz/k_" +
+                                         code.toLower() + "_r_o_zzzz)"
+                                   : "committed by login change (K_" + code + "_R_I_ZZZZ/K_" + code + "_R_O_ZZZZ)";
+    // The field, what the other session reads after Enter there, and what the field NOTE
+    // then shows.
+    const struct {
+        const char* field;
+        const char* outside;
+        QString note;
+    } steps[] = {
+        {"ALONE", "Bath 0", ""},
+        {"HELD", "Bath 0", ""},
+        {"STORED", "Deal 0", ""},
+        {"UNDONE", "Deal 0", ""},
+        {"CHANGED", "Hull 0", out_change},
+        {"LOADED", "Hull 0", out_change},
+        {"TAKEN", "Hull 0", out_change},
+        {"ENDED", "Hull 0", ""},
+    };
+    kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP010104", "REAL", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    w->activateWindow();
+    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; })) << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(outside(), "Leeds 0");
+    for (int i = 0; i < int(std::size(steps)); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(step.field);
+        ASSERT_EQ(s(h.waiting()), std::string("DATA=") + step.field) << s(h.abort_lines().join("\n"));
+        QTest::keyClick(w, Qt::Key_Return);
+        if (i + 1 < int(std::size(steps))) {
+            ASSERT_TRUE(h.wait_at(QString("DATA=") + steps[i + 1].field))
+                << s(h.waiting()) << " " << s(h.z->error_text) << " " << s(h.abort_lines().join("\n"));
+            EXPECT_EQ(s(h.top()->get_data_s("NOTE").trimmed()), s(step.note));
+            // The form's first line, under the window's title and status lines.
+            const kk_paint_l* note = h.top()->paint_list_n->find_n(4, 1);
+            ASSERT_TRUE(note);
+            EXPECT_EQ(s(note->text_s.trimmed()), s(step.note));
+        } else {
+            ASSERT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(h.waiting());
+        }
+        EXPECT_EQ(s(outside()), step.outside);
+        if (QString(step.field) == "LOADED") {
+            QFile seen(h.home.path("K/TMP/SHOP010104SEEN.TXT"));
+            ASSERT_TRUE(seen.open(QIODevice::ReadOnly)) << s(seen.fileName());
+            EXPECT_EQ(s(QString::fromUtf8(seen.readAll())), "C001\tKent\nC002\tYork\nC009\tEly\n");
+        }
+    }
+    EXPECT_EQ(s(h.abort_lines().join("\n")), "");
+    h.window.reset();
 }
 
 // The guide's fields with a list of choices, in a window of their own: what each takes,

@@ -184,8 +184,8 @@ QString capital_s(kk_z_l* z, const QString& text) { return z->upper_s(text.left(
 // The control characters other than TAB, LF and CR, and U+FFFE and U+FFFF, are left
 // out: XML 1.0 cannot carry them, not even as references, and a parser refuses the whole
 // document for one. A reader gives a CR written as it is back as LF, and a TAB, LF or CR
-// of an attribute as a blank: written as references, they come back as the text held
-// them.
+// of an attribute as a blank; the system's own reader drops a TAB written as it is,
+// in the content too. Written as references, they come back as the text held them.
 QString xml_value_s(const QString& text, bool attribute) {
     QString value;
     value.reserve(text.size());
@@ -201,11 +201,11 @@ QString xml_value_s(const QString& text, bool attribute) {
             value += QLatin1String("&#13;");
         else if (attribute && u == '"')
             value += QLatin1String("&quot;");
-        else if (attribute && u == '\t')
+        else if (u == '\t')
             value += QLatin1String("&#9;");
         else if (attribute && u == '\n')
             value += QLatin1String("&#10;");
-        else if ((u >= 0x20 && u < 0xFFFE) || u == '\t' || u == '\n')
+        else if ((u >= 0x20 && u < 0xFFFE) || u == '\n')
             value += c;
     }
     return value;
