@@ -412,6 +412,86 @@ TEST_P(sectab_server, grant_in_each_mode_gives_the_rights_of_its_mode) {
     }
 }
 
+// A revoke names the link logins of ZZZZ before those of the table's permission, and the
+// DBO, INP and OUT logins of a permission in that order, each at two hosts: the rights
+// are given to a login late in the list alone, so that the accounts before it hold
+// nothing, and read back by logging in as it. Each case has a table of its own.
+TEST_P(sectab_server, a_revoke_takes_back_the_rights_of_the_logins_late_in_its_list) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    ddl_window w(GetParam());
+    const QString permission = "A11G";
+    const QString schema = "k_tst_r_m_a11g";
+    QStringList logins;
+    for (const char* user_class : {"DBO", "INP", "OUT", "LNK"})
+        logins << w.mt.sql_n->get_login_id_s("REAL", user_class, permission);
+    const QString dbo_zzzz = w.mt.sql_n->get_login_id_s("REAL", "DBO", "ZZZZ");
+    // The accounts of a login as the grants name them.
+    const auto accounts = [&](const QString& login) {
+        return w.postgresql() ? login : login + "@'%'," + login + "@'" + w.z->server_name + "'";
+    };
+    const auto clean = [&] {
+        if (w.postgresql()) {
+            w.sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE", "LOGIN");
+        } else {
+            w.sql("DROP DATABASE IF EXISTS " + schema, "LOGIN");
+            w.sql("REVOKE ALL PRIVILEGES, GRANT OPTION ON " + schema + ".* FROM " + accounts(dbo_zzzz), "LOGIN");
+            // A dropped table's grants stay with the system's own logins, which outlive the
+            // test, and would hold rights on a table of the same name made again.
+            w.sql("DELETE FROM mysql.tables_priv WHERE Db='" + schema + "'", "LOGIN");
+            w.sql("FLUSH PRIVILEGES", "LOGIN");
+        }
+        for (const QString& login : logins)
+            w.drop_login(login);
+    };
+    clean();
+    at_end drop{clean};
+    if (w.postgresql()) {
+        ASSERT_EQ(w.sql("CREATE SCHEMA " + schema + " AUTHORIZATION " + dbo_zzzz, "LOGIN"), 0) << s(w.z->error_text);
+        ASSERT_EQ(w.sql("GRANT USAGE ON SCHEMA " + schema + " TO PUBLIC", "LOGIN"), 0) << s(w.z->error_text);
+    } else {
+        ASSERT_EQ(w.sql("CREATE DATABASE " + schema, "LOGIN"), 0) << s(w.z->error_text);
+        ASSERT_EQ(
+            w.sql("GRANT ALL PRIVILEGES ON " + schema + ".* TO " + accounts(dbo_zzzz) + " WITH GRANT OPTION", "LOGIN"),
+            0)
+            << s(w.z->error_text);
+    }
+    for (const QString& login : logins)
+        ASSERT_NO_FATAL_FAILURE(w.add_login(login));
+
+    struct revoke_case {
+        const char* statement;  // T stands for the table
+        int given;              // the login of A11G given SELECT and INSERT: 2 OUT, 3 LNK
+        int reads;              // what it may do afterwards: 0 done, 5 refused
+        int inserts;
+    };
+    const revoke_case cases[] = {
+        {"DBO_GRANT{T}{TABLE}{}", 3, 5, 5},
+        // PUBLIC is given SELECT, and the link login reads through it.
+        {"DBO_GRANT{T}{TABLE}{PUBLIC}", 3, 0, 5},
+        // LINK takes nothing from the link logins: it revokes from PUBLIC alone.
+        {"DBO_GRANT{T}{TABLE}{LINK}", 3, 0, 0},
+        {"DBO_REVOKE_PERMISSION{T}{TABLE}{A11G}{}", 2, 5, 5},
+        {"DBO_REVOKE_PERMISSION{T}{TABLE}{A11G}{L}", 3, 5, 5},
+    };
+    int number = 0;
+    for (const revoke_case& c : cases) {
+        const QString table = w.prefix(permission) + "A11G_REVOKE_" + QString::number(++number);
+        const QString statement = QString(c.statement).replace("{T}", "{" + table + "}");
+        SCOPED_TRACE(s(statement));
+        const QString login = logins[c.given];
+        ASSERT_EQ(w.run("DBO_CREATE_TABLE2{" + table + "}{CODE,C,4}{}"), 0) << s(w.z->error_text);
+        ASSERT_EQ(w.sql("GRANT SELECT, INSERT ON " + table + " TO " + accounts(login)), 0) << s(w.z->error_text);
+        const QString select = "SELECT CODE FROM " + table;
+        const QString insert = "INSERT INTO " + table + " (CODE) VALUES ('A')";
+        ASSERT_EQ(w.as_login(login, select), 0) << "given";
+
+        EXPECT_EQ(w.run(statement), 0) << s(w.z->error_text);
+        EXPECT_EQ(s(w.z->error_text), "");
+        EXPECT_EQ(w.as_login(login, select), c.reads) << s(login) << " reads";
+        EXPECT_EQ(w.as_login(login, insert), c.inserts) << s(login) << " inserts";
+    }
+}
+
 // The servers answer with the extra text in their own form: PostgreSQL folds an option
 // to lower case and names only the first word it cannot take, MariaDB folds the host of
 // an account to lower case. Whatever of it the answer holds is shown as "???".
