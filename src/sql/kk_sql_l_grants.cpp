@@ -70,37 +70,52 @@ void kk_sql_l::grant_sql_v(kk_zz_l* holder, QString object, QString executing) {
             return;
     }
 
+    const bool grant = grant_verb_s == "GRANT";
+    // The failure of a statement: kept unless tolerated, and taken out of the context
+    // either way, so that the later statements run as if it had not been.
+    const auto failed = [&](int code) {
+        if (!tolerated_b(z_p->db_error_code, !grant)) {
+            holder->position_i = code;
+            grant_error_s = z_p->error_text;
+            grant_error_code_s = z_p->db_error_code;
+        }
+        z_p->error_text.clear();
+        z_p->db_error_code.clear();
+    };
     if (result == 0)
         result = use_on(executing);
-    if (result == 0) {
-        const bool grant = grant_verb_s == "GRANT";
-        const bool revoke_all = !grant && grant_rights_s == "ALL PRIVILEGES";
-        const bool db2_revoke_all = kind == db2_kind && revoke_all && object_kind_s == "PROCEDURE";
-        // Firebird knows a routine only by its kind word and has no ALL PRIVILEGES on
-        // one; its grantees here are logins, never procedures or triggers.
-        const bool firebird_revoke_all = kind == firebird_kind && revoke_all && routine_b(object_kind_s);
-        const bool kind_word =
-            (kind == db2_kind || kind == mariadb_kind || kind == firebird_kind) && routine_b(object_kind_s);
-        const QString statement =
-            grant_verb_s + " " + (db2_revoke_all || firebird_revoke_all ? QString("EXECUTE") : grant_rights_s) +
-            " ON " + (kind_word ? object_kind_s + " " : QString()) +
-            (kind == sql_server_kind ? schema_table_s : object) + " " + (grant ? "TO" : "FROM") +
-            (kind == db2_kind && grant_users_s != "PUBLIC" ? QString(" USER") : QString()) + " " + grant_users_s +
-            (db2_revoke_all ? QString(" RESTRICT") : QString());
-        result = sql_usr2(statement, executing);
-        if (result == 0) {
-            use_off(executing);
-            return;
-        }
+    if (result != 0) {
+        failed(result);
+        return;
     }
 
-    if (!tolerated_b(z_p->db_error_code, grant_verb_s == "REVOKE")) {
-        holder->position_i = result;
-        grant_error_s = z_p->error_text;
-        grant_error_code_s = z_p->db_error_code;
+    const bool revoke_all = !grant && grant_rights_s == "ALL PRIVILEGES";
+    const bool db2_revoke_all = kind == db2_kind && revoke_all && object_kind_s == "PROCEDURE";
+    // Firebird knows a routine only by its kind word and has no ALL PRIVILEGES on
+    // one; its grantees here are logins, never procedures or triggers.
+    const bool firebird_revoke_all = kind == firebird_kind && revoke_all && routine_b(object_kind_s);
+    const bool kind_word =
+        (kind == db2_kind || kind == mariadb_kind || kind == firebird_kind) && routine_b(object_kind_s);
+    const QString head =
+        grant_verb_s + " " + (db2_revoke_all || firebird_revoke_all ? QString("EXECUTE") : grant_rights_s) + " ON " +
+        (kind_word ? object_kind_s + " " : QString()) + (kind == sql_server_kind ? schema_table_s : object) + " " +
+        (grant ? "TO" : "FROM") + (kind == db2_kind && grant_users_s != "PUBLIC" ? QString(" USER") : QString()) + " ";
+    const QString tail = db2_revoke_all ? QString(" RESTRICT") : QString();
+    // MariaDB ends a REVOKE at the first account that holds nothing on the object (or
+    // does not exist) and takes nothing from the accounts after it: one account a
+    // statement, so that such an answer speaks for the account it names alone.
+    const QStringList grantees =
+        kind == mariadb_kind && !grant ? grant_users_s.split(',', Qt::SkipEmptyParts) : QStringList{grant_users_s};
+    bool all_done = true;
+    for (const QString& grantee : grantees) {
+        result = sql_usr2(head + grantee + tail, executing);
+        if (result != 0) {
+            all_done = false;
+            failed(result);
+        }
     }
-    z_p->error_text.clear();
-    z_p->db_error_code.clear();
+    if (all_done)
+        use_off(executing);
 }
 
 int kk_sql_l::get_permission(QString executing) {

@@ -108,7 +108,7 @@ TEST(system_names_run_state, database_header_and_database_name_per_kind) {
     };
     const header_case cases[] = {
         {' ', "K_SALES_R", "K_SALES_T"}, {'M', "K_SALES_R", "K_SALES_T"}, {'O', "K_SALES_R", "K_SALES_T"},
-        {'I', "K_SALES_R", "K_SALES_T"}, {'P', "k_sales_r", "k_sales_t"}, {'L', "K_SALES_R", "K_SALES_T"},
+        {'I', "K_SALES_R", "K_SALES_T"}, {'P', "k_sales_r", "k_sales_t"}, {'L', "k_sales_r", "k_sales_t"},
         {'D', "R", "T"},                 {'F', "KSALESR", "KSALEST"},     {'H', "KSALESR", "KSALEST"},
     };
     for (const header_case& c : cases) {
@@ -267,11 +267,55 @@ TEST_P(system_names_server_clock, after_a_statement_the_time_is_the_servers) {
     EXPECT_EQ(kk_evaluate(w.top(), "_TODAY_TIME_CLIENT").value, "20010203040506007");
 }
 
+// The head names the system's own schemas (PostgreSQL) and databases (MariaDB, whose
+// names are case-sensitive): a table name built from it reads on either side, and the
+// catalogue finds the side's tables under it.
+class system_names_server_head : public ::testing::TestWithParam<kk_test_db::product> {};
+
+TEST_P(system_names_server_head, a_table_name_built_from_the_head_reads_on_each_side) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    struct side_case {
+        const char* environment;
+        const char* head;
+    };
+    const side_case cases[] = {{"REAL", "k_tst_r"}, {"TEST", "k_tst_t"}};
+    for (const side_case& c : cases) {
+        SCOPED_TRACE(c.environment);
+        kk_program_window w;
+        kk_test_db::settings_v(w.z);
+        w.z->environment = c.environment;
+        w.mt.set_db_soft_v(kk_test_db::product_text_s(GetParam()));
+        const QString head = kk_evaluate(w.top(), "_DB_HEADER").value;
+        EXPECT_EQ(head, c.head);
+        s_l rows;
+        ASSERT_EQ(
+            w.mt.sql_n->sql_usr3(&rows, "SELECT COUNT(*) FROM " + head + "_m_zzzz.ZZZZZZ_K_DICTIONARY_TABLE", "INP"), 0)
+            << w.z->error_text.toStdString();
+        EXPECT_NE(rows.v.value(0), "0") << "the dictionary has the fixture's rows";
+        s_l tables;
+        ASSERT_EQ(w.mt.sql_n->sql_usr3(&tables,
+                                       "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='" + head +
+                                           "_m_zzzz' AND table_name IN('ZZZZZZ_K_DICTIONARY_TABLE',"
+                                           "'zzzzzz_k_dictionary_table')",
+                                       "INP"),
+                  0)
+            << w.z->error_text.toStdString();
+        EXPECT_EQ(tables.v.value(0), "1") << "the catalogue knows the schema or database by the head";
+    }
+}
+
+namespace {
+
+std::string server_name(const ::testing::TestParamInfo<kk_test_db::product>& info) {
+    return info.param == kk_test_db::postgresql ? "postgresql" : "mariadb";
+}
+
+}  // namespace
+
 INSTANTIATE_TEST_SUITE_P(servers, system_names_server_clock,
-                         ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),
-                         [](const ::testing::TestParamInfo<kk_test_db::product>& info) {
-                             return std::string(info.param == kk_test_db::postgresql ? "postgresql" : "mariadb");
-                         });
+                         ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb), server_name);
+INSTANTIATE_TEST_SUITE_P(servers, system_names_server_head,
+                         ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb), server_name);
 
 TEST(system_names_machine, the_computer_name_comes_from_the_host_name_program_each_time) {
     kk_program_window w;

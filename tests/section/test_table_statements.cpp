@@ -72,6 +72,54 @@ struct ddl_window : kk_section_window {
             sql("DROP USER IF EXISTS " + login + "@'%'," + login + "@'" + z->server_name + "'", "LOGIN");
         }
     }
+    // A login as the grants name it: on MariaDB at both hosts.
+    QString accounts(QString login) const {
+        return postgresql() ? login : login + "@'%'," + login + "@'" + z->server_name + "'";
+    }
+    // The logins DBO, INP, OUT and LNK of a permission of REAL.
+    QStringList logins_of(QString permission) {
+        QStringList logins;
+        for (const char* user_class : {"DBO", "INP", "OUT", "LNK"})
+            logins << mt.sql_n->get_login_id_s("REAL", user_class, permission);
+        return logins;
+    }
+    // A permission of a test's own: the master schema (PostgreSQL) or database (MariaDB)
+    // of REAL, owned by the DBO login of ZZZZ, without default privileges, and the four
+    // logins of the permission, so that no right in it is another test's.
+    void make_permission(QString permission) {
+        drop_permission(permission);
+        const QString schema = "k_tst_r_m_" + permission.toLower();
+        const QString dbo_zzzz = mt.sql_n->get_login_id_s("REAL", "DBO", "ZZZZ");
+        if (postgresql()) {
+            ASSERT_EQ(sql("CREATE SCHEMA " + schema + " AUTHORIZATION " + dbo_zzzz, "LOGIN"), 0) << s(z->error_text);
+            ASSERT_EQ(sql("GRANT USAGE ON SCHEMA " + schema + " TO PUBLIC", "LOGIN"), 0) << s(z->error_text);
+        } else {
+            ASSERT_EQ(sql("CREATE DATABASE " + schema, "LOGIN"), 0) << s(z->error_text);
+            ASSERT_EQ(sql("GRANT ALL PRIVILEGES ON " + schema + ".* TO " + accounts(dbo_zzzz) + " WITH GRANT OPTION",
+                          "LOGIN"),
+                      0)
+                << s(z->error_text);
+        }
+        for (const QString& login : logins_of(permission))
+            ASSERT_NO_FATAL_FAILURE(add_login(login));
+    }
+    void drop_permission(QString permission) {
+        const QString schema = "k_tst_r_m_" + permission.toLower();
+        if (postgresql()) {
+            sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE", "LOGIN");
+        } else {
+            sql("DROP DATABASE IF EXISTS " + schema, "LOGIN");
+            sql("REVOKE ALL PRIVILEGES, GRANT OPTION ON " + schema + ".* FROM " +
+                    accounts(mt.sql_n->get_login_id_s("REAL", "DBO", "ZZZZ")),
+                "LOGIN");
+            // A dropped table's rights stay with the system's own logins, which outlive the
+            // test, and would be held on a table of the same name made again.
+            sql("DELETE FROM mysql.tables_priv WHERE Db='" + schema + "'", "LOGIN");
+            sql("FLUSH PRIVILEGES", "LOGIN");
+        }
+        for (const QString& login : logins_of(permission))
+            drop_login(login);
+    }
     kk_test_db::product product;
 };
 
@@ -348,40 +396,13 @@ TEST_P(sectab_server, logins_made_by_the_statement_log_in_and_see_what_is_grante
 TEST_P(sectab_server, grant_in_each_mode_gives_the_rights_of_its_mode) {
     KK_REQUIRE_TEST_DB(GetParam());
     ddl_window w(GetParam());
-    // A permission of the test's own: its schema has no default privileges and its
-    // logins are no other test's.
     const QString permission = "S62G";
-    const QString schema = "k_tst_r_m_s62g";
-    QStringList logins;
-    for (const char* user_class : {"DBO", "INP", "OUT", "LNK"})
-        logins << w.mt.sql_n->get_login_id_s("REAL", user_class, permission);
+    const QStringList logins = w.logins_of(permission);
     const QString inp = logins[1];
     const QString out = logins[2];
     const QString link = logins[3];
-    const QString dbo_zzzz = w.mt.sql_n->get_login_id_s("REAL", "DBO", "ZZZZ");
-    const QString dbo_hosts = dbo_zzzz + "@'%'," + dbo_zzzz + "@'" + w.z->server_name + "'";
-    const auto clean = [&] {
-        if (w.postgresql()) {
-            w.sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE", "LOGIN");
-        } else {
-            w.sql("DROP DATABASE IF EXISTS " + schema, "LOGIN");
-            w.sql("REVOKE ALL PRIVILEGES, GRANT OPTION ON " + schema + ".* FROM " + dbo_hosts, "LOGIN");
-        }
-        for (const QString& login : logins)
-            w.drop_login(login);
-    };
-    clean();
-    at_end drop{clean};
-    if (w.postgresql()) {
-        ASSERT_EQ(w.sql("CREATE SCHEMA " + schema + " AUTHORIZATION " + dbo_zzzz, "LOGIN"), 0) << s(w.z->error_text);
-        ASSERT_EQ(w.sql("GRANT USAGE ON SCHEMA " + schema + " TO PUBLIC", "LOGIN"), 0) << s(w.z->error_text);
-    } else {
-        ASSERT_EQ(w.sql("CREATE DATABASE " + schema, "LOGIN"), 0) << s(w.z->error_text);
-        ASSERT_EQ(w.sql("GRANT ALL PRIVILEGES ON " + schema + ".* TO " + dbo_hosts + " WITH GRANT OPTION", "LOGIN"), 0)
-            << s(w.z->error_text);
-    }
-    for (const QString& login : logins)
-        ASSERT_NO_FATAL_FAILURE(w.add_login(login));
+    at_end drop{[&] { w.drop_permission(permission); }};
+    ASSERT_NO_FATAL_FAILURE(w.make_permission(permission));
     const QString table = w.prefix(permission) + "S62G_GRANT_TABLE";
     ASSERT_EQ(w.run("DBO_CREATE_TABLE2{" + table + "}{CODE,C,4}{}"), 0) << s(w.z->error_text);
     ASSERT_EQ(w.sql("INSERT INTO " + table + " (CODE) VALUES ('A')"), 0) << s(w.z->error_text);
@@ -409,6 +430,52 @@ TEST_P(sectab_server, grant_in_each_mode_gives_the_rights_of_its_mode) {
         EXPECT_EQ(w.as_login(out, select), 0) << "OUT may read";
         EXPECT_EQ(w.as_login(out, insert(step + 10)), 5) << "but not insert";
         EXPECT_EQ(w.as_login(link, select), c.link_reads);
+    }
+}
+
+// A revoke names the link logins of ZZZZ before those of the table's permission, and the
+// DBO, INP and OUT logins of a permission in that order, each at two hosts: the rights
+// are given to a login late in the list alone, so that the accounts before it hold
+// nothing, and read back by logging in as it. Each case has a table of its own.
+TEST_P(sectab_server, a_revoke_takes_back_the_rights_of_the_logins_late_in_its_list) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    ddl_window w(GetParam());
+    const QString permission = "A11G";
+    const QStringList logins = w.logins_of(permission);
+    at_end drop{[&] { w.drop_permission(permission); }};
+    ASSERT_NO_FATAL_FAILURE(w.make_permission(permission));
+
+    struct revoke_case {
+        const char* statement;  // T stands for the table
+        int given;              // the login of A11G given SELECT and INSERT: 2 OUT, 3 LNK
+        int reads;              // what it may do afterwards: 0 done, 5 refused
+        int inserts;
+    };
+    const revoke_case cases[] = {
+        {"DBO_GRANT{T}{TABLE}{}", 3, 5, 5},
+        // PUBLIC is given SELECT, and the link login reads through it.
+        {"DBO_GRANT{T}{TABLE}{PUBLIC}", 3, 0, 5},
+        // LINK takes nothing from the link logins: it revokes from PUBLIC alone.
+        {"DBO_GRANT{T}{TABLE}{LINK}", 3, 0, 0},
+        {"DBO_REVOKE_PERMISSION{T}{TABLE}{A11G}{}", 2, 5, 5},
+        {"DBO_REVOKE_PERMISSION{T}{TABLE}{A11G}{L}", 3, 5, 5},
+    };
+    int number = 0;
+    for (const revoke_case& c : cases) {
+        const QString table = w.prefix(permission) + "A11G_REVOKE_" + QString::number(++number);
+        const QString statement = QString(c.statement).replace("{T}", "{" + table + "}");
+        SCOPED_TRACE(s(statement));
+        const QString login = logins[c.given];
+        ASSERT_EQ(w.run("DBO_CREATE_TABLE2{" + table + "}{CODE,C,4}{}"), 0) << s(w.z->error_text);
+        ASSERT_EQ(w.sql("GRANT SELECT, INSERT ON " + table + " TO " + w.accounts(login)), 0) << s(w.z->error_text);
+        const QString select = "SELECT CODE FROM " + table;
+        const QString insert = "INSERT INTO " + table + " (CODE) VALUES ('A')";
+        ASSERT_EQ(w.as_login(login, select), 0) << "given";
+
+        EXPECT_EQ(w.run(statement), 0) << s(w.z->error_text);
+        EXPECT_EQ(s(w.z->error_text), "");
+        EXPECT_EQ(w.as_login(login, select), c.reads) << s(login) << " reads";
+        EXPECT_EQ(w.as_login(login, insert), c.inserts) << s(login) << " inserts";
     }
 }
 

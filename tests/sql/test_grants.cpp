@@ -69,6 +69,21 @@ TEST(grants_text, grant_all_statements) {
          "USE K_TST_R_M_ZZZZ\nGRANT VIEW DEFINITION,SELECT ON DBO.ZZZZ_V TO K_TST_R_I_ZZZZ\n USE K_TST_R_M_ZZZZ\n"
          "USE K_TST_R_M_ZZZZ\nGRANT VIEW DEFINITION,SELECT ON DBO.ZZZZ_V TO K_TST_R_O_ZZZZ\n USE K_TST_R_M_ZZZZ\n"
          "USE K_TST_R_M_ZZZZ\nGRANT VIEW DEFINITION,SELECT ON DBO.ZZZZ_V TO PUBLIC\n USE K_TST_R_M_ZZZZ"},
+        // MariaDB: a revoke a statement per account, so that one that holds nothing stops
+        // none after it; a grant names them all at once.
+        {"MariaDB revokes one account at a time", 'L', "k_tst_r_m_abcd.ABCD_X_TABLE", "TABLE", "", 1,
+         "REVOKE ALL PRIVILEGES ON k_tst_r_m_abcd.ABCD_X_TABLE FROM PUBLIC@'%'\n"
+         "REVOKE ALL PRIVILEGES ON k_tst_r_m_abcd.ABCD_X_TABLE FROM K_TST_R_L_ZZZZ@'%'\n"
+         "REVOKE ALL PRIVILEGES ON k_tst_r_m_abcd.ABCD_X_TABLE FROM K_TST_R_L_ZZZZ@'SERVER'\n"
+         "REVOKE ALL PRIVILEGES ON k_tst_r_m_abcd.ABCD_X_TABLE FROM K_TST_R_L_ABCD@'%'\n"
+         "REVOKE ALL PRIVILEGES ON k_tst_r_m_abcd.ABCD_X_TABLE FROM K_TST_R_L_ABCD@'SERVER'\n"
+         "GRANT ALL PRIVILEGES ON k_tst_r_m_abcd.ABCD_X_TABLE TO K_TST_R_D_ABCD@'%',K_TST_R_D_ABCD@'SERVER'\n"
+         "GRANT SELECT,INSERT,UPDATE ON k_tst_r_m_abcd.ABCD_X_TABLE TO K_TST_R_I_ZZZZ@'%',K_TST_R_I_ZZZZ@'SERVER',"
+         "K_TST_R_I_ABCD@'%',K_TST_R_I_ABCD@'SERVER'\n"
+         "GRANT SELECT ON k_tst_r_m_abcd.ABCD_X_TABLE TO K_TST_R_O_ZZZZ@'%',K_TST_R_O_ZZZZ@'SERVER',"
+         "K_TST_R_O_ABCD@'%',K_TST_R_O_ABCD@'SERVER'\n"
+         "SELECT SYSTEM_PERMISSION,SYSTEM_USER_X FROM k_tst_r_m_zzzz.ZZZZZZ_K_PERMISSION_TABLE WHERE "
+         "SYSTEM_NAME='ABCD_X_TABLE' AND Z_CANCEL=' ' ORDER BY 1"},
         // Firebird names a routine by its kind and revokes its EXECUTE from logins.
         {"a Firebird procedure", 'D', "RDZZZZ_P", "PROC", "PUBLIC", 1,
          "REVOKE EXECUTE ON PROCEDURE RDZZZZ_P FROM K_TST_R_L_ZZZZ\n"
@@ -186,6 +201,44 @@ TEST(grants_text, tolerated_failures_leave_no_trace_and_others_are_reported_at_t
     w.driver.exec_answers = {kk_recording_driver::refusal("1141", "no such grant")};
     EXPECT_EQ(w.sql->grant_permission("GRANT", "k_tst_r_m_zzzz.ZZZZ_X_TABLE", "TABLE", "WXYZ", "", "DBO"), 5);
     EXPECT_EQ(kk_s(w.z->db_error_code), "L1141");
+}
+
+// An account's answer to its own REVOKE speaks for it alone: one that holds nothing or
+// does not exist stops none of the others, and a refusal is kept while the rest run.
+TEST(grants_text, a_mariadb_revoke_reaches_every_account_whatever_one_answers) {
+    using answer = kk_recording_driver::answer;
+    struct answer_case {
+        const char* label;
+        QList<answer> answers;  // to the accounts in their order, the rest done
+        int result;
+        const char* code;
+    };
+    const answer_case cases[] = {
+        {"the first accounts hold nothing",
+         {kk_recording_driver::refusal("1147", "no such grant"),
+          kk_recording_driver::refusal("1141", "no such account")},
+         0,
+         ""},
+        {"a refusal in the middle",
+         {answer(), answer(), kk_recording_driver::refusal("1142", "REVOKE command denied"), answer()},
+         5,
+         "L1142"},
+    };
+    for (const answer_case& c : cases) {
+        kk_record_window w('L');
+        w.sql->define_table_b("k_tst_r_m_zzzz.ZZZZ_X_TABLE", "DBO");
+        w.driver.exec_answers = c.answers;
+        EXPECT_EQ(
+            w.sql->grant_permission("REVOKE_PERMISSION", "k_tst_r_m_zzzz.ZZZZ_X_TABLE", "TABLE", "WXYZ", "", "DBO"),
+            c.result)
+            << c.label;
+        EXPECT_EQ(kk_s(w.z->db_error_code), c.code) << c.label;
+        QStringList accounts;
+        for (const char* login : {"K_TST_R_D_WXYZ", "K_TST_R_I_WXYZ", "K_TST_R_O_WXYZ"})
+            for (const char* host : {"'%'", "'SERVER'"})
+                accounts << QString("REVOKE ALL PRIVILEGES ON k_tst_r_m_zzzz.ZZZZ_X_TABLE FROM ") + login + "@" + host;
+        EXPECT_EQ(w.sent_s(), kk_s(accounts.join("\n"))) << c.label;
+    }
 }
 
 TEST(grants_text, the_permission_rows_grant_select_to_the_logins_they_name) {

@@ -121,7 +121,9 @@ QString db_header_s(P& p, const QString&) {
     // carries the separator.
     const QString s = z.db_kind == QChar('I') || z.db_kind == QChar(' ') ? QString("_") : dialect(p).db_header_s;
     const QString header = "K" + s + z.system_code + s + environment;
-    return z.db_kind == QChar('P') ? header.toLower() : header;
+    // In lower case where the system's own schema and database names are: a MariaDB
+    // database name is case-sensitive, and the upper-case head would name none of them.
+    return z.db_kind == QChar('P') || z.db_kind == QChar('L') ? header.toLower() : header;
 }
 
 QString machine_s(P& p) { return p.z_p->machine_name_s().toUpper(); }
