@@ -20,7 +20,7 @@ bool kk_read_l::open_b(QString path, QString code_page) {
     path_s = path;
     file_n = new QFile(path);
     // Opened as bytes: text mode drops every CR, and a lone CR ends a line here as LF
-    // and CR LF do (see read()).
+    // and CR LF do (see line_ends_l).
     const int opened = z_p->open_read_i(file_n, false);
     if (opened != 0) {
         if (opened == 2)
@@ -45,15 +45,6 @@ namespace {
 // piece.
 const int chunk_chars = 16 * 1024;
 
-// The first line end (LF or CR) in text from from, or -1. Every character of a load
-// passes here: both are searched by the string's own search.
-int line_end_i(const QString& text, int from) {
-    const int lf = text.indexOf(QChar('\n'), from);
-    const int to = lf < 0 ? text.size() : lf;
-    const int cr = QStringView(text).mid(from, to - from).indexOf(QChar('\r'));
-    return cr < 0 ? lf : from + cr;
-}
-
 }  // namespace
 
 int kk_read_l::read() {
@@ -61,16 +52,17 @@ int kk_read_l::read() {
         z_p->error_text = "not open read";
         return 5;
     }
-    // A CR that ends what is decoded may be the first half of a CR LF: the piece after
-    // it tells.
-    const auto open_end = [this](int end) {
-        return end < 0 || (end == pending_s.size() - 1 && pending_s.at(end) == QChar('\r'));
-    };
-    int end = line_end_i(pending_s, scanned_i);
-    while (open_end(end)) {
-        scanned_i = end < 0 ? pending_s.size() : end;
-        if (stream_n->atEnd())
+    // Every character of a load passes here: the line end is searched by the string's
+    // own search, once a character.
+    int end = pending_s.indexOf(QChar('\n'), scanned_i);
+    while (end < 0) {
+        scanned_i = pending_s.size();
+        if (stream_n->atEnd()) {
+            // CRs held back at the end of the file end their lines now.
+            ends.append_v(&pending_s, QStringView(), true);
+            end = pending_s.indexOf(QChar('\n'), scanned_i);
             break;
+        }
         // What was handed out goes once a chunk, not once a line.
         if (taken_i > 0) {
             pending_s.remove(0, taken_i);
@@ -80,13 +72,14 @@ int kk_read_l::read() {
             taken_i = 0;
         }
         const int piece_at = pending_s.size();
-        pending_s += stream_n->read(chunk_chars);
+        const QString piece = stream_n->read(chunk_chars);
+        ends.append_v(&pending_s, piece, stream_n->atEnd());
         if (bad_i < 0)
             bad_i = pending_s.indexOf(QChar(QChar::ReplacementCharacter), piece_at);
         // A file that breaks off is not read on as if its text were whole.
         if (stream_n->status() != QTextStream::Ok || file_n->error() != QFileDevice::NoError)
             return read_error_i();
-        end = line_end_i(pending_s, scanned_i);
+        end = pending_s.indexOf(QChar('\n'), scanned_i);
     }
     if (end < 0 && taken_i >= pending_s.size()) {
         pending_s.clear();
@@ -96,10 +89,7 @@ int kk_read_l::read() {
         return 1;
     }
     const int line_end = end < 0 ? pending_s.size() : end;
-    // Past the line end: LF, a lone CR, or CR LF.
-    const bool cr_lf = line_end + 1 < pending_s.size() && pending_s.at(line_end) == QChar('\r') &&
-                       pending_s.at(line_end + 1) == QChar('\n');
-    const int after = line_end + (cr_lf ? 2 : 1);
+    const int after = end < 0 ? line_end : line_end + 1;
     // Bytes that are no character of the code page (the decoder puts the replacement
     // character in their place) are not read on as if the text were whole either. The
     // line is passed; the search goes on after it.
@@ -130,6 +120,7 @@ int kk_read_l::read_error_i() {
 }
 
 void kk_read_l::read_close_v() {
+    ends = line_ends_l();
     pending_s = QString();
     taken_i = scanned_i = 0;
     bad_i = -1;

@@ -8,9 +8,27 @@ class QTextStream;
 class kk_z_l;
 
 // Line reader of a text file in its code page. A byte-order mark at the start of the
-// file wins over the code page given. A line ends at LF, CR LF or a lone CR.
+// file wins over the code page given. A line ends at LF, CR LF or a lone CR (see
+// line_ends_l).
 class kk_read_l {
 public:
+    // Where the lines of a text end, for every reader of lines: an LF ends a line, and the
+    // CRs right before and right after it are part of that line end (CR LF, the CR CR LF
+    // of a CSV writer that adds its CR LF to the platform's, LF CR); a CR that touches no
+    // LF is a line end of its own. Each line end comes out as one LF, so that the lines
+    // are the text cut at its LFs. The text may come in pieces: a CR at the end of a piece
+    // waits for the piece after it. It needs Qt's core alone, so that a program that reads
+    // no file through the reader (kxpassword --job-rows) cuts its lines by the same rule.
+    class line_ends_l {
+    public:
+        // text appended to out with each line end one LF; last: no text follows it.
+        void append_v(QString* out, QStringView text, bool last);
+
+    private:
+        int held_i = 0;         // CRs at the end so far, not yet known to touch an LF
+        bool after_lf = false;  // the text so far ends in an LF, whose line end takes the CRs after it
+    };
+
     explicit kk_read_l(kk_z_l* z);
     ~kk_read_l();
     kk_read_l(const kk_read_l&) = delete;
@@ -31,9 +49,10 @@ public:
 private:
     int read_error_i();
 
-    QString pending_s;   // decoded text not yet handed out as lines, from taken_i
+    line_ends_l ends;
+    QString pending_s;   // decoded text not yet handed out as lines, from taken_i; its line ends are LFs
     int taken_i = 0;
-    int scanned_i = 0;   // pending_s holds no line feed between taken_i and here
+    int scanned_i = 0;   // pending_s holds no LF between taken_i and here
     int bad_i = -1;      // the first replacement character in pending_s from taken_i
 };
 

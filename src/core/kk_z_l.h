@@ -649,8 +649,11 @@ public:
     // unquoted text, kept in unquoted. The views hold while line and unquoted stay.
     // False when a CSV line ends inside double quotes: the last field is then the rest of
     // the line from its opening quote on, commas and all (a field that holds a line
-    // break, cut there by the line reader, or a lone quote).
-    bool csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted, const QString& line, bool csv);
+    // break, cut there by the line reader, or a lone quote). keep_nul: a NUL at a
+    // field's end stays in it, where the other control characters there are cut, for a
+    // reader that refuses a NUL in a field.
+    bool csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted, const QString& line, bool csv,
+                     bool keep_nul = false);
     QString csv_out_s(kk_zz_l* cursor, QString value, QString kind);
     QString replace_rn_s(QString text, QChar c);
     void split_comma_s_v(s_l* list, QString text);

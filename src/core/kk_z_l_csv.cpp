@@ -4,26 +4,34 @@
 
 namespace {
 
+// The blanks and control characters at a field's end are cut, with keep_nul back to a
+// NUL alone.
+bool cut_at_end(QChar c, bool keep_nul) { return c.unicode() <= 32 && !(keep_nul && c.unicode() == 0); }
+
 // One CSV field as it stands between two separators.
-QString csv_field(kk_z_l* z, const QString& raw) {
+QString csv_field(kk_z_l* z, const QString& raw, bool keep_nul) {
     QString field = z->trim_s(raw);
     if (field.contains(QChar('"'))) {
         if (field.size() > 1 && field.startsWith('"') && field.endsWith('"'))
             field = field.mid(1, field.size() - 2);
         field.replace("\"\"", "\"");
     }
-    return z->trim_end_s(field);
+    int n = field.size();
+    while (n > 0 && cut_at_end(field.at(n - 1), keep_nul))
+        --n;
+    field.truncate(n);
+    return field;
 }
 
 // The same for a field that holds no double quote, a view of the line: loads pass every
-// field through here and most hold none. The blanks that trim_s and then trim_end_s
-// would take off are passed over in place.
-QStringView plain_csv_field(const QChar* line, int from, int to) {
+// field through here and most hold none. The blanks that trim_s and then the cut at the
+// end would take off are passed over in place.
+QStringView plain_csv_field(const QChar* line, int from, int to, bool keep_nul) {
     while (from < to && line[from].isSpace())
         ++from;
     while (to > from && line[to - 1].isSpace())
         --to;
-    while (to > from && line[to - 1].unicode() <= 32)
+    while (to > from && cut_at_end(line[to - 1], keep_nul))
         --to;
     return QStringView(line + from, to - from);
 }
@@ -52,7 +60,8 @@ void kk_z_l::csv_in_v(s_l* list, QString line, QString kind) {
         list->v.append(view.toString());
 }
 
-bool kk_z_l::csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted, const QString& line, bool csv) {
+bool kk_z_l::csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted, const QString& line, bool csv,
+                         bool keep_nul) {
     views->clear();
     unquoted->clear();
     // Every character of a load passes here: read in place.
@@ -65,7 +74,7 @@ bool kk_z_l::csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted
             if (i < n && text[i] != QChar('\t'))
                 continue;
             int end = i;
-            while (end > start && text[end - 1].unicode() <= 32)
+            while (end > start && cut_at_end(text[end - 1], keep_nul))
                 --end;
             views->append(QStringView(text + start, end - start));
             start = i + 1;
@@ -80,11 +89,11 @@ bool kk_z_l::csv_views_v(QVector<QStringView>* views, QVector<QString>* unquoted
     bool quoted = false;  // the field so far holds a double quote
     const auto field_to = [&](int end) {
         if (!quoted) {
-            views->append(plain_csv_field(text, start, end));
+            views->append(plain_csv_field(text, start, end, keep_nul));
             return;
         }
         // A text's characters stay where they are when the list that holds it grows.
-        unquoted->append(csv_field(this, line.mid(start, end - start)));
+        unquoted->append(csv_field(this, line.mid(start, end - start), keep_nul));
         views->append(QStringView(unquoted->constLast()));
     };
     for (int i = 0;; ++i) {

@@ -613,7 +613,7 @@ TEST(LineReader, ReadsLinesUntilTheEnd) {
         {"blank lines kept", "a\n\nb\n", "UTF-8", {"a", "", "b"}},
         {"CR LF", "a\r\nb\r\n", "", {"a", "b"}},
         {"a lone CR", "a\rb\r\rc", "UTF-8", {"a", "b", "", "c"}},
-        {"every line end in one file", "a\r\nb\rc\nd\r\r\ne\r", "UTF-8", {"a", "b", "c", "d", "", "e"}},
+        {"every line end in one file", "a\r\nb\rc\nd\r\r\ne\r", "UTF-8", {"a", "b", "c", "d", "e"}},
         // Read as bytes, not in text mode, which would drop the byte 0D of U+0D0A.
         {"a CR byte in a UTF-16 character", QByteArray::fromHex("fffe0a0d0d000a00"), "", {QString(QChar(0x0D0A))}},
         {"UTF-8 mark wins", QByteArray::fromHex("efbbbf") + "x\n", "SJIS", {"x"}},
@@ -634,6 +634,59 @@ TEST(LineReader, ReadsLinesUntilTheEnd) {
         const QString path = h.path("in.txt");
         put_bytes(path, c.bytes);
         EXPECT_EQ(read_all(h.z, path, c.code_page), c.lines) << c.name;
+    }
+}
+
+// The CRs next to an LF are part of its line end, and a CR between other characters is
+// a line end of its own: CR CR LF (a CSV writer's CR LF after the platform's own) and
+// LF CR give one line a line end, no blank line after each. Each shape is read in UTF-8
+// and in UTF-16, and with its first line end at the start of a piece the reader decodes,
+// and one, two and three characters before it.
+TEST(LineReader, EveryLineEndShapeGivesItsLines) {
+    struct Case {
+        const char* name;
+        QString text;
+        QVector<QString> lines;
+    };
+    const Case cases[] = {
+        {"LF", "a\nb\nc\n", {"a", "b", "c"}},
+        {"CR LF", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+        {"lone CR", "a\rb\rc\r", {"a", "b", "c"}},
+        {"CR CR LF", "a\r\r\nb\r\r\nc\r\r\n", {"a", "b", "c"}},
+        {"LF CR", "a\n\rb\n\rc\n\r", {"a", "b", "c"}},
+        {"CR at the end", "a\r\nb\nc\r", {"a", "b", "c"}},
+        {"two CRs at the end", "a\r\r", {"a", ""}},
+        {"CRs in a row between characters", "a\r\rb", {"a", "", "b"}},
+        {"a CR between characters beside CR LF", "a\rb\r\nc", {"a", "b", "c"}},
+        {"blank lines in CR LF and LF CR", "a\r\n\r\nb\n\r\n\rc", {"a", "", "b", "", "c"}},
+        {"a run of CRs before an LF", "a\r\r\r\nb", {"a", "b"}},
+    };
+    const int piece = 65536;  // a multiple of what the reader decodes at a time
+    // UTF-16 with its mark, which wins over the code page given.
+    const auto utf16 = [](const QString& text) {
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        return QByteArray::fromHex("fffe") +
+               QTextCodec::codecForName("UTF-16LE")->fromUnicode(text.constData(), text.size(), &state);
+    };
+    kk_test_home h;
+    const QString path = h.path("in.txt");
+    for (const Case& c : cases) {
+        // -1: the text as it stands; else the first line end starts that many
+        // characters before a piece's end.
+        for (int before = -1; before <= 3; ++before) {
+            const QString padding = before < 0 ? QString() : QString(piece - before - 1, 'x');
+            const QString text = padding + c.text;
+            for (const bool wide : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (wide ? ", UTF-16" : ", UTF-8") + ", " + std::to_string(before) +
+                             " before a piece's end");
+                put_bytes(path, wide ? utf16(text) : text.toUtf8());
+                // The first line without its padding, so that a failure shows the lines.
+                QVector<QString> lines = read_all(h.z, path, "UTF-8");
+                if (!lines.isEmpty() && lines[0].startsWith(padding))
+                    lines[0].remove(0, padding.size());
+                EXPECT_EQ(lines, c.lines);
+            }
+        }
     }
 }
 

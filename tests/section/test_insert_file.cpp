@@ -159,6 +159,45 @@ TEST(insertfile_batches, date_fields_are_plain_literals_in_a_values_list) {
     }
 }
 
+// No literal carries a NUL, wherever it stands in a listed field: at the field's end,
+// where the blanks and control characters are cut, it is refused as one inside it is.
+// One in a field passed over is not read.
+TEST(insertfile_batches, a_nul_in_a_listed_field_is_refused) {
+    const QByteArray nul(1, '\0');
+    const struct {
+        const char* label;
+        const char* file;
+        QByteArray line;
+        bool refused;
+    } cases[] = {
+        {"inside", "IN.CSV", "K1,x,N" + nul + "M\n", true},
+        {"at the end", "IN.CSV", "K1,x,N" + nul + "\n", true},
+        {"at the end before a blank", "IN.CSV", "K1,x,N" + nul + " \n", true},
+        {"alone", "IN.CSV", "K1,x," + nul + "\n", true},
+        {"after the quotes", "IN.CSV", "K1,x,\"N\"" + nul + "\n", true},
+        {"at a TAB field's end", "IN.TXT", "K1\tx\tN" + nul + "\n", true},
+        {"at a TAB field's end before the next", "IN.TXT", "K1\tx\tN" + nul + "\t\n", true},
+        {"in the field passed over", "IN.CSV", "K1,x" + nul + ",N\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        kk_section_window w;
+        kk_recording_driver driver(w.z);
+        driver.exec_answers = {catalogue({"K", "VARCHAR", "NAME", "VARCHAR"})};
+        const QString path = w.home.path(QString("K/TMP/") + c.file);
+        write_file(path, c.line);
+        const int result = w.run(QString("DBO_INSERT_FILE{T_I16,") + c.file + ",UTF-8,K,,NAME}");
+        if (!c.refused) {
+            EXPECT_EQ(result, 0) << s(w.z->error_text);
+            EXPECT_EQ(driver.lines("exec INSERT").size(), 1);
+            continue;
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(s(w.z->error_text), s("NUL character (NAME) (" + path + " line 1)"));
+        EXPECT_TRUE(driver.lines("exec INSERT").isEmpty());
+    }
+}
+
 TEST(insertfile_batches, refusals_before_any_row) {
     struct refusal_case {
         const char* text;
@@ -312,6 +351,7 @@ TEST_P(insertfile_servers, a_bad_line_in_the_second_batch_leaves_the_table_uncha
         {"a lone quote", "K66,N\"M,1,20261215\n", "double quote not closed (field 2) (@ line 66)"},
         {"NUL in a text", QByteArray("K66,N\0M,1,20261215\n", 19), "NUL character (NAME) (@ line 66)"},
         {"NUL in a date", QByteArray("K66,N,1,2026\0001215\n", 18), "NUL character (D) (@ line 66)"},
+        {"NUL at a text's end", QByteArray("K66,N\0,1,20261215\n", 18), "NUL character (NAME) (@ line 66)"},
     };
     for (const bad_case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -326,6 +366,33 @@ TEST_P(insertfile_servers, a_bad_line_in_the_second_batch_leaves_the_table_uncha
         const QString message = QString(c.message).replace("@", path);
         EXPECT_TRUE(w.z->error_text.endsWith(message)) << s(w.z->error_text) << " / " << s(message);
         EXPECT_EQ(s(w.count()), "1");
+    }
+}
+
+// The CRs next to an LF are part of its line end: a file whose lines end in CR CR LF (a
+// CSV writer's CR LF after the platform's own) or LF CR loads its rows and no blank one
+// after each, also into a table without a key, where no server refuses the blank rows.
+TEST_P(insertfile_servers, a_cr_beside_an_lf_adds_no_row) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    load_window w(GetParam(), "TST_I16_LOAD5");
+    w.dbo("DROP TABLE " + w.table);
+    ASSERT_EQ(w.dbo("CREATE TABLE " + w.table + " (K VARCHAR(6) NOT NULL, NAME VARCHAR(10) NOT NULL)"), 0)
+        << s(w.z->error_text);
+    const struct {
+        const char* label;
+        QByteArray text;
+    } cases[] = {
+        {"CR CR LF", "A1,x\r\r\nA2,y\r\r\nA3,z\r\r\n"},
+        {"LF CR", "A1,x\n\rA2,y\n\rA3,z\n\r"},
+        {"a lone CR", "A1,x\rA2,y\rA3,z\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(w.dbo("DELETE FROM " + w.table), 0) << s(w.z->error_text);
+        write_file(w.home.path("K/TMP/IN.CSV"), c.text);
+        ASSERT_EQ(w.run("DBO_INSERT_FILE{" + w.table + "}{K,NAME}{IN.CSV}{UTF-8}"), 0) << s(w.z->error_text);
+        EXPECT_EQ(s(w.rows_of("SELECT K,NAME FROM " + w.table + " ORDER BY K")), "A1|x|A2|y|A3|z");
+        EXPECT_EQ(s(w.count()), "3");
     }
 }
 

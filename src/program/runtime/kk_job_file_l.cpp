@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "kk_program_l.h"
+#include "kk_read_l.h"
 
 namespace {
 
@@ -100,8 +101,10 @@ kk_job_file_l::read_outcome kk_job_file_l::read_i(QString path, int longest, QVe
         *error = path + ": a NUL character is no part of a program text";
         return read_failed;
     }
-    QStringList lines = text.split(QChar('\n'));
-    // A line feed ends a line; it does not begin another.
+    QString cut;
+    kk_read_l::line_ends_l().append_v(&cut, text, true);
+    QStringList lines = cut.split(QChar('\n'));
+    // A line end ends a line; it does not begin another.
     if (lines.last().isEmpty())
         lines.removeLast();
     bool program = false;
@@ -109,7 +112,6 @@ kk_job_file_l::read_outcome kk_job_file_l::read_i(QString path, int longest, QVe
     QStringList read;
     for (QString& line : lines) {
         number += 10;
-        line.remove(QChar('\r'));
         int marks = 0;
         while (marks < line.size() && line.at(marks) == QChar(QChar::ByteOrderMark))
             ++marks;

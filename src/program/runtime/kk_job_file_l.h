@@ -7,9 +7,10 @@
 // A job file as the set-up command loads it into the program table (kxpassword
 // --job-rows): line n of the file is the row numbered n x 10, so that an error at
 // [0000n0] is in line n of the file, and a comment line (a * in column 1) is no row.
-// Every carriage return and the byte order marks at the start of a line are no part of
-// it: the file's own mark, a second one, or one that a pasted text brought into a later
-// line. A text that begins with a mark comes back from the table without it (the
+// Its lines end where the runtime's line reader ends them when kxmenu runs the file
+// (kk_read_l::line_ends_l), and the byte order marks at the start of a line are no part
+// of it: the file's own mark, a second one, or one that a pasted text brought into a
+// later line. A text that begins with a mark comes back from the table without it (the
 // drivers' conversion drops one), so a row that kept one would not be what kxmenu runs.
 // Whether the rows hold a program line is the compiler's own reading of them.
 class kk_job_file_l {

@@ -320,9 +320,10 @@ void kk_section_l::insert_file_rows_v(const insert_load_l& load) {
             first_line = line_no;
         }
         // A field with a line break in its quotes, as spreadsheets write one, would load
-        // as two wrong rows: a row is one line.
+        // as two wrong rows: a row is one line. A NUL at a field's end stays in it, to be
+        // refused as one inside it is.
         QString refused;
-        if (!z_p->csv_views_v(&fields, &unquoted, read_n->line_s, load.csv))
+        if (!z_p->csv_views_v(&fields, &unquoted, read_n->line_s, load.csv, true))
             refused = "double quote not closed (field " + QString::number(fields.size()) + ")";
         batch += in_batch == 0 ? load.first_prefix : load.next_prefix;
         if (refused.isEmpty())
