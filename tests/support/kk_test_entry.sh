@@ -25,9 +25,11 @@ if [ -n "${KK_TEST_CASES:-}" ]; then
   for name in $KK_TEST_CASES; do
     held=
     for pattern in $positive; do
+      # shellcheck disable=SC2254
       case $name in $pattern) held=1 ;; esac
     done
     for pattern in $negative; do
+      # shellcheck disable=SC2254
       case $name in $pattern) held= ;; esac
     done
     [ -n "$held" ] && chosen=$chosen${chosen:+:}$name

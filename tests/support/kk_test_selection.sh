@@ -19,7 +19,7 @@ kk_test_select() {
   shift
   kk_selection=("$@" --no-tests=error)
   unset KK_TEST_CASES
-  local i at= regex=
+  local i at='' regex=''
   for ((i = 0; i < $#; i++)); do
     case ${kk_selection[i]} in
       -R | --tests-regex)
@@ -45,7 +45,7 @@ kk_test_select() {
   # The entries that may hold it, with their programs and filters.
   local candidates
   candidates="^(${suite//./\\.}|${suite//./\\.}\\.firebird|${name//./\\.}(/.*)?)\$"
-  local line program= filter= entry entries=() cases=() listed test_suite
+  local line program='' filter='' entry entries=() cases=() listed test_suite
   while IFS= read -r line; do
     if [[ $line =~ ^[0-9]+:\ Test\ command:\ .*\"([^\"]*)\"\ \"--gtest_filter=([^\"]*)\"$ ]]; then
       program=${BASH_REMATCH[1]}
