@@ -8,11 +8,14 @@
 # parameter), runs the entries that hold that case with it alone: -R becomes those
 # entries, and KK_TEST_CASES (read by tests/support/kk_test_entry.sh) the cases.
 
-kk_test_naming="An entry is a test program's suite: 'suite' (sql_entry, servers/set_up_server), 'suite.firebird' for \
-its cases on the embedded Firebird engine, or 'suite.case' for a suite that runs a process a case (DevServerPeer); \
-'ctest --test-dir BUILD -N' lists them. A case's full name, 'suite.case' or 'prefix/suite.case/parameter' \
-(servers/set_up_server.x/postgresql), with or without its parameter, runs that case alone: ./test.sh -R 'NAME' \
-(docs/testing.md, \"Choosing entries and cases\")."
+# How entries and cases are named, for the message of a selection that chooses nothing.
+kk_test_naming() {
+  echo "An entry is a test program's suite: 'suite' (sql_entry, servers/set_up_server), 'suite.firebird' for its" \
+    "cases on the embedded Firebird engine, or 'suite.case' for a suite that runs a process a case" \
+    "(DevServerPeer); 'ctest --test-dir $1 -N' lists them. A case's full name, 'suite.case' or" \
+    "'prefix/suite.case/parameter' (servers/set_up_server.x/postgresql), with or without its parameter, runs" \
+    "that case alone: ./test.sh -R 'NAME' (docs/testing.md, \"Choosing entries and cases\")."
+}
 
 kk_test_select() {
   local build=$1
@@ -38,7 +41,7 @@ kk_test_select() {
   name=${name%\$}
   name=${name//\\./.}
   if ! [[ $name =~ ^[A-Za-z0-9_/]+\.[A-Za-z0-9_/]+$ ]]; then
-    echo "test.sh: no entry matches -R '$regex'. $kk_test_naming" >&2
+    echo "test.sh: no entry matches -R '$regex'. $(kk_test_naming "$build")" >&2
     return 1
   fi
   local suite=${name%%.*}
@@ -70,7 +73,7 @@ kk_test_select() {
     fi
   done < <(ctest --test-dir "$build" -N -V -R "$candidates")
   if [ "${#entries[@]}" -eq 0 ]; then
-    echo "test.sh: no entry matches -R '$regex', and no case is named '$name'. $kk_test_naming" >&2
+    echo "test.sh: no entry matches -R '$regex', and no case is named '$name'. $(kk_test_naming "$build")" >&2
     return 1
   fi
   kk_selection[at]="^($(IFS='|'; echo "${entries[*]}"))\$"
