@@ -12,6 +12,12 @@
 # each network namespace): a run waits for the one that holds it, at most
 # $KK_TEST_LOCK_WAIT seconds (default 3600), and fails at once when some other program
 # holds the port. docs/testing.md tells more.
+#
+# A selection that chooses no entry fails the run and says how entries are named; -R with
+# the full name of a case ("suite.case", "prefix/suite.case/parameter") runs that case
+# alone (tests/support/kk_test_selection.sh). Every entry has a time limit
+# (tests/CMakeLists.txt, KK_TEST_BOUND): a case that hangs fails its entry, and the run
+# goes on.
 set -euo pipefail
 cd "$(dirname "$0")"
 here=$(pwd)
@@ -71,6 +77,9 @@ fi
 
 scripts/build.sh
 t_build=$SECONDS
+# Before the servers: a selection that chooses nothing fails at once.
+source tests/support/kk_test_selection.sh
+kk_test_select "$build" "$@" || exit 1
 
 port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 # The lock file names the run that holds it, for the message of a run that waits.
@@ -108,7 +117,7 @@ status=0
 stopped_by=
 # One test more than the processors: many tests spend much of their time waiting on a
 # server, a peer's pause or a window's timer.
-ctest --test-dir "$build" -j"$(($(nproc) + 1))" --output-on-failure "$@" {lock_fd}>&- &
+ctest --test-dir "$build" -j"$(($(nproc) + 1))" --output-on-failure "${kk_selection[@]}" {lock_fd}>&- &
 ctest_pid=$!
 trap 'stopped_by=130; kill -TERM "$ctest_pid" 2>/dev/null' INT
 trap 'stopped_by=143; kill -TERM "$ctest_pid" 2>/dev/null' TERM

@@ -42,6 +42,11 @@ cached=$(sed -n 's/^KK_SANITIZE:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null ||
 stamp=$build/CMakeFiles/Makefile.cmake
 changed=$(find . -path ./build -prune -o -path "./build-*" -prune -o -name CMakeLists.txt -newer "$stamp" -print \
   2>/dev/null | head -n1 || true)
+# So is a tree where a target asked for is unknown: a test folder added since, which
+# CMake's listing of the files finds only when it runs.
+for t in "$@"; do
+  grep -q "^${t//./\\.}:" "$build/Makefile" 2>/dev/null || changed=$t
+done
 if [ ! -f "$build/CMakeCache.txt" ] || [ "$cached" != "$sanitize" ] || [ ! -f "$stamp" ] || [ -n "$changed" ]; then
   echo "build.sh: configuring $build (KK_SANITIZE=$sanitize)" >&2
   cmake -S . -B "$build" -DKK_SANITIZE="$sanitize" "${compiler[@]}" >/dev/null

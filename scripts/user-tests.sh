@@ -16,7 +16,9 @@
 # ($ODBCSYSINI) are copied into it and used from there, so the run does not depend on
 # the rights of the clone and of the folders above it (a clone made by root may lie in
 # a folder no other user can enter) or of the servers' folders; nothing in the tree is
-# changed. Ends with status 1 when a case fails or skips, or when no case is chosen.
+# changed. Each program runs as a CTest entry runs it (tests/support/kk_test_entry.sh),
+# so that one that ends before its run of cases has finished fails and names the case.
+# Ends with status 1 when a case fails or skips, or when no case is chosen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: scripts/user-tests.sh BUILD_DIR}
@@ -39,7 +41,7 @@ folder=$(mktemp -d "${TMPDIR:-/tmp}/kk-user-tests.XXXXXX")
 trap 'rm -rf "$folder"' EXIT
 mkdir -m 700 "$folder/home" "$folder/xdg"
 mkdir -m 755 "$folder/bin"
-cp tests/support/lsan.supp "$folder/bin/"
+cp tests/support/lsan.supp tests/support/kk_test_entry.sh "$folder/bin/"
 # The server's private ODBC driver list lies in its own closed folder.
 odbc=()
 if [ -n "${ODBCSYSINI:-}" ]; then
@@ -73,9 +75,10 @@ for program in "${programs[@]}"; do
   echo "user-tests.sh: $program, $cases case(s) of the suites *Rights and *_rights, as uid $uid" >&2
   result=0
   setpriv --reuid="$uid" --regid="$uid" --clear-groups \
-    env HOME="$folder/home" TMPDIR="$folder/home" XDG_RUNTIME_DIR="$folder/xdg" CI=true "${odbc[@]}" \
+    env -u KK_TEST_CASES HOME="$folder/home" TMPDIR="$folder/home" XDG_RUNTIME_DIR="$folder/xdg" CI=true "${odbc[@]}" \
     LSAN_OPTIONS="suppressions=$folder/bin/lsan.supp:print_suppressions=0" \
-    "$folder/bin/$program" --gtest_filter="$filter" >"$folder/out.txt" 2>&1 || result=$?
+    /bin/sh "$folder/bin/kk_test_entry.sh" "$folder/bin/$program" --gtest_filter="$filter" >"$folder/out.txt" 2>&1 ||
+    result=$?
   passed_here=$(summary_count PASSED)
   failed_here=$(summary_count FAILED)
   skipped_here=$(summary_count SKIPPED)

@@ -3,6 +3,7 @@
 
 #include "kk_zip_l.h"
 #include "kk_z_l.h"
+#include "kk_test_run.h"
 
 // Built against the launcher's reduced library alone: linking proves that nothing
 // in it reaches for the parts it leaves out.
@@ -35,5 +36,5 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return kk_test_run_all();
 }

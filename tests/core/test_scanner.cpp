@@ -154,7 +154,7 @@ TEST(KeywordSearch, SkipsQuotesAndBrackets) {
     }
 }
 
-TEST(ColumnTypes, LetterOfEachTypeName) {
+TEST(TypeLetters, LetterOfEachTypeName) {
     kk_z_l z("MENU");
     struct Case {
         QString name, letter;

@@ -17,7 +17,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -256,19 +255,21 @@ std::unique_ptr<kk_test_pty_pair> serial_pair_n(job_window& w, const example& e)
 
 // The reference's examples run on both servers at once, each in a program of its own,
 // and a channel's port is one for the whole machine: an example that listens on one
-// holds the run's lock of the reference's channels, in its runtime folder, for its time
-// (its windows gone, so that the channel is free again); none for the other examples.
+// holds the lock of the reference's channels for its time (its windows gone, so that the
+// channel is free again); none for the other examples. The lock lies in one place for
+// every run on the machine, whatever runtime folder each has: in a run's own folder two
+// runs by hand could take one port at once.
 class channel_hold {
 public:
     explicit channel_hold(const example& e) {
         static const QRegularExpression listens("\\bRECEIVE(_BEEP)?\\{");
         if (!listens.match(e.row).hasMatch() && !listens.match(e.text).hasMatch())
             return;
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (folder.isEmpty())
-            folder = QDir::tempPath();
-        fd = ::open(QFile::encodeName(folder + "/kk-reference-channels.lock").constData(),
-                    O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // Readable by every user, so that a run as another user takes the same lock.
+        const char* const path = "/tmp/kk-reference-channels.lock";
+        fd = ::open(path, O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)     // made by another user in a folder that refuses its O_CREAT
+            fd = ::open(path, O_RDONLY | O_CLOEXEC);
         if (fd >= 0)
             ::flock(fd, LOCK_EX);
     }

@@ -12,6 +12,7 @@
 #include "kk_launcher_l.h"
 #include "kk_test_print.h"
 #include "kk_test_recorder.h"
+#include "kk_test_run.h"
 #include "kk_z_l.h"
 
 // The launcher run in-process over a context of its own reduced library, under a core
@@ -149,5 +150,5 @@ int main(int argc, char** argv) {
     qputenv("LANG", "C.UTF-8");
     QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return kk_test_run_all();
 }

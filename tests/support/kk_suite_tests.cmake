@@ -9,8 +9,14 @@
 #   -D PROGRAM=path -D OUT=file -D ALONE=suite;suite -D LOCKS=suite;lock;...
 #   -D PROPERTIES=name;value;...   (for every entry; a value holding ';' is not supported)
 #   -D COSTS=entry;seconds;...      (where CTest has no timings yet, the long entries first)
+#   -D BOUND=seconds -D BOUND_PER_COST=factor
+#                                   (an entry's time limit: BOUND, or its cost times the
+#                                   factor where that is more)
+#   -D RUNNER=path                  (tests/support/kk_test_entry.sh, which runs the program)
 # An entry is named after its suite ("sql_entry"), or "suite.case" for a case alone; a
-# failure's output names the failing case.
+# failure's output names the failing case. An entry's name is one in all the programs: a
+# second program with an entry of that name gets, in place of it, an entry
+# "NAME_IN_TWO_PROGRAMS" that fails and names both.
 cmake_minimum_required(VERSION 3.16)
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "${PROGRAM}" --gtest_list_tests
@@ -54,7 +60,8 @@ endwhile()
 
 set(script "")
 function(add_entry name filter suite)
-  # The entry's status is the program's exit code alone. CTest's skip pattern would win
+  # The entry's status is the exit code of its runner: the program's, or 1 where the
+  # program ended before its run of cases had finished. CTest's skip pattern would win
   # over a failure (an entry whose cases all failed, or that a leak report ends after
   # its summary, would count as skipped), so an entry whose cases all skipped passes,
   # and its output says which skipped.
@@ -68,16 +75,28 @@ function(add_entry name filter suite)
   elseif(DEFINED lock_of_every)
     list(APPEND properties RESOURCE_LOCK "${lock_of_every}")
   endif()
+  set(bound "${BOUND}")
   if(DEFINED "cost_of_${name}")
     list(APPEND properties COST "${cost_of_${name}}")
+    math(EXPR bound_of_cost "${cost_of_${name}} * ${BOUND_PER_COST}")
+    if(bound_of_cost GREATER bound)
+      set(bound "${bound_of_cost}")
+    endif()
   endif()
-  set(text "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
-  string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES")
+  list(APPEND properties TIMEOUT "${bound}")
+  # The programs' listings are read one after the other into one scope of CTest's.
+  set(program_of "kk_entry_program_of_${name}")
+  set(text "if(DEFINED [==[${program_of}]==])\n")
+  string(APPEND text "  add_test([==[${name}_IN_TWO_PROGRAMS]==] /bin/sh -c \"echo 'the entry ${name} is one of ")
+  string(APPEND text "\${${program_of}} and of ${PROGRAM}: give one of the two suites another name' >&2; exit 1\")\n")
+  string(APPEND text "else()\n  set([==[${program_of}]==] [==[${PROGRAM}]==])\n")
+  string(APPEND text "  add_test([==[${name}]==] /bin/sh [==[${RUNNER}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
+  string(APPEND text "  set_tests_properties([==[${name}]==] PROPERTIES")
   while(properties)
     list(POP_FRONT properties key value)
     string(APPEND text " ${key} [==[${value}]==]")
   endwhile()
-  string(APPEND script "${text})\n")
+  string(APPEND script "${text})\nendif()\n")
   set(script "${script}" PARENT_SCOPE)
 endfunction()
 

@@ -7,6 +7,7 @@
 #endif
 
 #include "kk_test_firebird.h"
+#include "kk_test_run.h"
 
 int main(int argc, char** argv) {
     // Headless unless told otherwise: test discovery runs at build time without a display.
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     __lsan_enable();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
-    const int status = RUN_ALL_TESTS();
+    const int status = kk_test_run_all();
     kk_test_firebird::end_program(status);
     return status;
 }
