@@ -75,10 +75,13 @@ struct kk_example_home : kk_form_home {
 };
 
 struct kk_example_form {
-    // The job's program lines; the window opens on the product's server and runs its BEGIN.
-    kk_example_form(kk_test_db::product p, const QStringList& lines)
+    // The option set of the command line a job of the suite is started with.
+    static constexpr const char* job_options = "30/600";
+    // The job's program lines; the window opens on the product's server, with the option set
+    // of its command line, and runs its BEGIN.
+    kk_example_form(kk_test_db::product p, const QStringList& lines, const QString& options = job_options)
         : home(p, "QDOC", lines) {
-        window = home.open({"JA", "30/600", "TST.K", home.job_path, "REAL", "ZZZZZZ_ABORT=NO"});
+        window = home.open({"JA", options, "TST.K", home.job_path, "REAL", "ZZZZZZ_ABORT=NO"});
     }
     // Why the form does not wait for input now (the window closed, or still at work when
     // the bound passed); empty when it waits.

@@ -63,7 +63,9 @@ const struct {
 
 // One text of an Outcome, by its form.
 struct outcome_step {
-    enum kind_e { declaration, given, statements, condition, fails, message, file, not_run, keys, at, screen } kind;
+    enum kind_e {
+        declaration, given, statements, condition, fails, message, file, not_run, keys, at, screen, started
+    } kind;
     QString text;
 };
 
@@ -74,14 +76,25 @@ const struct {
     {"declare:", outcome_step::declaration}, {"given:", outcome_step::given},  {"fails:", outcome_step::fails},
     {"message:", outcome_step::message},     {"file:", outcome_step::file},    {"not run:", outcome_step::not_run},
     {"keys:", outcome_step::keys},           {"at:", outcome_step::at},        {"screen:", outcome_step::screen},
+    {"started:", outcome_step::started},
 };
 
 // Whether the example is seen through its form: what is typed into it, the field it waits
-// at or what it shows.
+// at, what it shows, or the option set its window starts with.
 bool in_form_b(const QVector<outcome_step>& steps) {
     return std::any_of(steps.begin(), steps.end(), [](const outcome_step& s) {
-        return s.kind == outcome_step::keys || s.kind == outcome_step::at || s.kind == outcome_step::screen;
+        return s.kind == outcome_step::keys || s.kind == outcome_step::at || s.kind == outcome_step::screen ||
+               s.kind == outcome_step::started;
     });
+}
+
+// The option set of the command line that a form's window starts with: the outcome's
+// `started:`, else the one every job of the suite is started with.
+QString start_options_s(const QVector<outcome_step>& steps) {
+    for (const outcome_step& s : steps)
+        if (s.kind == outcome_step::started)
+            return s.text;
+    return kk_example_form::job_options;
 }
 
 // A text of no word is statements when it starts as one, else a condition: a condition
@@ -327,13 +340,13 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
     }
     for (int i = begin_lines.size() - 1; i >= 0; --i)
         program.insert(at, begin_lines.at(i));
-    kk_example_form f(product, program);
+    kk_example_form f(product, program, start_options_s(steps));
     r.fault = f.not_waiting_s();
     if (!r.fault.isEmpty())
         return r;
     for (const outcome_step& s : steps) {
         QString fault;
-        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given)
+        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given || s.kind == outcome_step::started)
             continue;
         if (s.kind == outcome_step::statements) {
             if (run_in_level(f, s.text) != 0)
@@ -772,6 +785,9 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"NOP{};", {"file: OUT.TXT"}, false},
         {"NOP{};", {"A=NO_SUCH_NAME"}, false},  // a condition that cannot be valued
         {"NOP{};", {"A=''", "SETT{A='1'};", "A=''"}, false},
+        // A form's window starts with the option set of its outcome, else with the suite's.
+        {"SET{W=_EXE_PARAMETER3};", {"started: 30/600/trace", "W='TRACE'"}, true},
+        {"SET{W=_EXE_PARAMETER3};", {"at: CUST_CODE", "W='TRACE'"}, false},
         // A serial line's example has the two ends of a line in its temporary folder.
         {"SERIALPORT1_OPEN{?_TMP?TTY1,9600}{};SERIALPORT2_OPEN{?_TMP?TTY2,9600}{};SET{A='x'};SERIALPORT1_WRITE{A};",
          {"SERIALPORT2_READ{B}{1};", "B='x'"},
