@@ -64,7 +64,19 @@ const struct {
 // One text of an Outcome, by its form.
 struct outcome_step {
     enum kind_e {
-        declaration, given, statements, condition, fails, message, file, not_run, keys, at, screen, started
+        declaration,
+        given,
+        statements,
+        condition,
+        fails,
+        message,
+        file,
+        not_run,
+        keys,
+        at,
+        screen,
+        started,
+        setting
     } kind;
     QString text;
 };
@@ -76,15 +88,16 @@ const struct {
     {"declare:", outcome_step::declaration}, {"given:", outcome_step::given},  {"fails:", outcome_step::fails},
     {"message:", outcome_step::message},     {"file:", outcome_step::file},    {"not run:", outcome_step::not_run},
     {"keys:", outcome_step::keys},           {"at:", outcome_step::at},        {"screen:", outcome_step::screen},
-    {"started:", outcome_step::started},
+    {"started:", outcome_step::started},     {"setting:", outcome_step::setting},
 };
 
 // Whether the example is seen through its form: what is typed into it, the field it waits
-// at, what it shows, or the option set its window starts with.
+// at or what it shows, the option set its window starts with, or a settings row that its
+// window reads when it starts.
 bool in_form_b(const QVector<outcome_step>& steps) {
     return std::any_of(steps.begin(), steps.end(), [](const outcome_step& s) {
         return s.kind == outcome_step::keys || s.kind == outcome_step::at || s.kind == outcome_step::screen ||
-               s.kind == outcome_step::started;
+               s.kind == outcome_step::started || s.kind == outcome_step::setting;
     });
 }
 
@@ -319,6 +332,58 @@ int run_in_level(kk_example_form& f, const QString& text) {
     return result;
 }
 
+// The fixed rows of the settings table of REAL that the outcome's `setting: NAME=VALUE`
+// texts give, there from before the example's window starts, which reads them then, until
+// it is gone: written through a DBO connection of their own, and removed again.
+class settings_rows {
+public:
+    settings_rows(kk_test_db::product product, const QVector<outcome_step>& steps) {
+        for (const outcome_step& s : steps)
+            if (s.kind == outcome_step::setting)
+                names << s.text.section(QChar('='), 0, 0).trimmed();
+        if (names.isEmpty())
+            return;
+        db = kk_test_db::open(product, connection, kk_test_connection::login_s(product, "REAL", "DBO"),
+                              kk_test_db::password_s("REAL"));
+        remove_v();
+        for (const outcome_step& s : steps) {
+            if (s.kind != outcome_step::setting)
+                continue;
+            QSqlQuery q(db);
+            q.prepare("INSERT INTO " + table + " (SYSTEM_KEY1,SYSTEM_KEY2,SYSTEM_ETC) VALUES ('ZZZZZZ_@',?,?)");
+            q.addBindValue(s.text.section(QChar('='), 0, 0).trimmed());
+            q.addBindValue(s.text.section(QChar('='), 1));
+            if (!q.exec())
+                fault += q.lastError().text() + " ";
+        }
+    }
+    ~settings_rows() {
+        if (names.isEmpty())
+            return;
+        remove_v();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    settings_rows(const settings_rows&) = delete;
+    settings_rows& operator=(const settings_rows&) = delete;
+    QString fault;  // why a row is not written
+
+private:
+    void remove_v() {
+        for (const QString& name : names) {
+            QSqlQuery q(db);
+            q.prepare("DELETE FROM " + table + " WHERE SYSTEM_KEY1='ZZZZZZ_@' AND SYSTEM_KEY2=?");
+            q.addBindValue(name);
+            q.exec();
+        }
+    }
+    const QString connection = "reference_settings_rows";
+    const QString table = "k_tst_r_m_zzzz.ZZZZZZ_ETC_TABLE";
+    QStringList names;
+    QSqlDatabase db;
+};
+
 // An example seen through its form: its program, with the fixture's and the given
 // statements first in its BEGIN section and a row's statements after them, runs as a job
 // in a window; the outcome's texts are taken in their order there.
@@ -340,13 +405,19 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
     }
     for (int i = begin_lines.size() - 1; i >= 0; --i)
         program.insert(at, begin_lines.at(i));
+    const settings_rows settings(product, steps);
+    if (!settings.fault.isEmpty()) {
+        r.fault = "the settings rows are not written: " + settings.fault;
+        return r;
+    }
     kk_example_form f(product, program, start_options_s(steps));
     r.fault = f.not_waiting_s();
     if (!r.fault.isEmpty())
         return r;
     for (const outcome_step& s : steps) {
         QString fault;
-        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given || s.kind == outcome_step::started)
+        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given || s.kind == outcome_step::started ||
+            s.kind == outcome_step::setting)
             continue;
         if (s.kind == outcome_step::statements) {
             if (run_in_level(f, s.text) != 0)
@@ -788,6 +859,10 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         // A form's window starts with the option set of its outcome, else with the suite's.
         {"SET{W=_EXE_PARAMETER3};", {"started: 30/600/trace", "W='TRACE'"}, true},
         {"SET{W=_EXE_PARAMETER3};", {"at: CUST_CODE", "W='TRACE'"}, false},
+        // A fixed settings row is there when the example's window starts, and gone after it.
+        {"SET{W=@TST_REFERENCE_ROW};", {"setting: TST_REFERENCE_ROW=kept", "W='kept'"}, true},
+        {"SET{W=@TST_REFERENCE_ROW};", {"setting: TST_REFERENCE_ROW=kept", "W='other'"}, false},
+        {"SET{W=@TST_REFERENCE_ROW};", {"declare: CONTROL=ERROR", "at: CUST_CODE", "W=''"}, true},
         // A serial line's example has the two ends of a line in its temporary folder.
         {"SERIALPORT1_OPEN{?_TMP?TTY1,9600}{};SERIALPORT2_OPEN{?_TMP?TTY2,9600}{};SET{A='x'};SERIALPORT1_WRITE{A};",
          {"SERIALPORT2_READ{B}{1};", "B='x'"},
