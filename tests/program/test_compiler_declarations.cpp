@@ -143,6 +143,25 @@ TEST(compile_declarations, lists_and_columns_of_the_declared_items) {
     EXPECT_EQ(kk_q(w.z->at_da(p->da_work_n, 0)->name_s), "W");
 }
 
+TEST(compile_declarations, the_last_item_marked_to_order_bounds_the_ordering) {
+    const struct {
+        QStringList items;
+        int count;  // order_mark_count_i: the number of the last DATA item marked A or D
+    } cases[] = {
+        {{"DATA=A{1}", "DATA=B{1}", "DATA=C{1}"}, 0},
+        {{"DATA=A{1}", "DATA={D}B{1}", "DATA={C}C{1}", "DATA={A}D{1}", "DATA=E{1}"}, 4},
+        {{"DATA={D}A{1}", "DATA={C}B{1}", "SET={A}S{1}"}, 1},
+        {{"DATA={C}A{1}", "DATA={<}B{1}"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kk_q(c.items.join(" ")));
+        kk_compile_window w;
+        w.load_lines(QStringList{"PROGRAM=NOT", "FORM=@ @ @ @ @"} + c.items);
+        ASSERT_TRUE(w.fetch()) << kk_q(w.z->error_text);
+        EXPECT_EQ(w.top()->order_mark_count_i, c.count);
+    }
+}
+
 TEST(compile_declarations, item_text_lines_go_to_the_item_declared_last) {
     kk_compile_window w;
     w.load_lines({"PROGRAM=NOT", "FORM=@ @", "DATA=A{3}", "CHECK=first", "CHECK=,second", "CHECK2=SELECT X",

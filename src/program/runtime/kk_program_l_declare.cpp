@@ -451,6 +451,9 @@ int kk_program_l::declare_end_i(kk_data_l* item) {
         if (option_values[option_index_i[3]] == 2)
             option_values[option_index_i[3]] = 0;
     }
+    // The ordering of the _ORDER names reaches as far as the last item marked to order.
+    if (data && (item->mark3_s == "A" || item->mark3_s == "D"))
+        order_mark_count_i = z_p->count_da_i(da_data_n) - 1;
     if (data) {
         append(data_names_s, item->name_s);
         append(data_alias_columns_s, z_mt_p->set_alias_column_name_s(item->name_s));
