@@ -64,7 +64,7 @@ const struct {
 
 // One text of an Outcome, by its form.
 struct outcome_step {
-    enum kind_e { declaration, given, statements, condition, fails, message, file, not_run, keys, at, screen } kind;
+    enum kind_e { declaration, given, statements, condition, fails, message, file, not_run, keys, at, screen, section } kind;
     QString text;
 };
 
@@ -75,14 +75,49 @@ const struct {
     {"declare:", outcome_step::declaration}, {"given:", outcome_step::given},  {"fails:", outcome_step::fails},
     {"message:", outcome_step::message},     {"file:", outcome_step::file},    {"not run:", outcome_step::not_run},
     {"keys:", outcome_step::keys},           {"at:", outcome_step::at},        {"screen:", outcome_step::screen},
+    {"section:", outcome_step::section},
 };
 
 // Whether the example is seen through its form: what is typed into it, the field it waits
-// at or what it shows.
+// at, what it shows, or the field whose section it is.
 bool in_form_b(const QVector<outcome_step>& steps) {
     return std::any_of(steps.begin(), steps.end(), [](const outcome_step& s) {
-        return s.kind == outcome_step::keys || s.kind == outcome_step::at || s.kind == outcome_step::screen;
+        return s.kind == outcome_step::keys || s.kind == outcome_step::at || s.kind == outcome_step::screen ||
+               s.kind == outcome_step::section;
     });
+}
+
+// The field whose section the example is (`section: NAME`), or none: it runs in the BEGIN
+// section.
+QString section_field_s(const QVector<outcome_step>& steps) {
+    for (const outcome_step& s : steps)
+        if (s.kind == outcome_step::section)
+            return s.text.toUpper();
+    return QString();
+}
+
+// Puts the lines, each a statement line, into the section of the field: after the line
+// that declares it (DATA= or SET=, with its marks) and the statement lines after that
+// one. False when no line declares the field.
+bool into_section_b(QStringList& program, const QString& field, const QStringList& lines) {
+    const QRegularExpression declares("^(DATA|SET)=(\\{[^}]*\\})?\\$?" + QRegularExpression::escape(field) + "\\{",
+                                      QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < program.size(); ++i) {
+        if (!declares.match(program.at(i).trimmed()).hasMatch())
+            continue;
+        int at = i + 1;
+        while (at < program.size() && program.at(at).trimmed().startsWith(QChar('=')))
+            ++at;
+        for (int j = lines.size() - 1; j >= 0; --j)
+            program.insert(at, lines.at(j));
+        return true;
+    }
+    return false;
+}
+
+// The message line as the form paints it: its cells on line 2 from column 4, 77 of them.
+QString painted_message_s(const QStringList& screen) {
+    return screen.value(2).mid(4, 77).trimmed();
 }
 
 // A text of no word is statements when it starts as one, else a condition: a condition
@@ -314,8 +349,17 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
     QStringList begin_lines;
     for (const QString& line : first.split(QChar('\n'), Qt::SkipEmptyParts))
         begin_lines << "=" + line;
+    QStringList example_lines;
     if (e.kind != program_kind)
-        begin_lines << "=" + e.text;
+        for (const QString& line : e.text.split(QChar('\n'), Qt::SkipEmptyParts))
+            example_lines << "=" + line;
+    const QString field = section_field_s(steps);
+    if (field.isEmpty()) {
+        begin_lines << example_lines;
+    } else if (!into_section_b(program, field, example_lines)) {
+        r.fault = "no field " + field + " for the example's section";
+        return r;
+    }
     int at = -1;
     for (int i = 0; i < program.size(); ++i)
         if (program.at(i).trimmed().toUpper() == "BEGIN")
@@ -332,7 +376,7 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
         return r;
     for (const outcome_step& s : steps) {
         QString fault;
-        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given)
+        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given || s.kind == outcome_step::section)
             continue;
         if (s.kind == outcome_step::statements) {
             if (run_in_level(f, s.text) != 0)
@@ -348,7 +392,9 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
                 if (!std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(s.text); }))
                     fault = "the form shows no `" + s.text + "`:\n" + lines.join(QChar('\n'));
             } else if (s.kind == outcome_step::message) {
-                const QString shown = f.home.top()->message_item->value_s;
+                // The message item holds the status line once the form has waited: the
+                // line as painted is what a person reads.
+                const QString shown = painted_message_s(f.screen_sx());
                 if (shown != s.text)
                     fault = "shows the message `" + shown + "`, not `" + s.text + "`";
             } else if (s.kind == outcome_step::condition) {
