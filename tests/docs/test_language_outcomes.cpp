@@ -817,6 +817,17 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"NOP{};", {"file: OUT.TXT"}, false},
         {"NOP{};", {"A=NO_SUCH_NAME"}, false},  // a condition that cannot be valued
         {"NOP{};", {"A=''", "SETT{A='1'};", "A=''"}, false},
+        // Seen through its form: the message line as painted, which the wait gives the
+        // field's own message; an example of several lines; a field's section, which runs
+        // when the input leaves the field.
+        {"MESSAGE{saved};", {"at: CUST_CODE", "message:"}, true},
+        {"MESSAGE{saved};", {"at: CUST_CODE", "message: saved"}, false},
+        {"MESSAGE{saved};", {"at: CUST_CODE", "MESSAGE{stored};", "message: stored"}, true},
+        {"SET{A='1'};\nSET{B='2'};", {"at: CUST_CODE", "A='1'", "B='2'"}, true},
+        {"SET{A='left'};", {"section: CUST_CODE", "keys: x Enter", "at: CUST_NAME", "A='left'"}, true},
+        {"SET{A='left'};", {"section: CUST_CODE", "at: CUST_CODE", "A='left'"}, false},
+        {"SET{A='left'};", {"section: CUST_NAME", "keys: x Enter", "A='left'"}, false},
+        {"SET{A='left'};", {"section: NO_FIELD", "at: CUST_CODE"}, false},
         // A serial line's example has the two ends of a line in its temporary folder.
         {"SERIALPORT1_OPEN{?_TMP?TTY1,9600}{};SERIALPORT2_OPEN{?_TMP?TTY2,9600}{};SET{A='x'};SERIALPORT1_WRITE{A};",
          {"SERIALPORT2_READ{B}{1};", "B='x'"},
