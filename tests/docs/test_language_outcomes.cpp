@@ -599,6 +599,12 @@ public:
     run_result run(const example& e, const example& fixture) {
         const channel_hold channel(e);
         const bool file_mode = e.row.contains(file_alone);
+        // The runtime's connections share one name, and the newest window's takes it
+        // over: the other window's handle reaches no server any more, so a change of run
+        // mode makes both windows anew.
+        if (windows[file_mode ? 0 : 1])
+            for (auto& kept_window : windows)
+                kept_window.reset();
         std::unique_ptr<job_window>& w = windows[file_mode ? 1 : 0];
         if (w && !alone_b) {
             w->start_afresh_v();
@@ -897,6 +903,25 @@ TEST_F(language_outcomes, an_example_starts_afresh_after_any_other) {
         next.outcome_written = true;
         next.outcome = c.next_outcome;
         EXPECT_EQ(runner.run(next, *fixture).fault, QString()) << "after " << c.left;
+    }
+    // A job's example, one that runs in a program file, and a job's again that logs a
+    // person in: each window reaches the server, whichever ran last.
+    const struct {
+        const char* row;
+        const char* text;
+        QStringList outcome;
+    } modes[] = {
+        {"", "SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", {"N=3"}},
+        {"| `X` | runs in a program file alone |", "SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?ORDERS};", {"N=3"}},
+        {"", "DBO_SQL{DELETE FROM ?_MX?ORDERS};", {"_SQL_COUNT_123=3"}},
+        {"| `X` | runs in a program file alone |", "SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?ORDERS};", {"N=3"}},
+    };
+    for (const auto& m : modes) {
+        example e{"Statement", {"X"}, m.text, 1};
+        e.row = m.row;
+        e.outcome_written = true;
+        e.outcome = m.outcome;
+        EXPECT_EQ(runner.run(e, *fixture).fault, QString()) << m.text;
     }
 }
 
