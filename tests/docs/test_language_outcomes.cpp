@@ -76,7 +76,8 @@ struct outcome_step {
         at,
         screen,
         started,
-        setting
+        setting,
+        section
     } kind;
     QString text;
 };
@@ -88,16 +89,16 @@ const struct {
     {"declare:", outcome_step::declaration}, {"given:", outcome_step::given},  {"fails:", outcome_step::fails},
     {"message:", outcome_step::message},     {"file:", outcome_step::file},    {"not run:", outcome_step::not_run},
     {"keys:", outcome_step::keys},           {"at:", outcome_step::at},        {"screen:", outcome_step::screen},
-    {"started:", outcome_step::started},     {"setting:", outcome_step::setting},
+    {"started:", outcome_step::started},     {"setting:", outcome_step::setting}, {"section:", outcome_step::section},
 };
 
 // Whether the example is seen through its form: what is typed into it, the field it waits
-// at or what it shows, the option set its window starts with, or a settings row that its
-// window reads when it starts.
+// at or what it shows, the option set its window starts with, a settings row that its
+// window reads when it starts, or the field whose section it is.
 bool in_form_b(const QVector<outcome_step>& steps) {
     return std::any_of(steps.begin(), steps.end(), [](const outcome_step& s) {
         return s.kind == outcome_step::keys || s.kind == outcome_step::at || s.kind == outcome_step::screen ||
-               s.kind == outcome_step::started || s.kind == outcome_step::setting;
+               s.kind == outcome_step::started || s.kind == outcome_step::setting || s.kind == outcome_step::section;
     });
 }
 
@@ -108,6 +109,39 @@ QString start_options_s(const QVector<outcome_step>& steps) {
         if (s.kind == outcome_step::started)
             return s.text;
     return kk_example_form::job_options;
+}
+
+// The field whose section the example is (`section: NAME`), or none: it runs in the BEGIN
+// section.
+QString section_field_s(const QVector<outcome_step>& steps) {
+    for (const outcome_step& s : steps)
+        if (s.kind == outcome_step::section)
+            return s.text.toUpper();
+    return QString();
+}
+
+// Puts the lines, each a statement line, into the section of the field: after the line
+// that declares it (DATA= or SET=, with its marks) and the statement lines after that
+// one. False when no line declares the field.
+bool into_section_b(QStringList& program, const QString& field, const QStringList& lines) {
+    const QRegularExpression declares("^(DATA|SET)=(\\{[^}]*\\})?\\$?" + QRegularExpression::escape(field) + "\\{",
+                                      QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < program.size(); ++i) {
+        if (!declares.match(program.at(i).trimmed()).hasMatch())
+            continue;
+        int at = i + 1;
+        while (at < program.size() && program.at(at).trimmed().startsWith(QChar('=')))
+            ++at;
+        for (int j = lines.size() - 1; j >= 0; --j)
+            program.insert(at, lines.at(j));
+        return true;
+    }
+    return false;
+}
+
+// The message line as the form paints it: its cells on line 2 from column 4, 77 of them.
+QString painted_message_s(const QStringList& screen) {
+    return screen.value(2).mid(4, 77).trimmed();
 }
 
 // A text of no word is statements when it starts as one, else a condition: a condition
@@ -393,8 +427,17 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
     QStringList begin_lines;
     for (const QString& line : first.split(QChar('\n'), Qt::SkipEmptyParts))
         begin_lines << "=" + line;
+    QStringList example_lines;
     if (e.kind != program_kind)
-        begin_lines << "=" + e.text;
+        for (const QString& line : e.text.split(QChar('\n'), Qt::SkipEmptyParts))
+            example_lines << "=" + line;
+    const QString field = section_field_s(steps);
+    if (field.isEmpty()) {
+        begin_lines << example_lines;
+    } else if (!into_section_b(program, field, example_lines)) {
+        r.fault = "no field " + field + " for the example's section";
+        return r;
+    }
     int at = -1;
     for (int i = 0; i < program.size(); ++i)
         if (program.at(i).trimmed().toUpper() == "BEGIN")
@@ -417,7 +460,7 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
     for (const outcome_step& s : steps) {
         QString fault;
         if (s.kind == outcome_step::declaration || s.kind == outcome_step::given || s.kind == outcome_step::started ||
-            s.kind == outcome_step::setting)
+            s.kind == outcome_step::setting || s.kind == outcome_step::section)
             continue;
         if (s.kind == outcome_step::statements) {
             if (run_in_level(f, s.text) != 0)
@@ -433,7 +476,9 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
                 if (!std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(s.text); }))
                     fault = "the form shows no `" + s.text + "`:\n" + lines.join(QChar('\n'));
             } else if (s.kind == outcome_step::message) {
-                const QString shown = f.home.top()->message_item->value_s;
+                // The message item holds the status line once the form has waited: the
+                // line as painted is what a person reads.
+                const QString shown = painted_message_s(f.screen_sx());
                 if (shown != s.text)
                     fault = "shows the message `" + shown + "`, not `" + s.text + "`";
             } else if (s.kind == outcome_step::condition) {
@@ -638,6 +683,12 @@ public:
     run_result run(const example& e, const example& fixture) {
         const channel_hold channel(e);
         const bool file_mode = e.row.contains(file_alone);
+        // The runtime's connections share one name, and the newest window's takes it
+        // over: the other window's handle reaches no server any more, so a change of run
+        // mode makes both windows anew.
+        if (windows[file_mode ? 0 : 1])
+            for (auto& kept_window : windows)
+                kept_window.reset();
         std::unique_ptr<job_window>& w = windows[file_mode ? 1 : 0];
         if (w && !alone_b) {
             w->start_afresh_v();
@@ -863,6 +914,17 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"SET{W=@TST_REFERENCE_ROW};", {"setting: TST_REFERENCE_ROW=kept", "W='kept'"}, true},
         {"SET{W=@TST_REFERENCE_ROW};", {"setting: TST_REFERENCE_ROW=kept", "W='other'"}, false},
         {"SET{W=@TST_REFERENCE_ROW};", {"declare: CONTROL=ERROR", "at: CUST_CODE", "W=''"}, true},
+        // Seen through its form: the message line as painted, which the wait gives the
+        // field's own message; an example of several lines; a field's section, which runs
+        // when the input leaves the field.
+        {"MESSAGE{saved};", {"at: CUST_CODE", "message:"}, true},
+        {"MESSAGE{saved};", {"at: CUST_CODE", "message: saved"}, false},
+        {"MESSAGE{saved};", {"at: CUST_CODE", "MESSAGE{stored};", "message: stored"}, true},
+        {"SET{A='1'};\nSET{B='2'};", {"at: CUST_CODE", "A='1'", "B='2'"}, true},
+        {"SET{A='left'};", {"section: CUST_CODE", "keys: x Enter", "at: CUST_NAME", "A='left'"}, true},
+        {"SET{A='left'};", {"section: CUST_CODE", "at: CUST_CODE", "A='left'"}, false},
+        {"SET{A='left'};", {"section: CUST_NAME", "keys: x Enter", "A='left'"}, false},
+        {"SET{A='left'};", {"section: NO_FIELD", "at: CUST_CODE"}, false},
         // A serial line's example has the two ends of a line in its temporary folder.
         {"SERIALPORT1_OPEN{?_TMP?TTY1,9600}{};SERIALPORT2_OPEN{?_TMP?TTY2,9600}{};SET{A='x'};SERIALPORT1_WRITE{A};",
          {"SERIALPORT2_READ{B}{1};", "B='x'"},
@@ -932,6 +994,25 @@ TEST_F(language_outcomes, an_example_starts_afresh_after_any_other) {
         next.outcome_written = true;
         next.outcome = c.next_outcome;
         EXPECT_EQ(runner.run(next, *fixture).fault, QString()) << "after " << c.left;
+    }
+    // A job's example, one that runs in a program file, and a job's again that logs a
+    // person in: each window reaches the server, whichever ran last.
+    const struct {
+        const char* row;
+        const char* text;
+        QStringList outcome;
+    } modes[] = {
+        {"", "SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?CUSTOMER};", {"N=3"}},
+        {"| `X` | runs in a program file alone |", "SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?ORDERS};", {"N=3"}},
+        {"", "DBO_SQL{DELETE FROM ?_MX?ORDERS};", {"_SQL_COUNT_123=3"}},
+        {"| `X` | runs in a program file alone |", "SQL_SET{N}{SELECT COUNT(*) FROM ?_MX?ORDERS};", {"N=3"}},
+    };
+    for (const auto& m : modes) {
+        example e{"Statement", {"X"}, m.text, 1};
+        e.row = m.row;
+        e.outcome_written = true;
+        e.outcome = m.outcome;
+        EXPECT_EQ(runner.run(e, *fixture).fault, QString()) << m.text;
     }
 }
 
