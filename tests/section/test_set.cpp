@@ -66,6 +66,11 @@ TEST(section_set, statements_give_state_values_and_message_in_the_table) {
         {"DATA", "", "SET{A=}", 0, 0, "", "A", ""},
         {"DATA", "", "SET{A='a'+}", 0, 0, "", "A", "a"},
         {"DATA", "", "SET{#TOTAL+='1'}", 0, 0, "", "#TOTAL", "1"},
+        // A '+' joins parts, also inside a substring's brackets, which leaves A[1 a name
+        // without its end; the other operators stay in the position.
+        {"DATA", "", "SET{B=A[1+1]}", 1, 9, "not found (';]')", "B", ""},
+        {"DATA", "", "SET{B=A[3-1]}", 0, 0, "", "B", "b"},
+        {"DATA", "", "SET{B=A[1*2;2/2]}", 0, 0, "", "B", "b"},
         {"DATA", "", "SET{ZZ='1'}", 1, 9, "not found (data name) \"ZZ\"", "A", "ab"},
         // A refused value fails the statement at its end; the list goes on.
         {"DATA", "", "SET{W2N='bad',B='1'}", 1, 5, "not numeric \"bad\"", "B", "1"},
