@@ -135,6 +135,36 @@ TEST(sqlfile_statements, limit_refusals_and_counters_after_a_failure) {
     EXPECT_EQ(s(w.z->error_text), "menu not use(SQL_FILE{})");
 }
 
+// A handled failure of SQL_FILE2 leaves its message as the failures of other statements
+// do: for the handler and the groups after it, until a statement that ends with its own
+// error text, as a SET that completes does with an empty one.
+TEST(sqlfile_statements, a_handled_failure_leaves_its_message_as_other_statements_do) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    file_window w;
+    const QString nowhere = w.home.path("none/R.CSV");
+    struct handled_case {
+        QString statement;
+        QString message;  // how it begins
+    };
+    const handled_case cases[] = {
+        {"SQL_FILE2{" + nowhere + "}{OT}{,}{SELECT 1}", "Open Write error(" + nowhere + ")"},
+        {"SQL_FILE2{" + nowhere + ",ADD}{SELECT 1}", "Open Write error(" + nowhere + ")"},
+        {"SQL_FILE{R.CSV}{OT}{,}{SELECT X FROM NO_SUCH_I16_TABLE}", "ERROR:  relation"},
+        {"SQL{SELECT X FROM NO_SUCH_I16_TABLE}", "ERROR:  relation"},
+        {"WRITE1_OPEN{" + nowhere + "}{OT}{UTF-8,U}", "Open Write error"},
+    };
+    for (const handled_case& c : cases) {
+        SCOPED_TRACE(s(c.statement));
+        w.set("A", "");
+        w.set("B", "");
+        ASSERT_EQ(w.run("IF_ERROR_" + c.statement + "NOP{};SET{B=_ERROR};"), 0) << s(w.z->error_text);
+        EXPECT_TRUE(w.value("B").startsWith(c.message)) << s(w.value("B"));
+        ASSERT_EQ(w.run("IF_ERROR_" + c.statement + "SET{A=_ERROR};SET{B=_ERROR};"), 0) << s(w.z->error_text);
+        EXPECT_TRUE(w.value("A").startsWith(c.message)) << s(w.value("A"));
+        EXPECT_EQ(s(w.value("B")), "");
+    }
+}
+
 // A file the disk cut short is taken back as one whose read broke off: a new file is
 // removed, an appended one goes back to what it held; the statement fails and counts
 // no rows, whether a write or the close met the full disk.
