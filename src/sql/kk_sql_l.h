@@ -210,9 +210,10 @@ public:
     // item and the type's lengths; a type "*" takes them from the dictionary), then the
     // primary key on the key columns. The word CREATE_TABLE2 leaves out the audit
     // columns, CREATE_TABLE0 the reserved-word check. 0 made, 9 a refused table name,
-    // else the failing step's code.
-    int create_table(QString table, QString keys, QString data, QString unused, QString user_class,
-                     QString word);
+    // else the failing step's code. key_names, when given, gets the key columns' names
+    // joined by commas once the key list compiled ("" before).
+    int create_table(QString table, QString keys, QString data, QString unused, QString user_class, QString word,
+                     QString* key_names = nullptr);
     // Compiles a definition list into column definitions appended to text (mode 0,
     // each preceded by separator, the key columns gathered in keys when key_mark is
     // set), or into variable declarations named by the prefix in keys (mode 1). 0, or

@@ -69,8 +69,10 @@ int kk_sql_l::create_table(QString table, QString, QString user_class) {
     return 0;
 }
 
-int kk_sql_l::create_table(QString table, QString keys, QString data, QString, QString user_class,
-                           QString word) {
+int kk_sql_l::create_table(QString table, QString keys, QString data, QString, QString user_class, QString word,
+                           QString* key_names) {
+    if (key_names)
+        *key_names = "";
     kk_zz_l text;
     kk_zz_l key_columns;
     kk_zz_l separator;
@@ -87,6 +89,8 @@ int kk_sql_l::create_table(QString table, QString keys, QString data, QString, Q
                                         &separator, 0, word);
         if (result != 0)
             return result;
+        if (key_names)
+            *key_names = key_columns.word_s;
     }
     if (!data.isEmpty()) {
         const int result = create_table(&text, &key_columns, z_p->split_sx(data, ','), "", user_class,

@@ -299,6 +299,41 @@ TEST_P(sectab_server, tables_copies_and_indexes) {
     EXPECT_NE(w.sql("SELECT COUNT(*) FROM " + t2), 0) << "dropped";
 }
 
+// Each CREATE_TABLE statement leaves the condition on its key columns that the program's
+// procedure texts take as _O_WHERE2, and as _O_WHERE with the live-row test; one whose
+// key list does not compile leaves none, one the server refuses leaves its own.
+TEST_P(sectab_server, create_table_leaves_the_condition_on_its_key_columns) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    ddl_window w(GetParam());
+    const QString t = w.prefix() + "ZZZZ_S23B_W_TABLE";
+    const auto clean = [&] {
+        for (const char* n : {"1", "2", "3"})
+            w.drop_table(t + n);
+    };
+    clean();
+    at_end drop{clean};
+    struct where_case {
+        const char* text;  // %T the table's name
+        int result;
+        const char* where;
+    };
+    const where_case cases[] = {
+        {"DBO_CREATE_TABLE{%T1,CODE,C,4,SEQ,I}{NAME,C,10}", 0, " WHERE CODE=W_CODE AND SEQ=W_SEQ"},
+        {"DBO_CREATE_TABLE2{%T2}{X.KEY1,D,5,1}{NAME,C,10}", 0, " WHERE KEY1=W_KEY1"},
+        {"DBO_CREATE_TABLE0{%T3}{}{NAME,C,10}", 0, ""},
+        {"DBO_CREATE_TABLE{%T1}{CODE,C,4}{}", 1, " WHERE CODE=W_CODE"},  // the table is there
+        {"DBO_CREATE_TABLE{%T9}{CODE}{}", 1, ""},                       // no type: nothing made
+    };
+    EXPECT_EQ(s(w.value("_O_WHERE")), " AND Z_CANCEL=' '");
+    EXPECT_EQ(s(w.value("_O_WHERE2")), "");
+    for (const where_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(w.run(QString(c.text).replace("%T", t)), c.result) << s(w.z->error_text);
+        EXPECT_EQ(s(w.value("_O_WHERE2")), c.where);
+        EXPECT_EQ(s(w.value("_O_WHERE")), std::string(c.where) + " AND Z_CANCEL=' '");
+    }
+}
+
 TEST_P(sectab_server, set_table_twice_leaves_one_set_of_items) {
     KK_REQUIRE_TEST_DB(GetParam());
     ddl_window w(GetParam());

@@ -6,6 +6,7 @@
 #include "kk_section_l_run.h"
 
 #include "kk_data_l.h"
+#include "kk_db_l.h"
 #include "kk_program_l.h"
 #include "kk_sql_l.h"
 #include "kk_z_l.h"
@@ -149,7 +150,18 @@ void kk_section_l::create_table_v(run_l& run) {
         keys = shift_comma_s(operand1_s, 1);
         columns = operand2_s;
     }
-    result_i = z_mt_p->sql_n->create_table(table, keys, columns, "", owner_s, command_s);
+    QString key_names;
+    result_i = z_mt_p->sql_n->create_table(table, keys, columns, "", owner_s, command_s, &key_names);
+    // The condition that finds a row of the table by the work variables named after its
+    // key columns, for the texts of the procedures the program writes over the table
+    // (_O_WHERE, _O_WHERE2); it is the last such statement's, made or not.
+    if (kk_program_l* program = program_n()) {
+        program->o_where_s = "";
+        const QString variable = z_mt_p->db_n->o_ws_s;
+        for (const QString& column : key_names.split(QChar(','), Qt::SkipEmptyParts))
+            program->o_where_s +=
+                (program->o_where_s.isEmpty() ? " WHERE " : " AND ") + column + "=" + variable + column;
+    }
     run.db_trace = true;
     sw = sw_done_command;
 }
