@@ -96,6 +96,14 @@ struct kk_example_form {
             return "the form closed: " + home.abort_lines().join(" ");
         return QString();
     }
+    // Why the window has not ended with the text in its abort line (waited for, up to the
+    // bound); empty when it has.
+    QString not_ended_s(const QString& text) {
+        if (!kk_wait_for([&] { return window->closed_b(); }))
+            return "the window does not end, but waits at " + home.waiting();
+        const QString line = home.abort_lines().join(QChar(' '));
+        return line.contains(text) ? QString() : "the window ends with `" + line.simplified() + "`, not `" + text + "`";
+    }
     // Types the keys, each a key's name (Enter, Tab, Esc, Up, Down, Left, Right, PageUp,
     // PageDown, F1 .. F12) or text typed as it stands, waiting after each for the form to wait again.
     QString typed_s(const QString& keys) {

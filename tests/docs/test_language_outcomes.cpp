@@ -77,7 +77,8 @@ struct outcome_step {
         screen,
         started,
         setting,
-        section
+        section,
+        ends
     } kind;
     QString text;
 };
@@ -90,15 +91,17 @@ const struct {
     {"message:", outcome_step::message},     {"file:", outcome_step::file},    {"not run:", outcome_step::not_run},
     {"keys:", outcome_step::keys},           {"at:", outcome_step::at},        {"screen:", outcome_step::screen},
     {"started:", outcome_step::started},     {"setting:", outcome_step::setting}, {"section:", outcome_step::section},
+    {"ends:", outcome_step::ends},
 };
 
 // Whether the example is seen through its form: what is typed into it, the field it waits
 // at or what it shows, the option set its window starts with, a settings row that its
-// window reads when it starts, or the field whose section it is.
+// window reads when it starts, the field whose section it is, or the window's end.
 bool in_form_b(const QVector<outcome_step>& steps) {
     return std::any_of(steps.begin(), steps.end(), [](const outcome_step& s) {
         return s.kind == outcome_step::keys || s.kind == outcome_step::at || s.kind == outcome_step::screen ||
-               s.kind == outcome_step::started || s.kind == outcome_step::setting || s.kind == outcome_step::section;
+               s.kind == outcome_step::started || s.kind == outcome_step::setting || s.kind == outcome_step::section ||
+               s.kind == outcome_step::ends;
     });
 }
 
@@ -454,19 +457,31 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
         return r;
     }
     kk_example_form f(product, program, start_options_s(steps));
+    // A window whose end the outcome expects waits for no input after it: the keys that
+    // end it, or its BEGIN, are no fault.
+    const bool end_expected = std::any_of(steps.begin(), steps.end(),
+                                          [](const outcome_step& s) { return s.kind == outcome_step::ends; });
     r.fault = f.not_waiting_s();
-    if (!r.fault.isEmpty())
+    if (!r.fault.isEmpty() && !(end_expected && f.window->closed_b()))
         return r;
+    r.fault.clear();
     for (const outcome_step& s : steps) {
         QString fault;
         if (s.kind == outcome_step::declaration || s.kind == outcome_step::given || s.kind == outcome_step::started ||
             s.kind == outcome_step::setting || s.kind == outcome_step::section)
             continue;
-        if (s.kind == outcome_step::statements) {
+        if (s.kind == outcome_step::ends) {
+            ++r.checked;
+            fault = f.not_ended_s(s.text);
+        } else if (f.window->closed_b()) {
+            fault = "the window ended before `" + s.text + "`: " + f.home.abort_lines().join(" ");
+        } else if (s.kind == outcome_step::statements) {
             if (run_in_level(f, s.text) != 0)
                 fault = "the outcome's `" + s.text + "` fails: " + f.home.z->error_text;
         } else if (s.kind == outcome_step::keys) {
             fault = f.typed_s(s.text);
+            if (end_expected && f.window->closed_b())
+                fault.clear();
         } else {
             ++r.checked;
             if (s.kind == outcome_step::at) {
@@ -925,6 +940,13 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"SET{A='left'};", {"section: CUST_CODE", "at: CUST_CODE", "A='left'"}, false},
         {"SET{A='left'};", {"section: CUST_NAME", "keys: x Enter", "A='left'"}, false},
         {"SET{A='left'};", {"section: NO_FIELD", "at: CUST_CODE"}, false},
+        // A window that a fault of the program ends, with the text of its abort line; the
+        // outcome takes nothing else after it.
+        {"SERIALPORT1_WRITE{A};", {"ends: not open serialport"}, true},
+        {"SERIALPORT1_WRITE{A};", {"ends: time out serialport"}, false},
+        {"SERIALPORT1_WRITE{A};", {"ends: not open serialport", "A=''"}, false},
+        {"SET{A='x'};", {"ends: not open serialport"}, false},
+        {"SET{A='x'};", {"section: CUST_CODE", "keys: x Enter", "ends: bad (data name STOP.. !..)"}, false},
         // A serial line's example has the two ends of a line in its temporary folder.
         {"SERIALPORT1_OPEN{?_TMP?TTY1,9600}{};SERIALPORT2_OPEN{?_TMP?TTY2,9600}{};SET{A='x'};SERIALPORT1_WRITE{A};",
          {"SERIALPORT2_READ{B}{1};", "B='x'"},
