@@ -256,6 +256,24 @@ inline QString example_tables_fault_s(kk_test_db::product product = kk_test_db::
     return fault;
 }
 
+// An error text without the blanks at its end, which a cell of the reference cannot hold:
+// a failure is written as its error shows with those blanks left off.
+inline QString without_end_blanks_s(QString text) {
+    while (text.endsWith(QChar(' ')))
+        text.chop(1);
+    return text;
+}
+
+// The outcome's `refused: TEXT`: the example's lines must not compile, and the compiler's
+// message is the text. A null text where the outcome has none.
+const QString refused_word = "refused:";
+inline QString refusal_s(const example& e) {
+    for (const QString& text : e.outcome)
+        if (text.startsWith(refused_word))
+            return text.mid(refused_word.size()).trimmed();
+    return QString();
+}
+
 }  // namespace kk_reference
 
 #endif

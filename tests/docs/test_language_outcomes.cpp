@@ -78,7 +78,8 @@ struct outcome_step {
         started,
         setting,
         section,
-        ends
+        ends,
+        refused
     } kind;
     QString text;
 };
@@ -91,7 +92,7 @@ const struct {
     {"message:", outcome_step::message},     {"file:", outcome_step::file},    {"not run:", outcome_step::not_run},
     {"keys:", outcome_step::keys},           {"at:", outcome_step::at},        {"screen:", outcome_step::screen},
     {"started:", outcome_step::started},     {"setting:", outcome_step::setting}, {"section:", outcome_step::section},
-    {"ends:", outcome_step::ends},
+    {"ends:", outcome_step::ends},           {"refused:", outcome_step::refused},
 };
 
 // Whether the example is seen through its form: what is typed into it, the field it waits
@@ -348,14 +349,6 @@ private:
     int fd = -1;
 };
 
-// An error text without the blanks at its end, which a cell of the reference cannot hold:
-// a failure is written as its error shows with those blanks left off.
-QString without_end_blanks_s(QString text) {
-    while (text.endsWith(QChar(' ')))
-        text.chop(1);
-    return text;
-}
-
 // Runs the statements in the form's level as its BEGIN section, and commits: 0 ran.
 int run_in_level(kk_example_form& f, const QString& text) {
     kk_program_l* p = f.home.top();
@@ -546,6 +539,18 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
     }
     const QStringList program = e.kind == program_kind ? with_lines(e.text.split(QChar('\n')), declarations)
                                                        : with_lines(fixture_declarations(fixture), declarations);
+    // A program that must not compile: the compiler's message is the outcome.
+    for (const outcome_step& s : steps) {
+        if (s.kind != outcome_step::refused)
+            continue;
+        w.load_lines(program);
+        ++r.checked;
+        if (w.fetch())
+            r.fault = "compiles, not refused with `" + s.text + "`";
+        else if (without_end_blanks_s(w.z->error_text) != s.text)
+            r.fault = "is refused with `" + w.z->error_text + "`, not `" + s.text + "`";
+        return r;
+    }
     if (in_form_b(steps))
         return run_in_form(e, program, fixture_reset_s(fixture) + "\n" + given.join(QString()), steps, product);
     w.load_lines(program);
@@ -967,6 +972,22 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
     EXPECT_EQ(runner.run(e, *fixture).fault, QString());
     e.outcome = QStringList{"not run: needs a serial line"};
     EXPECT_EQ(runner.run(e, *fixture).not_run, "needs a serial line");
+    // A block refused by the compiler holds when its message is the outcome's.
+    const struct {
+        const char* text;
+        const char* outcome;
+        bool holds;
+    } refusals[] = {
+        {"PROGRAM=NOT\nDATA={KK}X{1}", "refused: bad mark \"K\"", true},
+        {"PROGRAM=NOT\nDATA={KK}X{1}", "refused: bad mark \"X\"", false},
+        {"PROGRAM=NOT\nDATA={K}X{1}", "refused: bad mark \"K\"", false},
+    };
+    for (const auto& c : refusals) {
+        example block{program_kind, {}, c.text, 1};
+        block.outcome_written = true;
+        block.outcome = QStringList{c.outcome};
+        EXPECT_EQ(runner.run(block, *fixture).fault.isEmpty(), c.holds) << c.text << " " << c.outcome;
+    }
 }
 
 // The runner again: what an example leaves in the kept window, in its files and on the

@@ -189,6 +189,17 @@ QString example_fault_s(reference_window& w, const example& e) {
     w.start_afresh_v();
     QString fault;
     const QStringList lines = e.text.split(QChar('\n'));
+    const QString refusal = refusal_s(e);
+    if (!refusal.isNull() && e.kind != declaration_kind && e.kind != program_kind)
+        return "a " + e.kind + " example cannot be refused by the compiler";
+    if (!refusal.isNull()) {
+        w.load_lines(e.kind == program_kind || e.text.startsWith(QLatin1String("PROGRAM=")) ? lines
+                                                                                           : QStringList{program_line} + lines);
+        if (w.fetch())
+            return "compiles, not refused with `" + refusal + "`";
+        const QString said = without_end_blanks_s(w.z->error_text);
+        return said == refusal ? QString() : "is refused with `" + said + "`, not `" + refusal + "`";
+    }
     if (e.kind == declaration_kind) {
         fault =
             w.compile_fault_s(e.text.startsWith(QLatin1String("PROGRAM=")) ? lines : QStringList{program_line} + lines);
@@ -289,6 +300,27 @@ TEST(language_examples, faulty_examples_are_found) {
     reference_window w;
     for (const auto& c : cases) {
         const example e{c.kind, {c.name}, c.text, 1};
+        const QString fault = example_fault_s(w, e);
+        EXPECT_EQ(fault.isEmpty(), c.taken) << c.kind << " " << c.text << ": " << kk_q(fault);
+    }
+    // A declaration or a block whose outcome is the compiler's refusal must be refused with
+    // exactly that message.
+    const struct {
+        const char* kind;
+        const char* text;
+        const char* outcome;
+        bool taken;
+    } refusals[] = {
+        {"Declaration", "DATA={KK}X{1}", "refused: bad mark \"K\"", true},
+        {"Declaration", "DATA={KK}X{1}", "refused: bad mark \"X\"", false},
+        {"Declaration", "DATA={K}X{1}", "refused: bad mark \"K\"", false},
+        {"kx", "PROGRAM=NOT\nDATA=NAME", "refused: not found ('}')", true},
+        {"kx", "PROGRAM=NOT\nDATA=NAME{5}", "refused: not found ('}')", false},
+        {"Statement", "SET{A='1'};", "refused: bad mark \"K\"", false},
+    };
+    for (const auto& c : refusals) {
+        example e{c.kind, {"DATA=", "SET"}, c.text, 1};
+        e.outcome = QStringList{c.outcome};
         const QString fault = example_fault_s(w, e);
         EXPECT_EQ(fault.isEmpty(), c.taken) << c.kind << " " << c.text << ": " << kk_q(fault);
     }
