@@ -275,6 +275,7 @@ TEST(language_examples, faulty_examples_are_found) {
         const char* name;
         const char* text;
         bool taken;
+        const char* outcome = "";
     } cases[] = {
         {"Statement", "SET", "SET{A='1'};", true},
         {"Statement", "SQL_SET", "SQL_SET{A}{SELECT 1};", true},
@@ -296,31 +297,20 @@ TEST(language_examples, faulty_examples_are_found) {
         {"Declaration", "DATA=", "DATA=A{5}", true},
         {"Declaration", "DATA=", "DATA=A{5", false},
         {"Declaration", "LINE=", "LINES=10", false},
+        // A declaration or a block whose outcome is the compiler's refusal must be refused
+        // with exactly that message; other kinds cannot be.
+        {"Declaration", "DATA=", "DATA={KK}X{1}", true, "refused: bad mark \"K\""},
+        {"Declaration", "DATA=", "DATA={KK}X{1}", false, "refused: bad mark \"X\""},
+        {"Declaration", "DATA=", "DATA={K}X{1}", false, "refused: bad mark \"K\""},
+        {"kx", "", "PROGRAM=NOT\nDATA=NAME", true, "refused: not found ('}')"},
+        {"kx", "", "PROGRAM=NOT\nDATA=NAME{5}", false, "refused: not found ('}')"},
+        {"Statement", "SET", "SET{A='1'};", false, "refused: bad mark \"K\""},
     };
     reference_window w;
     for (const auto& c : cases) {
-        const example e{c.kind, {c.name}, c.text, 1};
-        const QString fault = example_fault_s(w, e);
-        EXPECT_EQ(fault.isEmpty(), c.taken) << c.kind << " " << c.text << ": " << kk_q(fault);
-    }
-    // A declaration or a block whose outcome is the compiler's refusal must be refused with
-    // exactly that message.
-    const struct {
-        const char* kind;
-        const char* text;
-        const char* outcome;
-        bool taken;
-    } refusals[] = {
-        {"Declaration", "DATA={KK}X{1}", "refused: bad mark \"K\"", true},
-        {"Declaration", "DATA={KK}X{1}", "refused: bad mark \"X\"", false},
-        {"Declaration", "DATA={K}X{1}", "refused: bad mark \"K\"", false},
-        {"kx", "PROGRAM=NOT\nDATA=NAME", "refused: not found ('}')", true},
-        {"kx", "PROGRAM=NOT\nDATA=NAME{5}", "refused: not found ('}')", false},
-        {"Statement", "SET{A='1'};", "refused: bad mark \"K\"", false},
-    };
-    for (const auto& c : refusals) {
-        example e{c.kind, {"DATA=", "SET"}, c.text, 1};
-        e.outcome = QStringList{c.outcome};
+        example e{c.kind, {c.name}, c.text, 1};
+        if (*c.outcome)
+            e.outcome = QStringList{c.outcome};
         const QString fault = example_fault_s(w, e);
         EXPECT_EQ(fault.isEmpty(), c.taken) << c.kind << " " << c.text << ": " << kk_q(fault);
     }
