@@ -876,7 +876,10 @@ const example* fixture_of(const reference& ref) {
 }
 
 // The runner itself: an outcome that holds passes, and a line changed so that it no
-// longer says what the example does fails, in each form of the outcome.
+// longer says what the example does fails, in each form of the outcome. The outcomes seen
+// through a form, and a window's end, are the cases after this one: a window that does not
+// end as its outcome says is waited for up to the bound, so those cases are entries of
+// their own, and the form's on the other server (tests/CMakeLists.txt).
 TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const reference ref = read_reference(reference_path());
@@ -927,31 +930,6 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"NOP{};", {"file: OUT.TXT"}, false},
         {"NOP{};", {"A=NO_SUCH_NAME"}, false},  // a condition that cannot be valued
         {"NOP{};", {"A=''", "SETT{A='1'};", "A=''"}, false},
-        // A form's window starts with the option set of its outcome, else with the suite's.
-        {"SET{W=_EXE_PARAMETER3};", {"started: 30/600/trace", "W='TRACE'"}, true},
-        {"SET{W=_EXE_PARAMETER3};", {"at: CUST_CODE", "W='TRACE'"}, false},
-        // A fixed settings row is there when the example's window starts, and gone after it.
-        {"SET{W=@TST_REFERENCE_ROW};", {"setting: TST_REFERENCE_ROW=kept", "W='kept'"}, true},
-        {"SET{W=@TST_REFERENCE_ROW};", {"setting: TST_REFERENCE_ROW=kept", "W='other'"}, false},
-        {"SET{W=@TST_REFERENCE_ROW};", {"declare: CONTROL=ERROR", "at: CUST_CODE", "W=''"}, true},
-        // Seen through its form: the message line as painted, which the wait gives the
-        // field's own message; an example of several lines; a field's section, which runs
-        // when the input leaves the field.
-        {"MESSAGE{saved};", {"at: CUST_CODE", "message:"}, true},
-        {"MESSAGE{saved};", {"at: CUST_CODE", "message: saved"}, false},
-        {"MESSAGE{saved};", {"at: CUST_CODE", "MESSAGE{stored};", "message: stored"}, true},
-        {"SET{A='1'};\nSET{B='2'};", {"at: CUST_CODE", "A='1'", "B='2'"}, true},
-        {"SET{A='left'};", {"section: CUST_CODE", "keys: x Enter", "at: CUST_NAME", "A='left'"}, true},
-        {"SET{A='left'};", {"section: CUST_CODE", "at: CUST_CODE", "A='left'"}, false},
-        {"SET{A='left'};", {"section: CUST_NAME", "keys: x Enter", "A='left'"}, false},
-        {"SET{A='left'};", {"section: NO_FIELD", "at: CUST_CODE"}, false},
-        // A window that a fault of the program ends, with the text of its abort line; the
-        // outcome takes nothing else after it.
-        {"SERIALPORT1_WRITE{A};", {"ends: not open serialport"}, true},
-        {"SERIALPORT1_WRITE{A};", {"ends: time out serialport"}, false},
-        {"SERIALPORT1_WRITE{A};", {"ends: not open serialport", "A=''"}, false},
-        {"SET{A='x'};", {"ends: not open serialport"}, false},
-        {"SET{A='x'};", {"section: CUST_CODE", "keys: x Enter", "ends: bad (data name STOP.. !..)"}, false},
         // A serial line's example has the two ends of a line in its temporary folder.
         {"SERIALPORT1_OPEN{?_TMP?TTY1,9600}{};SERIALPORT2_OPEN{?_TMP?TTY2,9600}{};SET{A='x'};SERIALPORT1_WRITE{A};",
          {"SERIALPORT2_READ{B}{1};", "B='x'"},
@@ -988,6 +966,76 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         block.outcome = QStringList{c.outcome};
         EXPECT_EQ(runner.run(block, *fixture).fault.isEmpty(), c.holds) << c.text << " " << c.outcome;
     }
+}
+
+// A row of the runner's own checks: a Statement row's example and outcome, and whether the
+// outcome holds.
+struct runner_case {
+    const char* text;
+    QStringList outcome;
+    bool holds;
+};
+
+// Runs each case's example on the product and sees its outcome hold, or fail, as the case
+// says.
+void expect_outcomes_v(kk_test_db::product product, const QVector<runner_case>& cases) {
+    const reference ref = read_reference(reference_path());
+    const example* fixture = fixture_of(ref);
+    ASSERT_NE(fixture, nullptr) << "no block `kx fixture` in " << kk_q(reference_path());
+    ASSERT_EQ(example_tables_fault_s(product), QString());
+    example_runner runner(product);
+    for (const runner_case& c : cases) {
+        example e{"Statement", {"X"}, c.text, 1};
+        e.outcome_written = true;
+        e.outcome = c.outcome;
+        const run_result r = runner.run(e, *fixture);
+        EXPECT_EQ(r.fault.isEmpty(), c.holds) << c.text << " " << kk_q(c.outcome.join(" ")) << ": " << kk_q(r.fault);
+    }
+}
+
+// The runner on an outcome seen through its form: the option set its window starts with, a
+// settings row, the message line as painted, a field's section. On the other server, so
+// that its windows and its wait for a window that does not end run beside the cases on
+// PostgreSQL (tests/CMakeLists.txt).
+TEST(language_outcome_forms, an_outcome_seen_through_its_form_that_does_not_hold_is_found) {
+    KK_REQUIRE_TEST_DB(kk_test_db::mariadb);
+    const QVector<runner_case> cases = {
+        // A form's window starts with the option set of its outcome, else with the suite's.
+        {"SET{W=_EXE_PARAMETER3};", {"started: 30/600/trace", "W='TRACE'"}, true},
+        {"SET{W=_EXE_PARAMETER3};", {"at: CUST_CODE", "W='TRACE'"}, false},
+        // A fixed settings row is there when the example's window starts, and gone after it.
+        {"SET{W=@TST_REFERENCE_ROW};", {"setting: TST_REFERENCE_ROW=kept", "W='kept'"}, true},
+        {"SET{W=@TST_REFERENCE_ROW};", {"setting: TST_REFERENCE_ROW=kept", "W='other'"}, false},
+        {"SET{W=@TST_REFERENCE_ROW};", {"declare: CONTROL=ERROR", "at: CUST_CODE", "W=''"}, true},
+        // Seen through its form: the message line as painted, which the wait gives the
+        // field's own message; an example of several lines; a field's section, which runs
+        // when the input leaves the field.
+        {"MESSAGE{saved};", {"at: CUST_CODE", "message:"}, true},
+        {"MESSAGE{saved};", {"at: CUST_CODE", "message: saved"}, false},
+        {"MESSAGE{saved};", {"at: CUST_CODE", "MESSAGE{stored};", "message: stored"}, true},
+        {"SET{A='1'};\nSET{B='2'};", {"at: CUST_CODE", "A='1'", "B='2'"}, true},
+        {"SET{A='left'};", {"section: CUST_CODE", "keys: x Enter", "at: CUST_NAME", "A='left'"}, true},
+        {"SET{A='left'};", {"section: CUST_CODE", "at: CUST_CODE", "A='left'"}, false},
+        {"SET{A='left'};", {"section: CUST_NAME", "keys: x Enter", "A='left'"}, false},
+        {"SET{A='left'};", {"section: NO_FIELD", "at: CUST_CODE"}, false},
+        // A section that runs through leaves the window waiting, not ended.
+        {"SET{A='x'};", {"section: CUST_CODE", "keys: x Enter", "ends: bad (data name STOP.. !..)"}, false},
+    };
+    expect_outcomes_v(kk_test_db::mariadb, cases);
+}
+
+// The runner on a window's end: one that a fault ends, and one that waits for input.
+TEST(language_outcome_ends, a_window_that_does_not_end_as_its_outcome_says_is_found) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const QVector<runner_case> cases = {
+        // A window that a fault of the program ends, with the text of its abort line; the
+        // outcome takes nothing else after it.
+        {"SERIALPORT1_WRITE{A};", {"ends: not open serialport"}, true},
+        {"SERIALPORT1_WRITE{A};", {"ends: time out serialport"}, false},
+        {"SERIALPORT1_WRITE{A};", {"ends: not open serialport", "A=''"}, false},
+        {"SET{A='x'};", {"ends: not open serialport"}, false},
+    };
+    expect_outcomes_v(kk_test_db::postgresql, cases);
 }
 
 // The runner again: what an example leaves in the kept window, in its files and on the
