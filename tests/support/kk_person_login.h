@@ -25,9 +25,15 @@ inline const char* person() {
 inline const char* password() {
     return "TST-DBO-PW";
 }
+// The person's name, other than the code, so that what shows the one is not taken for the
+// other.
+inline const char* person_name() {
+    return "Dora Tester";
+}
 
 // Writes the person's row anew, as the REAL DBO login: the security mark ADMIN, the
-// permission ZZZZ, the stored form of the password. The SQL entry's result: 0 done.
+// permission ZZZZ, the person's name, the stored form of the password. The SQL entry's
+// result: 0 done.
 inline int make_i(kk_z_mt_l* mt) {
     kk_z_l* z = mt->z_p;
     const QString table = mt->sql_n->m_real_dbo_zzzzzz_s() + "_K_SECURITY_TABLE";
@@ -39,7 +45,8 @@ inline int make_i(kk_z_mt_l* mt) {
     return mt->sql_n->sql_dbo_zzzz1("INSERT INTO " + table +
                                     " (SYSTEM_PERSON,SYSTEM_PASSWORD,SYSTEM_SECURITY_MARK,SYSTEM_PERSON_NAME,"
                                     "SYSTEM_PERMISSION) VALUES (" +
-                                    code + "," + mt->sql_char_s(stored) + ",'ADMIN'," + code + ",'ZZZZ')");
+                                    code + "," + mt->sql_char_s(stored) + ",'ADMIN'," + mt->sql_char_s(person_name()) +
+                                    ",'ZZZZ')");
 }
 
 // Logs the program level in with the person's code and password, as the form's Enter on
