@@ -80,8 +80,17 @@ struct kk_example_form {
     // The job's program lines; the window opens on the product's server, with the option set
     // of its command line, and runs its BEGIN.
     kk_example_form(kk_test_db::product p, const QStringList& lines, const QString& options = job_options)
-        : home(p, "QDOC", lines) {
+        : home(p, "QDOC", lines), home_root_before(qgetenv("KK_HOME_ROOT")) {
+        // A window the example starts (EXE_K) is the built kxmenu, in the example's home.
+        home.z->exe_name = QString(KK_BINARY_DIR) + "/kxmenu";
+        qputenv("KK_HOME_ROOT", home.home.root().toLocal8Bit());
         window = home.open({"JA", options, "TST.K", home.job_path, "REAL", "ZZZZZZ_ABORT=NO"});
+    }
+    ~kk_example_form() {
+        if (home_root_before.isNull())
+            qunsetenv("KK_HOME_ROOT");
+        else
+            qputenv("KK_HOME_ROOT", home_root_before);
     }
     // Why the form does not wait for input now (the window closed, or still at work when
     // the bound passed); empty when it waits.
@@ -168,6 +177,7 @@ struct kk_example_form {
     }
 
     kk_example_home home;
+    const QByteArray home_root_before;
     kxmenu_l* window = nullptr;
 };
 

@@ -29,6 +29,7 @@
 #include "kk_test_connection.h"
 #include "kk_test_db.h"
 #include "kk_test_pty.h"
+#include "kk_test_script.h"
 
 namespace {
 
@@ -246,6 +247,8 @@ struct job_window : kk_kept_window {
         z->default_owner = "INP";
         z->menu_security = job_security;
         z->job_code = "TST0101010";
+        // The machine's name has a '-' and a dot, so that what the names make of them shows.
+        z->hostname_program = kk_test_script(home, "hostname.sh", "echo sales-pc-2.example.com\n");
         QDir().mkpath(z->get_tmp_path_s(z->path_separator));
         // The repeat counter and the KEEP carrier, which a window makes first.
         mt.common_counter_v();

@@ -93,11 +93,14 @@ section_reading read_section(const QString& text) {
     }
 }
 
-// The fault of the first statement written in no form the interpreter takes.
-QString form_fault_s(const QVector<statement>& statements) {
+// The fault of the first statement written in no form the interpreter takes; the words
+// unknown to it that the example shows it refuse are no fault.
+QString form_fault_s(const QVector<statement>& statements, const QStringList& refused_words = {}) {
     static const QVector<kk_section_l::statement_form_l> forms = kk_section_l::statement_forms();
     for (const statement& s : statements) {
         const QString bare = kk_section_l::bare_word_s(s.word);
+        if (refused_words.contains(s.word))
+            continue;
         QStringList counts;
         for (const auto& form : forms)
             if (form.word == bare)
@@ -138,7 +141,7 @@ struct reference_window : kk_kept_window {
         const section_reading reading = read_section(text);
         if (!reading.fault.isEmpty())
             return reading.fault;
-        const QString form = form_fault_s(reading.statements);
+        const QString form = form_fault_s(reading.statements, refused_words);
         if (!form.isEmpty())
             return form;
         // A statement that a program file may not run is read as in a job.
@@ -151,6 +154,10 @@ struct reference_window : kk_kept_window {
             mt.run_mode = QChar('F');
             if (result == 0)
                 return QString();
+            for (const QString& word : refused_words)
+                if (z->error_text == "not found \"{\" or bad command \"" + word + "\"" ||
+                    z->error_text == "commnd (" + word + ") error")
+                    return QString();
             static const QRegularExpression refusal("^(file|menu)-job command \\((.*)\\) error$");
             const auto refused = refusal.match(z->error_text);
             if (!refused.hasMatch())
@@ -176,7 +183,22 @@ struct reference_window : kk_kept_window {
     }
 
     std::unique_ptr<kk_recording_driver> driver;
+    // The words that the example's outcome shows the reader refuse as unknown.
+    QStringList refused_words;
 };
+
+// A block whose outcome is the reader's refusal of a word it does not know may hold that
+// word: `fails: not found "{" or bad command "WORD"`.
+QStringList refused_words_of(const example& e) {
+    static const QRegularExpression unknown("^fails: not found \"\\{\" or bad command \"([A-Z0-9_]+)\"$");
+    QStringList words;
+    for (const QString& text : e.outcome) {
+        const auto m = unknown.match(text);
+        if (m.hasMatch())
+            words << m.captured(1);
+    }
+    return words;
+}
 
 QString example_fault_s(reference_window& w, const example& e) {
     if (e.kind != program_kind) {
@@ -187,6 +209,7 @@ QString example_fault_s(reference_window& w, const example& e) {
             return "uses none of " + e.names.join(", ");
     }
     w.start_afresh_v();
+    w.refused_words = e.kind == program_kind ? refused_words_of(e) : QStringList();
     QString fault;
     const QStringList lines = e.text.split(QChar('\n'));
     const QString refusal = refusal_s(e);

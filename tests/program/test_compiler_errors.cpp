@@ -47,8 +47,8 @@ TEST(compile_errors, each_fixture_fails_with_its_message_and_line) {
         {"err_caller.txt", 'F', "bad name \"NAME\"", 2, "DATA=$NAME{10}"},
         {"err_lines.txt", 'F', "over (10000 line) (REPEAT,COPY)", 4, "=Y"},
         {"err_sql_menu.txt", 'M', "not use (k?_menu.txt)", 2, "SQL=SELECT 1"},
-        {"err_set_overflow.txt", 'F', "over (display 10 line SET=)", 0, ""},
-        {"err_table_fields.txt", 'F', "not found (,)", 2, "TABLE=X2"},
+        {"err_set_overflow.txt", 'F', "over (display 10 line SET=) (S11 past the form's line 13)", 4, "SET=S11{70}S11"},
+        {"err_table_fields.txt", 'F', "not found (,) (TABLE=X2: no table after the alias and a comma)", 2, "TABLE=X2"},
         // A job's lines show their stored numbers: the loader stored this one as 1.
         {"err_from_job.txt", 'J', "not use (MENU)", 1, "FROM=X1,K_TST_R_M_ZZZZ.TST_CMP_CUST"},
         {"err_from_menu.txt", 'M', "not use (k?_menu.txt)", 2, "FROM=X1,K_TST_R_M_ZZZZ.TST_CMP_CUST"},
@@ -92,6 +92,21 @@ TEST(compile_errors, the_location_names_the_file_of_the_line_by_its_place) {
     job.z->program_line_count = job.z->count_s_i(job.z->program_lines);
     EXPECT_FALSE(job.fetch());
     EXPECT_EQ(kk_q(job.z->error_location), "TSTJ010100 [000020] BAD LINE");
+
+    // A header too high for the form is found after the last line: the place is the line
+    // that declares the first item that does not fit, in the job that holds it.
+    kk_compile_window header{QChar('J')};
+    header.z->add_s(header.z->program_files, "TSTJ010100");
+    header.z->add_s(header.z->program_lines, "0");
+    header.z->add_s(header.z->program_lines, "10");
+    header.z->add_s(header.z->program_lines, "PROGRAM=NOT");
+    for (int i = 1; i <= 12; ++i)
+        for (const QString& text : {QString("0"), QString::number(10 + 10 * i), QString("SET=H%1{70}").arg(i)})
+            header.z->add_s(header.z->program_lines, text);
+    header.z->program_line_count = header.z->count_s_i(header.z->program_lines);
+    EXPECT_FALSE(header.fetch());
+    EXPECT_EQ(kk_q(header.z->error_text), "over (display 10 line SET=) (H11 past the form's line 13)");
+    EXPECT_EQ(kk_q(header.z->error_location), "TSTJ010100 [000120] SET=H11{70}");
     (void)first;
 }
 

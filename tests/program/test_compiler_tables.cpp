@@ -167,7 +167,7 @@ TEST(compile_tables, table_lines_that_break_a_rule_fail_with_its_message) {
         {{"COMMA=X3,U", "JOIN_ON=X3.C=' '"}, "not after (INNER=,LEFT=,RIGHT=,FULL=)"},
         {{"JOIN_WHERE=X1.C=' '"}, "not after (INNER=,LEFT=,RIGHT=,FULL=)"},
         {{"FROM=X3,U"}, "only one (FROM)"},
-        {{"LEFT=X3"}, "not found (,)"},
+        {{"LEFT=X3"}, "not found (,) (LEFT=X3: no table after the alias and a comma)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -1104,6 +1104,134 @@ TEST_P(set_up_server, the_guides_transaction_job_is_seen_outside_as_the_guide_sa
     h.window.reset();
 }
 
+// The guide's menu file that lists the entries of its level, loaded with the job of its
+// transactions section: SQL1_MENU gives the menu system's row and the parent rows too,
+// which the menu skips, and the number of an entry typed starts that entry's job.
+TEST_P(set_up_server, the_guides_menu_lists_the_entries_of_its_level_and_starts_one) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const variable_left_out system_drivers("ODBCSYSINI");
+    plain_system& suite = systems.of(p);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    QString menu, job, job_row;
+    for (const QStringList& b : guide_blocks("## 7. Menus and jobs"))
+        if (b.first() == "BEGIN")
+            menu = b.join('\n');
+    for (const QStringList& b : guide_blocks("## 13. Transactions")) {
+        if (b.first() == "PROGRAM=NOT")
+            job = b.join('\n');
+        else if (b.first().startsWith("EN\tSHOP010104\t"))
+            job_row = b.first();
+    }
+    ASSERT_FALSE(menu.isEmpty() || job.isEmpty() || job_row.isEmpty());
+    const jobs_of_menu loaded_jobs{p, code, "SHOP"};
+    const example_table table{p, code};
+    ASSERT_EQ(table.made.code, 0) << s(table.made.err);
+    kk_form_home h;
+    kk_copy_bin(suite.h, h);
+    QFile rows_file(example_dir + "/MENU_ROWS.TXT");
+    ASSERT_TRUE(rows_file.open(QIODevice::ReadOnly));
+    const QString folder =
+        example_copy(h.home, "jobs",
+                     {{"K32_MENU.TXT", (menu + "\n").toUtf8()},
+                      {"SHOP010104.TXT", (job + "\n").toUtf8()},
+                      {"MENU_ROWS.TXT", rows_file.readAll() + (job_row + "\n").toUtf8()}});
+    const run_result loaded = run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", folder}),
+                                  passwords_s(false, {"REAL", "TEST"}));
+    ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
+
+    kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP0101", "REAL", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    w->activateWindow();
+    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); }))
+        << s(h.abort_lines().join("\n"));
+    ASSERT_EQ(s(h.waiting()), "DATA=CHOICE") << s(h.abort_lines().join("\n"));
+    // The five rows the guide names, and the two entries the form shows of them.
+    EXPECT_EQ(s(h.top()->get_data_s("_SQL1_COUNT")), "5");
+    EXPECT_EQ(s(h.top()->get_data_s("N").trimmed()), "2");
+    EXPECT_EQ(s(h.top()->get_data_s("E1").trimmed()), "01 Customers: add, change, cancel");
+    EXPECT_EQ(s(h.top()->get_data_s("E2").trimmed()), "04 Transactions");
+    QTest::keyClicks(w, "04");
+    QTest::keyClick(w, Qt::Key_Return);
+    ASSERT_TRUE(h.wait_at("DATA=ALONE")) << s(h.waiting()) << " " << s(h.abort_lines().join("\n"));
+    EXPECT_EQ(s(h.z->job_code), "SHOP010104");
+    QTest::keyClick(w, Qt::Key_Escape);
+    ASSERT_TRUE(h.wait_at("DATA=CHOICE")) << s(h.waiting()) << " " << s(h.abort_lines().join("\n"));
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(h.waiting());
+    EXPECT_EQ(s(h.abort_lines().join("\n")), "");
+    h.window.reset();
+}
+
+// The guide's job that starts another window with EXE_K: the built kxmenu opens in the
+// same home on the job named, takes the pair as its common item, changes the customer and
+// ends, while the first window waits at its field.
+TEST_P(set_up_server, the_guides_exe_k_job_starts_a_window_that_gets_its_pair) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const variable_left_out system_drivers("ODBCSYSINI");
+    plain_system& suite = systems.of(p);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    QString starter, started, rows, keys;
+    for (const QStringList& b : guide_blocks("### A job that starts another window: `EXE_K`")) {
+        if (b.first() == "PROGRAM=NOT" && b.join('\n').contains("EXE_K"))
+            starter = b.join('\n');
+        else if (b.first() == "PROGRAM=NOT")
+            started = b.join('\n');
+        else if (b.first().startsWith("EN\tSHOP010105\t"))
+            rows = b.join('\n');
+    }
+    ASSERT_FALSE(starter.isEmpty() || started.isEmpty() || rows.isEmpty());
+    const jobs_of_menu loaded_jobs{p, code, "SHOP"};
+    const example_table table{p, code};
+    ASSERT_EQ(table.made.code, 0) << s(table.made.err);
+    kk_form_home h;
+    kk_copy_bin(suite.h, h);
+    QFile rows_file(example_dir + "/MENU_ROWS.TXT");
+    ASSERT_TRUE(rows_file.open(QIODevice::ReadOnly));
+    const QString folder = example_copy(h.home, "jobs",
+                                        {{"SHOP010105.TXT", (starter + "\n").toUtf8()},
+                                         {"SHOP010106.TXT", (started + "\n").toUtf8()},
+                                         {"MENU_ROWS.TXT", rows_file.readAll() + (rows + "\n").toUtf8()}});
+    const run_result loaded = run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", folder}),
+                                  passwords_s(false, {"REAL", "TEST"}));
+    ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
+    // The window it starts is the built kxmenu, and finds the home as kxmenu does.
+    h.z->exe_name = QString(KK_BINARY_DIR) + "/kxmenu";
+    const QByteArray home_before = qgetenv("KK_HOME_ROOT");
+    qputenv("KK_HOME_ROOT", h.home.root().toLocal8Bit());
+    const at_exit home_back{[&] {
+        if (home_before.isNull())
+            qunsetenv("KK_HOME_ROOT");
+        else
+            qputenv("KK_HOME_ROOT", home_before);
+    }};
+    const auto city = [&] {
+        const run_result r = as_login(p, code, "REAL", "O", "SELECT CUST_CITY FROM CUSTOMER WHERE CUST_CODE='C001';", true);
+        return QString(r.out).trimmed();
+    };
+    ASSERT_EQ(s(city()), "Leeds");
+
+    kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP010105", "REAL", "ZZZZZZ_ABORT=NO"});
+    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
+    w->activateWindow();
+    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); }))
+        << s(h.abort_lines().join("\n"));
+    ASSERT_EQ(s(h.waiting()), "DATA=CITY");
+    QTest::keyClicks(w, "Bath Spa");
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_TRUE(kk_wait_for([&] { return city() == "Bath Spa"; }))
+        << s(city()) << " " << s(h.z->error_text) << " " << s(h.abort_lines().join("\n"));
+    EXPECT_FALSE(w->closed_b());
+    EXPECT_EQ(s(h.waiting()), "DATA=CITY");
+    EXPECT_EQ(s(h.abort_lines().join("\n")), "");
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(h.waiting());
+    h.window.reset();
+}
+
 // The guide's fields with a list of choices, in a window of their own: what each takes,
 // picked from its list or typed, and what it refuses.
 TEST(authoring, a_field_with_choices_takes_what_its_list_or_its_ranges_hold) {

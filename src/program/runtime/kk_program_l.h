@@ -338,6 +338,11 @@ public:
     QString sql_text_s;            // the SQL= lines
     QString sql_place_s;           // where the first SQL= line stands: its source and line
     bool set_overflow_b = false;   // the SET header needed more than its ten lines
+    // Where each SET= item was declared (its source, line and text), by its index in
+    // da_set_n; the place of an error that the end of the source finds, as the error
+    // ending shows it.
+    QStringList set_places_sx;
+    QString end_error_place_s;
 
     // Form layout and geometry.
     int record_start_line_i = -1;  // form-line index where the record area starts

@@ -147,6 +147,11 @@ int kk_program_l::command_declare_i() {
         const bool data = command_word_s == "DATA";
         section_kind_i = data ? section_data_i : section_set_i;
         z_p->add_da(data ? da_data_n : da_set_n, item);
+        if (!data) {
+            while (set_places_sx.size() < z_p->count_da_i(da_set_n) - 1)
+                set_places_sx << QString();
+            set_places_sx << error_location_s();
+        }
         section_item_n = item;
         check_seen_b = check2_seen_b = title_seen_b = message_seen_b = false;
     }

@@ -179,7 +179,7 @@ int kk_program_l::end_of_source_i() {
     paint_banner_v();
 
     if (set_overflow_b)
-        return fail_i("over (display 10 line SET=)");
+        return state_error;
 
     const QChar mode = z_mt_p->run_mode;
     if (z_p->menu_security != "X" && mode != QChar('M') && mode != QChar('F') && block_count_i == 1) {
@@ -285,7 +285,10 @@ bool kk_program_l::layout_set_header_b() {
             x = 1;
         }
         if (line > header_last_line) {
-            z_p->error_text = "over (display 10 line SET=)";
+            // The item that no longer fits is named, with the line that declares it.
+            z_p->error_text = "over (display 10 line SET=) (" + item->name_s + " past the form's line " +
+                              QString::number(header_last_line) + ")";
+            end_error_place_s = set_places_sx.value(i);
             set_overflow_b = true;
             return false;
         }

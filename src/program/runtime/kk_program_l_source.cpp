@@ -169,6 +169,8 @@ bool kk_program_l::fetch_b() {
         source_chars_i += z_p->at_s(z_p->program_lines, i).size();
     check_seen_b = check2_seen_b = title_seen_b = message_seen_b = false;
     set_overflow_b = false;
+    set_places_sx.clear();
+    end_error_place_s.clear();
     program_index_i = 1;
     program_block_i = 0;
     last_data_input_i = last_set_input_i = -1;
@@ -561,7 +563,7 @@ int kk_program_l::fail_i(QString message) {
 }
 
 int kk_program_l::error_end_i() {
-    z_p->error_location = error_location_s();
+    z_p->error_location = line_file_s.isEmpty() ? end_error_place_s : error_location_s();
     z_p->error_source.clear();
     if (z_mt_p)
         z_mt_p->status_code = z_p->result_codes[4];

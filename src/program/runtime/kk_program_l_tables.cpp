@@ -55,7 +55,8 @@ int kk_program_l::command_table_i() {
     }
     word_parts_sx = z_p->split_sx(line_text_s().mid(cursor_i()), QChar(','));
     if (word_parts_sx.size() < 2)
-        return fail_i("not found (,)");
+        return fail_i("not found (,) (" + command_word_s + "=" + z_p->trim_s(word_parts_sx.value(0)) +
+                      ": no table after the alias and a comma)");
     const QString alias = z_mt_p->alias_s(z_p->trim_s(word_parts_sx.at(0)));
     const QString table = z_p->trim_s(word_parts_sx.at(1));
     const QString same = "find (same alias name) \"&" + alias + "\"";
