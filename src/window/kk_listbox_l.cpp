@@ -244,6 +244,16 @@ bool kk_listbox_l::set_b(int key) {
             return false;
     }
     comment_s = columns_i == 2 ? value_s(row, 1) : QString();
+    // A record's confirmation offers its operation code and after it the entry that
+    // stops the step, wider than the one-cell field: taken, it stops the step as Escape
+    // does there. A code that a page key put into the field goes first, so that none
+    // stays on the screen.
+    if (key == Qt::Key_Enter && row > 0 && program_n()->kind_s == "JUDGE") {
+        field_put_v(QString());
+        if (z_mt_p->window_n)
+            z_mt_p->window_n->main_v(Qt::Key_Escape, false, 1);
+        return false;
+    }
     const QString value = value_s(row, 0);
     if (value.length() > item->length0)
         return false;

@@ -36,7 +36,8 @@ public:
     // check expression).
     bool position_b();
     // Puts the current entry into the field; true when the field holds it and the key
-    // is 0 or Key_Down.
+    // is 0 or Key_Down. Enter on the entry that stops a record's confirmation runs the
+    // form with Escape instead.
     bool set_b(int key);
     bool check_b();
     // Shows why the check expression refused the field's text (its own syntax error, or

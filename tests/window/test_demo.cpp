@@ -386,6 +386,72 @@ TEST_F(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_
     EXPECT_TRUE(QVector<QString>(form->s_rows_n->v).contains("K900")) << s(d.z->error_text);
 }
 
+TEST_F(demo, stop_cancel_on_the_confirmation_leaves_the_record_as_escape_does) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    demo_home d(english_load());
+    kxmenu_l* w = d.start_menu();
+    ASSERT_TRUE(w) << s(d.failure);
+    kk_program_l* form = d.start_job();
+    ASSERT_TRUE(form) << s(d.failure);
+    QTest::keyClick(w, Qt::Key_Left);
+    ASSERT_TRUE(d.wait_at("START=_START"));
+    QTest::keyClick(w, Qt::Key_Down);
+    ASSERT_TRUE(kk_wait_for([&] { return form->record_no_i == 2; }));
+    const kk_listbox2_l* list = w->z_mt_n->listbox_n->list_n;
+    const auto live = [&] { return d.sql({"SELECT ITEM_CODE FROM " + d.table + " WHERE Z_CANCEL=' ' ORDER BY 1"}); };
+    const QStringList rows = live();
+    // Each key once input is open again: a page key fills the field and closes it.
+    const auto key = [&](Qt::Key k) {
+        ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); }));
+        QTest::keyClick(w, k);
+    };
+    // The form below its clock line, as Escape leaves it.
+    const auto screen = [&] { return w->screen_text_s().split('\n').mid(2); };
+    QStringList escaped;
+
+    const struct {
+        const char* how;
+        std::function<void()> stop;
+    } ways[] = {
+        {"Escape", [&] { key(Qt::Key_Escape); }},
+        {"PageDown PageDown Enter",
+         [&] {
+             key(Qt::Key_PageDown);
+             key(Qt::Key_PageDown);
+             key(Qt::Key_Return);
+         }},
+        {"a click",
+         [&] {
+             const QPoint at = list->visualItemRect(list->item(1)).center();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        d.enter("1");
+        ASSERT_TRUE(d.wait_at("JUDGE= JUDGE")) << s(d.waiting()) << " " << s(d.z->error_text);
+        ASSERT_TRUE(list->isVisible());
+        ASSERT_EQ(list->count(), 2);
+        ASSERT_EQ(s(list->item(1)->text().trimmed()), "Stop cancel");
+        way.stop();
+        ASSERT_TRUE(d.wait_at("START=_START")) << s(d.waiting()) << " " << s(d.z->error_text);
+        EXPECT_EQ(form->record_no_i, 2);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(live(), rows);
+        if (escaped.isEmpty())
+            escaped = screen();
+        else
+            EXPECT_EQ(screen(), escaped);
+    }
+    // The confirmation's own code still cancels the record.
+    d.enter("1");
+    ASSERT_TRUE(d.wait_at("JUDGE= JUDGE")) << s(d.waiting());
+    key(Qt::Key_PageDown);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(d.wait_at("START=_START")) << s(d.z->error_text);
+    EXPECT_FALSE(live().contains("B200"));
+}
+
 TEST_F(demo, a_code_the_record_list_does_not_know_leaves_it_waiting_at_the_record) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     demo_home d(english_load());
