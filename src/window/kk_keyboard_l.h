@@ -35,6 +35,11 @@ public:
     // A whole value typed character by character; mode 1 replaces the text and
     // finishes the field.
     virtual void auto_v(int mode, QString value);
+    // Whether a text typed at the caret as one piece stays within the field's cells.
+    bool fits_b(QString text);
+    // Refuses a text typed as one piece: the field keeps what it held, the message line
+    // names the text.
+    void refuse_v(QString text);
     // 0 accepted, 1 refused; may change the held character (case, width).
     int check_key_s(kk_zz_l* holder, QChar type, int position, kk_data_l* item);
     bool check_length_b();
@@ -107,6 +112,8 @@ private:
     bool masked_b() const;
     // The caret's cell as the screen shows it; false when scrolling hides it.
     bool caret_cell_b(int* column, int* line);
+    // What the composition shows from the caret on.
+    QString preedit_shown_s() const;
     // Text at a cell on a box that covers its cells, as high as a field's box.
     void caret_box_v(QString text, int column, int line, QColor colour, QBrush brush);
     bool date_type_b() const;

@@ -72,6 +72,28 @@ QRect kk_keyboard_l::caret_rect_n() {
                  cells * cell_width, cell_height - 1);
 }
 
+// The composition stays within the field: its leading whole characters that fit in the
+// cells from the caret to the field's end, a blank when not even the first one does.
+// Drawn past the end it would cover the cells that follow, which only a paint of their
+// own clears again.
+QString kk_keyboard_l::preedit_shown_s() const {
+    const int room = data_n->length0 - caret_cell_i;
+    QString shown;
+    int cells = 0;
+    for (int i = 0; i < preedit_s.size(); ++i) {
+        const bool pair =
+            preedit_s.at(i).isHighSurrogate() && i + 1 < preedit_s.size() && preedit_s.at(i + 1).isLowSurrogate();
+        const QString character = preedit_s.mid(i, pair ? 2 : 1);
+        cells += z_p->form_length(character);
+        if (cells > room)
+            break;
+        shown += character;
+        if (pair)
+            ++i;
+    }
+    return shown.isEmpty() ? QStringLiteral(" ") : shown;
+}
+
 void kk_keyboard_l::caret_v(int state) {
     if (z_mt_p->sw_keyboard == 0 && z_mt_p->sw_on_keyboard == 0)
         return;
@@ -91,7 +113,7 @@ void kk_keyboard_l::caret_v(int state) {
     if (masked_b() && caret_width_i != 0)
         text = z_p->set_display_s(data_n->type2_c, text);
     if (state == 1 && !preedit_s.isEmpty())
-        caret_box_v(preedit_s, column, line, QColor(Qt::black), z_p->Brush_n(QChar('Y')));
+        caret_box_v(preedit_shown_s(), column, line, QColor(Qt::black), z_p->Brush_n(QChar('Y')));
     else if (state == 1)
         caret_box_v(text, column, line, QColor(Qt::white), z_p->Brush_n(sw_insert ? QChar('D') : QChar('X')));
     else

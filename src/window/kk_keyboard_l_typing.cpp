@@ -87,6 +87,46 @@ verdict ascii_check(QChar& c, QChar type, int position, kk_data_l* item) {
     return refuse;
 }
 
+// The type and modifier checks of one character; c becomes the character the field
+// keeps (case, width).
+verdict type_verdict(kk_z_l* z, QChar& c, QChar type, int position, kk_data_l* item) {
+    const QChar m = item->type2_c;
+    verdict result = go_on;
+    if (m == QChar('R') && c.isLetter())
+        c = swap_case(c);
+    if ((m == QChar('X') && (c == QChar('{') || c == QChar('}'))) ||
+        (m == QChar('I') && QStringLiteral("IOio").contains(c)))
+        result = refuse;
+    else if (type == QChar('!'))
+        result = accept;
+    else if (c.unicode() < 0x80) {
+        if (type == QChar('J')) {
+            if (c.unicode() >= 0x21 && c.unicode() <= 0x7E) {
+                c = QChar(ushort(c.unicode() + 0xFEE0));
+                result = accept;
+            } else {
+                result = refuse;
+            }
+        }
+    } else if (is_half_kana(c)) {
+        result = m == QChar('K') ? accept : refuse;
+    } else if (type == QChar('J')) {
+        result = accept;
+    } else if (z->language != "EN" && (type == QChar('*') || type == QChar('/'))) {
+        result = accept;
+    } else if (z->language != "EN" && !c.isSurrogate() && z->form_length(c) == 2 &&
+               (type == QChar('N') || type == QChar(':'))) {
+        result = accept;
+    } else if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) {
+        c = QChar(ushort(c.unicode() - 0xFEE0));
+    } else {
+        result = refuse;
+    }
+    if (result == go_on)
+        result = ascii_check(c, type, position, item);
+    return result;
+}
+
 }  // namespace
 
 kk_keyboard_l::kk_keyboard_l(kk_z_l* z, kk_z_mt_l* z_mt)
@@ -179,40 +219,7 @@ QChar kk_keyboard_l::get_type_s(int position) {
 
 int kk_keyboard_l::check_key_s(kk_zz_l* holder, QChar type, int position, kk_data_l* item) {
     QChar c = holder->char_c;
-    const QChar m = item->type2_c;
-    verdict result = go_on;
-    if (m == QChar('R') && c.isLetter())
-        c = swap_case(c);
-    if ((m == QChar('X') && (c == QChar('{') || c == QChar('}'))) ||
-        (m == QChar('I') && QStringLiteral("IOio").contains(c)))
-        result = refuse;
-    else if (type == QChar('!'))
-        result = accept;
-    else if (c.unicode() < 0x80) {
-        if (type == QChar('J')) {
-            if (c.unicode() >= 0x21 && c.unicode() <= 0x7E) {
-                c = QChar(ushort(c.unicode() + 0xFEE0));
-                result = accept;
-            } else {
-                result = refuse;
-            }
-        }
-    } else if (is_half_kana(c)) {
-        result = m == QChar('K') ? accept : refuse;
-    } else if (type == QChar('J')) {
-        result = accept;
-    } else if (z_p->language != "EN" && (type == QChar('*') || type == QChar('/'))) {
-        result = accept;
-    } else if (z_p->language != "EN" && !c.isSurrogate() && z_p->form_length(c) == 2 &&
-               (type == QChar('N') || type == QChar(':'))) {
-        result = accept;
-    } else if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) {
-        c = QChar(ushort(c.unicode() - 0xFEE0));
-    } else {
-        result = refuse;
-    }
-    if (result == go_on)
-        result = ascii_check(c, type, position, item);
+    const verdict result = type_verdict(z_p, c, type, position, item);
     holder->char_c = c;
 
     if (result == accept) {
@@ -433,4 +440,43 @@ void kk_keyboard_l::auto_v(int mode, QString value) {
         caret_i = caret_cell_i = caret_width_i = 0;
     }
     display_v();
+}
+
+bool kk_keyboard_l::fits_b(QString text) {
+    if (!data_n)
+        return true;
+    int position = caret_i;
+    // Put in before a character, the text pushes the field's text on; typed over it or
+    // behind it, the text takes the cells from the caret on.
+    int cells = sw_insert && cells_at(c_key_n, caret_i) != 0 ? z_p->form_length(z_p->to_ca_s(c_key_n)) : caret_cell_i;
+    for (int i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (pair)
+            c = text.at(++i);
+        else if (c.isSurrogate())
+            continue;
+        // A character the field refuses takes no cell; the field keeps it as its type
+        // makes it (a full-width letter folded, an ASCII one widened).
+        if (type_verdict(z_p, c, get_type_s(position), position, data_n) != accept)
+            continue;
+        cells += pair ? 2 : z_p->form_length(c);
+        position += pair ? 2 : 1;
+    }
+    return cells <= data_n->length0;
+}
+
+void kk_keyboard_l::refuse_v(QString text) {
+    if (!data_n)
+        return;
+    if (sw_message == 1) {
+        if (program_p)
+            program_p->display_msg_v(1);
+        sw_message = 0;
+    }
+    if (z_mt_p->status_code == 0) {
+        z_mt_p->status_code = 5;
+        z_p->error_text = text + " *(input)*";
+    }
+    refuse_i();
 }

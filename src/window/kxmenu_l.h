@@ -262,7 +262,8 @@ private:
     kk_paint_l* mouse_paint_item_n();
     // ---- end of mouse routing ----
 
-    // Committed input method text, typed into the field one character at a time.
+    // Committed input method text, typed into the field one character at a time when it
+    // fits there, else refused whole.
     void type_text_v(QString text);
 
     std::unique_ptr<kk_program_list_l> program_list_owner;

@@ -1,5 +1,5 @@
 // The input method: on for the fields that take Japanese, its candidate list at the
-// caret, its committed text typed into the field one character at a time.
+// caret, its committed text typed into the field as one piece that fits or is refused.
 
 #include "kxmenu_l.h"
 
@@ -76,8 +76,18 @@ void kxmenu_l::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void kxmenu_l::type_text_v(QString text) {
-    // Each committed character takes the road of a typed key: the same checks, the
-    // same refusals, and a full field moves on to the next one.
+    // The text is one piece for the field it was made in: when it would run past the
+    // field's end, none of it is typed, so none of it goes on into the next field.
+    kk_program_l* program = program_n();
+    if (program && !text.isEmpty() && z_mt_n->sw_keyboard != 0 && !busy_b() && !program->keyboard_n->fits_b(text)) {
+        z_mt_n->sw_keyboard = 2;
+        program->keyboard_n->caret_v(0);
+        program->keyboard_n->refuse_v(text);
+        caret_set_v();
+        return;
+    }
+    // Each character takes the road of a typed key: the same checks, the same refusals,
+    // and the last one, filling the field, moves on to the next one.
     for (const QChar c : text) {
         QKeyEvent key(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
         keyPressEvent(&key);

@@ -1,11 +1,13 @@
 // The input method on the window: switched on for the fields that take Japanese, its
-// candidate list asked to open at the caret, its committed text typed into the field,
-// its composition shown and never stored, and a composition pending when input leaves
-// the field typed into that field only.
+// candidate list asked to open at the caret, its committed text typed into the field as
+// one piece that fits there or is refused, its composition shown within the field and
+// never stored, and a composition pending when input leaves the field typed into that
+// field only.
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "c_l.h"
 #include "kk_click_window.h"
@@ -184,5 +186,120 @@ TEST(window_ime, only_the_first_event_after_the_reset_drops_the_composition_it_r
         commit(m.w, QString::fromUtf8("う"));
         EXPECT_EQ(s(buffer(m.top())), "1う") << r.input_method;
         EXPECT_EQ(s(m.field("J")->value_s), "とうきょう") << r.input_method;
+    }
+}
+
+namespace {
+
+const QStringList two_fields = {"PROGRAM=NOT", "DATA=A{6,0,*}", "DATA=B{6,0,*}", "FORM=@@@@@@ @@@@@@"};
+
+}  // namespace
+
+TEST(window_ime, a_commit_is_one_piece_for_the_field_it_was_made_in) {
+    struct row {
+        const char* what;
+        QStringList program;
+        QStringList before;     // commits taken first
+        std::vector<int> keys;  // keys pressed then
+        const char* commit;
+        const char* current;  // the field being edited after the commit
+        const char* first;    // the first field's text then
+        const char* message;  // the refusal on the message line, none when null
+    };
+    const QStringList name_quantity = {"PROGRAM=NOT", "DATA=NAME{20,0,*,L}", "DATA=QTY{7,2,+}",
+                                       "FORM=@@@@@@@@@@@@@@@@@@@@ @@@@@@@@"};
+    const QStringList letters = {"PROGRAM=NOT", "DATA=A{6,0,S}", "DATA=B{6,0,*}", "FORM=@@@@@@ @@@@@@"};
+    const std::vector<int> insert_at_start = {Qt::Key_Home, Qt::Key_Insert};
+    const row rows[] = {
+        {"longer than the field", two_fields, {}, {}, "東京都庁", "A", "", "東京都庁 *(input)*"},
+        {"longer than the room left", two_fields, {"東京"}, {}, "都庁", "A", "東京", "都庁 *(input)*"},
+        {"past the end of a name after 18 of its 20 cells", name_quantity, {"北海道札幌市中央区"}, {}, "駅前取り",
+         "NAME", "北海道札幌市中央区", "駅前取り *(input)*"},
+        {"put in before the text, longer than the room left", two_fields, {"東京"}, insert_at_start, "都庁", "A",
+         "東京", "都庁 *(input)*"},
+        {"within the field", two_fields, {}, {}, "東京", "A", "東京", nullptr},
+        {"filling the field, which moves on as a key that fills it does", two_fields, {"東京"}, {}, "都", "B",
+         "東京都", nullptr},
+        {"put in before the text, filling the field, which stays open", two_fields, {"東京"}, insert_at_start, "都",
+         "A", "都東京", nullptr},
+        {"full-width letters the field keeps in one cell each", letters, {}, {}, "ＴＯＫＹＯ１", "B", "TOKYO1", nullptr},
+    };
+    for (const row& r : rows) {
+        kk_form_home h;
+        kxmenu_l* w = h.open({h.program("IME.TXT", r.program)});
+        ASSERT_FALSE(w->closed_b()) << r.what << " " << s(h.z->error_text);
+        kk_program_l* p = h.top();
+        const QString first = p->current_item_n->name_s;
+        const QString second = first == "NAME" ? "QTY" : "B";
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; })) << r.what;
+        for (const QString& text : r.before)
+            commit(w, text);
+        for (const int key : r.keys)
+            QTest::keyClick(w, Qt::Key(key));
+        commit(w, QString::fromUtf8(r.commit));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); })) << r.what;
+        EXPECT_EQ(s(p->current_item_n->name_s), r.current) << r.what;
+        const QString message = p->message_item->value_s;
+        if (r.message)
+            EXPECT_EQ(s(message), r.message) << r.what;
+        else
+            EXPECT_FALSE(message.contains("*(input)*")) << r.what << " " << s(message);
+        if (p->current_item_n->name_s == first) {
+            EXPECT_EQ(s(buffer(p)), r.first) << r.what;
+            QTest::keyClick(w, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return p->current_item_n->name_s == second && w->z_mt_n->sw_keyboard == 1 && !w->busy_b();
+            })) << r.what;
+        }
+        // What the first field stores, and nothing of the commit in the next one.
+        EXPECT_EQ(s(data_item(p, first)->value_s), r.first) << r.what;
+        EXPECT_EQ(s(buffer(p)), "") << r.what;
+    }
+}
+
+TEST(window_ime, the_composition_is_drawn_within_its_field) {
+    struct row {
+        const char* before;   // committed first
+        const char* reading;  // the composition then
+        int shown;            // the field's cells from the caret that show it
+    };
+    const row rows[] = {
+        {"", "とうきょうと", 6},
+        // A full-width character with only its first half in the field is not drawn.
+        {"A", "とうきょう", 4},
+        {"東京A", "と", 1},
+    };
+    for (const row& r : rows) {
+        kk_form_home h;
+        kxmenu_l* w = h.open({h.program("IME.TXT", two_fields)});
+        ASSERT_FALSE(w->closed_b()) << r.reading << " " << s(h.z->error_text);
+        kk_program_l* p = h.top();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; })) << r.reading;
+        commit(w, QString::fromUtf8(r.before));
+        const int cw = h.z->cell_size[0];
+        const int caret_cell = p->keyboard_n->caret_cell_i;
+        const QRect caret = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int field_left = caret.x() - caret_cell * cw;
+        const int field_right = field_left + 6 * cw;
+        const QImage before = w->grab().toImage();
+
+        compose(w, QString::fromUtf8(r.reading));
+        const QImage screen = w->grab().toImage();
+        // The cells of the field in the composition's colour, from the caret on, and no
+        // further.
+        const QColor composing = h.z->Brush_n(QChar('Y')).color();
+        for (int cell = caret_cell; cell < 6; ++cell)
+            EXPECT_EQ(screen.pixelColor(field_left + cell * cw + 1, caret.bottom()) == composing,
+                      cell < caret_cell + r.shown)
+                << r.reading << " cell " << cell;
+        // Nothing right of the field changes.
+        int changed = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = field_right; x < screen.width(); ++x)
+                changed += screen.pixelColor(x, y) != before.pixelColor(x, y);
+        EXPECT_EQ(changed, 0) << r.reading;
+        EXPECT_EQ(s(buffer(p)), r.before) << r.reading;
     }
 }
