@@ -1171,8 +1171,8 @@ TEST_P(set_up_script_server, a_refused_administrator_login_ends_the_run_with_its
 
 // MENU_ROWS.TXT is read by the runtime's line reader's rule, whatever ends its lines:
 // every field goes in as written, none keeps a CR of a line end, no line starts with one,
-// a lone CR ends a line, and blank and comment lines are no rows. Each shape is a load of
-// its own, all started at once (they take turns on the system's lock).
+// a lone CR ends a line, and blank and comment lines are no rows. One file, each row
+// ended by a shape of its own, the last by a CR alone.
 TEST_P(set_up_script_server, menu_rows_of_every_line_end_shape_are_stored_as_written) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
@@ -1180,64 +1180,55 @@ TEST_P(set_up_script_server, menu_rows_of_every_line_end_shape_are_stored_as_wri
     script_system& suite = shared(own);
     ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
     const QString code = suite.code;
-    // The two rows and a comment of a menu, ended as the shape ends them.
-    const auto rows = [](QByteArray menu) {
-        return QList<QByteArray>{"EN\t" + menu + "010101\tFirst row\tA\tZZZZ\tOUTPUT", "* a comment",
-                                 "JA\t" + menu + "010102\t" + QByteArray("\xe4\xba\x8c\xe7\x95\xaa") + "\tX\tP001\tINPUT"};
-    };
+    const jobs_of_menu loaded{p, code, "SETE"};
     const struct {
         const char* shape;
-        QByteArray (*file)(const QList<QByteArray>&);
+        QByteArray end;  // after the row
     } shapes[] = {
-        {"LF", [](const QList<QByteArray>& r) { return r.join("\n") + "\n"; }},
-        {"CR LF", [](const QList<QByteArray>& r) { return r.join("\r\n") + "\r\n"; }},
-        {"lone CR", [](const QList<QByteArray>& r) { return r.join("\r") + "\r"; }},
-        {"CR CR LF", [](const QList<QByteArray>& r) { return r.join("\r\r\n") + "\r\r\n"; }},
-        {"LF CR", [](const QList<QByteArray>& r) { return r.join("\n\r") + "\n\r"; }},
-        {"CR at the end, no LF", [](const QList<QByteArray>& r) { return r.join("\n") + "\r"; }},
-        {"blank lines", [](const QList<QByteArray>& r) { return "\n\r\n" + r.join("\n\n\r\n\r") + "\r\n\n"; }},
+        {"LF", "\n"},
+        {"CR LF", "\r\n"},
+        {"lone CR", "\r"},
+        {"CR CR LF", "\r\r\n"},
+        {"LF CR", "\n\r"},
+        {"CR LF, then a comment line ended by CR CR LF", "\r\n* a comment\r\r\n"},
+        {"blank lines of every shape", "\n\n\r\n\r\r\r\n\n\r"},
+        {"CR at the end, no LF", "\r"},
     };
-    std::vector<std::unique_ptr<jobs_of_menu>> menus;
-    std::vector<std::unique_ptr<kk_form_home>> homes;
-    std::vector<std::unique_ptr<started_run>> loads;
-    QStringList codes;
+    const QByteArray second = "\xe4\xba\x8c\xe7\x95\xaa";
+    QByteArray file = "\r\n\n";
+    QStringList expected;
+    int n = 0;
     for (const auto& shape : shapes) {
-        codes << "SLE" + QString(QChar('A' + codes.size()));
-        menus.push_back(std::unique_ptr<jobs_of_menu>(new jobs_of_menu{p, code, codes.last()}));
-        homes.push_back(std::make_unique<kk_form_home>());
-        kk_copy_bin(suite.h, *homes.back());
-        kk_test_home& at = homes.back()->home;
-        QDir().mkpath(at.path("jobs"));
-        write_file(at.path("jobs/MENU_ROWS.TXT"), shape.file(rows(codes.last().toLatin1())));
-        loads.push_back(std::make_unique<started_run>(
-            new_system, setup_arguments(p, code, at.root(), {"--jobs-only", "--jobs", at.path("jobs")}),
-            passwords_s(false, {"REAL", "TEST"})));
+        const QByteArray level = QByteArray::number(++n).rightJustified(2, '0');
+        const QByteArray kind = n % 2 ? "OUTPUT" : "INPUT";
+        file += "EN\tSETE0101" + level + "\t" + (n == 2 ? second : QByteArray(shape.shape)) + "\tA\tP00" +
+                QByteArray::number(n % 10) + "\t" + kind + shape.end;
+        expected << QString::fromLatin1(("EN|SETE|01|01|" + level + "|" + (n == 2 ? second : QByteArray(shape.shape)) +
+                                         "|A|P00" + QByteArray::number(n % 10) + "|" + kind)
+                                            .toHex());
     }
-    QList<QPair<QString, QString>> selects;
-    for (const QString& menu : codes)
-        for (const char* side : {"REAL", "TEST"})
-            selects << qMakePair(QString(side),
-                                 hex_select(p,
-                                            "CONCAT_WS('|', SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2, "
-                                            "SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, "
-                                            "SYSTEM_PROGRAM_KIND)",
-                                            "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = '" + menu + "'") +
-                                     " ORDER BY SYSTEM_MENU3");
-    for (size_t i = 0; i < loads.size(); ++i) {
-        const run_result r = loads[i]->result();
-        EXPECT_EQ(r.code, 0) << shapes[i].shape << ": " << s(r.err);
-        EXPECT_TRUE(r.out.contains("2 menu rows and 0 jobs")) << shapes[i].shape << ": " << s(r.out);
-    }
-    const QList<QStringList> stored = stored_hex_each(p, code, selects);
-    for (int i = 0; i < codes.size(); ++i) {
-        const QString m = codes[i];
-        const QStringList expected = {
-            QString::fromLatin1(("EN|" + m + "|01|01|01|First row|A|ZZZZ|OUTPUT").toUtf8().toHex()),
-            QString::fromLatin1(("JA|" + m + "|01|01|02|").toUtf8().toHex() + QByteArray("\xe4\xba\x8c\xe7\x95\xaa").toHex() +
-                                QByteArray("|X|P001|INPUT").toHex())};
-        for (int side = 0; side < 2; ++side)
-            EXPECT_EQ(s(stored.value(2 * i + side).join(' ')), s(expected.join(' ')))
-                << shapes[i].shape << " " << (side == 0 ? "REAL" : "TEST");
+    kk_test_home& home = own.home;
+    QDir().mkpath(home.path("jobs"));
+    write_file(home.path("jobs/MENU_ROWS.TXT"), file);
+    const run_result r = run(new_system,
+                             setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
+                             passwords_s(false, {"REAL", "TEST"}));
+    ASSERT_EQ(r.code, 0) << s(r.err);
+    EXPECT_TRUE(r.out.contains("8 menu rows and 0 jobs")) << s(r.out);
+    const QString select = hex_select(p,
+                                      "CONCAT_WS('|', SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2, "
+                                      "SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, "
+                                      "SYSTEM_PROGRAM_KIND)",
+                                      "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETE'") +
+                           " ORDER BY SYSTEM_MENU3";
+    const QList<QStringList> stored = stored_hex_each(p, code, {{"REAL", select}, {"TEST", select}});
+    for (int side = 0; side < 2; ++side) {
+        const QStringList rows = stored.value(side);
+        for (int i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(s(rows.value(i)), s(expected[i]))
+                << "the row ended by " << shapes[i].shape << ", " << (side == 0 ? "REAL" : "TEST") << ": "
+                << QByteArray::fromHex(rows.value(i).toLatin1()).toStdString();
+        EXPECT_EQ(rows.size(), expected.size()) << (side == 0 ? "REAL" : "TEST");
     }
 }
 
