@@ -88,7 +88,8 @@
 # compiler would find no program to start), and a line longer than the program table
 # takes (4000 characters); then nothing of the folder is loaded.
 # One run on a system at a time: the run takes the system's lock (PostgreSQL's advisory
-# lock, MariaDB's named lock) in a session of its own before the set-up text is chosen,
+# lock in the database postgres, which the DBO login of a --jobs-only load connects to as
+# well; MariaDB's named lock) in a session of its own before the set-up text is chosen,
 # and holds it to its end; a second run says on standard error that it waits, and
 # waits. Before each step that writes, the run checks that the session still holds the
 # lock: when the server has ended it, the run stops with words and writes nothing more.
