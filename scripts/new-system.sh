@@ -44,7 +44,8 @@
 #     -h, --help             print this text
 #
 # The passwords come as lines NAME=PASSWORD on standard input or in the file, never on
-# the command line:
+# the command line; each name once, blank lines aside. At a terminal the command asks for
+# each line in turn and the typing is not shown; a closed standard input is refused:
 #   ADMIN=...   the password of the --admin login (not read by --jobs-only)
 #   REAL=...    the password of the DBO, INP and OUT logins of REAL (and of its LNK
 #               login on MariaDB, which is locked)
@@ -56,8 +57,12 @@
 #               turns them into capitals while they are typed
 #   SETUP=...   field 5 of the settings file, the set-up text, which keys the stored
 #               passwords, the person's password and the check codes: printable
-#               ASCII, no blank at either end (default: the one of an existing
-#               settings file, else a random one; not with --jobs-only)
+#               ASCII, no blank at either end, at most 1024 characters (default: the
+#               one of an existing settings file, as the runtime reads it, else a
+#               random one; not with --jobs-only)
+# The lines, the system code and the person code are read and checked by kxpassword
+# --set-up-lines before anything is touched: a line without =, a name given twice, a
+# NUL character or a character outside printable ASCII is refused with its words.
 # No password, set-up text or stored form is ever an argument of a program that the
 # command starts: each goes on standard input or into a file of its owner's alone.
 # Database passwords are printable ASCII; on MariaDB those of REAL, TEST and LINK neither
@@ -72,19 +77,28 @@
 #                   beginning with * are comments
 #   AAAA999999.TXT  a job's program text, named by its job code (e.g. SHOP010101.TXT;
 #                   levels 00 to 40, the last not 00)
-# A job file is read by kxpassword --job-rows as kxmenu will read the job back from the
-# table: byte order marks at the start of a line and every carriage return are no part
-# of it, and blank and comment lines are the compiler's own. Any other file ending in
+# The menu rows and the job files are UTF-8 texts, read by kxpassword (--menu-rows,
+# --job-rows) by the runtime's line reader's rule: a line ends at an LF together with the
+# CRs right before and after it (LF, CR LF, CR CR LF, LF CR) or at a CR that touches no
+# LF, so no field or job line keeps a CR of a line end; byte order marks at the start
+# of a line are no part of it; a job is read as kxmenu will read it back from the table,
+# and its blank and comment lines are the compiler's own. Any other file ending in
 # .TXT is refused, and so is a .TXT name that is no regular file (a pipe, a folder, a
 # link to nothing), a job file with no PROGRAM= line outside its comment blocks (the
 # compiler would find no program to start), and a line longer than the program table
 # takes (4000 characters); then nothing of the folder is loaded.
+# One run on a system at a time: the run takes the system's lock (PostgreSQL's advisory
+# lock in the database postgres, which the DBO login of a --jobs-only load connects to as
+# well; MariaDB's named lock) in a session of its own before the set-up text is chosen,
+# and holds it to its end; a second run says on standard error that it waits, and
+# waits. Before each step that writes, the run checks that the session still holds the
+# lock: when the server has ended it, the run stops with words and writes nothing more.
 # Menu rows and job lines go into both sides, as each side's DBO login; a job's lines
 # replace those it had, line n of the file as line number n x 10 (comment lines, a * in
 # column 1, are left out), so that an error at [0000n0] is in line n of the file.
 #
-# The password program kxpassword (stored passwords, PostgreSQL's verifiers, the rows of
-# job files) comes from the build (scripts/build.sh kxpassword) or from
+# The password program kxpassword (the lines and their checks, stored passwords,
+# PostgreSQL's verifiers, the menu rows and the rows of job files) comes from the build (scripts/build.sh kxpassword) or from
 # $KK_PASSWORD_PROGRAM.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -122,8 +136,6 @@ case $kind in
   L) product=MRDB10; product_name=MariaDB; admin=${admin:-root} ;;
   *) die "the kind is P (PostgreSQL) or L (MariaDB), not '$kind'" ;;
 esac
-[[ $code =~ ^[A-Z][A-Z0-9]{0,7}$ ]] ||
-  die "the system code is a capital letter and up to seven capitals or digits, not '$code'"
 [[ $language =~ ^[A-Z]{2}$ ]] || die "the language is two capital letters, not '$language'"
 [ -n "$server" ] || die "no server"
 settings=${settings:-$code.K}
@@ -142,65 +154,9 @@ if [ -n "${given[setup]:-}" ]; then
   echo "$me: warning: --setup puts the set-up text on the command line, where every user of this machine can" \
     "read it (ps): give it as a SETUP= line on standard input or in the password file" >&2
 fi
-[ -z "$person" ] || [[ $person =~ ^[A-Z0-9]{1,8}$ ]] ||
-  die "the person code is one to eight capitals or digits (the login form turns letters into capitals), not '$person'"
 [ -z "$person" ] || [ -z "$jobs_only" ] || die "--jobs-only makes no person: drop --person, or drop --jobs-only"
 bin="$home/K/BINK32"
 [ -z "$jobs_only" ] || [ -d "$bin" ] || die "no bin folder $bin: set the system up first, without --jobs-only"
-
-# ---- the passwords ----
-declare -A pw=()
-read_passwords() {
-  local line key
-  while IFS= read -r line || [ -n "$line" ]; do
-    line=${line%$'\r'}
-    [ -z "$line" ] && continue
-    key=${line%%=*}
-    [ "$key" != "$line" ] || die "a password line is NAME=PASSWORD"
-    pw[$key]=${line#*=}
-  done
-}
-if [ -n "$password_file" ]; then
-  read_passwords <"$password_file"
-else
-  read_passwords
-fi
-if [ -n "$jobs_only" ]; then needed=(REAL TEST); else needed=(ADMIN REAL TEST LINK); fi
-if [ -n "$person" ]; then
-  needed+=(PERSON)
-elif [ -n "${pw[PERSON]+given}" ]; then
-  die "a PERSON= password line is the password of the person that --person CODE names: name one"
-fi
-if [ -n "${pw[SETUP]+given}" ]; then
-  [ -z "$jobs_only" ] || die "--jobs-only leaves the settings file as it is: drop the SETUP= line"
-  [ -z "${given[setup]:-}" ] || die "the set-up text is given twice, by --setup and by a SETUP= line: drop --setup"
-  setup=${pw[SETUP]}
-  [ -n "$setup" ] || die "the SETUP= line is empty: give the set-up text after the =, or drop the line for the" \
-    "one of the settings file"
-fi
-# The runtime reads field 5 trimmed, and a TAB would end it: the stored forms would be
-# keyed by another text than the runtime's.
-if [ -n "$setup" ]; then
-  [[ $setup =~ ^[\ -~]+$ ]] || die "the set-up text holds a character outside printable ASCII"
-  [[ $setup != [\ ]* && $setup != *[\ ] ]] ||
-    die "the set-up text begins or ends with a blank, which the runtime drops when it reads the settings file"
-fi
-for key in "${needed[@]}"; do
-  [ -n "${pw[$key]:-}" ] || die "no $key= password line"
-  [[ ${pw[$key]} =~ ^[\ -~]+$ ]] || die "the $key password holds a character outside printable ASCII"
-  # The login form takes what its password field takes: the stored form is made of that.
-  if [ "$key" = PERSON ]; then
-    [ ${#pw[PERSON]} -le 16 ] || die "the PERSON password is longer than the 16 characters the login form takes"
-    [[ ${pw[PERSON]} != *[\ \]\`~{}]* ]] ||
-      die "the PERSON password holds a blank or one of ] \` ~ { }, which the login form's password field refuses"
-  fi
-  # MariaDB's ODBC driver drops blanks at either end of a password, braces or not: the
-  # login would keep them and refuse every window.
-  if [ "$kind" = L ] && [ "$key" != ADMIN ] && [[ ${pw[$key]} == [\ ]* || ${pw[$key]} == *[\ ] ]]; then
-    die "the $key password begins or ends with a blank, which MariaDB's ODBC driver drops at every login," \
-      "so no window could log in: choose one without (PostgreSQL takes it)"
-  fi
-done
 
 # Every run needs it, a jobs-only load too: it reads the job files.
 if [ -n "${KK_PASSWORD_PROGRAM:-}" ]; then
@@ -227,38 +183,105 @@ envs=(REAL TEST LINK)
 classes=(D I O)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kk-new-system.XXXXXX")
 
-# One run on a system at a time: two at once would meet on the same grants and rows
-# (two loads of jobs into one MariaDB system ran into deadlocks). PostgreSQL's batches
-# each take the system's advisory lock; on MariaDB one session of the run takes the
-# system's named lock and holds it until the run ends, so that a second run waits at
-# its start until the first has ended. The client is the session's process itself, so
-# that the reply is read to the client's end should it end at once (a refused login),
-# and the statement goes to it with SIGPIPE ignored, which would end the script there.
+# One run on a system at a time, for the whole run: two at once would meet on the same
+# grants and rows (two loads of jobs into one MariaDB system ran into deadlocks), and each
+# would choose its own set-up text. One client session of the run takes the system's
+# lock (PostgreSQL's advisory lock in the database postgres, MariaDB's named lock) before
+# the set-up text is chosen or anything is written, and holds it until the run ends; a
+# second run says that it waits, and waits at its start until the first has ended. The
+# client is the session's process itself, so that the reply is read to the client's end
+# should it end at once (a refused login), and a statement goes to it with SIGPIPE
+# ignored, which would end the script there. The run's own copies of the session's pipes
+# stay open when the client ends, so that a reply then reads as the end.
 lock_name="kk new-system k_$lower"
-lock_pid= lock_in= lock_out=
-system_locked() {  # login, password: on MariaDB, the system's lock held from now on
-  [ "$kind" = L ] || return 0
-  coproc lock_session {
-    MYSQL_PWD=$2 exec mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$1" -N -B --unbuffered \
-      --connect-timeout=10
-  }
-  lock_pid=$lock_session_PID lock_out=${lock_session[0]} lock_in=${lock_session[1]}
-  trap '' PIPE
-  printf '%s\n' "SELECT GET_LOCK($(my_text "$lock_name"), 31536000);" >&"$lock_in" 2>/dev/null || true
-  trap - PIPE
+lock_pid= lock_in= lock_out= lock_held=
+lock_said() {  # statement: its one line of reply, empty when the session has ended
   local got=
-  read -r got <&"$lock_out" || true
+  trap '' PIPE
+  printf '%s\n' "$1" >&"$lock_in" 2>/dev/null || true
+  trap - PIPE
+  read -r got <&"$lock_out" || got=
+  printf '%s' "$got"
+}
+system_locked() {  # login, password: the system's lock held from now on
+  local try wait
+  if [ "$kind" = P ]; then
+    coproc lock_session {
+      PGPASSWORD=$2 PGCONNECT_TIMEOUT=10 PGOPTIONS='-c client_min_messages=warning' exec "$psql" -X -q -t -A \
+        -v ON_ERROR_STOP=1 -h "$server" -U "$1" -d postgres
+    }
+    local key="hashtext($(sql_text "$lock_name"))"
+    try="SELECT pg_try_advisory_lock($key)::int;"
+    wait="SELECT 1 FROM pg_advisory_lock($key);"
+    # The session holds no other advisory lock.
+    lock_held="SELECT (COUNT(*) > 0)::int FROM pg_locks WHERE locktype = 'advisory' AND granted AND pid = pg_backend_pid();"
+  else
+    coproc lock_session {
+      MYSQL_PWD=$2 exec mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$1" -N -B --unbuffered \
+        --skip-reconnect --connect-timeout=10
+    }
+    try="SELECT GET_LOCK($(sql_text "$lock_name"), 0);"
+    wait="SELECT GET_LOCK($(sql_text "$lock_name"), 31536000);"
+    lock_held="SELECT IS_USED_LOCK($(sql_text "$lock_name")) <=> CONNECTION_ID();"
+  fi
+  lock_pid=$lock_session_PID
+  exec {lock_out}<&"${lock_session[0]}" {lock_in}>&"${lock_session[1]}"
+  local got
+  got=$(lock_said "$try")
+  if [ "$got" = 0 ]; then
+    echo "$me: waiting for another run on $code on $server to end: it holds the system's lock" >&2
+    got=$(lock_said "$wait")
+  fi
   [ "$got" = 1 ] || die "the lock of $code could not be taken on $server as $1"
+}
+# Before each step that writes: the lock's session is still there and still holds the
+# lock. The server may end an idle session (wait_timeout, a KILL, a restart), and a run
+# without its lock would go on beside another.
+lock_kept() {  # what the step writes, then what was written before it and what to do
+  [ -n "$lock_pid" ] || return 0
+  [ "$(lock_said "$lock_held")" = 1 ] && return 0
+  die "the lock of $code on $server is gone (the server ended its session) before $1 could be written:" \
+    "nothing more is written; ${2:-run again}"
 }
 # The lock goes with the session, which ends when its input does.
 ended() {
   if [ -n "$lock_pid" ]; then
     exec {lock_in}>&- {lock_out}<&-
+    [ -z "${lock_session[1]:-}" ] || eval "exec ${lock_session[1]}>&-"
     wait "$lock_pid" 2>/dev/null || true
   fi
   rm -rf "$work"
 }
 trap ended EXIT
+
+# ---- the lines of standard input or of the password file ----
+# Read and checked by kxpassword, by the rules that the runtime and the servers keep; at
+# a terminal it asks for each line without echo. The lines it prints, those the run
+# needs, are printable ASCII.
+lines_options=()
+[ -z "$password_file" ] || lines_options+=(--password-file "$password_file")
+[ -z "$person" ] || lines_options+=(--person "$person")
+[ -z "$jobs_only" ] || lines_options+=(--jobs-only)
+unset KK_SETUP_OPTION
+status=0
+if [ -n "${given[setup]:-}" ]; then
+  KK_SETUP_OPTION=$setup "$kxpassword" --set-up-lines "${lines_options[@]}" "$kind" "$code" \
+    >"$work/lines" 2>"$work/why" || status=$?
+else
+  "$kxpassword" --set-up-lines "${lines_options[@]}" "$kind" "$code" >"$work/lines" 2>"$work/why" || status=$?
+fi
+if [ $status -ne 0 ]; then
+  why=$(sed -n '1s/^kxpassword: //p' "$work/why")
+  [ -z "$why" ] || die "$why"
+  cat "$work/why" >&2
+  die "the password lines could not be read ($kxpassword)"
+fi
+declare -A pw=()
+while IFS= read -r line; do
+  pw[${line%%=*}]=${line#*=}
+done <"$work/lines"
+rm -f "$work/lines"
+setup=${pw[SETUP]:-}
 
 # Starts the function for each environment named, side by side, its output in
 # $work/NAME_ENVIRONMENT; all_ended waits for all of them: what they wrote to standard
@@ -358,46 +381,37 @@ if [ -n "$jobs" ]; then
     job_files+=("$file")
   done
   [ -f "$jobs/K32_MENU.TXT" ] && menu_file=1
+  # The menu rows as kxpassword reads them, seven lines a row (its line, then the six
+  # fields, those left out given their defaults), by the line reader's rule: no field
+  # keeps a CR of a line end.
+  : >"$work/menu_rows"
+  if [ -f "$jobs/MENU_ROWS.TXT" ]; then
+    status=0
+    "$kxpassword" --menu-rows "$jobs/MENU_ROWS.TXT" >"$work/menu_rows" 2>"$work/why" || status=$?
+    why=$(sed -n '1s/^kxpassword: //p' "$work/why")
+    [ $status -eq 0 ] || [ -z "$why" ] || die "$why"
+    [ $status -eq 0 ] || die "$jobs/MENU_ROWS.TXT could not be read ($kxpassword)"
+  fi
   for e in R T; do
     prefix=$(prefix_of $e)
     {
-      if [ -f "$jobs/MENU_ROWS.TXT" ]; then
-        n=0
-        while IFS= read -r row || [ -n "$row" ]; do
-          n=$((n + 1))
-          row=${row%$'\r'}
-          [[ -z $row || $row == \** ]] && continue
-          where="$jobs/MENU_ROWS.TXT line $n"
-          [[ $row == *$'\t'* ]] ||
-            die "$where: the fields are separated by TAB, and this line has none (blanks do not separate fields)"
-          # Split at every TAB: read would take two TABs around an empty field as one.
-          fields=() rest=$row
-          while [[ $rest == *$'\t'* ]]; do
-            fields+=("${rest%%$'\t'*}")
-            rest=${rest#*$'\t'}
-          done
-          fields+=("$rest")
-          m_lang=${fields[0]} m_path=${fields[1]:-} m_text=${fields[2]:-} m_security=${fields[3]:-}
-          m_permission=${fields[4]:-} m_kind=${fields[5]:-}
-          [[ $m_lang =~ ^[A-Z]{2}$ ]] || die "$where: the language is two capitals, not '$m_lang'"
-          [[ $m_path =~ ^[A-Z]{4}([0-3][0-9]|40){3}$ ]] ||
-            die "$where: the menu path is four capitals and six digits, three levels of two from 00 to 40," \
-              "not '$m_path'"
-          levels="'${m_path:0:4}', '${m_path:4:2}', '${m_path:6:2}', '${m_path:8:2}'"
-          literal_v t_lang "$m_lang"
-          literal_v t_text "$m_text"
-          literal_v t_security "${m_security:- }"
-          literal_v t_permission "${m_permission:-ZZZZ}"
-          literal_v t_kind "${m_kind:-INPUT}"
-          keys="SYSTEM_LANG=$t_lang AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}'"
-          keys+=" AND SYSTEM_MENU2='${m_path:6:2}' AND SYSTEM_MENU3='${m_path:8:2}' AND SYSTEM_TEST=' '"
-          echo "DELETE FROM ${prefix}.ZZZZZZ_K_MENU_TABLE WHERE $keys;"
-          echo "INSERT INTO ${prefix}.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2," \
-            "SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND) VALUES" \
-            "($t_lang, $levels, $t_text, $t_security, $t_permission, $t_kind);"
-          [ $e = R ] && menu_rows=$((menu_rows + 1))
-        done <"$jobs/MENU_ROWS.TXT"
-      fi
+      while IFS= read -r m_line && IFS= read -r m_lang && IFS= read -r m_path && IFS= read -r m_text &&
+        IFS= read -r m_security && IFS= read -r m_permission && IFS= read -r m_kind; do
+        [[ $m_line =~ ^[0-9]+$ ]] || die "$jobs/MENU_ROWS.TXT could not be read ($kxpassword)"
+        levels="'${m_path:0:4}', '${m_path:4:2}', '${m_path:6:2}', '${m_path:8:2}'"
+        literal_v t_lang "$m_lang"
+        literal_v t_text "$m_text"
+        literal_v t_security "$m_security"
+        literal_v t_permission "$m_permission"
+        literal_v t_kind "$m_kind"
+        keys="SYSTEM_LANG=$t_lang AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}'"
+        keys+=" AND SYSTEM_MENU2='${m_path:6:2}' AND SYSTEM_MENU3='${m_path:8:2}' AND SYSTEM_TEST=' '"
+        echo "DELETE FROM ${prefix}.ZZZZZZ_K_MENU_TABLE WHERE $keys;"
+        echo "INSERT INTO ${prefix}.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2," \
+          "SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND) VALUES" \
+          "($t_lang, $levels, $t_text, $t_security, $t_permission, $t_kind);"
+        [ $e = R ] && menu_rows=$((menu_rows + 1))
+      done <"$work/menu_rows"
       for file in "${job_files[@]}"; do
         job=${file%.TXT}
         echo "DELETE FROM ${prefix}.ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB='$job';"
@@ -422,9 +436,9 @@ fi
 # a right that an earlier set-up gave beyond that is taken back.
 set_up_server() {
 if [ "$kind" = P ]; then
-  # One set-up of a system at a time: concurrent grants on one object fail. Systems
-  # share no object, so set-ups of others go on side by side.
-  lock="SELECT pg_advisory_lock(hashtext('kk new-system $db')); $pg_plain"
+  # The system's lock is held for the whole run: concurrent grants on one object fail.
+  # Systems share no object, so set-ups of others go on side by side.
+  lock=$pg_plain
   as_admin() {  # database, then SQL on stdin
     PGPASSWORD=${pw[ADMIN]} PGOPTIONS='-c client_min_messages=warning' \
       "$psql" -X -q -h "$server" -U "$admin" -d "$1" -v ON_ERROR_STOP=1 >/dev/null
@@ -478,7 +492,9 @@ if [ "$kind" = P ]; then
       unless "EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$role')" "CREATE ROLE $role NOLOGIN"
       unless "NOT (SELECT rolcanlogin FROM pg_roles WHERE rolname = '$role')" "ALTER ROLE $role NOLOGIN"
     done
-  } | as_admin postgres || die "the database $db and its logins could not be made on $server as $admin"
+  } >"$work/logins.sql"
+  lock_kept "the database $db and its logins"
+  as_admin postgres <"$work/logins.sql" || die "the database $db and its logins could not be made on $server as $admin"
   all_ended verifier "${envs[@]}"
   passwords=
   for env in "${envs[@]}"; do
@@ -494,6 +510,7 @@ if [ "$kind" = P ]; then
     done
   done
   if [ -n "$passwords" ]; then
+    lock_kept "the logins' passwords" "the logins are made: run again"
     printf '%s\n%s' "$lock" "$passwords" | as_admin postgres || die "the passwords could not be set"
   fi
   default_acl() {  # role, schema, object type: the role's default privileges there, into $acl
@@ -541,9 +558,10 @@ if [ "$kind" = P ]; then
     echo '\else'
     "$here/sides.sh" "$share/views_postgresql.sql" "$code"
     echo '\endif'
-  } | as_admin "$db" || die "the schemas, system tables and system views could not be made in $db"
+  } >"$work/tables.sql"
+  lock_kept "the schemas, system tables and system views" "the logins are made: run again"
+  as_admin "$db" <"$work/tables.sql" || die "the schemas, system tables and system views could not be made in $db"
 else
-  system_locked "$admin" "${pw[ADMIN]}"
   admin_sql() {
     MYSQL_PWD=${pw[ADMIN]} mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$admin" \
       --default-character-set=utf8mb4 "$@"
@@ -622,12 +640,16 @@ else
       done
     done
     "$here/sides.sh" "$share/system_tables_mariadb.sql" "$code"
-  } | admin_sql >/dev/null || die "the databases, logins and system tables could not be made on $server as $admin"
+  } >"$work/logins.sql"
+  lock_kept "the databases, logins and system tables"
+  admin_sql <"$work/logins.sql" >/dev/null ||
+    die "the databases, logins and system tables could not be made on $server as $admin"
   views=$(admin_sql -N -B -e \
     "SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA IN ('k_${lower}_r_m_zzzz', 'k_${lower}_t_m_zzzz')
      AND TABLE_NAME = 'ZZZZZZ_M_ZZZZ_OBJECT_VIEW'") ||
     die "the system views could not be looked up"
   if [ "$views" != 2 ]; then
+    lock_kept "the system views" "the logins and system tables are made: run again"
     { echo "$my_plain"; "$here/sides.sh" "$share/views_mariadb.sql" "$code" "$server"; } | admin_sql >/dev/null ||
       die "the system views could not be made"
   fi
@@ -635,16 +657,32 @@ fi
 }
 
 # ---- the product home ----
-put() {  # source, target: copied only when it differs
-  cmp -s "$1" "$2" || cp "$1" "$2"
+# A file of the home is replaced whole at once, by a copy beside it renamed over it: a
+# reader never sees it half written, and two runs that write it at once (set-ups of two
+# systems in one home) never meet on a file that one of them has just made.
+placed() {  # source, target, mode
+  local beside
+  beside=$(mktemp "${2%/*}/.${2##*/}.XXXXXX") || die "no file could be made beside $2"
+  cat "$1" >"$beside" && chmod "$3" "$beside" && mv -f "$beside" "$2" || {
+    rm -f "$beside"
+    die "$2 could not be written"
+  }
 }
-# The settings file's line and the person's stored password, made before the server is
-# touched: a failing password program leaves the server and the home as they were.
+put() {  # source, target: copied only when it differs
+  cmp -s "$1" "$2" || placed "$1" "$2" "$(printf '%o' $((0666 & ~0$(umask))))"
+}
+# The settings file's line and the person's stored password, made with the system's lock
+# held and before the server is written: a failing password program leaves the server and
+# the home as they were.
 make_stored_forms() {
-  # The set-up text keys the stored passwords: an existing file's one stays.
-  if [ -z "$setup" ] && [ -f "$bin/$settings" ]; then
-    # Field 5 by cut: read would take two TABs around an empty field as one.
-    setup=$(head -n 1 "$bin/$settings" | cut -f5) || setup=
+  # The set-up text keys the stored passwords: an existing file's one stays, as the
+  # runtime reads it.
+  if [ -z "$setup" ] && [ -e "$bin/$settings" ]; then
+    setup=$("$kxpassword" --settings-setup "$bin/$settings" 2>"$work/why") || {
+      why=$(sed -n '1s/^kxpassword: //p' "$work/why")
+      die "${why:-$bin/$settings could not be read ($kxpassword)}: mend or remove it, or give the set-up text" \
+        "(a SETUP= line)"
+    }
   fi
   [ -n "$setup" ] || setup=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
   # Each stored form on its own: a failing password program stops the script before a
@@ -673,12 +711,13 @@ set_up_home() {
     put "$f" "$bin/${f##*/}"
   done
   settings_said="settings file $bin/$settings up to date"
-  if ! cmp -s "$work/settings" "$bin/$settings"; then
-    cp -p "$work/settings" "$bin/$settings"
-    settings_said="settings file $bin/$settings written"
-  fi
+  lock_kept "the settings file $bin/$settings" "the server is set up: run again"
   # The file holds the stored passwords: only its owner reads it, also when it was
   # already up to date.
+  if ! cmp -s "$work/settings" "$bin/$settings"; then
+    placed "$work/settings" "$bin/$settings" 600
+    settings_said="settings file $bin/$settings written"
+  fi
   chmod 600 "$bin/$settings"
 }
 
@@ -696,7 +735,7 @@ as_dbo() {  # environment, then SQL on stdin
 }
 load_side() {  # environment, SQL on stdin
   if [ "$kind" = P ]; then
-    { echo "SELECT pg_advisory_lock(hashtext('kk new-system $db'));"; echo "SET client_encoding = 'UTF8';"
+    { echo "SET client_encoding = 'UTF8';"
       echo "$pg_plain"; echo "BEGIN;"; cat; echo "COMMIT;"; } | as_dbo "$1"
   else
     { echo "$my_plain"; echo "SET NAMES utf8mb4;"; echo "START TRANSACTION;"; cat; echo "COMMIT;"; } | as_dbo "$1"
@@ -708,6 +747,7 @@ plural() {  # count, word
 }
 
 if [ -z "$jobs_only" ]; then
+  system_locked "$admin" "${pw[ADMIN]}"
   make_stored_forms
   set_up_server
   set_up_home
@@ -719,7 +759,10 @@ if [ -n "$person" ]; then
     echo "DELETE FROM $security_table WHERE SYSTEM_PERSON='$person';"
     echo "INSERT INTO $security_table (SYSTEM_PERSON, SYSTEM_PASSWORD, SYSTEM_SECURITY_MARK, SYSTEM_PERSON_NAME," \
       "SYSTEM_PERMISSION) VALUES ('$person', $(text "$stored_person"), 'ADMIN', '$person', 'ZZZZ');"
-  } | load_side REAL || die "the person $person could not be written into $security_table as $(dbo_of R)"
+  } >"$work/person.sql"
+  lock_kept "the person $person" "the server and the home are set up: run again"
+  load_side REAL <"$work/person.sql" ||
+    die "the person $person could not be written into $security_table as $(dbo_of R)"
   person_said="; person $person (ADMIN) in REAL's security table"
 fi
 loaded=
@@ -733,12 +776,18 @@ if [ -n "$jobs" ]; then
       die "the DBO login of $failed, $(dbo_of "${failed:0:1}"), does not log in on $server with the $failed password"
     system_locked "$(dbo_of R)" "${pw[REAL]}"
   fi
+  before=${jobs_only:+the system was set up before}
+  [ -n "$jobs_only" ] || before="the server and the home are set up${person_said:+, the person too}"
+  lock_kept "the menu rows and jobs of REAL" "$before: run again"
   load_side REAL <"$work/side_R.sql" ||
     die "the menu rows and jobs of $jobs could not be loaded into REAL as $(dbo_of R)"
+  lock_kept "the menu rows and jobs of TEST" \
+    "REAL is loaded, TEST is not: run again (with --jobs-only)"
   load_side TEST <"$work/side_T.sql" ||
     die "the menu rows and jobs of $jobs could not be loaded into TEST as $(dbo_of T): REAL is loaded, TEST is not:" \
       "run again (with --jobs-only)"
   if [ -n "$menu_file" ]; then
+    lock_kept "the menu file $bin/K32_MENU.TXT" "REAL and TEST are loaded: run again"
     put "$jobs/K32_MENU.TXT" "$bin/K32_MENU.TXT"
     loaded="menu file K32_MENU.TXT, "
   fi

@@ -2,11 +2,15 @@
 // keeps it, the verifier PostgreSQL keeps of it, or the stored form of a person's login
 // password, as the security table keeps it. The clear password and the set-up text that
 // keys its stored form come on standard input, never on the command line, where every
-// user of the machine could read them. For the set-up command, it also reads a job file
-// into the rows of the program table.
+// user of the machine could read them. For the set-up command, it also reads and checks
+// what the command is given (its password lines, a job file, the menu rows, the set-up text
+// of a settings file), by the runtime's own rules.
+#include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <libpq-fe.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +18,14 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "kk_job_file_l.h"
+#include "kk_menu_rows_l.h"
 #include "kk_password_l.h"
+#include "kk_set_up_lines_l.h"
 
 namespace {
 
@@ -41,13 +48,32 @@ const char* const usage =
     "usage: kxpassword --job-rows FILE LONGEST\n"
     "  Reads the job file FILE as the set-up command loads it and prints the rows it\n"
     "  becomes in the program table, NUMBER TAB TEXT a line: line n is number n x 10,\n"
-    "  a comment line (a * in column 1) no row, and carriage returns and the byte\n"
-    "  order marks at the start of a line are dropped. LONGEST is the most characters\n"
-    "  the table's text column takes: a longer row is refused with its line number.\n"
-    "  FILE is a regular file or a link to one; anything else is refused unopened.\n"
+    "  a comment line (a * in column 1) no row. Its lines end where the runtime's line\n"
+    "  reader ends them: at an LF together with the CRs right before and after it (LF,\n"
+    "  CR LF, CR CR LF, LF CR), or at a CR that touches no LF; no row keeps a CR of a\n"
+    "  line end, and the byte order marks at the start of a line are dropped. LONGEST\n"
+    "  is the most characters the table's text column takes: a longer row is refused\n"
+    "  with its line number. FILE is a regular file or a link to one; anything else\n"
+    "  is refused unopened, and so is a file that is no UTF-8 text or holds a NUL.\n"
     "  Exit code 3, and no row, when the compiler would find no program line in it,\n"
     "  only blank and comment lines; 4, and no row, when no line would start the\n"
     "  program (no PROGRAM= line outside COMMENT_BEGIN ... COMMENT_END blocks).\n"
+    "usage: kxpassword --menu-rows FILE\n"
+    "  Reads the menu rows file FILE as the set-up command loads it (its lines end as\n"
+    "  a job file's do) and prints each row as seven lines: its line number, language,\n"
+    "  menu path, text, security, permission and program kind, those left out or\n"
+    "  empty given as a blank, ZZZZ and INPUT. A line that breaks a rule is refused\n"
+    "  with its line number.\n"
+    "usage: kxpassword --set-up-lines [--password-file FILE] [--person PERSON]\n"
+    "                  [--jobs-only] KIND CODE < lines\n"
+    "  Reads the set-up command's lines NAME=PASSWORD from standard input or FILE and\n"
+    "  checks them, with the system code CODE, the person code and the set-up text\n"
+    "  that $KK_SETUP_OPTION gives (--setup), by the rules of the runtime and of the\n"
+    "  server kind KIND (P or L); prints the lines the command needs, and SETUP= when\n"
+    "  a set-up text is given. At a terminal each line is asked for, without echo.\n"
+    "usage: kxpassword --settings-setup FILE\n"
+    "  Prints the set-up text of the settings file FILE (field 5) as the runtime reads\n"
+    "  it, or an empty line when there is no such file.\n"
     "Neither a password nor a set-up text is ever an argument: every user of the machine\n"
     "can read a program's arguments (ps). At a terminal each line is asked for and not\n"
     "echoed.\n";
@@ -198,6 +224,164 @@ int job_rows_i(const char* path, const char* longest_text) {
     return 0;
 }
 
+// Every byte of the input, or false with the reason: a closed standard input, a file
+// that cannot be read, more than the command ever takes.
+bool input_b(int fd, const QString& where, QByteArray* input) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EBADF && fd == STDIN_FILENO)
+                std::fputs("kxpassword: standard input is closed: give the lines NAME=PASSWORD on it, or in the file "
+                           "that --password-file FILE names\n",
+                           stderr);
+            else
+                std::fprintf(stderr, "kxpassword: %s could not be read: %s\n", where.toLocal8Bit().constData(),
+                             std::strerror(errno));
+            return false;
+        }
+        input->append(buffer, static_cast<int>(n));
+        if (input->size() > kk_set_up_lines_l::longest_input) {
+            std::fprintf(stderr, "kxpassword: %s holds more than the %d bytes of lines NAME=PASSWORD it may hold\n",
+                         where.toLocal8Bit().constData(), kk_set_up_lines_l::longest_input);
+            return false;
+        }
+    }
+}
+
+// At a terminal: each line asked for on the terminal, typed without echo, as the lines
+// NAME=PASSWORD would give it. An empty answer gives no line.
+bool asked_lines_b(const kk_set_up_lines_l::choices_l& choices, QByteArray* input) {
+    QStringList names = kk_set_up_lines_l::needed_sx(choices);
+    if (!choices.jobs_only && !choices.setup_given)
+        names << "SETUP";
+    const int terminal = open("/dev/tty", O_WRONLY | O_CLOEXEC);
+    std::FILE* prompts = terminal >= 0 ? fdopen(terminal, "w") : nullptr;
+    if (!prompts)
+        prompts = stderr;
+    std::optional<hidden_typing> hidden;
+    hidden.emplace();
+    for (const QString& name : names) {
+        QString prompt = name + " password: ";
+        if (name == "ADMIN")
+            prompt = "ADMIN password (of the server's administrator login): ";
+        else if (name == "PERSON")
+            prompt = "PERSON password (of the person " + choices.person + "): ";
+        else if (name == "SETUP")
+            prompt = "SETUP, the set-up text (empty: the settings file's, or a random one): ";
+        std::fputs(prompt.toLocal8Bit().constData(), prompts);
+        std::fflush(prompts);
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            hidden.reset();
+            std::fprintf(stderr, "kxpassword: no %s line: standard input ended\n", name.toLocal8Bit().constData());
+            if (prompts != stderr)
+                std::fclose(prompts);
+            return false;
+        }
+        if (!line.empty())
+            input->append(name.toLatin1() + "=" + QByteArray(line.c_str(), static_cast<int>(line.size())) + "\n");
+    }
+    hidden.reset();
+    if (prompts != stderr)
+        std::fclose(prompts);
+    return true;
+}
+
+// The set-up command's lines, checked; the ones it needs printed.
+int set_up_lines_i(int argc, char** argv) {
+    kk_set_up_lines_l::choices_l choices;
+    QString file;
+    QStringList plain;
+    for (int i = 2; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if ((a == "--password-file" || a == "--person") && i + 1 < argc)
+            (a == "--person" ? choices.person : file) = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--jobs-only")
+            choices.jobs_only = true;
+        else
+            plain << a;
+    }
+    if (plain.size() != 2 || (plain[0] != "P" && plain[0] != "L")) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    choices.kind = plain[0].at(0);
+    choices.code = plain[1];
+    choices.setup_given = qEnvironmentVariableIsSet("KK_SETUP_OPTION");
+    choices.setup = qEnvironmentVariable("KK_SETUP_OPTION");
+    QByteArray input;
+    QString where = "standard input";
+    if (!file.isEmpty()) {
+        where = file;
+        const int fd = open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            std::fprintf(stderr, "kxpassword: the password file %s could not be opened: %s\n",
+                         file.toLocal8Bit().constData(), std::strerror(errno));
+            return 1;
+        }
+        const bool read_whole = input_b(fd, where, &input);
+        close(fd);
+        if (!read_whole)
+            return 1;
+    } else if (isatty(STDIN_FILENO)) {
+        if (!asked_lines_b(choices, &input))
+            return 1;
+        where = "the terminal";
+    } else if (!input_b(STDIN_FILENO, where, &input)) {
+        return 1;
+    }
+    QMap<QString, QString> values;
+    QString error;
+    if (!kk_set_up_lines_l::lines_b(input, where, &values, &error) || !kk_set_up_lines_l::check_b(choices, &values, &error)) {
+        std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    QByteArray out;
+    for (auto v = values.cbegin(); v != values.cend(); ++v)
+        out += v.key().toLatin1() + "=" + v.value().toLatin1() + "\n";
+    if (std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout) != static_cast<size_t>(out.size()) ||
+        std::fflush(stdout) != 0) {
+        std::fputs("kxpassword: the lines could not be written\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+// The menu rows of a file, seven lines a row: no field holds a line end or a TAB.
+int menu_rows_i(const char* path) {
+    QVector<kk_menu_rows_l::row_l> rows;
+    QString error;
+    if (!kk_menu_rows_l::read_b(QString::fromLocal8Bit(path), &rows, &error)) {
+        std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    QString out;
+    for (const kk_menu_rows_l::row_l& row : rows)
+        out += QString::number(row.line) + "\n" + row.language + "\n" + row.path + "\n" + row.text + "\n" +
+               row.security + "\n" + row.permission + "\n" + row.kind + "\n";
+    std::fputs(out.toUtf8().constData(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("kxpassword: the rows could not be written\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+int settings_setup_i(const char* path) {
+    QString setup, error;
+    if (!kk_set_up_lines_l::settings_setup_b(QString::fromLocal8Bit(path), &setup, &error)) {
+        std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    std::fputs((setup.toUtf8() + "\n").constData(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +393,12 @@ int main(int argc, char** argv) {
         return verifier_i();
     if (argc == 4 && !std::strcmp(argv[1], "--job-rows"))
         return job_rows_i(argv[2], argv[3]);
+    if (argc == 3 && !std::strcmp(argv[1], "--menu-rows"))
+        return menu_rows_i(argv[2]);
+    if (argc == 3 && !std::strcmp(argv[1], "--settings-setup"))
+        return settings_setup_i(argv[2]);
+    if (argc >= 2 && !std::strcmp(argv[1], "--set-up-lines"))
+        return set_up_lines_i(argc, argv);
     if (argc == 3 && !std::strcmp(argv[1], "--person")) {
         std::string setup, line;
         if (!setup_and_password_b(&setup, &line))

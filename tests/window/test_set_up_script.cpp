@@ -4,9 +4,11 @@
 // whatever the server's quoting mode, a job file goes in as its check read it, and a
 // load that stops half way says so. A MariaDB password that its driver would cut, a
 // job that could not start or not be stored, and a .TXT name that is no regular file
-// are refused before anything changes. No secret is an argument of a program that a
-// set-up starts, and two runs on one system wait for each other. The password program
-// asks at a terminal without echo.
+// are refused before anything changes, and so are password lines the runtime could not
+// use. Menu rows go in as written whatever ends their lines. No secret is an argument of a
+// program that a set-up starts; two runs on one system wait for each other, for the whole
+// run, and a run whose lock the server ended stops before its next write. The password
+// program and the command ask at a terminal without echo.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -99,6 +102,67 @@ QString hex_select(kk_test_db::product p, QString column, QString table, QString
         p == kk_test_db::postgresql ? "encode(convert_to(" + column + ", 'UTF8'), 'hex')" : "HEX(" + column + ")";
     return "SELECT " + hex + " FROM " + table + " WHERE " + where;
 }
+
+// A session of the test's own on the server, as the administrator, for the life of the
+// object: PostgreSQL's in the database named, MariaDB's with no database of its own.
+struct admin_session {
+    admin_session(kk_test_db::product p, QString connection, QString database) : name(connection) {
+        if (p == kk_test_db::postgresql) {
+            db = QSqlDatabase::addDatabase("QPSQL", connection);
+            db.setHostName(kk_test_db::host_s());
+            db.setDatabaseName(database);
+            db.setUserName("postgres");
+            db.setPassword(kk_test_db::admin_password_s());
+            db.open();
+        } else {
+            db = kk_test_db::open(p, connection, "K_ROOT", kk_test_db::admin_password_s());
+        }
+    }
+    ~admin_session() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    // The first value of the statement's first row, or "(failed: ...)".
+    QString value(QString sql) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            return "(failed: " + q.lastError().text() + ")";
+        return q.next() ? q.value(0).toString() : QString();
+    }
+    admin_session(const admin_session&) = delete;
+    admin_session& operator=(const admin_session&) = delete;
+    QString name;
+    QSqlDatabase db;
+};
+
+// The statements that take and give back a system's set-up lock as a run takes it, and
+// the count of the runs' sessions that wait for it.
+struct set_up_lock {
+    set_up_lock(kk_test_db::product p, QString code)
+        : pg(p == kk_test_db::postgresql), name("kk new-system k_" + code.toLower()) {}
+    QString take() const {
+        return pg ? "SELECT pg_advisory_lock(hashtext('" + name + "'))" : "SELECT GET_LOCK('" + name + "', 0)";
+    }
+    QString give_back() const {
+        return pg ? "SELECT pg_advisory_unlock(hashtext('" + name + "'))" : "SELECT RELEASE_LOCK('" + name + "')";
+    }
+    QString waiting() const {
+        return QString(pg ? "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'advisory' AND query LIKE '%"
+                          : "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User lock' AND "
+                            "INFO LIKE '%") +
+               name + "%'";
+    }
+    // The session that holds it, ended by the server.
+    QString end_holder() const {
+        return pg ? "SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
+                    "objsubid = 1 AND objid = (hashtext('" +
+                        name + "')::bigint & 4294967295)::oid"
+                  : "SELECT IS_USED_LOCK('" + name + "')";
+    }
+    bool pg;
+    QString name;
+};
 
 QByteArray read_all(QString path) {
     QFile f(path);
@@ -215,6 +279,16 @@ TEST(set_up_script, a_refused_command_line_ends_with_a_line_of_the_command) {
         {plain, {}, "new-system.sh: the set-up text begins or ends with a blank", "SETUP= Y\n"},
         {QStringList{"--setup", "Y "} + plain, {}, "new-system.sh: the set-up text begins or ends with a blank"},
         {plain, {}, "new-system.sh: the set-up text holds a character outside printable ASCII", "SETUP=X\tY\n"},
+        // What the shell would have taken without a word: the last of two lines, a text
+        // without its NUL, a text no one types.
+        {plain, {}, "new-system.sh: standard input line 6: the SETUP= line is given twice (also in line 5)",
+         "SETUP=FIRST1\r\nSETUP=SECOND2\n"},
+        {plain, {}, "new-system.sh: standard input line 5: the REAL= line is given twice (also in line 2)",
+         "REAL=other\n"},
+        {plain, {}, "new-system.sh: standard input line 5: a NUL character", QByteArray("SETUP=AB\0CD\n", 12)},
+        {plain, {}, "new-system.sh: the set-up text is 100000 characters long, and it has at most 1024",
+         "SETUP=" + QByteArray(100000, 'x') + "\n"},
+        {plain, {}, "new-system.sh: standard input line 5: a password line is NAME=PASSWORD", "SETUP\n"},
         // No build folder and no password program named.
         {plain,
          {{"KK_PASSWORD_PROGRAM", ""}, {"KK_BUILD_DIR", home.path("no-build")}},
@@ -223,10 +297,17 @@ TEST(set_up_script, a_refused_command_line_ends_with_a_line_of_the_command) {
     for (const auto& c : cases) {
         const run_result r = run(new_system, c.arguments, passwords_s(true) + c.setup_line, c.changes);
         EXPECT_EQ(r.code, 1) << s(c.arguments.join(' ')) << ": " << s(r.err);
-        EXPECT_TRUE(r.last_error_line().startsWith(c.message)) << s(c.arguments.join(' ')) << ": " << s(r.err);
+        EXPECT_TRUE(r.last_error_line().startsWith(c.message)) << c.message << " " << s(c.arguments.join(QChar(32))) << ": " << s(r.err);
         EXPECT_EQ(s(r.out), "");
         EXPECT_EQ(QDir(home.path("site/K/BINK32")).entryList(QDir::Files).size(), 0);
     }
+    // A closed standard input, with no password file named, is said in words of its own.
+    const run_result closed =
+        run("/bin/bash", QStringList{"-c", "exec \"$0\" \"$@\" <&-", new_system} + plain);
+    EXPECT_EQ(closed.code, 1) << s(closed.err);
+    EXPECT_EQ(s(closed.err),
+              "new-system.sh: standard input is closed: give the lines NAME=PASSWORD on it, or in the file that "
+              "--password-file FILE names\n");
 }
 
 // Menu path levels go to 40, as kxmenu takes them: a row or job beyond is refused whole.
@@ -435,7 +516,12 @@ TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file)
                 a.settings = home.path("K/BINK32/" + system + ".K");
                 if (!earlier_file)
                     QFile::remove(a.settings);
-                const QString path = kk_test_script(home, program.name, program.lines);
+                // The readers of its input stay the real program's: the stored forms fail.
+                const QString path = kk_test_script(
+                    home, program.name,
+                    "case $1 in --set-up-lines | --settings-setup | --menu-rows | --job-rows) exec '" +
+                        QByteArray(KK_BINARY_DIR) + "/kxpassword' \"$@\" ;; esac\n" +
+                        program.lines);
                 a.started = std::make_unique<started_run>(new_system, setup_arguments(p, system, home.root(), {}),
                                                           passwords_s(true),
                                                           QList<QPair<QString, QString>>{{"KK_PASSWORD_PROGRAM", path}});
@@ -1004,7 +1090,8 @@ TEST_P(set_up_script_server, two_loads_into_one_system_wait_for_its_lock_and_bot
         if (pg) {
             db = QSqlDatabase::addDatabase("QPSQL", "set_up_lock");
             db.setHostName(kk_test_db::host_s());
-            db.setDatabaseName("k_" + code.toLower());
+            // The runs take it in the database that is there before any system.
+            db.setDatabaseName("postgres");
             db.setUserName(login);
             db.setPassword(password_s("REAL"));
             db.open();
@@ -1035,8 +1122,8 @@ TEST_P(set_up_script_server, two_loads_into_one_system_wait_for_its_lock_and_bot
             lock_name + "%'";
         EXPECT_TRUE(kk_wait_for([&] { return q.exec(waiting) && q.next() && q.value(0).toInt() == 2; }))
             << s(q.lastError().text());
-        ASSERT_TRUE(q.exec(job_select) && q.next()) << s(q.lastError().text());
-        EXPECT_EQ(q.value(0).toInt(), 0) << "a run loaded while the lock was held";
+        const run_result during = as_admin(p, code, (job_select + ";").toUtf8());
+        EXPECT_EQ(s(during.out.trimmed()), "0") << "a run loaded while the lock was held: " << s(during.err);
         ASSERT_TRUE(
             q.exec(pg ? "SELECT pg_advisory_unlock(hashtext(" + lock + "))" : "SELECT RELEASE_LOCK(" + lock + ")"))
             << s(q.lastError().text());
@@ -1082,6 +1169,180 @@ TEST_P(set_up_script_server, a_refused_administrator_login_ends_the_run_with_its
     EXPECT_EQ(read_all(settings), before);
 }
 
+// MENU_ROWS.TXT is read by the runtime's line reader's rule, whatever ends its lines:
+// every field goes in as written, none keeps a CR of a line end, no line starts with one,
+// a lone CR ends a line, and blank and comment lines are no rows. One file, each row
+// ended by a shape of its own, the last by a CR alone.
+TEST_P(set_up_script_server, menu_rows_of_every_line_end_shape_are_stored_as_written) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    kk_form_home own;
+    script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    const jobs_of_menu loaded{p, code, "SETE"};
+    const struct {
+        const char* shape;
+        QByteArray end;  // after the row
+    } shapes[] = {
+        {"LF", "\n"},
+        {"CR LF", "\r\n"},
+        {"lone CR", "\r"},
+        {"CR CR LF", "\r\r\n"},
+        {"LF CR", "\n\r"},
+        {"CR LF, then a comment line ended by CR CR LF", "\r\n* a comment\r\r\n"},
+        {"blank lines of every shape", "\n\n\r\n\r\r\r\n\n\r"},
+        {"CR at the end, no LF", "\r"},
+    };
+    const QByteArray second = "\xe4\xba\x8c\xe7\x95\xaa";
+    QByteArray file = "\r\n\n";
+    QStringList expected;
+    int n = 0;
+    for (const auto& shape : shapes) {
+        const QByteArray level = QByteArray::number(++n).rightJustified(2, '0');
+        const QByteArray kind = n % 2 ? "OUTPUT" : "INPUT";
+        file += "EN\tSETE0101" + level + "\t" + (n == 2 ? second : QByteArray(shape.shape)) + "\tA\tP00" +
+                QByteArray::number(n % 10) + "\t" + kind + shape.end;
+        expected << QString::fromLatin1(("EN|SETE|01|01|" + level + "|" + (n == 2 ? second : QByteArray(shape.shape)) +
+                                         "|A|P00" + QByteArray::number(n % 10) + "|" + kind)
+                                            .toHex());
+    }
+    kk_test_home& home = own.home;
+    QDir().mkpath(home.path("jobs"));
+    write_file(home.path("jobs/MENU_ROWS.TXT"), file);
+    const run_result r = run(new_system,
+                             setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
+                             passwords_s(false, {"REAL", "TEST"}));
+    ASSERT_EQ(r.code, 0) << s(r.err);
+    EXPECT_TRUE(r.out.contains("8 menu rows and 0 jobs")) << s(r.out);
+    const QString select = hex_select(p,
+                                      "CONCAT_WS('|', SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2, "
+                                      "SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, "
+                                      "SYSTEM_PROGRAM_KIND)",
+                                      "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETE'") +
+                           " ORDER BY SYSTEM_MENU3";
+    const QList<QStringList> stored = stored_hex_each(p, code, {{"REAL", select}, {"TEST", select}});
+    for (int side = 0; side < 2; ++side) {
+        const QStringList rows = stored.value(side);
+        for (int i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(s(rows.value(i)), s(expected[i]))
+                << "the row ended by " << shapes[i].shape << ", " << (side == 0 ? "REAL" : "TEST") << ": "
+                << QByteArray::fromHex(rows.value(i).toLatin1()).toStdString();
+        EXPECT_EQ(rows.size(), expected.size()) << (side == 0 ? "REAL" : "TEST");
+    }
+}
+
+// Two first set-ups of one new system in one home, started together with a person and no
+// SETUP= line, while the system's lock is held: each waits and says so, and the one that
+// comes second keeps the set-up text that the first chose, so the person's stored password
+// is keyed by the settings file's text and the login form takes the password given.
+TEST_P(set_up_script_server, two_first_set_ups_at_once_key_the_person_by_the_settings_file) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const bool pg = p == kk_test_db::postgresql;
+    const QString code = process_code(pg ? "SWP" : "SWL");
+    const set_up_lock lock(p, code);
+    const QString person = "FIRST", password = "first-Pw7";
+    kk_form_home h;
+    std::vector<std::unique_ptr<started_run>> runs;
+    {
+        admin_session held(p, "set_up_first", "postgres");
+        ASSERT_TRUE(held.db.isOpen()) << s(held.db.lastError().text());
+        ASSERT_FALSE(held.value(lock.take()).startsWith("(failed"));
+        for (int i = 0; i < 2; ++i)
+            runs.push_back(std::make_unique<started_run>(
+                new_system, setup_arguments(p, code, h.home.root(), {"--person", person}),
+                passwords_s(true) + ("PERSON=" + password + "\n").toUtf8()));
+        EXPECT_TRUE(kk_wait_for([&] { return held.value(lock.waiting()) == "2"; }));
+        EXPECT_FALSE(QFile::exists(h.home.path("K/BINK32/" + code + ".K"))) << "a run wrote while the lock was held";
+        held.value(lock.give_back());
+    }
+    int written = 0;
+    for (auto& run : runs) {
+        const run_result r = run->result();
+        ASSERT_EQ(r.code, 0) << s(r.out) << s(r.err);
+        EXPECT_TRUE(r.err.startsWith("new-system.sh: waiting for another run on " + code + " on " +
+                                     kk_test_db::host_s() + " to end"))
+            << s(r.err);
+        written += r.out.contains(" written;") ? 1 : 0;
+        EXPECT_TRUE(r.out.contains(" written;") || r.out.contains(" up to date;")) << s(r.out);
+    }
+    EXPECT_EQ(written, 1) << "the second run chose a set-up text of its own";
+    // The login form's comparison: the stored form of the typed password, in capitals,
+    // keyed by the settings file's set-up text.
+    const QString setup = QString::fromUtf8(read_all(h.home.path("K/BINK32/" + code + ".K"))).split('\t').value(4);
+    const QStringList row = stored_hex(p, code, "REAL",
+                                       hex_select(p, "SYSTEM_PASSWORD", "ZZZZZZ_K_SECURITY_TABLE",
+                                                  "SYSTEM_PERSON = '" + person + "'"));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(s(QString::fromLatin1(QByteArray::fromHex(row[0].toLatin1())).leftJustified(16)),
+              s(kk_password_l(nullptr).pwd_s(person, setup, password.toUpper())));
+}
+
+// The server may end the idle session that holds a run's lock (a KILL, wait_timeout, a
+// restart): the run stops with words before its next step that writes, and writes nothing
+// more. Here the lock's session is ended while REAL's load waits for the test's lock on
+// REAL's program table: REAL's load ends, TEST is not loaded.
+TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next_write) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const bool pg = p == kk_test_db::postgresql;
+    kk_form_home own;
+    script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    const set_up_lock lock(p, code);
+    const jobs_of_menu loaded{p, code, "SETG"};
+    kk_test_home& home = own.home;
+    QDir().mkpath(home.path("jobs"));
+    write_file(home.path("jobs/SETG010101.TXT"), "PROGRAM=OUTPUT\nEXIT{0}\n");
+    write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSETG010101\tGone\tX\tZZZZ\tOUTPUT\n");
+    const QString table = side_s(code, "REAL") + ".ZZZZZZ_K_PROGRAM_TABLE";
+    const QString dbo = pg ? "k_" + code.toLower() + "_r_d_zzzz" : "K_" + code + "_R_D_ZZZZ";
+    admin_session blocker(p, "set_up_blocker", "k_" + code.toLower());
+    ASSERT_TRUE(blocker.db.isOpen()) << s(blocker.db.lastError().text());
+    if (pg) {
+        ASSERT_TRUE(blocker.db.transaction());
+    }
+    ASSERT_FALSE(blocker.value(pg ? "LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE" : "LOCK TABLES " + table +
+                                                                                              " WRITE")
+                     .startsWith("(failed"));
+    started_run load(new_system, setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
+                     passwords_s(false, {"REAL", "TEST"}));
+    {
+        admin_session watcher(p, "set_up_watcher", "postgres");
+        ASSERT_TRUE(watcher.db.isOpen()) << s(watcher.db.lastError().text());
+        const QString waiting =
+            pg ? "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND usename = '" + dbo + "'"
+               : "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '" + dbo +
+                     "' AND STATE LIKE 'Waiting for table%'";
+        EXPECT_TRUE(kk_wait_for([&] { return watcher.value(waiting) == "1"; })) << s(watcher.value(waiting));
+        const QString holder = watcher.value(lock.end_holder());
+        if (pg) {
+            EXPECT_EQ(s(holder), "true");
+        } else {
+            EXPECT_EQ(watcher.value("KILL " + holder), QString()) << s(holder);
+        }
+    }
+    if (pg)
+        blocker.db.rollback();
+    else
+        blocker.value("UNLOCK TABLES");
+    const run_result r = load.result();
+    EXPECT_EQ(r.code, 1) << s(r.out) << s(r.err);
+    EXPECT_EQ(s(r.last_error_line()),
+              s("new-system.sh: the lock of " + code + " on " + kk_test_db::host_s() +
+                " is gone (the server ended its session) before the menu rows and jobs of TEST could be written: "
+                "nothing more is written; REAL is loaded, TEST is not: run again (with --jobs-only)"));
+    EXPECT_EQ(s(r.out), "");
+    const QString job = "SELECT COUNT(*) FROM ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB = 'SETG010101'";
+    const QString menu = "SELECT COUNT(*) FROM ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU0 = 'SETG'";
+    const QList<QStringList> counts =
+        stored_hex_each(p, code, {{"REAL", job}, {"REAL", menu}, {"TEST", job}, {"TEST", menu}});
+    EXPECT_EQ(s(counts.value(0).join(' ') + " " + counts.value(1).join(' ')), "2 1") << "REAL";
+    EXPECT_EQ(s(counts.value(2).join(' ') + " " + counts.value(3).join(' ')), "0 0") << "TEST";
+}
+
 namespace {
 
 // kxpassword with a pseudo terminal as its standard input and error, its standard output
@@ -1091,7 +1352,7 @@ struct password_at_terminal {
     int out = -1;
     pid_t pid = -1;
 
-    explicit password_at_terminal(QStringList arguments) {
+    explicit password_at_terminal(QStringList arguments, QString program_path = QString(KK_BINARY_DIR) + "/kxpassword") {
         master = posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
             return;
@@ -1099,7 +1360,7 @@ struct password_at_terminal {
         int pipe_ends[2];
         if (pipe(pipe_ends) != 0)
             return;
-        const QByteArray program = (QString(KK_BINARY_DIR) + "/kxpassword").toLocal8Bit();
+        const QByteArray program = program_path.toLocal8Bit();
         QList<QByteArray> words;
         for (const QString& a : arguments)
             words << a.toLocal8Bit();
@@ -1203,6 +1464,37 @@ TEST(set_up_script, the_password_program_asks_at_a_terminal_without_echo) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
         EXPECT_TRUE(stopped.echo_b()) << signal_number;
     }
+}
+
+// At a terminal the set-up command asks for each line in turn and the typing is not shown;
+// the terminal echoes again after it. The lines taken, the run goes on to its server.
+TEST(set_up_script, the_set_up_command_asks_at_a_terminal_without_echo) {
+    kk_test_home home;
+    password_at_terminal typed({"P", "127.0.0.9", "SETTTY", home.path("site")}, new_system);
+    ASSERT_GT(typed.pid, 0);
+    const struct {
+        const char* prompt;
+        const char* answer;
+    } asked[] = {
+        {"ADMIN password", "Tty-admin-1\n"}, {"REAL password: ", "Tty-real-2\n"}, {"TEST password: ", "Tty-test-3\n"},
+        {"LINK password: ", "Tty-link-4\n"}, {"SETUP, the set-up text", "Tty-setup-5\n"},
+    };
+    QByteArray shown;
+    for (const auto& a : asked) {
+        const QByteArray seen = typed.shown_until(a.prompt);
+        shown += seen;
+        ASSERT_TRUE(seen.contains(a.prompt)) << a.prompt << " in " << shown.toStdString();
+        EXPECT_FALSE(typed.echo_b()) << a.prompt;
+        const int n = static_cast<int>(std::strlen(a.answer));
+        ASSERT_EQ(write(typed.master, a.answer, n), n);
+    }
+    shown += typed.shown_until("new-system.sh: the lock of SETTTY could not be taken on 127.0.0.9");
+    const int status = typed.status_i();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(shown.contains("new-system.sh: the lock of SETTTY could not be taken on 127.0.0.9"))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Tty-")) << shown.toStdString();
+    EXPECT_TRUE(typed.echo_b());
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, set_up_script_server, testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),

@@ -35,7 +35,7 @@ QString kind_s(mode_t mode) {
 // The file opened for reading when it is a regular file, or a link to one. The open
 // itself never waits: a pipe put at the name after the look is opened without waiting
 // for a writer, and then refused as well.
-bool open_regular_b(const QString& path, QFile* file, QString* error) {
+bool open_regular_b(const QString& path, const QString& kind, QFile* file, QString* error) {
     const QByteArray name = QFile::encodeName(path);
     struct stat seen {};
     if (stat(name.constData(), &seen) != 0) {
@@ -47,7 +47,7 @@ bool open_regular_b(const QString& path, QFile* file, QString* error) {
         return false;
     }
     if (!S_ISREG(seen.st_mode)) {
-        *error = path + ": " + kind_s(seen.st_mode) + ", not a job file";
+        *error = path + ": " + kind_s(seen.st_mode) + ", not " + kind;
         return false;
     }
     const int fd = open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -56,7 +56,7 @@ bool open_regular_b(const QString& path, QFile* file, QString* error) {
         return false;
     }
     if (fstat(fd, &seen) != 0 || !S_ISREG(seen.st_mode)) {
-        *error = path + ": " + kind_s(seen.st_mode) + ", not a job file";
+        *error = path + ": " + kind_s(seen.st_mode) + ", not " + kind;
         close(fd);
         return false;
     }
@@ -78,44 +78,58 @@ int characters_i(const QString& text) {
 
 }  // namespace
 
-kk_job_file_l::read_outcome kk_job_file_l::read_i(QString path, int longest, QVector<row_l>* rows, QString* error) {
-    rows->clear();
+bool kk_job_file_l::lines_b(QString path, QString kind, QStringList* lines, QString* error) {
+    lines->clear();
     QFile file;
-    if (!open_regular_b(path, &file, error))
-        return read_failed;
+    if (!open_regular_b(path, kind, &file, error))
+        return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         *error = path + ": " + file.errorString();
-        return read_failed;
+        return false;
     }
     // The decoder keeps a mark at the start: it goes with the marks of the other lines.
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0) {
         *error = path + ": not a UTF-8 text";
-        return read_failed;
+        return false;
     }
-    // The table keeps no NUL in a text on PostgreSQL, and the set-up command's shell none
+    // The tables keep no NUL in a text on PostgreSQL, and the set-up command's shell none
     // in a line: the row would not be the line judged.
-    if (text.contains(QChar(0))) {
-        *error = path + ": a NUL character is no part of a program text";
-        return read_failed;
+    const int nul = text.indexOf(QChar(0));
+    if (nul >= 0) {
+        QString before;
+        kk_read_l::line_ends_l().append_v(&before, QStringView(text).left(nul), false);
+        *error = path + " line " + QString::number(before.count(QChar('\n')) + 1) +
+                 ": a NUL character, which no text of a table holds";
+        return false;
     }
     QString cut;
     kk_read_l::line_ends_l().append_v(&cut, text, true);
-    QStringList lines = cut.split(QChar('\n'));
+    *lines = cut.split(QChar('\n'));
     // A line end ends a line; it does not begin another.
-    if (lines.last().isEmpty())
-        lines.removeLast();
+    if (lines->last().isEmpty())
+        lines->removeLast();
+    for (QString& line : *lines) {
+        int marks = 0;
+        while (marks < line.size() && line.at(marks) == QChar(QChar::ByteOrderMark))
+            ++marks;
+        line.remove(0, marks);
+    }
+    return true;
+}
+
+kk_job_file_l::read_outcome kk_job_file_l::read_i(QString path, int longest, QVector<row_l>* rows, QString* error) {
+    rows->clear();
+    QStringList lines;
+    if (!lines_b(path, "a job file", &lines, error))
+        return read_failed;
     bool program = false;
     qint64 number = 0;
     QStringList read;
     for (QString& line : lines) {
         number += 10;
-        int marks = 0;
-        while (marks < line.size() && line.at(marks) == QChar(QChar::ByteOrderMark))
-            ++marks;
-        line.remove(0, marks);
         if (line.startsWith(QChar('*')))
             continue;
         // The server would refuse the whole load, in its own words and without the line.

@@ -2,6 +2,7 @@
 #define KK_JOB_FILE_L_H
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // A job file as the set-up command loads it into the program table (kxpassword
@@ -32,6 +33,12 @@ public:
     // text column); a file that is not a regular file, or a link to one, is not opened,
     // so that a pipe or a device is never waited on.
     static read_outcome read_i(QString path, int longest, QVector<row_l>* rows, QString* error);
+    // The lines of the UTF-8 text file at path as the runtime's line reader ends them,
+    // without the byte order marks at their starts; a line end ends a line and begins
+    // none. kind names the file in the refusal of a name that is no regular file ("a
+    // folder, not " + kind); a NUL character or bytes that are no UTF-8 refuse the file.
+    // The set-up command reads its menu rows by this rule too.
+    static bool lines_b(QString path, QString kind, QStringList* lines, QString* error);
 };
 
 #endif

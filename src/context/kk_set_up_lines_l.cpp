@@ -1,0 +1,188 @@
+#include "kk_set_up_lines_l.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "kk_job_file_l.h"
+#include "kk_read_l.h"
+
+namespace {
+
+bool printable_b(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() < 32 || c.unicode() > 126)
+            return false;
+    return true;
+}
+
+bool blank_at_an_end_b(const QString& text) {
+    return text.startsWith(QChar(' ')) || text.endsWith(QChar(' '));
+}
+
+// The login form's password field refuses these, and takes at most 16 characters.
+const QString refused_by_the_form = " ]`~{}";
+const int longest_person_password = 16;
+
+}  // namespace
+
+QStringList kk_set_up_lines_l::needed_sx(const choices_l& choices) {
+    QStringList needed = choices.jobs_only ? QStringList{"REAL", "TEST"} : QStringList{"ADMIN", "REAL", "TEST", "LINK"};
+    if (!choices.person.isEmpty())
+        needed << "PERSON";
+    return needed;
+}
+
+bool kk_set_up_lines_l::lines_b(const QByteArray& input, const QString& where, QMap<QString, QString>* values,
+                                QString* error) {
+    values->clear();
+    // Bytes as characters one to one: the names and passwords are ASCII, and what is not
+    // is refused by the checks after.
+    QString cut;
+    kk_read_l::line_ends_l().append_v(&cut, QString::fromLatin1(input.constData(), input.size()), true);
+    QStringList lines = cut.split(QChar('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    QMap<QString, int> line_of;
+    const QString mark = QString::fromLatin1("\xef\xbb\xbf");
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        while (line.startsWith(mark))
+            line.remove(0, mark.size());
+        const QString at = where + " line " + QString::number(i + 1) + ": ";
+        // The shell that runs the command drops a NUL without a word: what it would
+        // store is not what was given.
+        if (line.contains(QChar(0))) {
+            *error = at + "a NUL character, which no password or set-up text holds";
+            return false;
+        }
+        if (line.isEmpty())
+            continue;
+        const int equals = line.indexOf(QChar('='));
+        if (equals < 0) {
+            *error = at + "a password line is NAME=PASSWORD";
+            return false;
+        }
+        const QString name = line.left(equals);
+        if (line_of.contains(name)) {
+            *error = at + "the " + name + "= line is given twice (also in line " + QString::number(line_of.value(name)) +
+                     "): give it once";
+            return false;
+        }
+        line_of.insert(name, i + 1);
+        values->insert(name, line.mid(equals + 1));
+    }
+    return true;
+}
+
+bool kk_set_up_lines_l::check_b(const choices_l& choices, QMap<QString, QString>* values, QString* error) {
+    static const QRegularExpression code("^[A-Z][A-Z0-9]{0,7}$");
+    static const QRegularExpression person("^[A-Z0-9]{1,8}$");
+    if (!code.match(choices.code).hasMatch()) {
+        *error = "the system code is a capital letter and up to seven capitals or digits, not '" + choices.code + "'";
+        return false;
+    }
+    if (!choices.person.isEmpty() && !person.match(choices.person).hasMatch()) {
+        *error = "the person code is one to eight capitals or digits (the login form turns letters into capitals), "
+                 "not '" +
+                 choices.person + "'";
+        return false;
+    }
+    if (choices.person.isEmpty() && values->contains("PERSON")) {
+        *error = "a PERSON= password line is the password of the person that --person CODE names: name one";
+        return false;
+    }
+    QString setup;
+    bool setup_given = choices.setup_given;
+    if (values->contains("SETUP")) {
+        if (choices.jobs_only) {
+            *error = "--jobs-only leaves the settings file as it is: drop the SETUP= line";
+            return false;
+        }
+        if (choices.setup_given) {
+            *error = "the set-up text is given twice, by --setup and by a SETUP= line: drop --setup";
+            return false;
+        }
+        setup = values->value("SETUP");
+        if (setup.isEmpty()) {
+            *error = "the SETUP= line is empty: give the set-up text after the =, or drop the line for the one of the "
+                     "settings file";
+            return false;
+        }
+        setup_given = true;
+    } else if (choices.setup_given) {
+        setup = choices.setup;
+    }
+    // The runtime reads field 5 trimmed, and a TAB would end it: the stored forms would be
+    // keyed by another text than the runtime's.
+    if (setup_given) {
+        if (setup.isEmpty()) {
+            *error = "the set-up text given by --setup is empty: give one, or drop --setup for the one of the "
+                     "settings file";
+            return false;
+        }
+        if (!printable_b(setup)) {
+            *error = "the set-up text holds a character outside printable ASCII";
+            return false;
+        }
+        if (blank_at_an_end_b(setup)) {
+            *error = "the set-up text begins or ends with a blank, which the runtime drops when it reads the settings "
+                     "file";
+            return false;
+        }
+        if (setup.size() > longest_setup) {
+            *error = "the set-up text is " + QString::number(setup.size()) + " characters long, and it has at most " +
+                     QString::number(longest_setup);
+            return false;
+        }
+    }
+    QMap<QString, QString> checked;
+    for (const QString& name : needed_sx(choices)) {
+        const QString password = values->value(name);
+        if (password.isEmpty()) {
+            *error = "no " + name + "= password line";
+            return false;
+        }
+        if (!printable_b(password)) {
+            *error = "the " + name + " password holds a character outside printable ASCII";
+            return false;
+        }
+        // The login form takes what its password field takes: the stored form is made of that.
+        if (name == "PERSON") {
+            if (password.size() > longest_person_password) {
+                *error = "the PERSON password is longer than the 16 characters the login form takes";
+                return false;
+            }
+            for (const QChar c : refused_by_the_form)
+                if (password.contains(c)) {
+                    *error = "the PERSON password holds a blank or one of ] ` ~ { }, which the login form's password "
+                             "field refuses";
+                    return false;
+                }
+        }
+        // MariaDB's ODBC driver drops blanks at either end of a password, braces or not:
+        // the login would keep them and refuse every window.
+        if (choices.kind == QChar('L') && name != "ADMIN" && blank_at_an_end_b(password)) {
+            *error = "the " + name +
+                     " password begins or ends with a blank, which MariaDB's ODBC driver drops at every login, so "
+                     "no window could log in: choose one without (PostgreSQL takes it)";
+            return false;
+        }
+        checked.insert(name, password);
+    }
+    if (setup_given)
+        checked.insert("SETUP", setup);
+    *values = checked;
+    return true;
+}
+
+bool kk_set_up_lines_l::settings_setup_b(const QString& path, QString* setup, QString* error) {
+    setup->clear();
+    if (!QFileInfo::exists(path))
+        return true;
+    QStringList lines;
+    if (!kk_job_file_l::lines_b(path, "a settings file", &lines, error))
+        return false;
+    // Only the first line is read, split at every TAB.
+    *setup = lines.value(0).split(QChar('\t')).value(4).trimmed();
+    return true;
+}
