@@ -2,9 +2,110 @@
 
 #include <QFile>
 #include <QTextCodec>
-#include <QTextStream>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "kk_z_l.h"
+
+namespace {
+
+// Bytes decoded at a time, as a text stream fills its buffer: a larger piece makes the
+// text grow in blocks large enough to be given back to the system and touched afresh on
+// every piece.
+const int chunk_bytes = 16 * 1024;
+
+const QChar replacement(QChar::ReplacementCharacter);
+
+// The Unicode code pages can hold U+FFFD itself, and their decoders count the bytes
+// that are no character. The decoders of the others give no count; no character of
+// theirs decodes to U+FFFD, so that it stands for bytes of none there.
+bool counts_b(const QTextCodec* codec) {
+    // UTF-8; UTF-16 BE, LE and by its mark; UTF-32 by its mark, BE and LE.
+    static const int mibs[] = {106, 1013, 1014, 1015, 1017, 1018, 1019};
+    return std::find(std::begin(mibs), std::end(mibs), codec->mibEnum()) != std::end(mibs);
+}
+
+}  // namespace
+
+// The file's bytes decoded a piece at a time in its code page, the byte-order mark at
+// its start choosing the code page, and where the decoder met bytes of no character.
+class kk_read_l::decoder_l {
+public:
+    explicit decoder_l(QTextCodec* given) : given_n(given) {}
+
+    // The characters of the next bytes; bad gets where among them a character stands for
+    // bytes of no character.
+    QString decode_s(const char* bytes, int size, QVector<int>* bad) {
+        if (!codec_n) {
+            codec_n = QTextCodec::codecForUtfText(QByteArray::fromRawData(bytes, size), given_n);
+            counts = counts_b(codec_n);
+        }
+        if (!counts) {
+            QString text = codec_n->toUnicode(bytes, size, &state);
+            for (int at = text.indexOf(replacement); at >= 0; at = text.indexOf(replacement, at + 1))
+                bad->append(at);
+            return text;
+        }
+        const kept_state before(state);
+        QString text = codec_n->toUnicode(bytes, size, &state);
+        if (state.invalidChars == before.invalid)
+            return text;
+        // The same bytes once more from the same state, with bytes of no character as NUL:
+        // a place that is U+FFFD in one and NUL in the other is such bytes, a U+FFFD in
+        // both one written in the file.
+        if (!state.d && !(before.flags & QTextCodec::FreeFunction)) {
+            QTextCodec::ConverterState again(before.flags | QTextCodec::ConvertInvalidToNull);
+            before.put_v(&again);
+            const QString nulled = codec_n->toUnicode(bytes, size, &again);
+            if (nulled.size() == text.size())
+                for (int at = text.indexOf(replacement); at >= 0; at = text.indexOf(replacement, at + 1))
+                    if (nulled.at(at).isNull())
+                        bad->append(at);
+        }
+        // A decoder that keeps more than that state, or marks such bytes otherwise: every
+        // U+FFFD of the piece is taken for them, as in a code page that gives no count,
+        // and where it holds none, a U+FFFD put before the piece stands for them.
+        if (bad->isEmpty()) {
+            for (int at = text.indexOf(replacement); at >= 0; at = text.indexOf(replacement, at + 1))
+                bad->append(at);
+            if (bad->isEmpty()) {
+                text.prepend(replacement);
+                bad->append(0);
+            }
+        }
+        return text;
+    }
+
+    // The file's end cuts a character off: the bytes of its start are held still.
+    bool cut_off_b() const { return state.remainingChars > 0; }
+
+    QByteArray bytes_a = QByteArray(chunk_bytes, Qt::Uninitialized);
+
+private:
+    // What a decoder keeps between its pieces, where it keeps it in the state alone.
+    struct kept_state {
+        explicit kept_state(const QTextCodec::ConverterState& state)
+            : flags(state.flags), remaining(state.remainingChars), invalid(state.invalidChars) {
+            std::memcpy(data, state.state_data, sizeof data);
+        }
+        void put_v(QTextCodec::ConverterState* state) const {
+            state->remainingChars = remaining;
+            state->invalidChars = invalid;
+            std::memcpy(state->state_data, data, sizeof data);
+        }
+        QTextCodec::ConversionFlags flags;
+        int remaining;
+        int invalid;
+        uint data[3];
+    };
+
+    QTextCodec* given_n;
+    QTextCodec* codec_n = nullptr;
+    bool counts = false;
+    QTextCodec::ConverterState state;
+};
 
 kk_read_l::kk_read_l(kk_z_l* z) : z_p(z) {}
 
@@ -28,74 +129,85 @@ bool kk_read_l::open_b(QString path, QString code_page) {
         read_close_v();
         return false;
     }
-    stream_n = new QTextStream(file_n);
-    // An unknown name leaves the stream on the locale's code page.
-    if (QTextCodec* codec = QTextCodec::codecForName(z_p->encode_s(code_page).toLatin1()))
-        stream_n->setCodec(codec);
+    // An unknown name reads in the locale's code page.
+    QTextCodec* codec = QTextCodec::codecForName(z_p->encode_s(code_page).toLatin1());
+    decoder_n.reset(new decoder_l(codec ? codec : QTextCodec::codecForLocale()));
     return true;
 }
 
-namespace {
-
-// Characters decoded at a time. The stream decodes (code page, byte-order mark) and the
-// lines are cut here: the stream's own line read copies a long line between its buffers
-// several times over. One piece is at most what the stream decodes from one fill of its
-// buffer (16,384 bytes): a larger read makes it gather several fills in a growing text
-// first, blocks large enough to be given back to the system and touched afresh on every
-// piece.
-const int chunk_chars = 16 * 1024;
-
-}  // namespace
+// The next piece of the file decoded onto pending_s, with its line ends as LFs; false
+// where the file breaks off.
+bool kk_read_l::next_piece_b() {
+    const int piece_at = pending_s.size();
+    QByteArray& bytes = decoder_n->bytes_a;
+    const qint64 size = file_n->read(bytes.data(), bytes.size());
+    if (size < 0 || file_n->error() != QFileDevice::NoError)
+        return false;
+    QVector<int> bad;
+    QString text;
+    if (size == 0) {
+        ended_b = true;
+        // A character that the end cuts off is bytes of no character as well.
+        if (decoder_n->cut_off_b()) {
+            text = replacement;
+            bad.append(0);
+        }
+    } else {
+        text = decoder_n->decode_s(bytes.constData(), int(size), &bad);
+    }
+    ends.append_v(&pending_s, text, ended_b);
+    // The line ends change the places of the text, but none of its other characters: the
+    // nth U+FFFD of the text is the nth of what it added.
+    int at_text = -1;
+    int at_pending = piece_at - 1;
+    for (const int b : bad) {
+        while (at_text < b) {
+            at_text = text.indexOf(replacement, at_text + 1);
+            at_pending = pending_s.indexOf(replacement, at_pending + 1);
+        }
+        bad_at.append(at_pending);
+    }
+    return true;
+}
 
 int kk_read_l::read() {
-    if (!stream_n) {
+    if (!file_n) {
         z_p->error_text = "not open read";
         return 5;
     }
     // Every character of a load passes here: the line end is searched by the string's
     // own search, once a character.
     int end = pending_s.indexOf(QChar('\n'), scanned_i);
-    while (end < 0) {
+    while (end < 0 && !ended_b) {
         scanned_i = pending_s.size();
-        if (stream_n->atEnd()) {
-            // CRs held back at the end of the file end their lines now.
-            ends.append_v(&pending_s, QStringView(), true);
-            end = pending_s.indexOf(QChar('\n'), scanned_i);
-            break;
-        }
-        // What was handed out goes once a chunk, not once a line.
+        // What was handed out goes once a piece, not once a line.
         if (taken_i > 0) {
             pending_s.remove(0, taken_i);
             scanned_i -= taken_i;
-            if (bad_i >= 0)
-                bad_i -= taken_i;
+            for (int& at : bad_at)
+                at -= taken_i;
             taken_i = 0;
         }
-        const int piece_at = pending_s.size();
-        const QString piece = stream_n->read(chunk_chars);
-        ends.append_v(&pending_s, piece, stream_n->atEnd());
-        if (bad_i < 0)
-            bad_i = pending_s.indexOf(QChar(QChar::ReplacementCharacter), piece_at);
         // A file that breaks off is not read on as if its text were whole.
-        if (stream_n->status() != QTextStream::Ok || file_n->error() != QFileDevice::NoError)
+        if (!next_piece_b())
             return read_error_i();
         end = pending_s.indexOf(QChar('\n'), scanned_i);
     }
     if (end < 0 && taken_i >= pending_s.size()) {
         pending_s.clear();
         taken_i = scanned_i = 0;
-        bad_i = -1;
+        bad_at.clear();
         line_s = "";
         return 1;
     }
     const int line_end = end < 0 ? pending_s.size() : end;
     const int after = end < 0 ? line_end : line_end + 1;
-    // Bytes that are no character of the code page (the decoder puts the replacement
-    // character in their place) are not read on as if the text were whole either. The
-    // line is passed; the search goes on after it.
-    if (bad_i >= 0 && bad_i < line_end) {
+    // Bytes that are no character of the code page are not read on as if the text were
+    // whole either. The line is passed; the reading goes on after it.
+    if (!bad_at.isEmpty() && bad_at.first() < line_end) {
         taken_i = scanned_i = after;
-        bad_i = pending_s.indexOf(QChar(QChar::ReplacementCharacter), taken_i);
+        while (!bad_at.isEmpty() && bad_at.first() < after)
+            bad_at.removeFirst();
         return read_error_i();
     }
     const int length = line_end - taken_i;
@@ -105,7 +217,6 @@ int kk_read_l::read() {
         line_s = std::move(pending_s);
         pending_s = QString();
         taken_i = scanned_i = 0;
-        bad_i = -1;
     } else {
         line_s = pending_s.mid(taken_i, length);
         taken_i = scanned_i = after;
@@ -121,11 +232,11 @@ int kk_read_l::read_error_i() {
 
 void kk_read_l::read_close_v() {
     ends = line_ends_l();
+    ended_b = false;
     pending_s = QString();
     taken_i = scanned_i = 0;
-    bad_i = -1;
-    delete stream_n;
-    stream_n = nullptr;
+    bad_at.clear();
+    decoder_n.reset();
     if (file_n)
         file_n->close();
     delete file_n;

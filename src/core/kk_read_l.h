@@ -2,14 +2,17 @@
 #define KK_READ_L_H
 
 #include <QString>
+#include <QVector>
+#include <memory>
 
 class QFile;
-class QTextStream;
 class kk_z_l;
 
 // Line reader of a text file in its code page. A byte-order mark at the start of the
 // file wins over the code page given. A line ends at LF, CR LF or a lone CR (see
-// line_ends_l).
+// line_ends_l). A line that holds bytes of no character of the code page, or a character
+// that the file's end cuts off, is refused with "read error(path)"; a U+FFFD written in
+// the file is a character like any other in the Unicode code pages.
 class kk_read_l {
 public:
     // Where the lines of a text end, for every reader of lines: an LF ends a line, and the
@@ -41,19 +44,23 @@ public:
 
     kk_z_l* z_p = nullptr;
     QFile* file_n = nullptr;
-    QTextStream* stream_n = nullptr;
     QString path_s;
     QString line_s;
     QString spare_s;  // the name a READ_OPEN statement gives the reader
 
 private:
-    int read_error_i();
+    class decoder_l;
 
+    int read_error_i();
+    bool next_piece_b();
+
+    std::unique_ptr<decoder_l> decoder_n;
     line_ends_l ends;
-    QString pending_s;   // decoded text not yet handed out as lines, from taken_i; its line ends are LFs
+    bool ended_b = false;  // the file's end is in pending_s
+    QString pending_s;     // decoded text not yet handed out as lines, from taken_i; its line ends are LFs
     int taken_i = 0;
-    int scanned_i = 0;   // pending_s holds no LF between taken_i and here
-    int bad_i = -1;      // the first replacement character in pending_s from taken_i
+    int scanned_i = 0;    // pending_s holds no LF between taken_i and here
+    QVector<int> bad_at;  // where pending_s, from taken_i, holds characters that stand for bytes of no character
 };
 
 #endif

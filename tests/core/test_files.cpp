@@ -617,16 +617,19 @@ TEST(LineReader, ReadsLinesUntilTheEnd) {
         // Read as bytes, not in text mode, which would drop the byte 0D of U+0D0A.
         {"a CR byte in a UTF-16 character", QByteArray::fromHex("fffe0a0d0d000a00"), "", {QString(QChar(0x0D0A))}},
         {"UTF-8 mark wins", QByteArray::fromHex("efbbbf") + "x\n", "SJIS", {"x"}},
-        {"UTF-16 mark wins", QByteArray::fromHex("fffe226f0a00"), "EUC-JP",
-         {QString::fromUtf8("漢")}},
-        // The reader decodes 16,384 characters at a time, so that 65,536 ends a piece too.
-        {"a line longer than what is decoded at once", QByteArray(200000, 'x') + "\nend", "UTF-8",
+        {"UTF-16 mark wins", QByteArray::fromHex("fffe226f0a00"), "EUC-JP", {QString::fromUtf8("漢")}},
+        // The reader decodes 16,384 bytes at a time, so that 65,536 ends a piece too.
+        {"a line longer than what is decoded at once",
+         QByteArray(200000, 'x') + "\nend",
+         "UTF-8",
          {QString(200000, 'x'), "end"}},
         {"CR LF astride two pieces", QByteArray(65535, 'a') + "\r\nb\r\n", "UTF-8", {QString(65535, 'a'), "b"}},
         {"a lone CR astride two pieces", QByteArray(65535, 'a') + "\rb", "UTF-8", {QString(65535, 'a'), "b"}},
         {"a lone CR ending the file after a piece", QByteArray(65535, 'a') + "\r", "UTF-8", {QString(65535, 'a')}},
         {"a line end astride two pieces", QByteArray(65535, 'a') + "\n\nb", "UTF-8", {QString(65535, 'a'), "", "b"}},
-        {"a character astride two pieces", QByteArray(65535, 'a') + "\xe6\xbc\xa2\n", "UTF-8",
+        {"a character astride two pieces",
+         QByteArray(65535, 'a') + "\xe6\xbc\xa2\n",
+         "UTF-8",
          {QString(65535, 'a') + QString::fromUtf8("漢")}},
     };
     kk_test_home h;
@@ -641,7 +644,8 @@ TEST(LineReader, ReadsLinesUntilTheEnd) {
 // a line end of its own: CR CR LF (a CSV writer's CR LF after the platform's own) and
 // LF CR give one line a line end, no blank line after each. Each shape is read in UTF-8
 // and in UTF-16, and with its first line end at the start of a piece the reader decodes,
-// and one, two and three characters before it.
+// and one, two and three characters before it (in UTF-16, whose mark takes the place of
+// a character in the first piece, one character later).
 TEST(LineReader, EveryLineEndShapeGivesItsLines) {
     struct Case {
         const char* name;
@@ -661,7 +665,7 @@ TEST(LineReader, EveryLineEndShapeGivesItsLines) {
         {"blank lines in CR LF and LF CR", "a\r\n\r\nb\n\r\n\rc", {"a", "", "b", "", "c"}},
         {"a run of CRs before an LF", "a\r\r\r\nb", {"a", "b"}},
     };
-    const int piece = 65536;  // a multiple of what the reader decodes at a time
+    const int piece = 65536;  // a multiple of the bytes the reader decodes at a time
     // UTF-16 with its mark, which wins over the code page given.
     const auto utf16 = [](const QString& text) {
         QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
@@ -701,6 +705,90 @@ TEST(LineReader, BytesOfNoCharacterStopTheReadAtTheirLine) {
     EXPECT_EQ(reader.read(), 5);
     EXPECT_EQ(reader.line_s, "");
     EXPECT_EQ(h.z->error_text, "read error(" + path + ")");
+}
+
+// A U+FFFD written in the file is a character like any other: only bytes that are no
+// character of the code page, or a character that the file's end cuts off, refuse their
+// line, and the reading goes on after it.
+TEST(LineReader, AReplacementCharacterInTheFileIsReadAndOnlyBytesOfNoCharacterRefuseTheirLine) {
+    const QString refused = "<read error>";
+    const QString fffd(QChar(0xFFFD));
+    // Before the first line of a case: the reader decodes 16,384 bytes at a time.
+    const QByteArray to_piece_end(16383, 'a');
+    const QByteArray to_piece_end_utf16 = QByteArray::fromHex("fffe") + QByteArray(16380, 'a');
+    struct Case {
+        const char* name;
+        QByteArray padding;  // before the bytes, and so before the first line
+        QByteArray bytes;
+        QString code_page;
+        QVector<QString> lines;  // the first without its padding
+    };
+    const Case cases[] = {
+        {"U+FFFD in UTF-8",
+         "",
+         "a\xef\xbf\xbd"
+         "b\nc\n",
+         "UTF-8",
+         {"a" + fffd + "b", "c"}},
+        {"U+FFFD in UTF-16 LE", "", QByteArray::fromHex("fffe6100fdff62000a00"), "UTF-8", {"a" + fffd + "b"}},
+        {"U+FFFD in UTF-16 BE", "", QByteArray::fromHex("feff0061fffd0062000a"), "UTF-8", {"a" + fffd + "b"}},
+        {"U+FFFD astride two pieces", to_piece_end, "\xef\xbf\xbd\n", "UTF-8", {fffd}},
+        {"U+FFFD in UTF-16 at a piece's end",
+         to_piece_end_utf16,
+         QByteArray::fromHex("fdff0a006200"),
+         "UTF-8",
+         {fffd, "b"}},
+        {"U+FFFD in the lines around bytes of no character",
+         "",
+         "a\xef\xbf\xbd\n\xff\n\xef\xbf\xbd"
+         "c\n",
+         "UTF-8",
+         {"a" + fffd, refused, fffd + "c"}},
+        {"U+FFFD and bytes of no character among CR line ends",
+         "",
+         "a\r\n\r\n\xef\xbf\xbd\r\r\n\xff\xef\xbf\xbd\r\n\rb\xef\xbf\xbd\r",
+         "UTF-8",
+         {"a", "", fffd, refused, "b" + fffd}},
+        {"bytes of no character", "", "good\n\xff\xfe\nafter\n", "UTF-8", {"good", refused, "after"}},
+        {"an encoded surrogate", "", "\xed\xa0\x80\nafter", "UTF-8", {refused, "after"}},
+        {"a character's start at a piece's end before a byte of no character",
+         to_piece_end,
+         "\xe6"
+         "z\nnext\n",
+         "UTF-8",
+         {refused, "next"}},
+        {"a character cut off by the end", "", "ab\nc\xe6\xbc", "UTF-8", {"ab", refused}},
+        {"a character cut off by the end, alone on its line", "", "ab\r\n\xe6", "UTF-8", {"ab", refused}},
+        {"UTF-16 cut off by the end", "", QByteArray::fromHex("fffe61000a0062"), "UTF-8", {"a", refused}},
+        {"bytes of no Shift-JIS character",
+         "",
+         "\x82\xa0\n\x81\x20\nb\n",
+         "SJIS",
+         {QString::fromUtf8("\xe3\x81\x82"), refused, "b"}},
+    };
+    kk_test_home h;
+    const QString path = h.path("in.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_bytes(path, c.padding + c.bytes);
+        kk_read_l reader(h.z);
+        ASSERT_TRUE(reader.open_b(path, c.code_page));
+        const QString padding =
+            QTextCodec::codecForUtfText(c.padding, QTextCodec::codecForName("UTF-8"))->toUnicode(c.padding);
+        QVector<QString> lines;
+        for (int result = reader.read(); result != 1 && lines.size() < 10; result = reader.read()) {
+            QString line = result == 0 ? reader.line_s : refused;
+            if (lines.isEmpty() && result == 0 && !padding.isEmpty()) {
+                EXPECT_TRUE(line.startsWith(padding));
+                line.remove(0, padding.size());
+            }
+            if (result == 5) {
+                EXPECT_EQ(h.z->error_text, "read error(" + path + ")");
+            }
+            lines.append(line);
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 TEST(LineReader, EmptyFileGivesEndAtOnce) {

@@ -5,8 +5,9 @@
 # every test program's are, and sees each fault fail its run with its case or the words
 # named: a case that ends its process with status 0 in the middle of its suite (and each
 # way of ending it), a case that hangs (under a short limit, the run going on after it),
-# a selection that matches nothing; a case named by a person runs alone. It also sees that
-# every entry of the suite has a time limit and that an entry's name in two programs fails.
+# a selection that matches nothing, a program that lists no case; a case named by a person
+# runs alone. It also sees that every entry of the suite has a time limit and that an
+# entry's name in two programs fails.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 tests=$(cd "${1:?usage: tests/harness/check.sh BUILD_DIR/tests}" && pwd)
@@ -80,7 +81,7 @@ check "the suite's entries' time limits" pass python3 -c '
 import json, sys
 tests = json.load(sys.stdin)["tests"]
 bare = [t["name"] for t in tests
-        if not t["name"].endswith(("_NOT_BUILT", "_IN_TWO_PROGRAMS"))
+        if not t["name"].endswith(("_NOT_BUILT", "_IN_TWO_PROGRAMS", "_LISTS_NO_CASE"))
         and not any(p["name"] == "TIMEOUT" for p in t.get("properties", []))]
 print(len(tests), "entries;", "without a limit:", bare)
 sys.exit(1 if bare or not tests else 0)' < <(ctest --test-dir "$tests/.." --show-only=json-v1)
@@ -88,6 +89,39 @@ sys.exit(1 if bare or not tests else 0)' < <(ctest --test-dir "$tests/.." --show
 # An entry's name in two programs: the second is an entry that fails and names both.
 check "an entry's name in two programs" fail ctest --test-dir "$work/twice" --output-on-failure -R '^planted_exit_IN_TWO_PROGRAMS$'
 has "the entry planted_exit is one of .*harness_planted and of .*harness_planted: give one of the two suites another name"
+
+# A program that lists no case has no entry of its cases: it gets one that fails and names
+# it, its listing's step ending well so that the build goes on, and the other entries of
+# the run still run. Planted by its listing's environment: a static object's constructor
+# that ends the program with status 0 (by exit, which the program's own watch may see
+# first, and by _exit, which nothing in it sees), and a listing of no case, as a program
+# that holds no TEST gives.
+listed_empty() {
+  local way=$1 selected=$2
+  shift 2
+  mkdir -p "$work/empty_$way"
+  env "$@" cmake -D PROGRAM="$program" -D OUT="$work/empty_$way/suites.cmake" -D RUNNER="$runner" -D BOUND=60 \
+    -P "$root/tests/support/kk_suite_tests.cmake" &&
+    printf 'include([==[%s]==])\ninclude([==[%s]==])\n' "$work/empty_$way/suites.cmake" \
+      "$tests/harness_planted_suites.cmake" >"$work/empty_$way/CTestTestfile.cmake" &&
+    ctest --test-dir "$work/empty_$way" --output-on-failure -R "$selected"
+}
+check "a program that lists no case, the run going on" fail listed_empty no_case \
+  '^(harness_planted_LISTS_NO_CASE|planted_params/planted_pick)$' GTEST_FILTER=no_such_case
+has 'planted_params/planted_pick \.+ +Passed'
+has '[0-9]+ - harness_planted_LISTS_NO_CASE \(Failed\)'
+has "the test program [^ ]*harness_planted lists no case: it holds no TEST"
+for way in exit underscore_exit; do
+  check "a program that ends before its listing by $way" fail listed_empty "$way" '^harness_planted_LISTS_NO_CASE$' \
+    KK_PLANTED_LISTING=$way
+  has '[0-9]+ - harness_planted_LISTS_NO_CASE \(Failed\)'
+  if [ "$way" = exit ]; then
+    # The program's own watch may end it first, naming its main.
+    has "the test program [^ ]*harness_planted (ended before gtest had listed its cases \(status 0\)|ended with status 1 while listing its cases)"
+  else
+    has "the test program [^ ]*harness_planted ended before gtest had listed its cases \(status 0\)"
+  fi
+done
 
 # Selections, as ./test.sh makes them: one that matches nothing fails with the words that
 # say how entries are named; a case's full name, with or without its parameter, runs that

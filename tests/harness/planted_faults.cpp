@@ -1,11 +1,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 // Faults planted for the harness's own check (tests/harness/check.sh): the program is
 // built and its entries written as every test program's are, but they are no part of the
 // suite's run.
+
+namespace {
+
+// A program that ends before gtest has listed its cases, by a static object's
+// constructor, when the harness's check asks it to (KK_PLANTED_LISTING=exit or
+// underscore_exit): its listing holds no case.
+struct planted_listing {
+    planted_listing() {
+        const std::string way = std::getenv("KK_PLANTED_LISTING") ? std::getenv("KK_PLANTED_LISTING") : "";
+        if (way == "exit")
+            std::exit(0);
+        if (way == "underscore_exit")
+            _exit(0);
+    }
+} planted_listing_at_start;
+
+}  // namespace
 
 TEST(planted_exit, first_passes) {}
 TEST(planted_exit, second_exits_0) {

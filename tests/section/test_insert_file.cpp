@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTextCodec>
 #include <gtest/gtest.h>
 
 #include "kk_db_l.h"
@@ -393,6 +394,45 @@ TEST_P(insertfile_servers, a_cr_beside_an_lf_adds_no_row) {
         ASSERT_EQ(w.run("DBO_INSERT_FILE{" + w.table + "}{K,NAME}{IN.CSV}{UTF-8}"), 0) << s(w.z->error_text);
         EXPECT_EQ(s(w.rows_of("SELECT K,NAME FROM " + w.table + " ORDER BY K")), "A1|x|A2|y|A3|z");
         EXPECT_EQ(s(w.count()), "3");
+    }
+}
+
+// A U+FFFD written in the file is stored as written, from UTF-8 and from UTF-16 of either
+// byte order; bytes that are no character, or a character that the file's end cuts off,
+// fail the load with their line named and nothing stored.
+TEST_P(insertfile_servers, a_replacement_character_in_the_file_is_stored_as_written) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    load_window w(GetParam(), "TST_I16_LOAD6");
+    const QString fffd(QChar(0xFFFD));
+    const auto utf16 = [](const char* codec, const QString& text) {
+        return QTextCodec::codecForName(codec)->fromUnicode(text);  // its byte-order mark first
+    };
+    const QString text = "R1,a" + fffd + "b,1,20261215\nR2," + fffd + ",2,20261215\n";
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        const char* message;  // "" where it loads; "@" stands for the file's path
+    } cases[] = {
+        {"UTF-8", text.toUtf8(), ""},
+        {"UTF-16 LE", utf16("UTF-16LE", text), ""},
+        {"UTF-16 BE", utf16("UTF-16BE", text), ""},
+        {"bytes of no character beside it", "R1,a\xef\xbf\xbd\xff,1,20261215\n", "read error(@) (@ line 1)"},
+        {"a character cut off by the end", "R1,a,1,20261215\nR2,b,2,2026121\xe6", "read error(@) (@ line 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(w.dbo("DELETE FROM " + w.table), 0) << s(w.z->error_text);
+        const QString path = w.home.path("K/TMP/IN.CSV");
+        write_file(path, c.bytes);
+        if (*c.message) {
+            EXPECT_EQ(w.run(w.load("IN.CSV")), 1);
+            const QString message = QString(c.message).replace("@", path);
+            EXPECT_TRUE(w.z->error_text.endsWith(message)) << s(w.z->error_text) << " / " << s(message);
+            EXPECT_EQ(s(w.count()), "0");
+        } else {
+            ASSERT_EQ(w.run(w.load("IN.CSV")), 0) << s(w.z->error_text);
+            EXPECT_EQ(w.rows_of("SELECT K,NAME FROM " + w.table + " ORDER BY K"), "R1|a" + fffd + "b|R2|" + fffd);
+        }
     }
 }
 

@@ -92,6 +92,37 @@ TEST(section_text_read, a_loop_ends_at_the_end_of_the_file) {
     EXPECT_EQ(s(w.value("A")), "a");
 }
 
+// A U+FFFD written in the file is read as written, in UTF-8 and in UTF-16 of either byte
+// order; bytes that are no character, and a character that the file's end cuts off, end
+// the section with the read error.
+TEST(section_text_read, a_replacement_character_in_the_file_is_read_and_bytes_of_none_refused) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* ab;  // "" where the read is refused
+    } cases[] = {
+        {"UTF-8", "a\xef\xbf\xbd\tb\n", "a\xef\xbf\xbd|b"},
+        {"UTF-16 LE", QByteArray::fromHex("fffe6100fdff090062000a00"), "a\xef\xbf\xbd|b"},
+        {"UTF-16 BE", QByteArray::fromHex("feff0061fffd00090062000a"), "a\xef\xbf\xbd|b"},
+        {"bytes of no character beside it", "a\xef\xbf\xbd\xff\tb\n", ""},
+        {"a character cut off by the end", "a\tb\xef\xbf", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        text_window w;
+        w.put("IN.TXT", c.bytes);
+        w.top()->option_values[5] = 1;
+        const bool refused = !*c.ab;
+        EXPECT_EQ(w.run("READ1_OPEN{IN.TXT}{UTF-8}READ1_NEXT{A,B}"), refused ? 1 : 0) << s(w.z->error_text);
+        if (refused) {
+            EXPECT_EQ(w.mt.status_code, 9);
+            EXPECT_EQ(s(w.z->error_text), s("read error(" + w.tmp("IN.TXT") + ")"));
+        } else {
+            EXPECT_EQ(s(w.values({"A", "B"})), c.ab);
+        }
+    }
+}
+
 TEST(section_text_write, lines_in_the_layout_and_line_end_of_the_file) {
     const struct {
         const char* file;

@@ -17,13 +17,44 @@
 # failure's output names the failing case. An entry's name is one in all the programs: a
 # second program with an entry of that name gets, in place of it, an entry
 # "NAME_IN_TWO_PROGRAMS" that fails and names both.
+#
+# A program that lists no case (its listing failed, ended before gtest had listed its
+# cases, or gave none) would have no entry, and so no run that could fail: it gets the
+# one entry "PROGRAM_LISTS_NO_CASE", which fails with what the listing said. The build
+# goes on, so that the other programs' entries still run and the run names it.
 cmake_minimum_required(VERSION 3.16)
 
-execute_process(COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "${PROGRAM}" --gtest_list_tests
+get_filename_component(program_name "${PROGRAM}" NAME)
+# gtest makes TEST_PREMATURE_EXIT_FILE at the start of its run and removes it at its
+# normal end; made here first, it is left by a program that ends before gtest has
+# listed its cases (a static object's constructor or its main that ends it, by exit or
+# _exit), also with status 0.
+string(REGEX REPLACE "[.]cmake$" "" stem "${OUT}")
+set(running "${stem}_running")
+file(WRITE "${running}" "")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "TEST_PREMATURE_EXIT_FILE=${running}"
+    "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
-if(NOT result EQUAL 0)
-  file(REMOVE "${OUT}")
-  message(FATAL_ERROR "${PROGRAM} --gtest_list_tests ended with ${result}:\n${listing}\n${errors}")
+# The one entry of a program that lists no case.
+function(no_case_entry why)
+  set(said "${listing}${errors}")
+  if(said STREQUAL "")
+    set(said "its listing (--gtest_list_tests) printed nothing")
+  else()
+    set(said "its listing (--gtest_list_tests) printed:\n${said}")
+  endif()
+  set(words "[  FAILED  ] the test program ${PROGRAM} ${why}, so none of its cases runs; ${said}")
+  file(WRITE "${stem}_listing.txt" "${words}\n")
+  file(WRITE "${OUT}" "add_test([==[${program_name}_LISTS_NO_CASE]==] /bin/sh -c [==[cat -- \"$0\" >&2; exit 1]==] [==[${stem}_listing.txt]==])\n")
+  message(WARNING "${words}")
+endfunction()
+if(EXISTS "${running}")
+  file(REMOVE "${running}")
+  no_case_entry("ended before gtest had listed its cases (status ${result}): a static object's constructor or its main ended it")
+  return()
+elseif(NOT result EQUAL 0)
+  no_case_entry("ended with status ${result} while listing its cases")
+  return()
 endif()
 
 # gtest's listing: "Suite." on a line of its own, then "  case" (a parameter's or a type's
@@ -99,6 +130,15 @@ function(add_entry name filter suite)
   string(APPEND script "${text})\nendif()\n")
   set(script "${script}" PARENT_SCOPE)
 endfunction()
+
+set(cases)
+foreach(suite IN LISTS suites)
+  list(APPEND cases ${cases_${suite}})
+endforeach()
+if(NOT cases)
+  no_case_entry("lists no case: it holds no TEST, or none that this build compiles")
+  return()
+endif()
 
 foreach(suite IN LISTS suites)
   string(REGEX REPLACE "^.*/" "" bare "${suite}")
