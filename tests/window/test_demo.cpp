@@ -19,6 +19,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "kk_confirmation_ways.h"
 #include "kk_data_l.h"
 #include "kk_keyboard_l.h"
 #include "kk_listbox2_l.h"
@@ -161,6 +162,17 @@ struct demo_home : kk_form_home {
         if (!wait_at("SET=_DUMMY") ||
             !kk_wait_for([&] { return top()->record_count_i == 8 && !window->busy_b(); })) {
             failure = "job: " + waiting() + " " + z->error_text;
+            return nullptr;
+        }
+        return top();
+    }
+    // The job left for its record choice, on the first record.
+    kk_program_l* start_at_record_choice() {
+        if (!start_menu() || !start_job())
+            return nullptr;
+        QTest::keyClick(window.get(), Qt::Key_Left);
+        if (!wait_at("START=_START")) {
+            failure = "record choice: " + waiting() + " " + z->error_text;
             return nullptr;
         }
         return top();
@@ -389,65 +401,24 @@ TEST_F(demo, the_menu_starts_the_items_job_which_queries_pages_cancels_and_adds_
 TEST_F(demo, stop_cancel_on_the_confirmation_leaves_the_record_as_escape_does) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     demo_home d(english_load());
-    kxmenu_l* w = d.start_menu();
-    ASSERT_TRUE(w) << s(d.failure);
-    kk_program_l* form = d.start_job();
+    kk_program_l* form = d.start_at_record_choice();
     ASSERT_TRUE(form) << s(d.failure);
-    QTest::keyClick(w, Qt::Key_Left);
-    ASSERT_TRUE(d.wait_at("START=_START"));
-    QTest::keyClick(w, Qt::Key_Down);
+    QTest::keyClick(d.window.get(), Qt::Key_Down);
     ASSERT_TRUE(kk_wait_for([&] { return form->record_no_i == 2; }));
-    const kk_listbox2_l* list = w->z_mt_n->listbox_n->list_n;
     const auto live = [&] { return d.sql({"SELECT ITEM_CODE FROM " + d.table + " WHERE Z_CANCEL=' ' ORDER BY 1"}); };
     const QStringList rows = live();
-    // Each key once input is open again: a page key fills the field and closes it.
-    const auto key = [&](Qt::Key k) {
-        ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); }));
-        QTest::keyClick(w, k);
-    };
-    // The form below its clock line, as Escape leaves it.
-    const auto screen = [&] { return w->screen_text_s().split('\n').mid(2); };
-    QStringList escaped;
 
-    const struct {
-        const char* how;
-        std::function<void()> stop;
-    } ways[] = {
-        {"Escape", [&] { key(Qt::Key_Escape); }},
-        {"PageDown PageDown Enter",
-         [&] {
-             key(Qt::Key_PageDown);
-             key(Qt::Key_PageDown);
-             key(Qt::Key_Return);
-         }},
-        {"a click",
-         [&] {
-             const QPoint at = list->visualItemRect(list->item(1)).center();
-             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-         }},
-    };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.how);
-        d.enter("1");
-        ASSERT_TRUE(d.wait_at("JUDGE= JUDGE")) << s(d.waiting()) << " " << s(d.z->error_text);
-        ASSERT_TRUE(list->isVisible());
-        ASSERT_EQ(list->count(), 2);
-        ASSERT_EQ(s(list->item(1)->text().trimmed()), "Stop cancel");
-        way.stop();
-        ASSERT_TRUE(d.wait_at("START=_START")) << s(d.waiting()) << " " << s(d.z->error_text);
-        EXPECT_EQ(form->record_no_i, 2);
-        EXPECT_FALSE(list->isVisible());
-        EXPECT_EQ(live(), rows);
-        if (escaped.isEmpty())
-            escaped = screen();
-        else
-            EXPECT_EQ(screen(), escaped);
-    }
+    ASSERT_NO_FATAL_FAILURE(kk_stop_each_way(
+        d, [&] { d.enter("1"); }, "Stop cancel", "START=_START",
+        [&] {
+            EXPECT_EQ(form->record_no_i, 2);
+            EXPECT_EQ(live(), rows);
+        }));
     // The confirmation's own code still cancels the record.
     d.enter("1");
     ASSERT_TRUE(d.wait_at("JUDGE= JUDGE")) << s(d.waiting());
-    key(Qt::Key_PageDown);
-    key(Qt::Key_Return);
+    kk_key_when_open(d, Qt::Key_PageDown);
+    kk_key_when_open(d, Qt::Key_Return);
     ASSERT_TRUE(d.wait_at("START=_START")) << s(d.z->error_text);
     EXPECT_FALSE(live().contains("B200"));
 }
@@ -455,12 +426,9 @@ TEST_F(demo, stop_cancel_on_the_confirmation_leaves_the_record_as_escape_does) {
 TEST_F(demo, a_code_the_record_list_does_not_know_leaves_it_waiting_at_the_record) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     demo_home d(english_load());
-    kxmenu_l* w = d.start_menu();
-    ASSERT_TRUE(w) << s(d.failure);
-    kk_program_l* form = d.start_job();
+    kk_program_l* form = d.start_at_record_choice();
     ASSERT_TRUE(form) << s(d.failure);
-    QTest::keyClick(w, Qt::Key_Left);
-    ASSERT_TRUE(d.wait_at("START=_START"));
+    kxmenu_l* w = d.window.get();
 
     // Each key returns, and the form still takes a code it knows afterwards.
     for (const char* code : {"C", "9", ""}) {

@@ -5,12 +5,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-#include <functional>
 #include <gtest/gtest.h>
 
+#include "kk_confirmation_ways.h"
 #include "kk_form_window.h"
-#include "kk_listbox2_l.h"
-#include "kk_listbox_l.h"
 #include "kk_menu_home.h"
 #include "kk_test_db.h"
 
@@ -62,62 +60,26 @@ TEST(window_confirmation, stop_add_leaves_the_record_unwritten_and_the_form_at_i
     ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
     w->activateWindow();
     ASSERT_TRUE(h.wait_at("DATA=CF_CODE")) << s(h.abort_lines().join("\n")) << " " << s(h.z->error_text);
-    const kk_listbox2_l* list = w->z_mt_n->listbox_n->list_n;
-    // Each key once input is open again: a page key fills the field and closes it.
-    const auto key = [&](Qt::Key k) {
-        ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); })) << s(h.waiting());
-        QTest::keyClick(w, k);
-    };
     const auto typed = [&](const char* text) {
         ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); })) << s(h.waiting());
         QTest::keyClicks(w, text);
         QTest::keyClick(w, Qt::Key_Return);
     };
-    // The form as Escape leaves it, below its first line.
-    const auto screen = [&] { return w->screen_text_s().split('\n').mid(2); };
-    QStringList escaped;
 
-    const struct {
-        const char* how;
-        std::function<void()> stop;
-    } ways[] = {
-        {"Escape", [&] { key(Qt::Key_Escape); }},
-        {"PageDown PageDown Enter",
-         [&] {
-             key(Qt::Key_PageDown);
-             key(Qt::Key_PageDown);
-             key(Qt::Key_Return);
-         }},
-        {"a click",
-         [&] {
-             const QPoint at = list->visualItemRect(list->item(1)).center();
-             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-         }},
-    };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.how);
-        typed("K1");
-        ASSERT_TRUE(h.wait_at("DATA=CF_NAME")) << s(h.waiting()) << " " << s(h.z->error_text);
-        typed("Kiwi");
-        ASSERT_TRUE(h.wait_at("JUDGE= JUDGE")) << s(h.waiting()) << " " << s(h.z->error_text);
-        ASSERT_TRUE(list->isVisible());
-        ASSERT_EQ(list->count(), 2);
-        ASSERT_EQ(s(list->item(1)->text().trimmed()), "Stop add");
-        way.stop();
-        ASSERT_TRUE(h.wait_at("DATA=CF_CODE")) << s(h.waiting()) << " " << s(h.z->error_text);
-        EXPECT_FALSE(list->isVisible());
-        EXPECT_EQ(table.rows(), QStringList());
-        if (escaped.isEmpty())
-            escaped = screen();
-        else
-            EXPECT_EQ(screen(), escaped);
-    }
+    ASSERT_NO_FATAL_FAILURE(kk_stop_each_way(
+        h,
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(typed("K1"));
+            ASSERT_TRUE(h.wait_at("DATA=CF_NAME")) << s(h.waiting()) << " " << s(h.z->error_text);
+            typed("Kiwi");
+        },
+        "Stop add", "DATA=CF_CODE", [&] { EXPECT_EQ(table.rows(), QStringList()); }));
     // Enter on the confirmation still writes the record, in the name's capitals.
     typed("K1");
     ASSERT_TRUE(h.wait_at("DATA=CF_NAME")) << s(h.waiting());
     typed("Kiwi");
     ASSERT_TRUE(h.wait_at("JUDGE= JUDGE")) << s(h.waiting());
-    key(Qt::Key_Return);
+    kk_key_when_open(h, Qt::Key_Return);
     ASSERT_TRUE(h.wait_at("DATA=CF_CODE")) << s(h.waiting()) << " " << s(h.z->error_text);
     EXPECT_EQ(table.rows(), QStringList({"K1|KIWI"}));
 }
