@@ -541,19 +541,68 @@ struct example_table {
     run_result made;
 };
 
-// A job of the guide and its menu row loaded, with the example's jobs and rows, into the
-// system as the guide says: without the administrator, from a folder in the home.
-run_result load_job(kk_test_db::product p, QString code, const kk_test_home& home, QString file, QString job,
-                    QString menu_row) {
+// Files of the guide (jobs, a menu file) and their menu rows loaded, with the example's
+// jobs and rows, into the system as the guide says: without the administrator, from a
+// folder in the home.
+run_result load_files(kk_test_db::product p, QString code, const kk_test_home& home,
+                      QList<QPair<QString, QString>> files, QString menu_rows) {
     QFile rows_file(example_dir + "/MENU_ROWS.TXT");
     if (!rows_file.open(QIODevice::ReadOnly))
         return {};
-    const QString folder = example_copy(home, "jobs",
-                                        {{file, (job + "\n").toUtf8()},
-                                         {"MENU_ROWS.TXT", rows_file.readAll() + (menu_row + "\n").toUtf8()}});
+    QList<QPair<QString, QByteArray>> written;
+    for (const auto& file : files)
+        written.append({file.first, (file.second + "\n").toUtf8()});
+    written.append({"MENU_ROWS.TXT", rows_file.readAll() + (menu_rows + "\n").toUtf8()});
+    const QString folder = example_copy(home, "jobs", written);
     return run(new_system, setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", folder}),
                passwords_s(false, {"REAL", "TEST"}));
 }
+
+// The job of a section of the guide (its block that starts the program) and the menu row
+// of its code in that section.
+struct guide_job {
+    guide_job(QString heading, QString job_code) {
+        for (const QStringList& b : guide_blocks(heading)) {
+            if (b.first() == "PROGRAM=NOT")
+                text = b.join('\n');
+            else if (b.first().startsWith("EN\t" + job_code + "\t"))
+                row = b.first();
+        }
+    }
+    QString text, row;
+};
+
+// A case's home on the suite's system with the example's table and files of the guide
+// loaded into the system; the menu rows, jobs and table go again once the home's windows
+// are gone.
+struct guide_loaded {
+    guide_loaded(kk_test_db::product p, plain_system& suite, QList<QPair<QString, QString>> files, QString menu_rows)
+        : code(suite.code), loaded_jobs{p, suite.code, "SHOP"}, table{p, suite.code} {
+        kk_copy_bin(suite.h, h);
+        if (table.made.code == 0)
+            loaded = load_files(p, code, h.home, files, menu_rows);
+    }
+    // A job's window in REAL once it waits for the keyboard; null, with the failure
+    // added, when it closes or does not get there.
+    kxmenu_l* open(QString job) {
+        kxmenu_l* w = h.open({"EN", "/", code + ".K", job, "REAL", "ZZZZZZ_ABORT=NO"});
+        if (w->closed_b()) {
+            ADD_FAILURE() << s(job) << " closed at its start: " << s(h.abort_lines().join("\n"));
+            return nullptr;
+        }
+        w->activateWindow();
+        if (!kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); })) {
+            ADD_FAILURE() << s(job) << " waits for no key: " << s(h.abort_lines().join("\n"));
+            return nullptr;
+        }
+        return w;
+    }
+    const QString code;
+    const jobs_of_menu loaded_jobs;
+    const example_table table;
+    kk_form_home h;
+    run_result loaded;
+};
 
 }  // namespace
 
@@ -988,7 +1037,7 @@ TEST_P(set_up_server, the_guides_job_makes_a_login_that_logs_in) {
             ASSERT_GE(from, 0) << s(text);
             text.remove(from, text.indexOf("};", from) + 2 - from);
         }
-        const run_result loaded = load_job(p, code, h.home, "SHOP010102.TXT", text, menu_row);
+        const run_result loaded = load_files(p, code, h.home, {{"SHOP010102.TXT", text}}, menu_row);
         ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
 
         kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP010102", "REAL", "ZZZZZZ_ABORT=NO"});
@@ -1027,21 +1076,12 @@ TEST_P(set_up_server, the_guides_transaction_job_is_seen_outside_as_the_guide_sa
     plain_system& suite = systems.of(p);
     ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
     const QString code = suite.code;
-    QString job, menu_row;
-    for (const QStringList& b : guide_blocks("## 13. Transactions")) {
-        if (b.first() == "PROGRAM=NOT")
-            job = b.join('\n');
-        else if (b.first().startsWith("EN\tSHOP010104\t"))
-            menu_row = b.first();
-    }
-    ASSERT_FALSE(job.isEmpty() || menu_row.isEmpty());
-    const jobs_of_menu loaded_jobs{p, code, "SHOP"};
-    const example_table table{p, code};
-    ASSERT_EQ(table.made.code, 0) << s(table.made.err);
-    kk_form_home h;
-    kk_copy_bin(suite.h, h);
-    const run_result loaded = load_job(p, code, h.home, "SHOP010104.TXT", job, menu_row);
-    ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
+    const guide_job job("## 13. Transactions", "SHOP010104");
+    ASSERT_FALSE(job.text.isEmpty() || job.row.isEmpty());
+    guide_loaded g(p, suite, {{"SHOP010104.TXT", job.text}}, job.row);
+    ASSERT_EQ(g.table.made.code, 0) << s(g.table.made.err);
+    ASSERT_EQ(g.loaded.code, 0) << s(g.loaded.out) << s(g.loaded.err);
+    kk_form_home& h = g.h;
 
     // C001's city and whether C009 is there, as a session of its own reads them.
     const auto outside = [&] {
@@ -1072,10 +1112,8 @@ TEST_P(set_up_server, the_guides_transaction_job_is_seen_outside_as_the_guide_sa
         {"TAKEN", "Hull 0", out_change},
         {"ENDED", "Hull 0", ""},
     };
-    kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP010104", "REAL", "ZZZZZZ_ABORT=NO"});
-    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
-    w->activateWindow();
-    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; })) << s(h.abort_lines().join("\n"));
+    kxmenu_l* w = g.open("SHOP010104");
+    ASSERT_TRUE(w);
     EXPECT_EQ(outside(), "Leeds 0");
     for (int i = 0; i < int(std::size(steps)); ++i) {
         const auto& step = steps[i];
@@ -1113,39 +1151,19 @@ TEST_P(set_up_server, the_guides_menu_lists_the_entries_of_its_level_and_starts_
     const variable_left_out system_drivers("ODBCSYSINI");
     plain_system& suite = systems.of(p);
     ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
-    QString menu, job, job_row;
+    QString menu;
     for (const QStringList& b : guide_blocks("## 7. Menus and jobs"))
         if (b.first() == "BEGIN")
             menu = b.join('\n');
-    for (const QStringList& b : guide_blocks("## 13. Transactions")) {
-        if (b.first() == "PROGRAM=NOT")
-            job = b.join('\n');
-        else if (b.first().startsWith("EN\tSHOP010104\t"))
-            job_row = b.first();
-    }
-    ASSERT_FALSE(menu.isEmpty() || job.isEmpty() || job_row.isEmpty());
-    const jobs_of_menu loaded_jobs{p, code, "SHOP"};
-    const example_table table{p, code};
-    ASSERT_EQ(table.made.code, 0) << s(table.made.err);
-    kk_form_home h;
-    kk_copy_bin(suite.h, h);
-    QFile rows_file(example_dir + "/MENU_ROWS.TXT");
-    ASSERT_TRUE(rows_file.open(QIODevice::ReadOnly));
-    const QString folder =
-        example_copy(h.home, "jobs",
-                     {{"K32_MENU.TXT", (menu + "\n").toUtf8()},
-                      {"SHOP010104.TXT", (job + "\n").toUtf8()},
-                      {"MENU_ROWS.TXT", rows_file.readAll() + (job_row + "\n").toUtf8()}});
-    const run_result loaded = run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", folder}),
-                                  passwords_s(false, {"REAL", "TEST"}));
-    ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
+    const guide_job job("## 13. Transactions", "SHOP010104");
+    ASSERT_FALSE(menu.isEmpty() || job.text.isEmpty() || job.row.isEmpty());
+    guide_loaded g(p, suite, {{"K32_MENU.TXT", menu}, {"SHOP010104.TXT", job.text}}, job.row);
+    ASSERT_EQ(g.table.made.code, 0) << s(g.table.made.err);
+    ASSERT_EQ(g.loaded.code, 0) << s(g.loaded.out) << s(g.loaded.err);
+    kk_form_home& h = g.h;
 
-    kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP0101", "REAL", "ZZZZZZ_ABORT=NO"});
-    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
-    w->activateWindow();
-    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); }))
-        << s(h.abort_lines().join("\n"));
+    kxmenu_l* w = g.open("SHOP0101");
+    ASSERT_TRUE(w);
     ASSERT_EQ(s(h.waiting()), "DATA=CHOICE") << s(h.abort_lines().join("\n"));
     // The five rows the guide names, and the two entries the form shows of them.
     EXPECT_EQ(s(h.top()->get_data_s("_SQL1_COUNT")), "5");
@@ -1174,7 +1192,7 @@ TEST_P(set_up_server, the_guides_exe_k_job_starts_a_window_that_gets_its_pair) {
     plain_system& suite = systems.of(p);
     ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
     const QString code = suite.code;
-    QString starter, started, rows, keys;
+    QString starter, started, rows;
     for (const QStringList& b : guide_blocks("### A job that starts another window: `EXE_K`")) {
         if (b.first() == "PROGRAM=NOT" && b.join('\n').contains("EXE_K"))
             starter = b.join('\n');
@@ -1184,20 +1202,10 @@ TEST_P(set_up_server, the_guides_exe_k_job_starts_a_window_that_gets_its_pair) {
             rows = b.join('\n');
     }
     ASSERT_FALSE(starter.isEmpty() || started.isEmpty() || rows.isEmpty());
-    const jobs_of_menu loaded_jobs{p, code, "SHOP"};
-    const example_table table{p, code};
-    ASSERT_EQ(table.made.code, 0) << s(table.made.err);
-    kk_form_home h;
-    kk_copy_bin(suite.h, h);
-    QFile rows_file(example_dir + "/MENU_ROWS.TXT");
-    ASSERT_TRUE(rows_file.open(QIODevice::ReadOnly));
-    const QString folder = example_copy(h.home, "jobs",
-                                        {{"SHOP010105.TXT", (starter + "\n").toUtf8()},
-                                         {"SHOP010106.TXT", (started + "\n").toUtf8()},
-                                         {"MENU_ROWS.TXT", rows_file.readAll() + (rows + "\n").toUtf8()}});
-    const run_result loaded = run(new_system, setup_arguments(p, code, h.home.root(), {"--jobs-only", "--jobs", folder}),
-                                  passwords_s(false, {"REAL", "TEST"}));
-    ASSERT_EQ(loaded.code, 0) << s(loaded.out) << s(loaded.err);
+    guide_loaded g(p, suite, {{"SHOP010105.TXT", starter}, {"SHOP010106.TXT", started}}, rows);
+    ASSERT_EQ(g.table.made.code, 0) << s(g.table.made.err);
+    ASSERT_EQ(g.loaded.code, 0) << s(g.loaded.out) << s(g.loaded.err);
+    kk_form_home& h = g.h;
     // The window it starts is the built kxmenu, and finds the home as kxmenu does.
     h.z->exe_name = QString(KK_BINARY_DIR) + "/kxmenu";
     const QByteArray home_before = qgetenv("KK_HOME_ROOT");
@@ -1214,11 +1222,8 @@ TEST_P(set_up_server, the_guides_exe_k_job_starts_a_window_that_gets_its_pair) {
     };
     ASSERT_EQ(s(city()), "Leeds");
 
-    kxmenu_l* w = h.open({"EN", "/", code + ".K", "SHOP010105", "REAL", "ZZZZZZ_ABORT=NO"});
-    ASSERT_FALSE(w->closed_b()) << s(h.abort_lines().join("\n"));
-    w->activateWindow();
-    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); }))
-        << s(h.abort_lines().join("\n"));
+    kxmenu_l* w = g.open("SHOP010105");
+    ASSERT_TRUE(w);
     ASSERT_EQ(s(h.waiting()), "DATA=CITY");
     QTest::keyClicks(w, "Bath Spa");
     QTest::keyClick(w, Qt::Key_Return);
