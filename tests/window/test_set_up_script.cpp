@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -173,6 +174,43 @@ void write_file(QString path, QByteArray content) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << s(path);
     f.write(content);
+}
+
+// A jobs-only load into the system from the jobs folder of home, with the files given
+// (name, text) written there first, started with REAL's and TEST's password lines.
+started_run jobs_load(kk_test_db::product p, QString code, kk_test_home& home,
+                      QList<QPair<QString, QByteArray>> files) {
+    QDir().mkpath(home.path("jobs"));
+    for (const auto& file : files)
+        write_file(home.path("jobs/" + file.first), file.second);
+    return started_run(new_system, setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
+                       passwords_s(false, {"REAL", "TEST"}));
+}
+
+// Runs started while a session of the test's own holds the system's lock as a run holds
+// it: once every run's session waits for it, while_held looks at what the runs wrote
+// meanwhile, the lock is given back, and the runs' results come in the order started.
+void runs_behind_the_lock(kk_test_db::product p, QString code, std::vector<std::function<started_run()>> starts,
+                          std::function<void()> while_held, std::vector<run_result>& results) {
+    const set_up_lock lock(p, code);
+    std::vector<started_run> runs;
+    {
+        // The runs take it in the database that is there before any system.
+        admin_session held(p, "set_up_lock_held", "postgres");
+        ASSERT_TRUE(held.db.isOpen()) << s(held.db.lastError().text());
+        const QString taken = held.value(lock.take());
+        ASSERT_TRUE(p == kk_test_db::postgresql ? !taken.startsWith("(failed") : taken == "1") << s(taken);
+        runs.reserve(starts.size());
+        for (const auto& start : starts)
+            runs.push_back(start());
+        EXPECT_TRUE(kk_wait_for([&] { return held.value(lock.waiting()) == QString::number(runs.size()); }))
+            << s(held.value(lock.waiting()));
+        while_held();
+        const QString given_back = held.value(lock.give_back());
+        ASSERT_FALSE(given_back.startsWith("(failed")) << s(given_back);
+    }
+    for (started_run& run : runs)
+        results.push_back(run.result());
 }
 
 // A name in a jobs folder that is no regular file, or one with the text given.
@@ -1068,73 +1106,35 @@ TEST_P(set_up_script_server, no_secret_is_an_argument_of_a_program_that_a_set_up
 TEST_P(set_up_script_server, two_loads_into_one_system_wait_for_its_lock_and_both_load) {
     const kk_test_db::product p = GetParam();
     KK_REQUIRE_TEST_DB(p);
-    const bool pg = p == kk_test_db::postgresql;
     kk_form_home h;
     script_system& suite = shared(h);
     ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
     const QString code = suite.code;
-    const QString lock_name = "kk new-system k_" + code.toLower(), lock = "'" + lock_name + "'";
     const QStringList menus = {"SETK", "SETL"};
     const jobs_of_menu loaded_k{p, code, menus[0]}, loaded_l{p, code, menus[1]};
     const QList<QByteArray> job_lines = {"PROGRAM=OUTPUT", "DATA=CODE{5}", "EXIT{0}"};
     const QString job_select = "SELECT COUNT(*) FROM " + side_s(code, "REAL") +
                                ".ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB IN ('SETK010101', 'SETL010101')";
-    struct load {
-        std::unique_ptr<kk_form_home> home;
-        std::unique_ptr<started_run> started;
-    };
-    std::vector<load> loads;
-    {
-        const QString login = pg ? "k_" + code.toLower() + "_r_d_zzzz" : "K_" + code + "_R_D_ZZZZ";
-        QSqlDatabase db;
-        if (pg) {
-            db = QSqlDatabase::addDatabase("QPSQL", "set_up_lock");
-            db.setHostName(kk_test_db::host_s());
-            // The runs take it in the database that is there before any system.
-            db.setDatabaseName("postgres");
-            db.setUserName(login);
-            db.setPassword(password_s("REAL"));
-            db.open();
-        } else {
-            db = kk_test_db::open(p, "set_up_lock", login, password_s("REAL"));
-        }
-        ASSERT_TRUE(db.isOpen()) << s(db.lastError().text());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(pg ? "SELECT pg_advisory_lock(hashtext(" + lock + "))" : "SELECT GET_LOCK(" + lock + ", 0)"))
-            << s(q.lastError().text());
-        ASSERT_TRUE(q.next() && (pg || q.value(0).toInt() == 1));
-        for (const QString& menu : menus) {
-            load l{std::make_unique<kk_form_home>(), nullptr};
-            kk_copy_bin(suite.h, *l.home);
-            kk_test_home& at = l.home->home;
-            QDir().mkpath(at.path("jobs"));
-            write_file(at.path("jobs/" + menu + "010101.TXT"), job_lines.join('\n') + "\n");
-            l.started = std::make_unique<started_run>(
-                new_system, setup_arguments(p, code, at.root(), {"--jobs-only", "--jobs", at.path("jobs")}),
-                passwords_s(false, {"REAL", "TEST"}));
-            loads.push_back(std::move(l));
-        }
-        // The runs' sessions that wait for the lock.
-        const QString waiting =
-            QString(
-                pg ? "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'advisory' AND query LIKE '%"
-                   : "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User lock' AND INFO LIKE '%") +
-            lock_name + "%'";
-        EXPECT_TRUE(kk_wait_for([&] { return q.exec(waiting) && q.next() && q.value(0).toInt() == 2; }))
-            << s(q.lastError().text());
-        const run_result during = as_admin(p, code, (job_select + ";").toUtf8());
-        EXPECT_EQ(s(during.out.trimmed()), "0") << "a run loaded while the lock was held: " << s(during.err);
-        ASSERT_TRUE(
-            q.exec(pg ? "SELECT pg_advisory_unlock(hashtext(" + lock + "))" : "SELECT RELEASE_LOCK(" + lock + ")"))
-            << s(q.lastError().text());
-        q.finish();
-        db.close();
+    std::vector<std::unique_ptr<kk_form_home>> homes;
+    std::vector<std::function<started_run()>> starts;
+    for (const QString& menu : menus) {
+        homes.push_back(std::make_unique<kk_form_home>());
+        kk_copy_bin(suite.h, *homes.back());
+        kk_test_home* at = &homes.back()->home;
+        starts.push_back([&, menu, at] {
+            return jobs_load(p, code, *at, {{menu + "010101.TXT", job_lines.join('\n') + "\n"}});
+        });
     }
-    QSqlDatabase::removeDatabase("set_up_lock");
-    for (load& l : loads) {
-        const run_result r = l.started->result();
+    std::vector<run_result> results;
+    ASSERT_NO_FATAL_FAILURE(runs_behind_the_lock(
+        p, code, starts,
+        [&] {
+            const run_result during = as_admin(p, code, (job_select + ";").toUtf8());
+            EXPECT_EQ(s(during.out.trimmed()), "0") << "a run loaded while the lock was held: " << s(during.err);
+        },
+        results));
+    for (const run_result& r : results)
         EXPECT_EQ(r.code, 0) << s(r.out) << s(r.err);
-    }
     QStringList expected;
     for (const QByteArray& line : job_lines)
         expected << QString::fromLatin1(line.toHex());
@@ -1207,12 +1207,7 @@ TEST_P(set_up_script_server, menu_rows_of_every_line_end_shape_are_stored_as_wri
                                          "|A|P00" + QByteArray::number(n % 10) + "|" + kind)
                                             .toHex());
     }
-    kk_test_home& home = own.home;
-    QDir().mkpath(home.path("jobs"));
-    write_file(home.path("jobs/MENU_ROWS.TXT"), file);
-    const run_result r = run(new_system,
-                             setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
-                             passwords_s(false, {"REAL", "TEST"}));
+    const run_result r = jobs_load(p, code, own.home, {{"MENU_ROWS.TXT", file}}).result();
     ASSERT_EQ(r.code, 0) << s(r.err);
     EXPECT_TRUE(r.out.contains("8 menu rows and 0 jobs")) << s(r.out);
     const QString select = hex_select(p,
@@ -1241,25 +1236,22 @@ TEST_P(set_up_script_server, two_first_set_ups_at_once_key_the_person_by_the_set
     KK_REQUIRE_TEST_DB(p);
     const bool pg = p == kk_test_db::postgresql;
     const QString code = process_code(pg ? "SWP" : "SWL");
-    const set_up_lock lock(p, code);
     const QString person = "FIRST", password = "first-Pw7";
     kk_form_home h;
-    std::vector<std::unique_ptr<started_run>> runs;
-    {
-        admin_session held(p, "set_up_first", "postgres");
-        ASSERT_TRUE(held.db.isOpen()) << s(held.db.lastError().text());
-        ASSERT_FALSE(held.value(lock.take()).startsWith("(failed"));
-        for (int i = 0; i < 2; ++i)
-            runs.push_back(std::make_unique<started_run>(
-                new_system, setup_arguments(p, code, h.home.root(), {"--person", person}),
-                passwords_s(true) + ("PERSON=" + password + "\n").toUtf8()));
-        EXPECT_TRUE(kk_wait_for([&] { return held.value(lock.waiting()) == "2"; }));
-        EXPECT_FALSE(QFile::exists(h.home.path("K/BINK32/" + code + ".K"))) << "a run wrote while the lock was held";
-        held.value(lock.give_back());
-    }
+    const auto start = [&] {
+        return started_run(new_system, setup_arguments(p, code, h.home.root(), {"--person", person}),
+                           passwords_s(true) + ("PERSON=" + password + "\n").toUtf8());
+    };
+    std::vector<run_result> results;
+    ASSERT_NO_FATAL_FAILURE(runs_behind_the_lock(
+        p, code, {start, start},
+        [&] {
+            EXPECT_FALSE(QFile::exists(h.home.path("K/BINK32/" + code + ".K")))
+                << "a run wrote while the lock was held";
+        },
+        results));
     int written = 0;
-    for (auto& run : runs) {
-        const run_result r = run->result();
+    for (const run_result& r : results) {
         ASSERT_EQ(r.code, 0) << s(r.out) << s(r.err);
         EXPECT_TRUE(r.err.startsWith("new-system.sh: waiting for another run on " + code + " on " +
                                      kk_test_db::host_s() + " to end"))
@@ -1293,10 +1285,6 @@ TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next
     const QString code = suite.code;
     const set_up_lock lock(p, code);
     const jobs_of_menu loaded{p, code, "SETG"};
-    kk_test_home& home = own.home;
-    QDir().mkpath(home.path("jobs"));
-    write_file(home.path("jobs/SETG010101.TXT"), "PROGRAM=OUTPUT\nEXIT{0}\n");
-    write_file(home.path("jobs/MENU_ROWS.TXT"), "EN\tSETG010101\tGone\tX\tZZZZ\tOUTPUT\n");
     const QString table = side_s(code, "REAL") + ".ZZZZZZ_K_PROGRAM_TABLE";
     const QString dbo = pg ? "k_" + code.toLower() + "_r_d_zzzz" : "K_" + code + "_R_D_ZZZZ";
     admin_session blocker(p, "set_up_blocker", "k_" + code.toLower());
@@ -1307,8 +1295,9 @@ TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next
     ASSERT_FALSE(blocker.value(pg ? "LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE" : "LOCK TABLES " + table +
                                                                                               " WRITE")
                      .startsWith("(failed"));
-    started_run load(new_system, setup_arguments(p, code, home.root(), {"--jobs-only", "--jobs", home.path("jobs")}),
-                     passwords_s(false, {"REAL", "TEST"}));
+    started_run load = jobs_load(p, code, own.home,
+                                 {{"SETG010101.TXT", "PROGRAM=OUTPUT\nEXIT{0}\n"},
+                                  {"MENU_ROWS.TXT", "EN\tSETG010101\tGone\tX\tZZZZ\tOUTPUT\n"}});
     {
         admin_session watcher(p, "set_up_watcher", "postgres");
         ASSERT_TRUE(watcher.db.isOpen()) << s(watcher.db.lastError().text());
