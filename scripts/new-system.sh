@@ -224,8 +224,13 @@ system_locked() {  # login, password: the system's lock held from now on
     wait="SELECT GET_LOCK($(sql_text "$lock_name"), 31536000);"
     lock_held="SELECT IS_USED_LOCK($(sql_text "$lock_name")) <=> CONNECTION_ID();"
   fi
-  lock_pid=$lock_session_PID
-  exec {lock_out}<&"${lock_session[0]}" {lock_in}>&"${lock_session[1]}"
+  # A client that ended at once (a refused login, its message above) is reaped by the
+  # shell, which then drops its process number and pipes: taken together, or not at all.
+  local pid=${lock_session_PID:-} from=${lock_session[0]:-} to=${lock_session[1]:-}
+  [ -n "$pid" ] && [ -n "$from" ] && [ -n "$to" ] &&
+    { exec {lock_out}<&"$from" {lock_in}>&"$to"; } 2>/dev/null ||
+    die "the lock of $code could not be taken on $server as $1"
+  lock_pid=$pid
   local got
   got=$(lock_said "$try")
   if [ "$got" = 0 ]; then
