@@ -1,11 +1,10 @@
 #include "kk_read_l.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <QTextCodec>
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "kk_z_l.h"
 
@@ -18,14 +17,131 @@ const int chunk_bytes = 16 * 1024;
 
 const QChar replacement(QChar::ReplacementCharacter);
 
-// The Unicode code pages can hold U+FFFD itself, and their decoders count the bytes
-// that are no character. The decoders of the others give no count; no character of
-// theirs decodes to U+FFFD, so that it stands for bytes of none there.
+// Of the code pages that the codecs decode here, UTF-8 can hold U+FFFD itself, and its
+// decoder counts the bytes that are no character. The decoders of the others give no
+// count; no character of theirs decodes to U+FFFD, so that it stands for bytes of none.
 bool counts_b(const QTextCodec* codec) {
-    // UTF-8; UTF-16 BE, LE and by its mark; UTF-32 by its mark, BE and LE.
-    static const int mibs[] = {106, 1013, 1014, 1015, 1017, 1018, 1019};
-    return std::find(std::begin(mibs), std::end(mibs), codec->mibEnum()) != std::end(mibs);
+    return codec->mibEnum() == 106;
 }
+
+// UTF-16 and UTF-32, decoded here unit by unit: their codecs pass a surrogate without its
+// partner, and a UTF-32 unit of no character, on as if it were one, and count neither.
+// Each such unit, and a surrogate pair that the file's end cuts off, is U+FFFD in the
+// text, with its place among the bytes of no character; a U+FFFD written in the file is
+// a character like any other.
+class unicode_units_l {
+    enum byte_order { by_mark, big, little };
+
+public:
+    // False for a code page other than UTF-16 or UTF-32 (by its mark, BE, LE).
+    bool takes_b(int mib) {
+        static const struct {
+            int mib;
+            int width;
+            byte_order order;
+        } forms[] = {{1013, 2, big},     {1014, 2, little}, {1015, 2, by_mark},
+                     {1017, 4, by_mark}, {1018, 4, big},    {1019, 4, little}};
+        for (const auto& form : forms) {
+            if (form.mib == mib) {
+                width_i = form.width;
+                order = form.order;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QString decode_s(const char* bytes, int size, QVector<int>* bad) {
+        const uchar* in = reinterpret_cast<const uchar*>(bytes);
+        const uchar* const end = in + size;
+        // A unit gives at most two characters: a pair, or U+FFFD for a surrogate that waited
+        // for it and its own.
+        QString text((held_i + size) / width_i * 2, Qt::Uninitialized);
+        QChar* const begin = text.data();
+        QChar* out = begin;
+        while (held_i > 0 && in < end) {
+            held[held_i++] = *in++;
+            if (held_i == width_i) {
+                held_i = 0;
+                out = unit_n(held, begin, out, bad);
+            }
+        }
+        for (; end - in >= width_i; in += width_i)
+            out = unit_n(in, begin, out, bad);
+        while (in < end)
+            held[held_i++] = *in++;
+        text.truncate(int(out - begin));
+        return text;
+    }
+
+    // The file's end cuts a unit, or a surrogate pair, off.
+    bool cut_off_b() const { return held_i > 0 || high != 0; }
+
+private:
+    quint32 value_u(const uchar* unit, byte_order o) const {
+        quint32 value = 0;
+        for (int i = 0; i < width_i; ++i)
+            value = value << 8 | unit[o == big ? i : width_i - 1 - i];
+        return value;
+    }
+
+    // The characters of one unit written at out; the new end.
+    QChar* unit_n(const uchar* unit, const QChar* begin, QChar* out, QVector<int>* bad) {
+        const auto no_character = [&] {
+            bad->append(int(out - begin));
+            *out++ = replacement;
+            return out;
+        };
+        if (first) {
+            // The byte-order mark of the first unit says the order where the code page
+            // does not; without one the platform's order holds, as with the codecs.
+            first = false;
+            if (order == by_mark && value_u(unit, big) == 0xFEFF)
+                order = big;
+            else if (order == by_mark)
+                order = value_u(unit, little) == 0xFEFF || QSysInfo::ByteOrder == QSysInfo::LittleEndian ? little : big;
+            if (value_u(unit, order) == 0xFEFF)
+                return out;
+        }
+        const quint32 value = value_u(unit, order);
+        if (width_i == 4) {
+            if (value > 0x10FFFF || QChar::isSurrogate(value))
+                return no_character();
+            if (QChar::requiresSurrogates(value)) {
+                *out++ = QChar(QChar::highSurrogate(value));
+                *out++ = QChar(QChar::lowSurrogate(value));
+            } else {
+                *out++ = QChar(ushort(value));
+            }
+            return out;
+        }
+        if (high != 0) {
+            const ushort first_half = high;
+            high = 0;
+            if (QChar::isLowSurrogate(value)) {
+                *out++ = QChar(first_half);
+                *out++ = QChar(ushort(value));
+                return out;
+            }
+            out = no_character();
+        }
+        if (QChar::isHighSurrogate(value)) {
+            high = ushort(value);
+            return out;
+        }
+        if (QChar::isLowSurrogate(value))
+            return no_character();
+        *out++ = QChar(ushort(value));
+        return out;
+    }
+
+    int width_i = 0;  // bytes a unit
+    byte_order order = by_mark;
+    bool first = true;   // the next unit is the file's first, which may be its mark
+    uchar held[4] = {};  // the start of a unit that the next piece ends
+    int held_i = 0;
+    ushort high = 0;  // a high surrogate that waits for its partner, or 0
+};
 
 }  // namespace
 
@@ -41,7 +157,10 @@ public:
         if (!codec_n) {
             codec_n = QTextCodec::codecForUtfText(QByteArray::fromRawData(bytes, size), given_n);
             counts = counts_b(codec_n);
+            by_units = units.takes_b(codec_n->mibEnum());
         }
+        if (by_units)
+            return units.decode_s(bytes, size, bad);
         if (!counts) {
             QString text = codec_n->toUnicode(bytes, size, &state);
             for (int at = text.indexOf(replacement); at >= 0; at = text.indexOf(replacement, at + 1))
@@ -79,7 +198,7 @@ public:
     }
 
     // The file's end cuts a character off: the bytes of its start are held still.
-    bool cut_off_b() const { return state.remainingChars > 0; }
+    bool cut_off_b() const { return by_units ? units.cut_off_b() : state.remainingChars > 0; }
 
     QByteArray bytes_a = QByteArray(chunk_bytes, Qt::Uninitialized);
 
@@ -104,6 +223,8 @@ private:
     QTextCodec* given_n;
     QTextCodec* codec_n = nullptr;
     bool counts = false;
+    bool by_units = false;
+    unicode_units_l units;
     QTextCodec::ConverterState state;
 };
 

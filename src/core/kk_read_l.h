@@ -10,7 +10,8 @@ class kk_z_l;
 
 // Line reader of a text file in its code page. A byte-order mark at the start of the
 // file wins over the code page given. A line ends at LF, CR LF or a lone CR (see
-// line_ends_l). A line that holds bytes of no character of the code page, or a character
+// line_ends_l). A line that holds bytes of no character of the code page (in UTF-16 a
+// surrogate without its partner, in UTF-32 a unit that is no character), or a character
 // that the file's end cuts off, is refused with "read error(path)"; a U+FFFD written in
 // the file is a character like any other in the Unicode code pages.
 class kk_read_l {

@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 // The narrow road from the connection object to one database connection: open,
 // transactions, one statement at a time and its rows. Everything the runtime decides
@@ -45,6 +46,10 @@ public:
 
     // The error of the last open, transaction call or statement that failed.
     virtual QSqlError error_n() = 0;
+    // The warnings (SQLSTATE class 01) that the server gave since the last exec_b began,
+    // to its statement and the statements after it in its text: each in the server's
+    // words, with its code as nativeErrorCode. A driver that hears none gives none.
+    virtual QVector<QSqlError> warnings_n() { return {}; }
 
     // What a login statement sends for a clear password where the product stores a
     // verifier: the verifier, made on this side so that the password itself never

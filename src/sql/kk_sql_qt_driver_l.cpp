@@ -35,6 +35,19 @@ QSqlError lost_n(PGconn* connection, const QString& code) {
     return QSqlError(QStringLiteral("QPSQL: Connection lost"), message, QSqlError::ConnectionError, code);
 }
 
+// The client library's hook for the server's notices, which the driver layer points at
+// a hook that drops them: a warning (SQLSTATE class 01) is kept for the statement, in the
+// form that the driver layer gives a failed statement's error, the server's words with
+// the code after them. Other notices tell nothing about the statement's outcome.
+void keep_warning_v(void* warnings, const PGresult* notice) {
+    const QString code = QString::fromLatin1(PQresultErrorField(notice, PG_DIAG_SQLSTATE));
+    if (!code.startsWith(QLatin1String("01")))
+        return;
+    const QString message = QString::fromUtf8(PQresultErrorMessage(notice)) + "(" + code + ")";
+    static_cast<QVector<QSqlError>*>(warnings)->append(
+        QSqlError(QStringLiteral("QPSQL: Warning"), message, QSqlError::StatementError, code));
+}
+
 }  // namespace
 
 kk_sql_qt_driver_l::kk_sql_qt_driver_l(QString driver_name)
@@ -88,7 +101,13 @@ bool kk_sql_qt_driver_l::open_b(QString host, QString database, QString user, QS
         database_n.setConnectOptions("connect_timeout=" + wait);
     else if (database_n.driverName() == QLatin1String("QODBC3"))
         database_n.setConnectOptions("SQL_ATTR_LOGIN_TIMEOUT=" + wait);
-    return done_b(database_n.open());
+    if (!done_b(database_n.open()))
+        return false;
+    // Each opening makes a connection of its own; it lives no longer than this object,
+    // whose destructor closes it.
+    if (PGconn* connection = pg_connection_n(database_n))
+        PQsetNoticeReceiver(connection, &keep_warning_v, &warnings_e);
+    return true;
 }
 
 bool kk_sql_qt_driver_l::begin_b() { return end_b() && done_b(database_n.transaction()); }
@@ -131,6 +150,7 @@ bool kk_sql_qt_driver_l::exec_b(QString statement) {
         record_n = QSqlRecord();
         return false;
     }
+    warnings_e.clear();
     query_n = new QSqlQuery(database_n);
     // Rows are read once, in order; DECIMAL values arrive as their exact digits.
     query_n->setForwardOnly(true);
@@ -284,6 +304,10 @@ bool kk_sql_qt_driver_l::cut_b() {
 QVariant kk_sql_qt_driver_l::value_n(int i) { return query_n->value(i); }
 
 QSqlError kk_sql_qt_driver_l::error_n() { return error_e; }
+
+QVector<QSqlError> kk_sql_qt_driver_l::warnings_n() {
+    return warnings_e;
+}
 
 QString kk_sql_qt_driver_l::password_verifier_s(QString password) {
     if (driver_name_s != QLatin1String("QPSQL"))

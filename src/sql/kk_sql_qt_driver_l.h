@@ -32,6 +32,8 @@ public:
     QVariant value_n(int i) override;
     bool end_b() override;
     QSqlError error_n() override;
+    // PostgreSQL's warnings, which the driver layer drops with every other notice.
+    QVector<QSqlError> warnings_n() override;
     // PostgreSQL's SCRAM-SHA-256 verifier, made by its client library on this
     // connection's handle; other drivers give the password unchanged.
     QString password_verifier_s(QString password) override;
@@ -57,6 +59,7 @@ private:
     QSqlQuery* query_n = nullptr;
     QSqlRecord record_n;
     QSqlError error_e;
+    QVector<QSqlError> warnings_e;
     bool cut = false;
     QString driver_name_s;
 };

@@ -713,6 +713,7 @@ TEST(LineReader, BytesOfNoCharacterStopTheReadAtTheirLine) {
 TEST(LineReader, AReplacementCharacterInTheFileIsReadAndOnlyBytesOfNoCharacterRefuseTheirLine) {
     const QString refused = "<read error>";
     const QString fffd(QChar(0xFFFD));
+    const QString grin = QString::fromUcs4(U"\U0001F600");
     // Before the first line of a case: the reader decodes 16,384 bytes at a time.
     const QByteArray to_piece_end(16383, 'a');
     const QByteArray to_piece_end_utf16 = QByteArray::fromHex("fffe") + QByteArray(16380, 'a');
@@ -760,6 +761,52 @@ TEST(LineReader, AReplacementCharacterInTheFileIsReadAndOnlyBytesOfNoCharacterRe
         {"a character cut off by the end", "", "ab\nc\xe6\xbc", "UTF-8", {"ab", refused}},
         {"a character cut off by the end, alone on its line", "", "ab\r\n\xe6", "UTF-8", {"ab", refused}},
         {"UTF-16 cut off by the end", "", QByteArray::fromHex("fffe61000a0062"), "UTF-8", {"a", refused}},
+        // A surrogate counts only with its partner: alone, or cut off by the end, it is no
+        // character, in either byte order and wherever a piece ends.
+        {"a UTF-16 pair cut off by the end", "", QByteArray::fromHex("fffe61000a003dd8"), "UTF-8", {"a", refused}},
+        {"a lone high surrogate in UTF-16 BE",
+         "",
+         QByteArray::fromHex("feff0061000ad83d0062000a"),
+         "UTF-8",
+         {"a", refused}},
+        {"a lone low surrogate in UTF-16 LE", "", QByteArray::fromHex("fffe00dc0a006200"), "UTF-8", {refused, "b"}},
+        {"UTF-16 pairs, one astride two pieces",
+         to_piece_end_utf16,
+         QByteArray::fromHex("3dd8") + QByteArray::fromHex("00de0a003dd800de"),
+         "UTF-8",
+         {grin, grin}},
+        {"a high surrogate at a piece's end before a character",
+         to_piece_end_utf16,
+         QByteArray::fromHex("3dd8") + QByteArray::fromHex("62000a006300"),
+         "UTF-8",
+         {refused, "c"}},
+        {"a UTF-16 BE code page without its mark",
+         "",
+         QByteArray::fromHex("0061000adc000062"),
+         "UTF-16BE",
+         {"a", refused}},
+        {"UTF-32 LE",
+         "",
+         QByteArray::fromHex("fffe00006100000000f60100fdff00000a000000"),
+         "UTF-8",
+         {"a" + grin + fffd}},
+        {"UTF-32 BE",
+         "",
+         QByteArray::fromHex("0000feff000000610001f6000000fffd0000000a"),
+         "UTF-8",
+         {"a" + grin + fffd}},
+        {"UTF-32 units of no character",
+         "",
+         QByteArray::fromHex("fffe000000d800000a000000000011000a00000062000000"),
+         "UTF-8",
+         {refused, refused, "b"}},
+        {"UTF-32 cut off by the end", "", QByteArray::fromHex("fffe0000610000000a0000006200"), "UTF-8", {"a", refused}},
+        // Without a mark the platform's byte order holds, as with the codecs (LE here).
+        {"a UTF-32 code page without a mark",
+         "",
+         QByteArray::fromHex("610000000a00000000d80000"),
+         "UTF-32",
+         {"a", refused}},
         {"bytes of no Shift-JIS character",
          "",
          "\x82\xa0\n\x81\x20\nb\n",

@@ -398,24 +398,39 @@ TEST_P(insertfile_servers, a_cr_beside_an_lf_adds_no_row) {
 }
 
 // A U+FFFD written in the file is stored as written, from UTF-8 and from UTF-16 of either
-// byte order; bytes that are no character, or a character that the file's end cuts off,
+// byte order and UTF-32; bytes that are no character (in UTF-16 a surrogate without its
+// partner, in UTF-32 a unit that is none), or a character that the file's end cuts off,
 // fail the load with their line named and nothing stored.
 TEST_P(insertfile_servers, a_replacement_character_in_the_file_is_stored_as_written) {
     KK_REQUIRE_TEST_DB(GetParam());
     load_window w(GetParam(), "TST_I16_LOAD6");
     const QString fffd(QChar(0xFFFD));
-    const auto utf16 = [](const char* codec, const QString& text) {
+    const auto encoded = [](const char* codec, const QString& text) {
         return QTextCodec::codecForName(codec)->fromUnicode(text);  // its byte-order mark first
     };
+    // The codec writes no unit of no character: the surrogate D800 is put between.
+    const auto utf32_surrogate = [](const QString& before, const QString& after) {
+        QTextCodec* codec = QTextCodec::codecForName("UTF-32LE");
+        QTextCodec::ConverterState no_mark(QTextCodec::IgnoreHeader);
+        return codec->fromUnicode(before) + QByteArray::fromHex("00d80000") +
+               codec->fromUnicode(after.constData(), after.size(), &no_mark);
+    };
     const QString text = "R1,a" + fffd + "b,1,20261215\nR2," + fffd + ",2,20261215\n";
+    const QString high(QChar(0xD83D));
     const struct {
         const char* label;
         QByteArray bytes;
         const char* message;  // "" where it loads; "@" stands for the file's path
     } cases[] = {
         {"UTF-8", text.toUtf8(), ""},
-        {"UTF-16 LE", utf16("UTF-16LE", text), ""},
-        {"UTF-16 BE", utf16("UTF-16BE", text), ""},
+        {"UTF-16 LE", encoded("UTF-16LE", text), ""},
+        {"UTF-16 BE", encoded("UTF-16BE", text), ""},
+        {"UTF-32 LE", encoded("UTF-32LE", text), ""},
+        {"a lone high surrogate in UTF-16 BE", encoded("UTF-16BE", "R1,a,1,20261215\nR2," + high + "b,2,20261215\n"),
+         "read error(@) (@ line 2)"},
+        {"a UTF-16 pair cut off by the end", encoded("UTF-16LE", "R1,a,1,20261215\nR2,b,2,20261215\n" + high),
+         "read error(@) (@ line 3)"},
+        {"a UTF-32 surrogate", utf32_surrogate("R1,a,1,20261215\nR2,", "b,2,20261215\n"), "read error(@) (@ line 2)"},
         {"bytes of no character beside it", "R1,a\xef\xbf\xbd\xff,1,20261215\n", "read error(@) (@ line 1)"},
         {"a character cut off by the end", "R1,a,1,20261215\nR2,b,2,2026121\xe6", "read error(@) (@ line 2)"},
     };

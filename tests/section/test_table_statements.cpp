@@ -514,6 +514,54 @@ TEST_P(sectab_server, a_revoke_takes_back_the_rights_of_the_logins_late_in_its_l
     }
 }
 
+// Sent by the job's own INP login, which holds SELECT on the object but may pass no right
+// on, each grant statement fails with the server's words, which its error handler reads:
+// PostgreSQL only warns that it granted or took back nothing, MariaDB refuses. With DBO_
+// each does its work. The rights are read back as the link login of the table's
+// permission, which GRANT with LINK and the L of the others name.
+TEST_P(sectab_server, a_grant_sent_by_the_job_s_own_login_fails_with_the_server_s_words) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    ddl_window w(GetParam());
+    const QString permission = "S62W";
+    const QString link = w.logins_of(permission)[3];
+    at_end drop{[&] { w.drop_permission(permission); }};
+    ASSERT_NO_FATAL_FAILURE(w.make_permission(permission));
+    const QString name = "S62W_RIGHTS_TABLE";
+    const QString table = w.prefix(permission) + name;
+    ASSERT_EQ(w.run("DBO_CREATE_TABLE2{" + table + "}{CODE,C,4}{}"), 0) << s(w.z->error_text);
+    const QString inp = w.mt.sql_n->get_login_id_s("REAL", "INP", "ZZZZ");
+    ASSERT_EQ(w.sql("GRANT SELECT ON " + table + " TO " + w.accounts(inp)), 0) << s(w.z->error_text);
+    const QString select = "SELECT CODE FROM " + table;
+    ASSERT_EQ(w.as_login(inp, select), 0) << "the job's login reads";
+
+    const QString denied = "command denied to user '" + inp + "'";
+    const QString granted_none = w.postgresql() ? "no privileges were granted for \"" + name.toLower() + "\"" : denied;
+    const QString revoked_none =
+        w.postgresql() ? "no privileges could be revoked for \"" + name.toLower() + "\"" : denied;
+    struct grant_case {
+        const char* statement;  // T stands for the table
+        QString words;          // what _ERROR holds; empty where it is done
+        int link_reads;         // afterwards: 0 done, 5 refused
+    };
+    const grant_case cases[] = {
+        {"GRANT{T}{TABLE}{LINK}", granted_none, 5},          {"GRANT_PERMISSION{T}{TABLE}{S62W}{L}", granted_none, 5},
+        {"DBO_GRANT_PERMISSION{T}{TABLE}{S62W}{L}", "", 0},  {"REVOKE_PERMISSION{T}{TABLE}{S62W}{L}", revoked_none, 0},
+        {"DBO_REVOKE_PERMISSION{T}{TABLE}{S62W}{L}", "", 5}, {"DBO_GRANT{T}{TABLE}{LINK}", "", 0},
+    };
+    for (const grant_case& c : cases) {
+        const QString statement = QString(c.statement).replace("{T}", "{" + table + "}");
+        SCOPED_TRACE(s(statement));
+        w.set("A", "");
+        ASSERT_EQ(w.run("IF_ERROR_" + statement + "SET{A=_ERROR};"), 0) << s(w.z->error_text);
+        if (c.words.isEmpty()) {
+            EXPECT_EQ(s(w.value("A")), "") << "no handler";
+        } else {
+            EXPECT_TRUE(w.value("A").contains(c.words)) << s(w.value("A"));
+        }
+        EXPECT_EQ(w.as_login(link, select), c.link_reads) << s(link) << " reads";
+    }
+}
+
 // The servers answer with the extra text in their own form: PostgreSQL folds an option
 // to lower case and names only the first word it cannot take, MariaDB folds the host of
 // an account to lower case. Whatever of it the answer holds is shown as "???".

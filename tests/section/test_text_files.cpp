@@ -123,6 +123,29 @@ TEST(section_text_read, a_replacement_character_in_the_file_is_read_and_bytes_of
     }
 }
 
+// A UTF-16 surrogate without its partner, alone or cut off by the file's end, and a
+// UTF-32 unit that is no character, refuse their own line: the line before them is read,
+// the read of theirs ends the section with the read error.
+TEST(section_text_read, a_unicode_unit_of_no_character_ends_the_section_at_its_line) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"a UTF-16 pair cut off by the end", QByteArray::fromHex("fffe61000a003dd8")},
+        {"a lone high surrogate in UTF-16 BE", QByteArray::fromHex("feff0061000ad83d0062000a")},
+        {"a UTF-32 unit above U+10FFFF", QByteArray::fromHex("fffe0000610000000a000000000011000a000000")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        text_window w;
+        w.put("IN.TXT", c.bytes);
+        EXPECT_EQ(w.run("READ1_OPEN{IN.TXT}{UTF-8}READ1_NEXT{A}SET{N='end'};READ1_NEXT{B}SET{N='end'};"), 1);
+        EXPECT_EQ(w.mt.status_code, 9);
+        EXPECT_EQ(s(w.z->error_text), s("read error(" + w.tmp("IN.TXT") + ")"));
+        EXPECT_EQ(s(w.values({"A", "B", "N"})), "a||");
+    }
+}
+
 TEST(section_text_write, lines_in_the_layout_and_line_end_of_the_file) {
     const struct {
         const char* file;

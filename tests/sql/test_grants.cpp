@@ -442,6 +442,47 @@ TEST(grants_firebird, the_logins_of_a_permission_may_execute_a_procedure_when_gr
     EXPECT_EQ(as_login(w, out, call), 5) << "revoked";
 }
 
+// PostgreSQL answers a grant or a revoke of rights that the login holds but may not pass
+// on with a warning alone: the statement fails with the server's words and code, as on
+// the servers that refuse it. A warning of anything else leaves a statement done.
+TEST(grants_postgresql, a_grant_or_revoke_the_server_only_warns_of_fails_with_its_words) {
+    kk_engine_window w(kk_engine::postgresql);
+    KK_REQUIRE_ENGINE(w);
+    const QString table = w.prefix() + "ZZZZ_KK16W_TABLE";
+    const QString name = "zzzz_kk16w_table";
+    const QString inp = w.login_s("REAL", "INP", "ZZZZ");
+    const QString out = w.login_s("REAL", "OUT", "ZZZZ");
+    w.run("DROP TABLE IF EXISTS " + table);
+    ASSERT_EQ(w.run("CREATE TABLE " + table + " (CODE CHAR(4))"), 0) << kk_s(w.z->error_text);
+    kk_finally drop{[&] { w.run("DROP TABLE IF EXISTS " + table); }};
+    ASSERT_EQ(w.run("GRANT SELECT ON " + table + " TO " + inp + "," + out), 0) << kk_s(w.z->error_text);
+
+    const struct {
+        QString statement;
+        const char* user_class;
+        const char* code;  // empty where it is done
+        QString words;
+    } cases[] = {
+        {"GRANT SELECT ON " + table + " TO " + out, "INP", "P01007", "no privileges were granted for \"" + name + "\""},
+        {"REVOKE SELECT ON " + table + " FROM " + out, "INP", "P01006",
+         "no privileges could be revoked for \"" + name + "\""},
+        {"REVOKE SELECT ON " + table + " FROM " + out, "DBO", "", ""},
+        {"DO $$BEGIN RAISE WARNING 'nothing about rights'; END$$", "INP", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kk_s(c.statement) + " as " + c.user_class);
+        const int result = w.run(c.statement, c.user_class);
+        EXPECT_EQ(kk_s(w.z->db_error_code), c.code);
+        if (*c.code) {
+            EXPECT_EQ(result, 5);
+            EXPECT_EQ(kk_s(w.z->status_word), "ERROR");
+            EXPECT_TRUE(w.z->error_text.contains(c.words)) << kk_s(w.z->error_text);
+        } else {
+            EXPECT_EQ(result, 0) << kk_s(w.z->error_text);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, grants_engine,
                          ::testing::Values(kk_engine::postgresql, kk_engine::mariadb, kk_engine::firebird),
                          [](const ::testing::TestParamInfo<kk_engine>& info) { return kk_engine_name(info.param); });
