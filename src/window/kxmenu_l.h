@@ -263,8 +263,15 @@ private:
     // ---- end of mouse routing ----
 
     // Committed input method text, typed into the field one character at a time when it
-    // fits there, else refused whole.
-    void type_text_v(QString text);
+    // fits there, else refused whole: false then.
+    bool type_text_v(QString text);
+    // The refusal of refused_composition_s on the message line once more, after the step
+    // that moved the input on.
+    void refused_composition_again_v();
+    // The composition that commit_composition_v refused because it did not fit, from the
+    // key or click that ends it until the step that key or click makes has cleared the
+    // message line: its refusal is shown there again then.
+    QString refused_composition_s;
 
     std::unique_ptr<kk_program_list_l> program_list_owner;
     std::unique_ptr<kk_run_loop_l> run_loop_n;

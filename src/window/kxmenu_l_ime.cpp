@@ -75,7 +75,7 @@ void kxmenu_l::inputMethodEvent(QInputMethodEvent* event) {
         method->update(Qt::ImCursorRectangle);
 }
 
-void kxmenu_l::type_text_v(QString text) {
+bool kxmenu_l::type_text_v(QString text) {
     // The text is one piece for the field it was made in: when it would run past the
     // field's end, none of it is typed, so none of it goes on into the next field.
     kk_program_l* program = program_n();
@@ -84,7 +84,7 @@ void kxmenu_l::type_text_v(QString text) {
         program->keyboard_n->caret_v(0);
         program->keyboard_n->refuse_v(text);
         caret_set_v();
-        return;
+        return false;
     }
     // Each character takes the road of a typed key: the same checks, the same refusals,
     // and the last one, filling the field, moves on to the next one.
@@ -92,6 +92,7 @@ void kxmenu_l::type_text_v(QString text) {
         QKeyEvent key(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
         keyPressEvent(&key);
     }
+    return true;
 }
 
 void kxmenu_l::commit_composition_v() {
@@ -105,8 +106,23 @@ void kxmenu_l::commit_composition_v() {
     // it in the next field nor commits it there.
     if (QInputMethod* method = QGuiApplication::inputMethod())
         method->reset();
-    type_text_v(text);
+    if (!type_text_v(text))
+        refused_composition_s = text;
     repaint_v();
     if (QInputMethod* method = QGuiApplication::inputMethod())
         method->update(Qt::ImCursorRectangle);
+}
+
+// The key or click that refused the composition goes on to move the input, and the
+// step that moves it starts by clearing the message line: without its words again the
+// person would not know that what they typed was not taken. The next key in the field
+// the input moved to clears them, as it clears any refusal.
+void kxmenu_l::refused_composition_again_v() {
+    const QString text = refused_composition_s;
+    refused_composition_s.clear();
+    kk_program_l* program = program_n();
+    if (text.isEmpty() || !program)
+        return;
+    z_n->error_text = text + " *(input)*";
+    program->keyboard_n->display_err();
 }

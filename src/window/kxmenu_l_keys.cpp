@@ -25,8 +25,10 @@ void kxmenu_l::keyPressEvent(QKeyEvent* event) {
     // A key that reaches the form while a composition is pending ends it: the
     // composition goes into its own field before the key can move the editor. A
     // modifier alone ends nothing.
-    if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+    if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) {
+        refused_composition_s.clear();
         commit_composition_v();
+    }
     // A key while input is closed, or while a run or section is at work, is dropped:
     // it must never be fed into a running loop.
     if (z_mt_n->sw_keyboard == 0 || busy_b()) {

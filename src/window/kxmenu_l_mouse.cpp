@@ -85,6 +85,7 @@ void kxmenu_l::mousePressEvent(QMouseEvent* event) {
     if (busy_b() || button_code_i(event->button()) == 0)
         return;
     // Whatever the click does, the composition stays with the field it was made in.
+    refused_composition_s.clear();
     commit_composition_v();
     mouse_point_v(event);
     if (mouse_button == 0)

@@ -63,8 +63,10 @@ void kxmenu_l::main_v(int key, bool shift, int mode) {
     // The form waits for input from here on, whether or not the window has the keyboard:
     // the timers' Enter must not wait for a focus that a window behind another, or on a
     // display without a window manager, never gets.
-    if (waiting && !busy_b() && !sw_closed && status_ok_b())
+    if (waiting && !busy_b() && !sw_closed && status_ok_b()) {
+        refused_composition_again_v();
         caret_set_v();
+    }
 }
 
 bool kxmenu_l::no_level_left_b() {

@@ -536,3 +536,43 @@ TEST_F(demo, in_japanese_lists_the_items_and_stores_a_name_typed_through_the_inp
     EXPECT_TRUE(record_line.startsWith(QString::fromUtf8("変更済"))) << s(record_line);
     EXPECT_TRUE(record_line.contains(QString::fromUtf8("山羊のチーズ"))) << s(record_line);
 }
+
+TEST_F(demo, the_confirmation_leaves_its_cell_empty_however_it_ends) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    demo_home d(english_load());
+    kk_program_l* form = d.start_at_record_choice();
+    ASSERT_TRUE(form) << s(d.failure);
+    kxmenu_l* w = d.window.get();
+    // The cell as the form holds it, and as a paint of the whole window (an uncovered
+    // window's) draws it: blank, on the box of the search field that stands there.
+    const QColor box = d.z->Brush_n(QChar('W')).color();
+    const auto faults = [&] {
+        QStringList out = cell_mismatches(w, w->grab().toImage(), {{2, 1, " ", box}});
+        if (!kk_confirmation_cell_s(d).trimmed().isEmpty())
+            out << "holds '" + kk_confirmation_cell_s(d) + "'";
+        return s(out.join("; "));
+    };
+    ASSERT_EQ(faults(), "");
+    int record = 1;
+    for (const kk_confirmation_way& way : kk_confirmation_ways) {
+        SCOPED_TRACE(way.how);
+        // A record of its own, as its code cancels it.
+        QTest::keyClick(w, Qt::Key_Down);
+        ++record;
+        ASSERT_TRUE(kk_wait_for([&] { return form->record_no_i == record && !w->busy_b(); }));
+        d.enter("1");
+        ASSERT_TRUE(d.wait_at("JUDGE= JUDGE")) << s(d.waiting());
+        ASSERT_NO_FATAL_FAILURE(way.end(d));
+        ASSERT_TRUE(d.wait_at("START=_START")) << s(d.waiting()) << " " << s(d.z->error_text);
+        EXPECT_EQ(faults(), "");
+        // A change: the next record.
+        QTest::keyClick(w, Qt::Key_Down);
+        ASSERT_TRUE(kk_wait_for([&] { return form->record_no_i == record + 1 && !w->busy_b(); }));
+        EXPECT_EQ(faults(), "");
+        QTest::keyClick(w, Qt::Key_Up);
+        ASSERT_TRUE(kk_wait_for([&] { return form->record_no_i == record && !w->busy_b(); }));
+    }
+    // The ways that answer cancelled their records.
+    EXPECT_EQ(d.sql({"SELECT ITEM_CODE FROM " + d.table + " WHERE Z_CANCEL<>' ' ORDER BY 1"}),
+              QStringList({"F600", "G700", "H800"}));
+}

@@ -2,7 +2,7 @@
 // candidate list asked to open at the caret, its committed text typed into the field as
 // one piece that fits there or is refused, its composition shown within the field and
 // never stored, and a composition pending when input leaves the field typed into that
-// field only.
+// field only, or refused there with its refusal kept on the message line after the move.
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QTest>
@@ -16,6 +16,8 @@
 #include "kk_keyboard_l.h"
 #include "kk_listbox2_l.h"
 #include "kk_listbox_l.h"
+#include "kk_paint_l.h"
+#include "kk_paint_list_l.h"
 #include "kk_test_print.h"
 
 namespace {
@@ -301,5 +303,45 @@ TEST(window_ime, the_composition_is_drawn_within_its_field) {
                 changed += screen.pixelColor(x, y) != before.pixelColor(x, y);
         EXPECT_EQ(changed, 0) << r.reading;
         EXPECT_EQ(s(buffer(p)), r.before) << r.reading;
+    }
+}
+
+TEST(window_ime, a_reading_refused_as_input_leaves_its_field_stays_on_the_message_line_after_the_move) {
+    const QString refusal = QString::fromUtf8("とうきょう *(input)*");
+    struct row {
+        const char* leave;
+        std::function<void(kk_click_window&)> act;
+    };
+    const row rows[] = {
+        {"a click on the next field", [](kk_click_window& m) { m.click(6, 4); }},
+        {"Tab", [](kk_click_window& m) { m.key(Qt::Key_Tab); }},
+        {"Enter", [](kk_click_window& m) { m.key(Qt::Key_Return, "\r"); }},
+    };
+    for (const row& r : rows) {
+        kk_click_window m(QString(KK_FIXTURES_DIR) + "/programs/ime_short_field.txt");
+        ASSERT_FALSE(m.w->closed_b()) << s(m.z->error_text);
+        m.w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
+        // Two of the field's four cells taken, then a reading of ten.
+        commit(m.w, "AB");
+        compose(m.w, QString::fromUtf8("とうきょう"));
+        r.act(m);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && !m.w->busy_b(); })) << r.leave;
+        // The input method's reset delivers the reading once more: dropped as well.
+        commit(m.w, QString::fromUtf8("とうきょう"));
+        ASSERT_EQ(s(m.current()), "K") << r.leave;
+        EXPECT_EQ(s(m.field("J")->value_s), "AB") << r.leave;
+        EXPECT_EQ(s(buffer(m.top())), "") << r.leave;
+        // The message line, from its fourth cell, in the colour of an error.
+        const auto message = [&] {
+            const kk_paint_l* line = m.top()->paint_list_n->find_n(2, 4);
+            return line ? line->text_s.trimmed() : QString("(none)");
+        };
+        EXPECT_EQ(s(message()), s(refusal)) << r.leave;
+        EXPECT_EQ(m.cell_colour(m.grab(), 4, 2), m.z->Brush_n(QChar('R')).color()) << r.leave;
+        // The next key in the field is the person's answer: the words go.
+        m.key(Qt::Key_1, "1");
+        EXPECT_EQ(s(buffer(m.top())), "1") << r.leave;
+        EXPECT_EQ(s(message()), "") << r.leave;
     }
 }

@@ -798,6 +798,8 @@ private:
     int main_wait_pass_i(int* key);
     // Starts the JUDGE step at its section item.
     void main_judge_v();
+    // Empties the JUDGE item's cell as the step ends, however it ends.
+    void main_judge_end_v();
     // The trace of an exit; returns nothing so that a call can end with it.
     void main_exit_v(int number);
 public:

@@ -45,6 +45,19 @@ void kk_program_l::main_judge_v() {
     current_item_n = z_p->at_da(da_section_n, section_judge_i);
 }
 
+// The cell the answer was typed or chosen into would show it through every later paint.
+// Where the step marked the cell it gets the form's colour back; else it keeps the
+// field's own, which a search field sharing the place has as well.
+void kk_program_l::main_judge_end_v() {
+    if (program_kind_s == "NOT" || sw_input_set) {
+        display_v("", 2, 1, 1, QChar('N'));
+        return;
+    }
+    if (kk_data_l* judge = z_p->at_da(da_section_n, section_judge_i))
+        paint_list_n->add_v("", judge->line, judge->column, judge->length0, judge->font_family_s, judge->font,
+                            judge->org_brush);
+}
+
 void kk_program_l::main_v(int key, bool shift, int mode) {
     z_p->t_v(5, "main_v(");
     key_mode_i = 0;
@@ -136,8 +149,7 @@ int kk_program_l::main_entry_i(int* key, bool shift, int mode) {
         if (program_kind_s == "INPUT" && kind_s == "DATA")
             return 11;
         if (kind_s == "JUDGE") {
-            if (program_kind_s == "NOT" || sw_input_set)
-                display_v("", 2, 1, 1, QChar('N'));
+            main_judge_end_v();
             if (program_kind_s == "INPUT") {
                 // The JUDGE step stands at no record: the record's own row shows again
                 // what it showed before, not the lines of the form.
@@ -343,8 +355,8 @@ int kk_program_l::main_list_end_i(int* sw) {
     }
     if ((kind_s == "JUDGE" || kind_s == "DATA") && program_kind_s != "OUTPUT") {
         section_result_i = 0;
-        if (kind_s == "JUDGE" && (program_kind_s == "NOT" || sw_input_set))
-            display_v("", 2, 1, 1, QChar('N'));
+        if (kind_s == "JUDGE")
+            main_judge_end_v();
         if (option_value_i("PROGRAM_TEST") != 0 && z_p->environment == "REAL" && z_p->system_environment == "REAL")
             *sw = 6;
         else
