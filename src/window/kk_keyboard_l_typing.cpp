@@ -223,7 +223,10 @@ int kk_keyboard_l::check_key_s(kk_zz_l* holder, QChar type, int position, kk_dat
     holder->char_c = c;
 
     if (result == accept) {
-        if (item->input_s.isEmpty() || !program_p)
+        // After a statement of the text has failed, the text runs no more until the
+        // window's error ending has reported it: its next run would end well and clear
+        // the server's words, or send more statements after the failed one.
+        if (item->input_s.isEmpty() || !program_p || z_mt_p->status_code == z_p->result_codes[4])
             return 0;
         z_p->input_letter = c;
         program_p->run_section_i("INPUT", item, 0);

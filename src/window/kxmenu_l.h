@@ -250,6 +250,10 @@ private:
     // The stack has no level left: close, or switch between menu and job. True when
     // a new level was loaded and compiled and the loop goes on.
     bool no_level_left_b();
+    // Ends the run at once, as the run loop's check does, when a statement of the field's
+    // INPUT text failed while the field editor took a key or a text: the window's status
+    // is abort now and was not (status_before) before. True when it did.
+    bool input_failed_b(int status_before);
     // ---- end of run loop ----
 
     kk_program_l* program_n() const;

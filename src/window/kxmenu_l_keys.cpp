@@ -90,11 +90,15 @@ void kxmenu_l::key_down_v(int key, bool shift, bool ctrl, bool alt) {
     auto editor_route = [&](int k) {
         if (!program)
             return;
+        const int status = z_mt_n->status_code;
         if (program->keyboard_n->key_down_v(k, shift, ctrl) == 0) {
             main_v(k, shift, 1);
             keyboard_scroll_v();
             return;
         }
+        // A deletion checks the characters left again, INPUT text and all.
+        if (input_failed_b(status))
+            return;
         if (list_active)
             list->position_b();
         if (k == Qt::Key_Up) {
@@ -236,8 +240,9 @@ void kxmenu_l::key_press_v(QChar c) {
     kk_program_l* program = program_n();
     if (!program)
         return;
+    const int status = z_mt_n->status_code;
     const int result = program->keyboard_n->key_press_v(c);
-    if (program->keyboard_n->sw_surrogate == 1)
+    if (program->keyboard_n->sw_surrogate == 1 || input_failed_b(status))
         return;
     kk_listbox_l* list = z_mt_n->listbox_n;
     if (list && list->sw != 0 && !list->position_b() && z_mt_n->sw_keyboard == 0) {
@@ -268,9 +273,10 @@ void kxmenu_l::paste_v() {
     kk_program_l* program = program_n();
     if (!program)
         return;
+    const int status = z_mt_n->status_code;
     if (!z_n->get_clipboard_s().isEmpty())
         program->keyboard_n->auto_v(0, z_n->get_clipboard_s());
-    if (z_mt_n->sw_keyboard == 0)
+    if (!input_failed_b(status) && z_mt_n->sw_keyboard == 0)
         key_press_v();
 }
 

@@ -105,6 +105,16 @@ bool kxmenu_l::no_level_left_b() {
     return no_level_left_b();
 }
 
+// Nothing may run before the error ending: a later key, paste or click would run the
+// INPUT text, or other statements, over the server's words.
+bool kxmenu_l::input_failed_b(int status_before) {
+    const int abort = z_n->result_codes[4];
+    if (status_before == abort || z_mt_n->status_code != abort)
+        return false;
+    main_v(0, false, 1);
+    return true;
+}
+
 void kxmenu_l::fin_v() {
     if (sw_error_shown)
         return;
@@ -122,6 +132,9 @@ void kxmenu_l::abort_v() {
 }
 
 void kxmenu_l::mouse_fin_v() {
+    // A run that the action ended has been reported already.
+    if (sw_closed)
+        return;
     caret_set_v();
     if (z_mt_n->status_code == z_n->result_codes[4])
         fin_v();

@@ -1,0 +1,111 @@
+// A statement that fails in a field's INPUT text, on the real PostgreSQL in a real
+// window: the run ends at the character that ran it, and the server's words reach the
+// error box a person answers and the abort file, whatever was typed after it.
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "kk_keyboard_l.h"
+#include "kk_menu_home.h"
+#include "kk_program_l.h"
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+const QString failing_input = "INPUT=IF{_INPUT='Q'}SQL{SELECT NOPE FROM ?_MX?NO_SUCH_TABLE};";
+const QStringList empty_field = {"PROGRAM=NOT", "DATA=F1{5}", failing_input, "DATA=F2{5}", "FORM=@@@@@ @@@@@"};
+// A type of a letter a position has a deletion check the characters left again.
+const QStringList loaded_field = {"PROGRAM=NOT", "DATA=F1{5,0,SSSSS}", failing_input, "DATA=F2{5}",
+                                  "FORM=@@@@@ @@@@@", "BEGIN", "=SET{F1='AQ'};"};
+const QString server_words = "relation \"k_tst_r_m_zzzz.no_such_table\" does not exist";
+
+// The ways a text reaches the field.
+enum class road { typed, pasted, clicked, deleted };
+
+// The error boxes the window shows, their texts, each answered Yes as a person would.
+struct box_reader {
+    box_reader() {
+        QObject::connect(&look, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        look.start(10);
+    }
+    QTimer look;
+    QStringList texts;
+};
+
+}  // namespace
+
+TEST(window_input_failure, the_servers_words_reach_the_person_and_the_abort_file_whatever_follows) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const struct {
+        const char* label;
+        QStringList job;
+        const char* text;
+        road way;
+    } cases[] = {
+        {"AQ typed", empty_field, "AQ", road::typed},
+        {"AQC typed", empty_field, "AQC", road::typed},
+        {"AXBQC typed", empty_field, "AXBQC", road::typed},
+        // Ctrl+V, and a click on the caret, paste the whole text.
+        {"AQC pasted", empty_field, "AQC", road::pasted},
+        {"AQC pasted by a click", empty_field, "AQC", road::clicked},
+        // Delete takes the A of AQ, and the check of what is left runs the Q again.
+        {"A of AQ deleted, then C typed", loaded_field, "C", road::deleted},
+    };
+    for (bool abort_file : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (abort_file ? ", abort file" : ", error box"));
+            kk_menu_home h("QWIF", c.job);
+            box_reader boxes;
+            QStringList arguments = {"JA", "30/600", "TST.K", h.job_path, "REAL"};
+            if (abort_file)
+                arguments << "ZZZZZZ_ABORT=NO";
+            kxmenu_l* w = h.open(arguments);
+            ASSERT_TRUE(h.wait_at("DATA=F1")) << s(h.waiting()) << " " << s(h.abort_lines().join("\n"));
+            w->activateWindow();
+            if (c.way == road::typed || c.way == road::deleted) {
+                if (c.way == road::deleted)
+                    QTest::keyClick(w, Qt::Key_Delete);
+                QTest::keyClicks(w, c.text);
+            } else {
+                QGuiApplication::clipboard()->setText(c.text);
+                if (c.way == road::pasted) {
+                    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    kk_keyboard_l* editor = h.top()->keyboard_n;
+                    const QPoint caret(editor->caret_column_form() * h.z->cell_size[0] + h.z->cell_size[0] / 4,
+                                       editor->caret_line() * h.z->cell_size[1] - h.z->cell_size[1] / 2);
+                    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, caret);
+                }
+            }
+            // The run ended at the Q: what follows it in the text, and the Enter after
+            // it, find no field.
+            EXPECT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(h.waiting());
+            QTest::keyClick(w, Qt::Key_Return);
+            // One error, told as the server told it: in the box or the abort file, and in
+            // the error table's row.
+            const QString abort = h.abort_lines().join("\n");
+            if (abort_file) {
+                EXPECT_TRUE(boxes.texts.isEmpty()) << s(boxes.texts.join("\n"));
+                EXPECT_TRUE(abort.startsWith("ERROR:  " + server_words)) << s(abort);
+                EXPECT_EQ(abort.count("SQL{SELECT NOPE"), 1) << s(abort);
+            } else {
+                ASSERT_EQ(boxes.texts.size(), 1) << s(boxes.texts.join("\n"));
+                EXPECT_TRUE(boxes.texts.at(0).startsWith("DB[P42P01]ERROR:  " + server_words)) << s(boxes.texts.at(0));
+                EXPECT_EQ(s(abort), "");
+            }
+            const QStringList rows = h.table.errors(h.job_path);
+            ASSERT_EQ(rows.size(), 1) << s(rows.join("\n"));
+            EXPECT_TRUE(rows.at(0).startsWith("DB[P42P01]ERROR:  " + server_words)) << s(rows.at(0));
+        }
+}
