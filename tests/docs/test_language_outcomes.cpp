@@ -40,6 +40,9 @@ const bool outcome_required = true;
 
 // What the Does cell says of a statement that runs in a program file and not in a job.
 const QString file_alone = "in a program file alone";
+// The word of an outcome's texts that are taken of a second run of the example, as a
+// job's statement: how a job refuses a statement of a program file alone.
+const QString in_job_word = "in a job:";
 // The menu row of an author's job: an INPUT job of the system permission, whose security X
 // asks for no login and refuses DBO_; a line that writes DBO_ runs under a row without the
 // mark.
@@ -703,7 +706,38 @@ public:
     example_runner(const example_runner&) = delete;
     example_runner& operator=(const example_runner&) = delete;
 
+    // The example, then, when its outcome has texts for a job, the example once more as a
+    // job's statement, with the same declarations and given statements and those texts.
     run_result run(const example& e, const example& fixture) {
+        example own = e;
+        example in_job = e;
+        own.outcome.clear();
+        in_job.outcome.clear();
+        in_job.row.clear();
+        bool job_texts = false;
+        for (const QString& text : e.outcome) {
+            if (text.startsWith(in_job_word)) {
+                in_job.outcome << text.mid(in_job_word.size()).trimmed();
+                job_texts = true;
+                continue;
+            }
+            own.outcome << text;
+            const QVector<outcome_step> step = outcome_steps({text}, product);
+            if (!step.isEmpty() && (step[0].kind == outcome_step::declaration || step[0].kind == outcome_step::given))
+                in_job.outcome << text;
+        }
+        run_result r = run_once(own, fixture);
+        if (!job_texts || !r.fault.isEmpty() || !r.not_run.isEmpty())
+            return r;
+        const run_result job = run_once(in_job, fixture);
+        r.checked += job.checked;
+        if (!job.fault.isEmpty())
+            r.fault = "in a job: " + job.fault;
+        return r;
+    }
+
+private:
+    run_result run_once(const example& e, const example& fixture) {
         const channel_hold channel(e);
         const bool file_mode = e.row.contains(file_alone);
         // The runtime's connections share one name, and the newest window's takes it
@@ -734,7 +768,6 @@ public:
         return r;
     }
 
-private:
     const QString connection_name = "reference_outcomes";
     kk_test_db::product product;
     bool alone_b;
@@ -968,6 +1001,28 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         block.outcome_written = true;
         block.outcome = QStringList{c.outcome};
         EXPECT_EQ(runner.run(block, *fixture).fault.isEmpty(), c.holds) << c.text << " " << c.outcome;
+    }
+    // A statement of a program file alone runs there, and its `in a job:` texts are taken
+    // of a second run as a job's statement, the declarations and given statements again.
+    const QString file_row = "| `X` | " + file_alone + " |";
+    const struct {
+        const char* text;
+        QStringList outcome;
+        bool holds;
+    } in_job[] = {
+        {"MAKE_DIR{?_TMP?OUT};", {"file: OUT", "in a job: fails: file-job command (MAKE_DIR) error"}, true},
+        {"MAKE_DIR{?_TMP?OUT};", {"in a job: fails: menu-job command (MAKE_DIR) error"}, false},
+        {"SET{A='x'};", {"A='x'", "in a job: fails: file-job command (SET) error"}, false},
+        {"SET{Q=A};", {"declare: WORK=Q{5}", "given: SET{A='1'};", "Q='1'", "in a job: Q='1'"}, true},
+        {"SET{Q=A};", {"declare: WORK=Q{5}", "given: SET{A='1'};", "Q='1'", "in a job: Q='2'"}, false},
+    };
+    for (const auto& c : in_job) {
+        example e{"Statement", {"X"}, c.text, 1};
+        e.row = file_row;
+        e.outcome_written = true;
+        e.outcome = c.outcome;
+        const run_result r = runner.run(e, *fixture);
+        EXPECT_EQ(r.fault.isEmpty(), c.holds) << c.text << " " << kk_q(c.outcome.join(" ")) << ": " << kk_q(r.fault);
     }
 }
 

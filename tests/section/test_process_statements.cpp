@@ -1,11 +1,15 @@
 // The process, screen and timing statements of a section: programs through the
 // recording program, the input timer through the window interface.
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "kk_data_l.h"
 #include "kk_section_window.h"
 #include "kk_test_recorder.h"
+#include "kk_test_script.h"
 #include "kk_window_l.h"
 
 namespace {
@@ -64,6 +68,31 @@ TEST(secproc_exe, refused_and_failed_starts) {
         // A run-time failure: the error handler takes it.
         EXPECT_EQ(w.run(QString("IF_ERROR_") + c.text + "NOP{};"), 0);
     }
+}
+
+// EXE_WAIT waits for its program up to the context's bound, 30 s, and ends it there; the
+// statement succeeds. The case shortens the bound, so that it takes half a second, and
+// sees the wait last that long and no longer: a bound of the statement's own, or a
+// second copy of the number, would not end it then.
+TEST(secproc_exe, a_waited_program_still_running_at_the_bound_is_ended) {
+    kk_section_window w;
+    EXPECT_EQ(w.z->process_wait_ms, 30000);
+    const int bound_ms = 500;
+    w.z->process_wait_ms = bound_ms;
+    // The program says who it is, then sleeps on as that process.
+    const QString script = kk_test_script(w.home, "sleep.sh", "echo $$ > \"$1\"\nexec sleep 60\n");
+    const QString pid_file = w.home.path("pid");
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(w.run("EXE_WAIT{" + script + "}{" + pid_file + "}"), 0) << s(w.z->error_text);
+    const qint64 waited = clock.elapsed();
+    EXPECT_GE(waited, bound_ms);
+    EXPECT_LT(waited, 2500) << "the wait does not end at the bound";
+    QFile file(pid_file);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the program did not run";
+    const pid_t pid = static_cast<pid_t>(file.readAll().trimmed().toLong());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), -1) << "the program is still running";
 }
 
 TEST(secproc_exe, a_child_runtime_gets_the_path_environment_and_extras) {

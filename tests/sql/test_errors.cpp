@@ -137,6 +137,8 @@ const real_case real_cases[] = {
      "P23505"},
     {"postgresql_missing_user", kk_test_db::postgresql, "DROP ROLE no_such_user_x", true, "NOT_EXIST", "P42704"},
     {"postgresql_existing_user", kk_test_db::postgresql, "CREATE ROLE k_tst_r_d_zzzz", true, "EXIST", "P42710"},
+    {"postgresql_missing_function", kk_test_db::postgresql, "DROP FUNCTION k_tst_r_m_zzzz.no_such_function", false,
+     "NOT_EXIST", "P42883"},
     {"postgresql_bad_syntax", kk_test_db::postgresql, "SELEC 1", false, "ERROR", "P42601"},
     {"mariadb_missing_table", kk_test_db::mariadb, "SELECT * FROM k_tst_r_m_zzzz.NO_SUCH_TABLE", false, "NOT_EXIST",
      "L1146"},
@@ -146,6 +148,8 @@ const real_case real_cases[] = {
     {"mariadb_existing_user", kk_test_db::mariadb, "CREATE USER 'K_TST_R_D_ZZZZ'@'%'", true, "EXIST", "L1396"},
     {"mariadb_missing_table_drop", kk_test_db::mariadb, "DROP TABLE k_tst_r_m_zzzz.NO_SUCH_TABLE", false,
      "NOT_EXIST", "L1051"},
+    {"mariadb_missing_function", kk_test_db::mariadb, "DROP FUNCTION k_tst_r_m_zzzz.NO_SUCH_FUNCTION", false,
+     "NOT_EXIST", "L1305"},
     {"mariadb_bad_syntax", kk_test_db::mariadb, "SELEC 1", false, "ERROR", "L1064"},
 };
 
