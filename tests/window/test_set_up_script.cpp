@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <vector>
 #include <poll.h>
@@ -284,7 +285,8 @@ protected:
 
 }  // namespace
 
-// Refusals that come before any server: each ends with the command's own line, status 1.
+// Refusals that come before any server: each ends with the command's own line, status 1,
+// and writes nothing.
 TEST(set_up_script, a_refused_command_line_ends_with_a_line_of_the_command) {
     kk_test_home home;
     QDir().mkpath(home.path("site/K/BINK32"));
@@ -346,8 +348,14 @@ TEST(set_up_script, a_refused_command_line_ends_with_a_line_of_the_command) {
          {{"KK_PASSWORD_PROGRAM", ""}, {"KK_BUILD_DIR", home.path("no-build")}},
          "new-system.sh: no password program"},
     };
-    for (const auto& c : cases) {
-        const run_result r = run(new_system, c.arguments, passwords_s(true) + c.setup_line, c.changes);
+    // Side by side: each refuses before it writes anything.
+    std::vector<started_run> started;
+    started.reserve(std::size(cases));
+    for (const auto& c : cases)
+        started.emplace_back(new_system, c.arguments, passwords_s(true) + c.setup_line, c.changes);
+    for (size_t i = 0; i < started.size(); ++i) {
+        const auto& c = cases[i];
+        const run_result r = started[i].result();
         EXPECT_EQ(r.code, 1) << s(c.arguments.join(' ')) << ": " << s(r.err);
         EXPECT_TRUE(r.last_error_line().startsWith(c.message)) << c.message << " " << s(c.arguments.join(QChar(32))) << ": " << s(r.err);
         EXPECT_EQ(s(r.out), "");
