@@ -35,9 +35,11 @@
 #                            reads: security mark ADMIN, permission ZZZZ, its name the
 #                            code, its password from the PERSON line; not with
 #                            --jobs-only
-#     --settings NAME        the settings file's name (default CODE.K)
-#     --language XX          field 1, the language of the system (default EN)
-#     --name TEXT            field 7, the system's readable name (default CODE)
+#     --settings NAME        the settings file's name, ending in .K (default CODE.K)
+#     --language XX          field 1, the language of the system, two capitals
+#                            (default EN)
+#     --name TEXT            field 7, the system's readable name (default CODE): any
+#                            text without TAB, CR or LF, no blank at either end
 #     --setup TEXT           field 5, the set-up text, as a SETUP= line gives it: on
 #                            the command line every user of the machine can read it
 #                            (ps), which the command says on standard error
@@ -60,9 +62,13 @@
 #               ASCII, no blank at either end, at most 1024 characters (default: the
 #               one of an existing settings file, as the runtime reads it, else a
 #               random one; not with --jobs-only)
-# The lines, the system code and the person code are read and checked by kxpassword
-# --set-up-lines before anything is touched: a line without =, a name given twice, a
-# NUL character or a character outside printable ASCII is refused with its words.
+# The lines, the system code, the person code and the values of the settings file are
+# read and checked by kxpassword --set-up-lines before anything is touched: a line
+# without =, a name given twice, a NUL character or a character outside printable ASCII
+# is refused with its words, and so is a value that the runtime would read back from the
+# settings file otherwise than given (a TAB, CR or LF in it, a blank at either end).
+# kxpassword --settings-line writes the settings file's line, by the rules the runtime
+# reads it with.
 # No password, set-up text or stored form is ever an argument of a program that the
 # command starts: each goes on standard input or into a file of its owner's alone.
 # Database passwords are printable ASCII; on MariaDB those of REAL, TEST and LINK neither
@@ -73,8 +79,11 @@
 # The jobs folder may hold:
 #   K32_MENU.TXT    the menu file, copied into the bin folder
 #   MENU_ROWS.TXT   menu rows, one a line, fields separated by TAB: language, menu path
-#                   (four capitals, three levels 00 to 40), text, security, permission, program kind; lines
-#                   beginning with * are comments
+#                   (four capitals, three levels 00 to 40), text (at most 100
+#                   characters), security (X, A, P or empty), permission (at most 4
+#                   characters), program kind (OUTPUT, INPUT, NOT or empty); one row a
+#                   language and menu path, no seventh field; lines beginning with *
+#                   are comments
 #   AAAA999999.TXT  a job's program text, named by its job code (e.g. SHOP010101.TXT;
 #                   levels 00 to 40, the last not 00)
 # The menu rows and the job files are UTF-8 texts, read by kxpassword (--menu-rows,
@@ -97,8 +106,9 @@
 # replace those it had, line n of the file as line number n x 10 (comment lines, a * in
 # column 1, are left out), so that an error at [0000n0] is in line n of the file.
 #
-# The password program kxpassword (the lines and their checks, stored passwords,
-# PostgreSQL's verifiers, the menu rows and the rows of job files) comes from the build (scripts/build.sh kxpassword) or from
+# The password program kxpassword (the lines and their checks, the settings file's line,
+# stored passwords, PostgreSQL's verifiers, MariaDB's password hashes, the menu rows and
+# the rows of job files) comes from the build (scripts/build.sh kxpassword) or from
 # $KK_PASSWORD_PROGRAM.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -132,15 +142,11 @@ done
 [ $# -eq 4 ] || usage
 kind=$1 server=$2 code=$3 home=$4
 case $kind in
-  P) product=P15; product_name=PostgreSQL; admin=${admin:-postgres} ;;
-  L) product=MRDB10; product_name=MariaDB; admin=${admin:-root} ;;
+  P) product_name=PostgreSQL; admin=${admin:-postgres} ;;
+  L) product_name=MariaDB; admin=${admin:-root} ;;
   *) die "the kind is P (PostgreSQL) or L (MariaDB), not '$kind'" ;;
 esac
-[[ $language =~ ^[A-Z]{2}$ ]] || die "the language is two capital letters, not '$language'"
-[ -n "$server" ] || die "no server"
 settings=${settings:-$code.K}
-[[ ${settings^^} == *.K && $settings != */* ]] ||
-  die "the settings file's name ends in .K and names no folder, not '$settings'"
 name=${name:-$code}
 [ -z "$jobs" ] || [ -d "$jobs" ] || die "no jobs folder $jobs"
 [ -z "$jobs_only" ] || [ -n "$jobs" ] || die "--jobs-only loads a jobs folder: name it with --jobs FOLDER"
@@ -267,6 +273,8 @@ lines_options=()
 [ -z "$password_file" ] || lines_options+=(--password-file "$password_file")
 [ -z "$person" ] || lines_options+=(--person "$person")
 [ -z "$jobs_only" ] || lines_options+=(--jobs-only)
+[ -n "$jobs_only" ] ||
+  lines_options+=(--settings "$settings" --language "$language" --server "$server" --name "$name")
 unset KK_SETUP_OPTION
 status=0
 if [ -n "${given[setup]:-}" ]; then
@@ -345,10 +353,7 @@ fi
 # ---- the jobs folder, read whole before the server is touched ----
 # A refused file leaves the server and the home as they were.
 menu_rows=0 job_count=0 job_lines=0 menu_file= job_files=()
-# The longest line the program table's text column takes, as share/ makes the table.
 tables_sql=$share/system_tables_$([ "$kind" = P ] && echo postgresql || echo mariadb).sql
-longest=$(sed -n 's/^ *SYSTEM_PROGRAM VARCHAR(\([0-9]*\)).*/\1/p' "$tables_sql")
-[[ $longest =~ ^[0-9]+$ ]] || die "$tables_sql names no length of the program table's SYSTEM_PROGRAM column"
 if [ -n "$jobs" ]; then
   for f in "$jobs"/*; do
     file=${f##*/}
@@ -364,31 +369,22 @@ if [ -n "$jobs" ]; then
       die "$f: the .TXT files of a jobs folder are regular files (or links to them), and this is $what"
     fi
     case $file in K32_MENU.TXT | MENU_ROWS.TXT) continue ;; esac
-    # The levels of a path are 00 to 40, as kxmenu takes them.
-    [[ $file =~ ^[A-Z]{4}([0-3][0-9]|40){2}(0[1-9]|[1-3][0-9]|40)\.TXT$ ]] ||
-      die "$f: a job file is named by its job code, e.g. SHOP010101.TXT (four capitals, then three levels" \
-        "of two digits 00 to 40, the last not 00; the menu file is K32_MENU.TXT, the menu rows MENU_ROWS.TXT)"
     # The rows the job will have, NUMBER TAB TEXT a line, read by the compiler's own
-    # rules, so that the check and the job that runs read every line alike. A file
-    # without a line that starts the program would leave the job nothing to run, and the
-    # job would fail only when it is started.
+    # rules, so that the check and the job that runs read every line alike; a file
+    # named by no job code, one that would leave the job nothing to run, or a row longer
+    # than the program table takes is refused with kxpassword's words.
     status=0
-    "$kxpassword" --job-rows "$f" "$longest" >"$work/job_$file" 2>"$work/why" || status=$?
-    [ $status -ne 3 ] ||
-      die "$f: a job file holds at least one program line, and this one has only comment lines (a * before" \
-        "any other character) or blank lines"
-    [ $status -ne 4 ] ||
-      die "$f: a job file holds a PROGRAM= line outside the comment blocks (COMMENT_BEGIN to COMMENT_END)," \
-        "and this one has none: the job would stop at its start with \"program is null\""
+    "$kxpassword" --job-rows "$f" >"$work/job_$file" 2>"$work/why" || status=$?
     why=$(sed -n '1s/^kxpassword: //p' "$work/why")
     [ $status -eq 0 ] || [ -z "$why" ] || die "$why"
     [ $status -eq 0 ] && [ -s "$work/job_$file" ] || die "$f could not be read ($kxpassword)"
     job_files+=("$file")
   done
   [ -f "$jobs/K32_MENU.TXT" ] && menu_file=1
-  # The menu rows as kxpassword reads them, seven lines a row (its line, then the six
-  # fields, those left out given their defaults), by the line reader's rule: no field
-  # keeps a CR of a line end.
+  # The menu rows as kxpassword reads them, ten lines a row (its line, the language, the
+  # menu path's four parts, then the other four fields, those left out given their
+  # defaults), by the line reader's rule: no field keeps a CR of a line end, and a row
+  # the menu table would not keep as written is refused.
   : >"$work/menu_rows"
   if [ -f "$jobs/MENU_ROWS.TXT" ]; then
     status=0
@@ -400,17 +396,18 @@ if [ -n "$jobs" ]; then
   for e in R T; do
     prefix=$(prefix_of $e)
     {
-      while IFS= read -r m_line && IFS= read -r m_lang && IFS= read -r m_path && IFS= read -r m_text &&
-        IFS= read -r m_security && IFS= read -r m_permission && IFS= read -r m_kind; do
+      while IFS= read -r m_line && IFS= read -r m_lang && IFS= read -r m_0 && IFS= read -r m_1 &&
+        IFS= read -r m_2 && IFS= read -r m_3 && IFS= read -r m_text && IFS= read -r m_security &&
+        IFS= read -r m_permission && IFS= read -r m_kind; do
         [[ $m_line =~ ^[0-9]+$ ]] || die "$jobs/MENU_ROWS.TXT could not be read ($kxpassword)"
-        levels="'${m_path:0:4}', '${m_path:4:2}', '${m_path:6:2}', '${m_path:8:2}'"
+        levels="'$m_0', '$m_1', '$m_2', '$m_3'"
         literal_v t_lang "$m_lang"
         literal_v t_text "$m_text"
         literal_v t_security "$m_security"
         literal_v t_permission "$m_permission"
         literal_v t_kind "$m_kind"
-        keys="SYSTEM_LANG=$t_lang AND SYSTEM_MENU0='${m_path:0:4}' AND SYSTEM_MENU1='${m_path:4:2}'"
-        keys+=" AND SYSTEM_MENU2='${m_path:6:2}' AND SYSTEM_MENU3='${m_path:8:2}' AND SYSTEM_TEST=' '"
+        keys="SYSTEM_LANG=$t_lang AND SYSTEM_MENU0='$m_0' AND SYSTEM_MENU1='$m_1'"
+        keys+=" AND SYSTEM_MENU2='$m_2' AND SYSTEM_MENU3='$m_3' AND SYSTEM_TEST=' '"
         echo "DELETE FROM ${prefix}.ZZZZZZ_K_MENU_TABLE WHERE $keys;"
         echo "INSERT INTO ${prefix}.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2," \
           "SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND) VALUES" \
@@ -571,19 +568,16 @@ else
     MYSQL_PWD=${pw[ADMIN]} mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$admin" \
       --default-character-set=utf8mb4 "$@"
   }
-  # The logins get the hash that MariaDB keeps of a password of its native method ("*"
-  # and the capital hex of the SHA-1 of its SHA-1), made here: the server's general log
+  # The logins get the hash that MariaDB keeps of a password of its native method, made
+  # by kxpassword as the runtime's login statements make it: the server's general log
   # records every statement it receives, and the clear password would stand in it. The
-  # password reaches openssl on standard input, never on a command line. An empty one
-  # is kept as no password, as the runtime does.
+  # password reaches kxpassword on standard input, never on a command line. An empty one
+  # is kept as no password.
   declare -A hash=()
   for env in "${envs[@]}"; do
-    hash[$env]=
-    [ -n "${pw[$env]}" ] || continue
-    digest=$(printf '%s' "${pw[$env]}" | openssl sha1 -binary | openssl sha1 -r) && [ -n "$digest" ] ||
-      die "the password hash of $env could not be made (openssl sha1)"
-    digest=${digest%% *}
-    hash[$env]="*${digest^^}"
+    hash[$env]=$(printf '%s\n' "${pw[$env]}" | "$kxpassword" --native-hash) &&
+      { [ -n "${hash[$env]}" ] || [ -z "${pw[$env]}" ]; } ||
+      die "the password hash of $env could not be made ($kxpassword)"
   done
   # The runtime's grants name each login at '%' and at the server's name, and a grant
   # to an account that does not exist fails: both are made.
@@ -690,20 +684,16 @@ make_stored_forms() {
     }
   fi
   [ -n "$setup" ] || setup=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
-  # Each stored form on its own: a failing password program stops the script before a
-  # settings file with empty password fields could be written.
-  stored_form_of() { printf '%s\n' "$setup" "${pw[$1]}" | "$kxpassword" "$1"; }
-  side_by_side stored stored_form_of "${envs[@]}"
-  declare -A stored_form=()
-  for env in "${envs[@]}"; do
-    [ "$env" != "$failed" ] || die "the stored password of $env could not be made ($kxpassword)"
-    stored_form[$env]=$(<"$work/stored_$env")
-    [ -n "${stored_form[$env]}" ] || die "the password program $kxpassword gave no stored password of $env"
-  done
-  line=$(printf '%s\t' "$language" "$server" "$code" "$product" "$setup" "" "$name" \
-    "${stored_form[REAL]}" "${stored_form[TEST]}" "${stored_form[LINK]}")
-  printf '%s\n' "$line" >"$work/settings"
-  chmod 600 "$work/settings"
+  # The line, with the stored passwords, as the runtime reads it: a failing password
+  # program stops the script before a settings file could be written.
+  status=0
+  (umask 077 && printf '%s\n' "$setup" "${pw[REAL]}" "${pw[TEST]}" "${pw[LINK]}" |
+    "$kxpassword" --settings-line "$kind" "$server" "$code" "$language" "$name" >"$work/settings") 2>"$work/why" ||
+    status=$?
+  why=$(sed -n '1s/^kxpassword: //p' "$work/why")
+  [ $status -eq 0 ] || [ -z "$why" ] || die "$why"
+  [ $status -eq 0 ] && [ -s "$work/settings" ] ||
+    die "the settings file's line with the stored passwords could not be made ($kxpassword)"
   [ -z "$person" ] && return
   # The login compares the stored form of what was typed, letters in capitals, with
   # the row of REAL's table, in either environment.

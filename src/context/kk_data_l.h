@@ -32,6 +32,10 @@ public:
     QBrush set_color_Brush_n(QString colour_text);
     bool compare_save_b(QString value);
 
+    // What a text field of the ASCII types (a blank, S and U) refuses as it is typed; the
+    // login form's password field is one of type S.
+    static constexpr const char* ascii_refused = "]`~{}";
+
     kk_z_l* z_p = nullptr;
     QString value_s;
     QString old_s;

@@ -1,27 +1,21 @@
 #include "kk_set_up_lines_l.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
-#include "kk_job_file_l.h"
+#include "kk_data_l.h"
 #include "kk_read_l.h"
+#include "kk_settings_file_l.h"
+#include "kk_z_mt_l.h"
 
 namespace {
-
-bool printable_b(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() < 32 || c.unicode() > 126)
-            return false;
-    return true;
-}
 
 bool blank_at_an_end_b(const QString& text) {
     return text.startsWith(QChar(' ')) || text.endsWith(QChar(' '));
 }
 
-// The login form's password field refuses these, and takes at most 16 characters.
-const QString refused_by_the_form = " ]`~{}";
-const int longest_person_password = 16;
+// What the login form's password field refuses as it is typed; a PERSON line takes no
+// blank either.
+const QString refused_by_the_form = QLatin1String(kk_data_l::ascii_refused);
 
 }  // namespace
 
@@ -75,11 +69,23 @@ bool kk_set_up_lines_l::lines_b(const QByteArray& input, const QString& where, Q
 }
 
 bool kk_set_up_lines_l::check_b(const choices_l& choices, QMap<QString, QString>* values, QString* error) {
-    static const QRegularExpression code("^[A-Z][A-Z0-9]{0,7}$");
     static const QRegularExpression person("^[A-Z0-9]{1,8}$");
-    if (!code.match(choices.code).hasMatch()) {
-        *error = "the system code is a capital letter and up to seven capitals or digits, not '" + choices.code + "'";
+    if (!kk_settings_file_l::value_b(kk_settings_file_l::system, choices.code, error))
         return false;
+    if (choices.settings) {
+        if (!kk_settings_file_l::file_name_b(choices.settings_name, error))
+            return false;
+        const struct {
+            kk_settings_file_l::field_l field;
+            const QString& value;
+        } given[] = {
+            {kk_settings_file_l::language, choices.language},
+            {kk_settings_file_l::server, choices.server},
+            {kk_settings_file_l::name, choices.name},
+        };
+        for (const auto& g : given)
+            if (!kk_settings_file_l::value_b(g.field, g.value, error))
+                return false;
     }
     if (!choices.person.isEmpty() && !person.match(choices.person).hasMatch()) {
         *error = "the person code is one to eight capitals or digits (the login form turns letters into capitals), "
@@ -112,28 +118,15 @@ bool kk_set_up_lines_l::check_b(const choices_l& choices, QMap<QString, QString>
     } else if (choices.setup_given) {
         setup = choices.setup;
     }
-    // The runtime reads field 5 trimmed, and a TAB would end it: the stored forms would be
-    // keyed by another text than the runtime's.
+    // The stored forms are keyed by the text that the runtime reads back from field 5.
     if (setup_given) {
         if (setup.isEmpty()) {
             *error = "the set-up text given by --setup is empty: give one, or drop --setup for the one of the "
                      "settings file";
             return false;
         }
-        if (!printable_b(setup)) {
-            *error = "the set-up text holds a character outside printable ASCII";
+        if (!kk_settings_file_l::value_b(kk_settings_file_l::setup, setup, error))
             return false;
-        }
-        if (blank_at_an_end_b(setup)) {
-            *error = "the set-up text begins or ends with a blank, which the runtime drops when it reads the settings "
-                     "file";
-            return false;
-        }
-        if (setup.size() > longest_setup) {
-            *error = "the set-up text is " + QString::number(setup.size()) + " characters long, and it has at most " +
-                     QString::number(longest_setup);
-            return false;
-        }
     }
     QMap<QString, QString> checked;
     for (const QString& name : needed_sx(choices)) {
@@ -142,20 +135,25 @@ bool kk_set_up_lines_l::check_b(const choices_l& choices, QMap<QString, QString>
             *error = "no " + name + "= password line";
             return false;
         }
-        if (!printable_b(password)) {
+        if (!kk_settings_file_l::printable_b(password)) {
             *error = "the " + name + " password holds a character outside printable ASCII";
             return false;
         }
         // The login form takes what its password field takes: the stored form is made of that.
         if (name == "PERSON") {
-            if (password.size() > longest_person_password) {
-                *error = "the PERSON password is longer than the 16 characters the login form takes";
+            if (password.size() > kk_z_mt_l::login_password_length) {
+                *error = "the PERSON password is longer than the " + QString::number(kk_z_mt_l::login_password_length) +
+                         " characters the login form takes";
                 return false;
             }
+            QStringList refused;
             for (const QChar c : refused_by_the_form)
+                refused << c;
+            for (const QChar c : QStringLiteral(" ") + refused_by_the_form)
                 if (password.contains(c)) {
-                    *error = "the PERSON password holds a blank or one of ] ` ~ { }, which the login form's password "
-                             "field refuses";
+                    *error = "the PERSON password holds a blank or one of " + refused.join(' ') +
+                             ": the login form's password field refuses these characters, and a PERSON line takes "
+                             "no blank";
                     return false;
                 }
         }
@@ -172,17 +170,5 @@ bool kk_set_up_lines_l::check_b(const choices_l& choices, QMap<QString, QString>
     if (setup_given)
         checked.insert("SETUP", setup);
     *values = checked;
-    return true;
-}
-
-bool kk_set_up_lines_l::settings_setup_b(const QString& path, QString* setup, QString* error) {
-    setup->clear();
-    if (!QFileInfo::exists(path))
-        return true;
-    QStringList lines;
-    if (!kk_job_file_l::lines_b(path, "a settings file", &lines, error))
-        return false;
-    // Only the first line is read, split at every TAB.
-    *setup = lines.value(0).split(QChar('\t')).value(4).trimmed();
     return true;
 }

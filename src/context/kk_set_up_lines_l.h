@@ -6,11 +6,12 @@
 #include <QString>
 #include <QStringList>
 
-// What the set-up command is given besides its files: the system code and person code of
-// its command line and the lines NAME=PASSWORD of its standard input or password file
-// (ADMIN, REAL, TEST, LINK, PERSON and SETUP, the set-up text), checked against what the
-// runtime and the servers take, before anything is touched. The lines end where the
-// runtime's line reader ends a line.
+// What the set-up command is given besides its files: the system code, person code and
+// the settings file's values of its command line and the lines NAME=PASSWORD of its
+// standard input or password file (ADMIN, REAL, TEST, LINK, PERSON and SETUP, the set-up
+// text), checked against what the runtime and the servers take, before anything is
+// touched; the values of the settings file by its own rules (kk_settings_file_l). The
+// lines end where the runtime's line reader ends a line.
 class kk_set_up_lines_l {
 public:
     // The command's choices that decide which lines it needs and which it refuses.
@@ -21,10 +22,11 @@ public:
         bool jobs_only = false;  // --jobs-only
         bool setup_given = false;
         QString setup;  // --setup TEXT, when given
+        // What goes into the settings file besides the set-up text, when the command
+        // writes one (not with --jobs-only).
+        bool settings = false;
+        QString settings_name, language, server, name;
     };
-    // The most characters a set-up text has: a key, not a document; a longer one is a
-    // file given by mistake.
-    static const int longest_setup = 1024;
     // The most bytes of lines read: a few short lines are all the command takes.
     static const int longest_input = 1024 * 1024;
 
@@ -38,9 +40,6 @@ public:
     // The choices and the lines checked by every rule; values then holds the needed
     // passwords and SETUP, the set-up text, when one is given (by a line or by --setup).
     static bool check_b(const choices_l& choices, QMap<QString, QString>* values, QString* error);
-    // Field 5 of the settings file at path as the runtime takes it (trimmed), or empty;
-    // false with the reason when the file is there but no text the runtime reads.
-    static bool settings_setup_b(const QString& path, QString* setup, QString* error);
 };
 
 #endif

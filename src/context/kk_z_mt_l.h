@@ -323,6 +323,8 @@ public:
     // index members. False with the reason in the context's error text; what was done
     // before a missing key stays done.
     bool lang_b();
+    // The most characters of the login form's password field, a text field of type S.
+    static const int login_password_length = 16;
     // The file lang_b reads.
     QString lang_file_s();
     // Applies a font entry: family, size, cell width and height, the eight offsets,

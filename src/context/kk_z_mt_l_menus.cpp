@@ -7,6 +7,7 @@
 // doubled: the values come from menu rows and command lines, which must not be able to
 // change what a statement does.
 
+#include "kk_menu_path_l.h"
 #include "kk_program_l.h"
 #include "kk_read_l.h"
 #include "kk_sql_l.h"
@@ -37,8 +38,10 @@ QString kk_z_mt_l::menu_row_query_s(QString path) {
     QString query = "SELECT SYSTEM_COPY1,SYSTEM_COPY2,SYSTEM_COPY3,SYSTEM_COPY4,SYSTEM_COPY5," + permission +
                     ",SYSTEM_PART,SYSTEM_SECURITY,SYSTEM_PROGRAM_KIND,SYSTEM_MENU FROM " +
                     sql_n->m_real_dbo_zzzzzz_s() + "_K_MENU_TABLE WHERE SYSTEM_LANG=" + sql_char_s(z_p->language);
-    query += " AND SYSTEM_MENU0=" + sql_char_s(path.mid(0, 4)) + " AND SYSTEM_MENU1=" + sql_char_s(path.mid(4, 2)) +
-             " AND SYSTEM_MENU2=" + sql_char_s(path.mid(6, 2)) + " AND SYSTEM_MENU3=" + sql_char_s(path.mid(8, 2));
+    // A shorter copy path gives shorter or empty parts, as they come.
+    const QStringList parts = kk_menu_path_l::parts_sx(path);
+    for (int n = 0; n < parts.size(); ++n)
+        query += " AND SYSTEM_MENU" + QString::number(n) + "=" + sql_char_s(parts.at(n));
     query += " AND SYSTEM_TEST IN(' '";
     if (z_p->system_environment == "TEST")
         query += ",'TEST','REAL'";

@@ -1,11 +1,13 @@
 // kxpassword: the stored form of a clear database password, as the settings file
-// keeps it, the verifier PostgreSQL keeps of it, or the stored form of a person's login
-// password, as the security table keeps it. The clear password and the set-up text that
-// keys its stored form come on standard input, never on the command line, where every
-// user of the machine could read them. For the set-up command, it also reads and checks
-// what the command is given (its password lines, a job file, the menu rows, the set-up text
-// of a settings file), by the runtime's own rules.
+// keeps it, the verifier PostgreSQL keeps of it, the hash MariaDB keeps of it, or the
+// stored form of a person's login password, as the security table keeps it. The clear
+// password and the set-up text that keys its stored form come on standard input, never
+// on the command line, where every user of the machine could read them. For the set-up
+// command, it also reads and checks what the command is given (its password lines and
+// the settings file's values, a job file, the menu rows, the set-up text of a settings
+// file) and writes the settings file's line, by the runtime's own rules.
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -23,9 +25,12 @@
 #include <unistd.h>
 
 #include "kk_job_file_l.h"
+#include "kk_menu_path_l.h"
 #include "kk_menu_rows_l.h"
+#include "kk_native_password_l.h"
 #include "kk_password_l.h"
 #include "kk_set_up_lines_l.h"
+#include "kk_settings_file_l.h"
 
 namespace {
 
@@ -45,35 +50,56 @@ const char* const usage =
     "  PERSON as the login form hands it on, and prints the 16 characters that the\n"
     "  security table keeps of it (SYSTEM_PASSWORD). They may begin or end with\n"
     "  blanks: they belong to it.\n"
-    "usage: kxpassword --job-rows FILE LONGEST\n"
+    "usage: kxpassword --native-hash < clear-password\n"
+    "  Reads one line, a clear password, and prints the form MariaDB keeps of it under\n"
+    "  its native method (* and the capital hex of the SHA-1 of its SHA-1), for a\n"
+    "  statement that sets a password without sending it; an empty line for the empty\n"
+    "  password, which is kept as no password.\n"
+    "usage: kxpassword --job-rows FILE\n"
     "  Reads the job file FILE as the set-up command loads it and prints the rows it\n"
     "  becomes in the program table, NUMBER TAB TEXT a line: line n is number n x 10,\n"
-    "  a comment line (a * in column 1) no row. Its lines end where the runtime's line\n"
-    "  reader ends them: at an LF together with the CRs right before and after it (LF,\n"
-    "  CR LF, CR CR LF, LF CR), or at a CR that touches no LF; no row keeps a CR of a\n"
-    "  line end, and the byte order marks at the start of a line are dropped. LONGEST\n"
-    "  is the most characters the table's text column takes: a longer row is refused\n"
-    "  with its line number. FILE is a regular file or a link to one; anything else\n"
-    "  is refused unopened, and so is a file that is no UTF-8 text or holds a NUL.\n"
-    "  Exit code 3, and no row, when the compiler would find no program line in it,\n"
-    "  only blank and comment lines; 4, and no row, when no line would start the\n"
-    "  program (no PROGRAM= line outside COMMENT_BEGIN ... COMMENT_END blocks).\n"
+    "  a comment line (a * in column 1) no row. FILE is named by its job code\n"
+    "  (SHOP010101.TXT: four capitals, three levels 00 to 40, the last not 00). Its\n"
+    "  lines end where the runtime's line reader ends them: at an LF together with the\n"
+    "  CRs right before and after it (LF, CR LF, CR CR LF, LF CR), or at a CR that\n"
+    "  touches no LF; no row keeps a CR of a line end, and the byte order marks at the\n"
+    "  start of a line are dropped. A row longer than the table's text column takes\n"
+    "  (4000 characters) is refused with its line number. FILE is a regular file or a\n"
+    "  link to one; anything else is refused unopened, and so is a file that is no\n"
+    "  UTF-8 text or holds a NUL, one with only blank and comment lines, and one with\n"
+    "  no line that would start the program (no PROGRAM= line outside COMMENT_BEGIN\n"
+    "  ... COMMENT_END blocks): exit code 1, and no row.\n"
     "usage: kxpassword --menu-rows FILE\n"
     "  Reads the menu rows file FILE as the set-up command loads it (its lines end as\n"
-    "  a job file's do) and prints each row as seven lines: its line number, language,\n"
-    "  menu path, text, security, permission and program kind, those left out or\n"
-    "  empty given as a blank, ZZZZ and INPUT. A line that breaks a rule is refused\n"
-    "  with its line number.\n"
+    "  a job file's do) and prints each row as ten lines: its line number, language,\n"
+    "  the menu path's four parts (menu code and three levels), text, security,\n"
+    "  permission and program kind, those left out or empty given as a blank, ZZZZ\n"
+    "  and INPUT. A line that breaks a rule is refused with its line number and the\n"
+    "  field: a seventh field, a language and menu path given twice (both lines), a\n"
+    "  security other than X, A, P or a blank, a program kind other than OUTPUT,\n"
+    "  INPUT or NOT, a text or permission longer than the menu table takes (100\n"
+    "  and 4 characters).\n"
     "usage: kxpassword --set-up-lines [--password-file FILE] [--person PERSON]\n"
-    "                  [--jobs-only] KIND CODE < lines\n"
+    "                  [--jobs-only] [--settings NAME --language XX --server HOST\n"
+    "                  --name TEXT] KIND CODE < lines\n"
     "  Reads the set-up command's lines NAME=PASSWORD from standard input or FILE and\n"
-    "  checks them, with the system code CODE, the person code and the set-up text\n"
-    "  that $KK_SETUP_OPTION gives (--setup), by the rules of the runtime and of the\n"
-    "  server kind KIND (P or L); prints the lines the command needs, and SETUP= when\n"
-    "  a set-up text is given. At a terminal each line is asked for, without echo.\n"
+    "  checks them, with the system code CODE, the person code, the set-up text that\n"
+    "  $KK_SETUP_OPTION gives (--setup) and, with --settings, the settings file's name\n"
+    "  and the values that go into it, by the rules of the runtime and of the server\n"
+    "  kind KIND (P or L); prints the lines the command needs, and SETUP= when a set-up\n"
+    "  text is given. At a terminal each line is asked for, without echo.\n"
+    "usage: kxpassword --settings-line KIND SERVER CODE LANGUAGE NAME < lines\n"
+    "  Reads four lines, the set-up text, then the clear database passwords of REAL,\n"
+    "  TEST and LINK, and prints the settings file's line that the runtime reads back\n"
+    "  as given: eleven fields separated by TAB, the language, server, system code,\n"
+    "  the product text of the server kind KIND (P15 for P, MRDB10 for L), the set-up\n"
+    "  text, no instance, the name and the stored passwords. A value that the runtime\n"
+    "  would read otherwise (a TAB, CR, LF or NUL in it, a blank at an end of a field\n"
+    "  that it trims) is refused, and nothing is printed.\n"
     "usage: kxpassword --settings-setup FILE\n"
     "  Prints the set-up text of the settings file FILE (field 5) as the runtime reads\n"
-    "  it, or an empty line when there is no such file.\n"
+    "  it, or an empty line when there is no such file; a file whose first line the\n"
+    "  runtime would refuse is refused.\n"
     "Neither a password nor a set-up text is ever an argument: every user of the machine\n"
     "can read a program's arguments (ps). At a terminal each line is asked for and not\n"
     "echoed.\n";
@@ -83,10 +109,6 @@ const char* const usage =
 const char* const setup_argument =
     "kxpassword: the set-up text is no argument, where every user of the machine could read it (ps): give it on\n"
     "standard input, the line before the password\n";
-
-// Job files that cannot start: the set-up command refuses them.
-const int no_program_line = 3;
-const int no_program_start = 4;
 
 // Echo off while a password is typed at a terminal. The terminal's own settings come
 // back on every road out of the read: its end, an error, or a signal that ends the
@@ -164,6 +186,23 @@ bool setup_and_password_b(std::string* setup, std::string* password) {
                     {"Password: ", "no password on standard input (the line after the set-up text)", password}});
 }
 
+// The password module's key of an environment's stored database password, or none.
+const kk_password_l::database_key_l* database_key(const QString& environment) {
+    static const kk_password_l module(nullptr);
+    for (const kk_password_l::database_key_l& k : module.database_keys)
+        if (k.label == "_PASSWORD_" + environment)
+            return &k;
+    return nullptr;
+}
+
+// The stored form of an environment's clear database password, keyed by the set-up text:
+// the module's own key texts need no context.
+QString stored_form_s(const QString& environment, const QString& clear, const QString& setup) {
+    const kk_password_l::database_key_l* key = database_key(environment);
+    kk_password_l module(nullptr);
+    return module.pwddb_s(clear, key->label, "IN", key->text, setup);
+}
+
 // The server's own log records every statement it receives; a verifier in the statement
 // logs in the same and tells no one the password.
 int verifier_i() {
@@ -193,26 +232,23 @@ int verifier_i() {
     return 0;
 }
 
-// The rows of a job file, one a line; the set-up command stores them as they come.
-int job_rows_i(const char* path, const char* longest_text) {
-    bool number = false;
-    const int longest = QString::fromLatin1(longest_text).toInt(&number);
-    if (!number || longest <= 0) {
-        std::fprintf(stderr, "kxpassword: the longest row is a count of characters above 0, not '%s'\n", longest_text);
+// A clear password's hash as MariaDB keeps it.
+int native_hash_i() {
+    std::string line;
+    if (!lines_b({{"Password: ", "no password on standard input", &line}}))
         return 1;
-    }
+    std::fputs((kk_native_password_l::hash_s(QString::fromUtf8(line.c_str())).toLatin1() + "\n").constData(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// The rows of a job file, one a line; the set-up command stores them as they come.
+int job_rows_i(const char* path) {
     QVector<kk_job_file_l::row_l> rows;
     QString error;
-    switch (kk_job_file_l::read_i(QString::fromLocal8Bit(path), longest, &rows, &error)) {
-    case kk_job_file_l::read_failed:
+    if (kk_job_file_l::read_i(QString::fromLocal8Bit(path), kk_job_file_l::longest_row, &rows, &error) !=
+        kk_job_file_l::read_rows) {
         std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
         return 1;
-    case kk_job_file_l::read_no_line:
-        return no_program_line;
-    case kk_job_file_l::read_no_program:
-        return no_program_start;
-    case kk_job_file_l::read_rows:
-        break;
     }
     for (const kk_job_file_l::row_l& row : rows)
         std::fputs((QString::number(row.number) + "\t" + row.text + "\n").toUtf8().constData(), stdout);
@@ -297,11 +333,29 @@ int set_up_lines_i(int argc, char** argv) {
     kk_set_up_lines_l::choices_l choices;
     QString file;
     QStringList plain;
+    // The options that take a value, and where each goes.
+    const struct {
+        const char* option;
+        QString* value;
+    } valued[] = {
+        {"--password-file", &file},           {"--person", &choices.person},
+        {"--settings", &choices.settings_name}, {"--language", &choices.language},
+        {"--server", &choices.server},        {"--name", &choices.name},
+    };
     for (int i = 2; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        if ((a == "--password-file" || a == "--person") && i + 1 < argc)
-            (a == "--person" ? choices.person : file) = QString::fromLocal8Bit(argv[++i]);
-        else if (a == "--jobs-only")
+        bool taken = false;
+        for (const auto& v : valued) {
+            if (a == v.option && i + 1 < argc) {
+                *v.value = QString::fromLocal8Bit(argv[++i]);
+                choices.settings = choices.settings || a == "--settings";
+                taken = true;
+                break;
+            }
+        }
+        if (taken)
+            continue;
+        if (a == "--jobs-only")
             choices.jobs_only = true;
         else
             plain << a;
@@ -352,7 +406,7 @@ int set_up_lines_i(int argc, char** argv) {
     return 0;
 }
 
-// The menu rows of a file, seven lines a row: no field holds a line end or a TAB.
+// The menu rows of a file, ten lines a row: no field holds a line end or a TAB.
 int menu_rows_i(const char* path) {
     QVector<kk_menu_rows_l::row_l> rows;
     QString error;
@@ -362,8 +416,8 @@ int menu_rows_i(const char* path) {
     }
     QString out;
     for (const kk_menu_rows_l::row_l& row : rows)
-        out += QString::number(row.line) + "\n" + row.language + "\n" + row.path + "\n" + row.text + "\n" +
-               row.security + "\n" + row.permission + "\n" + row.kind + "\n";
+        out += QString::number(row.line) + "\n" + row.language + "\n" + kk_menu_path_l::parts_sx(row.path).join('\n') +
+               "\n" + row.text + "\n" + row.security + "\n" + row.permission + "\n" + row.kind + "\n";
     std::fputs(out.toUtf8().constData(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("kxpassword: the rows could not be written\n", stderr);
@@ -372,14 +426,88 @@ int menu_rows_i(const char* path) {
     return 0;
 }
 
-int settings_setup_i(const char* path) {
-    QString setup, error;
-    if (!kk_set_up_lines_l::settings_setup_b(QString::fromLocal8Bit(path), &setup, &error)) {
-        std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
-        return 1;
+// Field 5 of an existing settings file, read as the runtime reads the file; empty where
+// there is none. A file the runtime would not read keys nothing.
+int settings_setup_i(const char* argument) {
+    const QString path = QString::fromLocal8Bit(argument);
+    QString setup;
+    if (QFileInfo::exists(path)) {
+        // The runtime's reader waits for a writer on a pipe: only a regular file is read.
+        if (!QFileInfo(path).isFile()) {
+            std::fprintf(stderr, "kxpassword: %s is no regular file, and so no settings file\n", argument);
+            return 1;
+        }
+        QStringList fields;
+        QString error;
+        switch (kk_settings_file_l::read_i(nullptr, path, &fields, &error)) {
+        case kk_settings_file_l::read_fields:
+            setup = fields.at(kk_settings_file_l::setup);
+            break;
+        case kk_settings_file_l::read_empty:
+            std::fprintf(stderr, "kxpassword: %s is empty, and the runtime reads no settings from it\n", argument);
+            return 1;
+        case kk_settings_file_l::read_malformed:
+            std::fprintf(stderr,
+                         "kxpassword: %s: its first line has %d fields separated by TAB, and the runtime reads a "
+                         "settings line of %d\n",
+                         argument, int(fields.size()), int(kk_settings_file_l::field_count));
+            return 1;
+        case kk_settings_file_l::read_failed:
+            std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
     }
     std::fputs((setup.toUtf8() + "\n").constData(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// The settings file's line of the values given and the stored forms of the passwords on
+// standard input, as the runtime reads it back.
+int settings_line_i(char** argv) {
+    const QString kind = QString::fromLocal8Bit(argv[2]);
+    const QString product = kind.size() == 1 ? kk_settings_file_l::product_s(kind.at(0)) : QString();
+    if (product.isEmpty()) {
+        std::fprintf(stderr, "kxpassword: the kind is P (PostgreSQL) or L (MariaDB), not '%s'\n", argv[2]);
+        return 2;
+    }
+    std::string setup, real, test, link;
+    if (!lines_b({{"Set-up text: ", "no set-up text on standard input (its first line)", &setup},
+                  {"REAL password: ", "no REAL password on standard input (its second line)", &real},
+                  {"TEST password: ", "no TEST password on standard input (its third line)", &test},
+                  {"LINK password: ", "no LINK password on standard input (its fourth line)", &link}}))
+        return 1;
+    const QString key = QString::fromUtf8(setup.c_str());
+    QStringList fields;
+    for (int f = 0; f < kk_settings_file_l::field_count; ++f)
+        fields << QString();
+    fields[kk_settings_file_l::language] = QString::fromLocal8Bit(argv[5]);
+    fields[kk_settings_file_l::server] = QString::fromLocal8Bit(argv[3]);
+    fields[kk_settings_file_l::system] = QString::fromLocal8Bit(argv[4]);
+    fields[kk_settings_file_l::product] = product;
+    fields[kk_settings_file_l::setup] = key;
+    fields[kk_settings_file_l::name] = QString::fromLocal8Bit(argv[6]);
+    const struct {
+        kk_settings_file_l::field_l field;
+        const char* environment;
+        const std::string* clear;
+    } passwords[] = {
+        {kk_settings_file_l::password_real, "REAL", &real},
+        {kk_settings_file_l::password_test, "TEST", &test},
+        {kk_settings_file_l::password_link, "LINK", &link},
+    };
+    for (const auto& p : passwords)
+        fields[p.field] = stored_form_s(p.environment, QString::fromUtf8(p.clear->c_str()), key);
+    QString line, error;
+    if (!kk_settings_file_l::line_b(fields, &line, &error)) {
+        std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    std::fputs((line.toUtf8() + "\n").constData(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("kxpassword: the settings line could not be written\n", stderr);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -391,12 +519,16 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && !std::strcmp(argv[1], "--verifier"))
         return verifier_i();
-    if (argc == 4 && !std::strcmp(argv[1], "--job-rows"))
-        return job_rows_i(argv[2], argv[3]);
+    if (argc == 2 && !std::strcmp(argv[1], "--native-hash"))
+        return native_hash_i();
+    if (argc == 3 && !std::strcmp(argv[1], "--job-rows"))
+        return job_rows_i(argv[2]);
     if (argc == 3 && !std::strcmp(argv[1], "--menu-rows"))
         return menu_rows_i(argv[2]);
     if (argc == 3 && !std::strcmp(argv[1], "--settings-setup"))
         return settings_setup_i(argv[2]);
+    if (argc == 7 && !std::strcmp(argv[1], "--settings-line"))
+        return settings_line_i(argv);
     if (argc >= 2 && !std::strcmp(argv[1], "--set-up-lines"))
         return set_up_lines_i(argc, argv);
     if (argc == 3 && !std::strcmp(argv[1], "--person")) {
@@ -409,18 +541,12 @@ int main(int argc, char** argv) {
         std::fputs((stored.toUtf8() + "\n").constData(), stdout);
         return 0;
     }
-    // The module's own key texts: no context is needed for a conversion with the set-up
-    // text given here.
-    kk_password_l module(nullptr);
-    const kk_password_l::database_key_l* key = nullptr;
-    const QString label = argc >= 2 ? "_PASSWORD_" + QString::fromLocal8Bit(argv[1]) : QString();
-    for (const kk_password_l::database_key_l& k : module.database_keys)
-        if (k.label == label)
-            key = &k;
-    const bool setup_argument_given = (key && argc == 3) || (argc == 4 && !std::strcmp(argv[1], "--person"));
+    const QString environment = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bool known = database_key(environment) != nullptr;
+    const bool setup_argument_given = (known && argc == 3) || (argc == 4 && !std::strcmp(argv[1], "--person"));
     if (setup_argument_given)
         std::fputs(setup_argument, stderr);
-    if (!key || argc != 2) {
+    if (!known || argc != 2) {
         std::fputs(usage, stderr);
         return 2;
     }
@@ -428,7 +554,7 @@ int main(int argc, char** argv) {
     if (!setup_and_password_b(&setup, &line))
         return 1;
     const QString stored =
-        module.pwddb_s(QString::fromUtf8(line.c_str()), label, "IN", key->text, QString::fromUtf8(setup.c_str()));
+        stored_form_s(environment, QString::fromUtf8(line.c_str()), QString::fromUtf8(setup.c_str()));
     std::fputs((stored.toUtf8() + "\n").constData(), stdout);
     return 0;
 }

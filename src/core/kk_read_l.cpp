@@ -236,22 +236,23 @@ kk_read_l::~kk_read_l() { read_close_v(); }
 
 bool kk_read_l::open_b(QString path, QString code_page) {
     if (file_n) {
-        z_p->error_text = "already open read";
+        said_v("already open read");
         return false;
     }
     path_s = path;
     file_n = new QFile(path);
     // Opened as bytes: text mode drops every CR, and a lone CR ends a line here as LF
     // and CR LF do (see line_ends_l).
-    const int opened = z_p->open_read_i(file_n, false);
+    const int opened = z_p ? z_p->open_read_i(file_n, false) : (file_n->open(QIODevice::ReadOnly) ? 0 : 2);
     if (opened != 0) {
         if (opened == 2)
-            z_p->error_text = "open read error(" + path + ")";
+            said_v("open read error(" + path + ")");
         read_close_v();
         return false;
     }
-    // An unknown name reads in the locale's code page.
-    QTextCodec* codec = QTextCodec::codecForName(z_p->encode_s(code_page).toLatin1());
+    // An unknown name reads in the locale's code page; without a context the name is the
+    // codec's own.
+    QTextCodec* codec = QTextCodec::codecForName((z_p ? z_p->encode_s(code_page) : code_page).toLatin1());
     decoder_n.reset(new decoder_l(codec ? codec : QTextCodec::codecForLocale()));
     return true;
 }
@@ -293,7 +294,7 @@ bool kk_read_l::next_piece_b() {
 
 int kk_read_l::read() {
     if (!file_n) {
-        z_p->error_text = "not open read";
+        said_v("not open read");
         return 5;
     }
     // Every character of a load passes here: the line end is searched by the string's
@@ -345,8 +346,15 @@ int kk_read_l::read() {
     return 0;
 }
 
+void kk_read_l::said_v(const QString& message) {
+    if (z_p)
+        z_p->error_text = message;
+    else
+        error_s = message;
+}
+
 int kk_read_l::read_error_i() {
-    z_p->error_text = "read error(" + path_s + ")";
+    said_v("read error(" + path_s + ")");
     line_s = "";
     return 5;
 }

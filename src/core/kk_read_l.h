@@ -33,6 +33,7 @@ public:
         bool after_lf = false;  // the text so far ends in an LF, whose line end takes the CRs after it
     };
 
+    // Without a context (a program that has none, kxpassword) the messages go to error_s.
     explicit kk_read_l(kk_z_l* z);
     ~kk_read_l();
     kk_read_l(const kk_read_l&) = delete;
@@ -48,10 +49,12 @@ public:
     QString path_s;
     QString line_s;
     QString spare_s;  // the name a READ_OPEN statement gives the reader
+    QString error_s;  // the last message, where there is no context to hold it
 
 private:
     class decoder_l;
 
+    void said_v(const QString& message);
     int read_error_i();
     bool next_piece_b();
 

@@ -2,8 +2,7 @@
 
 #include "kk_sql2_l.h"
 
-#include <QCryptographicHash>
-
+#include "kk_native_password_l.h"
 #include "kk_sql_driver_l.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
@@ -15,16 +14,6 @@ const QChar mariadb_kind = QChar('L');
 
 // The products whose login statements hold the password in a single-quoted literal.
 bool quoted_kind_b(QChar kind) { return kind == mariadb_kind || kind == QChar('M') || kind == postgresql_kind; }
-
-// What MariaDB keeps of a password of its native method: "*" and the capital hex of the
-// SHA-1 of its SHA-1. An empty password is kept as no password: the hash of the empty
-// text would refuse the empty one.
-QString native_password_hash_s(const QString& password) {
-    if (password.isEmpty())
-        return QString();
-    const QByteArray once = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1);
-    return "*" + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
-}
 
 }  // namespace
 
@@ -42,7 +31,7 @@ bool kk_sql2_l::login_password_b(QString password_key) {
             return false;
         }
     } else if (kind == mariadb_kind) {
-        password = native_password_hash_s(password);
+        password = kk_native_password_l::hash_s(password);
     }
     statement_password_s = quoted_kind_b(kind) ? z_mt_p->sql_string_s(password) : password;
     return true;

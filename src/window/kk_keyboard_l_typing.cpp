@@ -64,7 +64,7 @@ verdict ascii_check(QChar& c, QChar type, int position, kk_data_l* item) {
     if (!is_ascii_letter(c)) {
         if (t == 'A' || t == 'Z')
             return refuse;
-        if ((t == ' ' || t == 'S' || t == 'U') && QStringLiteral("]`~{}").contains(c))
+        if ((t == ' ' || t == 'S' || t == 'U') && QLatin1String(kk_data_l::ascii_refused).contains(c))
             return refuse;
         if (t == 'M' || t == 'N')
             return k == '_' && position > 0 ? accept : refuse;

@@ -11,11 +11,13 @@
 
 #include "kk_data_l.h"
 #include "kk_listbox_l.h"
+#include "kk_menu_path_l.h"
 #include "kk_program_l.h"
 #include "kk_program_list_l.h"
 #include "kk_read_l.h"
 #include "kk_run_loop_l.h"
 #include "kk_scroll_l.h"
+#include "kk_settings_file_l.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 #include "kk_zz_l.h"
@@ -30,17 +32,6 @@ int option_number_i(QString text, int fallback) {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? value : fallback;
-}
-
-// "00" to "40": the first digit 0 to 4, the second 0 to 9, and 4 only with 0.
-bool level_b(QString level) {
-    if (level.size() != 2)
-        return false;
-    const QChar a = level.at(0);
-    const QChar b = level.at(1);
-    if (a < QChar('0') || a > QChar('4') || b < QChar('0') || b > QChar('9'))
-        return false;
-    return a != QChar('4') || b == QChar('0');
 }
 
 // The language code and trace switch that a program file's name carries.
@@ -236,7 +227,7 @@ bool kxmenu_l::arguments_b() {
             option_set_v(argument);
             break;
         case 2:
-            if (argument.size() < 3 || argument.right(2).toUpper() == ".K") {
+            if (argument.size() < 3 || kk_settings_file_l::k_name_b(argument)) {
                 if (!z_mt_n->option_b(argument))
                     return false;
             } else {
@@ -303,7 +294,7 @@ bool kxmenu_l::menu_path_b(QString path) {
     for (int n = 0; n < 3; ++n) {
         const int start = levels[n].start;
         parts[n] = path.size() >= start + 2 ? path.mid(start, 2).toUpper() : QString("00");
-        if (!level_b(parts[n])) {
+        if (!kk_menu_path_l::level_b(parts[n])) {
             z_n->error_text = QString(levels[n].word) + parts[n] + ")";
             return false;
         }

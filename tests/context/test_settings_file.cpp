@@ -6,6 +6,7 @@
 
 #include "kk_db_l.h"
 #include "kk_password_l.h"
+#include "kk_settings_file_l.h"
 #include "kk_sql_l.h"
 #include "kk_test_home.h"
 #include "kk_z_l.h"
@@ -133,6 +134,87 @@ TEST(SettingsFile, EmptyFileIsRefusedAndLeavesTheErrorText) {
     EXPECT_FALSE(s.mt.option_b("EMPTY.K"));
     EXPECT_EQ(z->error_text, "earlier message");
     EXPECT_EQ(settings_members(z), before);
+}
+
+// What the set-up command writes (kxpassword --settings-line) is what the runtime reads:
+// a name of full-width text with a wide blank inside it, stored passwords with blanks at
+// their ends, an empty instance, both through the runtime's start-up reading and through
+// the reading kxpassword does without a context.
+TEST(SettingsFile, TheLineWrittenIsReadBackAsGiven) {
+    settings_home s;
+    kk_z_l* z = s.home.z;
+    const QString name = QString::fromUtf8("\xef\xbc\xad\xef\xbd\x99\xe3\x80\x80\xe3\x82\xb7\xe3\x83\xa7\xe3\x83\x83\xe3\x83\x97");
+    const QStringList given = {"JA", "db.example", "SYS1", kk_settings_file_l::product_s(QChar('L')), "Set-up 01",
+                               "", name, " real pw ", "test", "  link  ", ""};
+    QString line, error;
+    ASSERT_TRUE(kk_settings_file_l::line_b(given, &line, &error)) << error.toStdString();
+    ASSERT_TRUE(s.write("SYS1.K", line.toUtf8() + "\n"));
+
+    ASSERT_TRUE(s.mt.option_b("SYS1.K")) << z->error_text.toStdString();
+    const QStringList members = {z->language_system, z->server_name, z->system_code, z->db_soft, z->setup_text,
+                                 z->instance,        z->system_name, z->password_real, z->password_test,
+                                 z->password_link};
+    EXPECT_EQ(members, given.mid(0, 10));
+    EXPECT_EQ(z->db_kind, QChar('L'));
+
+    QStringList fields;
+    EXPECT_EQ(kk_settings_file_l::read_i(nullptr, s.path("SYS1.K"), &fields, &error), kk_settings_file_l::read_fields);
+    EXPECT_EQ(fields, given);
+    // Without a context the reader's own message names the file, as the runtime's does.
+    EXPECT_EQ(kk_settings_file_l::read_i(nullptr, s.path("NONE.K"), &fields, &error), kk_settings_file_l::read_failed);
+    EXPECT_EQ(error, "open read error(" + s.path("NONE.K") + ")");
+}
+
+// A value that the runtime would read back otherwise is refused before any line is
+// made, in words that name it as the set-up command takes it: what ends a field or the
+// line, what the runtime trims away, and each field's own rule.
+TEST(SettingsFile, AValueTheRuntimeWouldReadOtherwiseIsRefusedByItsName) {
+    const QStringList good = {"EN", "db.example", "SYS1", "P15", "Set-up 01", "", "Shop", "rp", "tp", "lp", ""};
+    using F = kk_settings_file_l;
+    const struct {
+        F::field_l field;
+        QString value;
+        const char* said;
+    } cases[] = {
+        {F::name, "My\tShop", "the name (--name) holds a TAB, which would end its field of the settings file"},
+        {F::name, "My\nShop", "the name (--name) holds a line end (LF): the runtime reads the first line"},
+        {F::name, "My\rShop", "the name (--name) holds a line end (CR)"},
+        {F::name, QString::fromLatin1("My\0Shop", 7), "the name (--name) holds a NUL character"},
+        {F::name, QString::fromUtf8("\xe3\x80\x80Shop"), "the name (--name) begins or ends with a blank, which the runtime drops"},
+        {F::language, "E\tN", "the language (--language) is two capital letters, not 'E\tN'"},
+        {F::language, "EN ", "the language (--language) is two capital letters"},
+        {F::server, "", "no server"},
+        {F::server, "db\n", "the server holds a line end (LF)"},
+        {F::system, "1SYS", "the system code is a capital letter and up to seven capitals or digits, not '1SYS'"},
+        {F::setup, "Set\tup", "the set-up text holds a character outside printable ASCII"},
+        {F::setup, " Set-up", "the set-up text begins or ends with a blank"},
+        {F::setup, QString(F::longest_setup + 1, QChar('x')), "the set-up text is 1025 characters long, and it has at most 1024"},
+        {F::password_link, "lp\t", "the stored password of LINK holds a TAB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        QStringList fields = good;
+        fields[c.field] = c.value;
+        QString line = "untouched", error;
+        EXPECT_FALSE(F::line_b(fields, &line, &error));
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.said))) << error.toStdString();
+        EXPECT_EQ(line, "untouched");
+    }
+    QString line, error;
+    EXPECT_TRUE(F::line_b(good, &line, &error)) << error.toStdString();
+    EXPECT_EQ(line.split('\t'), good);
+}
+
+// The product texts that the set-up command writes name the kinds it sets up, by the
+// runtime's own reading of field 4.
+TEST(DatabaseKind, TheSetUpsProductTextsGiveTheirKinds) {
+    for (const char kind : {'P', 'L'}) {
+        SCOPED_TRACE(kind);
+        const QString product = kk_settings_file_l::product_s(QChar(kind));
+        ASSERT_FALSE(product.isEmpty());
+        EXPECT_EQ(kk_settings_file_l::kind_c(product), QChar(kind));
+    }
+    EXPECT_EQ(kk_settings_file_l::product_s(QChar('M')), QString());
 }
 
 TEST(DatabaseKind, ProductTextGivesTheKindLetter) {

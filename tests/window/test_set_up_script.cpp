@@ -11,6 +11,7 @@
 // program and the command ask at a terminal without echo.
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
@@ -25,6 +26,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <vector>
 #include <poll.h>
@@ -34,6 +36,9 @@
 #include <unistd.h>
 
 #include "kk_form_window.h"
+#include "kk_job_file_l.h"
+#include "kk_menu_path_l.h"
+#include "kk_menu_rows_l.h"
 #include "kk_password_l.h"
 #include "kk_planted_pipe.h"
 #include "kk_set_up_command.h"
@@ -280,7 +285,8 @@ protected:
 
 }  // namespace
 
-// Refusals that come before any server: each ends with the command's own line, status 1.
+// Refusals that come before any server: each ends with the command's own line, status 1,
+// and writes nothing.
 TEST(set_up_script, a_refused_command_line_ends_with_a_line_of_the_command) {
     kk_test_home home;
     QDir().mkpath(home.path("site/K/BINK32"));
@@ -327,13 +333,29 @@ TEST(set_up_script, a_refused_command_line_ends_with_a_line_of_the_command) {
         {plain, {}, "new-system.sh: the set-up text is 100000 characters long, and it has at most 1024",
          "SETUP=" + QByteArray(100000, 'x') + "\n"},
         {plain, {}, "new-system.sh: standard input line 5: a password line is NAME=PASSWORD", "SETUP\n"},
+        // Values the settings file's line would not give back to the runtime as given.
+        {QStringList{"--name", "My\tShop"} + plain, {}, "new-system.sh: the name (--name) holds a TAB"},
+        {QStringList{"--name", "My\nShop"} + plain, {}, "new-system.sh: the name (--name) holds a line end (LF)"},
+        {QStringList{"--name", "My\rShop"} + plain, {}, "new-system.sh: the name (--name) holds a line end (CR)"},
+        {QStringList{"--name", "My Shop "} + plain, {}, "new-system.sh: the name (--name) begins or ends with a blank"},
+        {QStringList{"--language", "en"} + plain, {}, "new-system.sh: the language (--language) is two capital letters"},
+        {{"P", "127.0.0.9\t", "SETNONE", site}, {}, "new-system.sh: the server holds a TAB"},
+        {{"P", "", "SETNONE", site}, {}, "new-system.sh: no server"},
+        {QStringList{"--settings", "SETNONE.TXT"} + plain, {}, "new-system.sh: the settings file's name ends in .K"},
+        {QStringList{"--settings", "sub/SETNONE.K"} + plain, {}, "new-system.sh: the settings file's name ends in .K"},
         // No build folder and no password program named.
         {plain,
          {{"KK_PASSWORD_PROGRAM", ""}, {"KK_BUILD_DIR", home.path("no-build")}},
          "new-system.sh: no password program"},
     };
-    for (const auto& c : cases) {
-        const run_result r = run(new_system, c.arguments, passwords_s(true) + c.setup_line, c.changes);
+    // Side by side: each refuses before it writes anything.
+    std::vector<started_run> started;
+    started.reserve(std::size(cases));
+    for (const auto& c : cases)
+        started.emplace_back(new_system, c.arguments, passwords_s(true) + c.setup_line, c.changes);
+    for (size_t i = 0; i < started.size(); ++i) {
+        const auto& c = cases[i];
+        const run_result r = started[i].result();
         EXPECT_EQ(r.code, 1) << s(c.arguments.join(' ')) << ": " << s(r.err);
         EXPECT_TRUE(r.last_error_line().startsWith(c.message)) << c.message << " " << s(c.arguments.join(QChar(32))) << ": " << s(r.err);
         EXPECT_EQ(s(r.out), "");
@@ -382,6 +404,61 @@ TEST(set_up_script, a_menu_path_level_above_40_is_refused) {
     EXPECT_EQ(r.code, 1);
     EXPECT_FALSE(r.err.contains("job code") || r.err.contains("menu path") || r.err.contains("could not be read"))
         << s(r.err);
+}
+
+// A menu row that the menu table would keep otherwise than written, or not at all, is
+// refused with its line (both lines of a repeated language and path) and the field,
+// before any server is asked: a seventh field, a second row of one key, a security or
+// program kind that the runtime does not know, a text or permission longer than its
+// column takes, counted in characters. Each in a home of its own, side by side.
+TEST(set_up_script, a_menu_row_the_table_would_not_keep_as_written_is_refused_before_any_server) {
+    QByteArray text_101;
+    for (int i = 0; i < 100; ++i)
+        text_101 += i % 2 ? "\xe6\xbc\xa2" : "\xf0\x9f\x98\x80";
+    text_101 += "x";
+    const QByteArray six = "a menu row has six fields (language, menu path, text, security, permission, program kind)";
+    const struct {
+        QByteArray rows;
+        QByteArray message;  // after the file's path
+    } cases[] = {
+        {"EN\tSETR010101\tRow\tX\tZZZZ\tOUTPUT\tmore\n", " line 1: " + six + ", and this one has 7: the seventh, 'more'"},
+        {"* a comment\nEN\tSETR010101\tRow\tX\tZZZZ\tOUTPUT\t\n", " line 2: " + six + ", and this one has 7"},
+        {"EN\tSETR010101\tOne\n* a comment\nJA\tSETR010101\tOne\r\nEN\tSETR010101\tTwo\n",
+         " line 4: the row of EN SETR010101 is given twice (also in line 1): give it once"},
+        {"EN\tSETR010101\tRow\tQ\tZZZZ\tOUTPUT\n", " line 1: the security is X, A, P or a blank (empty: a blank), not 'Q'"},
+        {"EN\tSETR010101\tRow\tx\n", " line 1: the security is X, A, P or a blank"},
+        {"EN\tSETR010101\tRow\tX\tZZZZ\tQUERY\n",
+         " line 1: the program kind is one of OUTPUT, INPUT, NOT (empty: INPUT), not 'QUERY'"},
+        {"EN\tSETR010101\tRow\tX\tZZZZ\tinput\n", " line 1: the program kind is one of OUTPUT, INPUT, NOT"},
+        {"EN\tSETR010101\t" + text_101 + "\tX\n",
+         " line 1: the text is 101 characters long, and the menu table takes at most 100"},
+        {"EN\tSETR010101\tRow\tX\tA0001\n",
+         " line 1: the permission is 5 characters long, and the menu table takes at most 4"},
+    };
+    struct refusal {
+        std::unique_ptr<kk_test_home> home;
+        std::unique_ptr<started_run> started;
+    };
+    std::vector<refusal> refusals;
+    for (const auto& c : cases) {
+        refusal r{std::make_unique<kk_test_home>(), nullptr};
+        QDir().mkpath(r.home->path("jobs"));
+        write_file(r.home->path("jobs/SETR010101.TXT"), "PROGRAM=OUTPUT\n");
+        write_file(r.home->path("jobs/MENU_ROWS.TXT"), c.rows);
+        r.started = std::make_unique<started_run>(
+            new_system, QStringList{"--jobs", r.home->path("jobs"), "P", "127.0.0.9", "SETNONE", r.home->path("site")},
+            passwords_s(true));
+        refusals.push_back(std::move(r));
+    }
+    for (size_t i = 0; i < refusals.size(); ++i) {
+        SCOPED_TRACE(cases[i].message.toStdString());
+        const run_result r = refusals[i].started->result();
+        EXPECT_EQ(r.code, 1) << s(r.err);
+        EXPECT_TRUE(r.last_error_line().startsWith("new-system.sh: " + refusals[i].home->path("jobs/MENU_ROWS.TXT") +
+                                                   QString::fromUtf8(cases[i].message)))
+            << s(r.err);
+        EXPECT_FALSE(QDir(refusals[i].home->path("site")).exists());
+    }
 }
 
 // A jobs folder with a .TXT name that is no regular file, or a job that could not
@@ -461,9 +538,13 @@ TEST(set_up_script, a_job_that_cannot_start_is_refused_before_any_server) {
 // code and its message. It never opens a name that is no regular file, so it never waits
 // on a pipe; a row is at most as long as the table takes, counted in characters; a text
 // with no PROGRAM= line outside its comment blocks, or none but blank and comment lines,
-// is answered by a code of its own. Only blanks and tabs make a blank line.
+// and a file named by no job code are refused in words of their own. Only blanks and
+// tabs make a blank line.
 TEST(set_up_script, the_job_rows_are_what_the_table_takes_and_the_compiler_starts) {
     const QString kxpassword = QString(KK_BINARY_DIR) + "/kxpassword";
+    const QByteArray no_line = ": a job file holds at least one program line, and this one has only comment lines";
+    const QByteArray no_program = ": a job file holds a PROGRAM= line outside the comment blocks";
+    const QByteArray named = ": a job file is named by its job code, e.g. SHOP010101.TXT";
     const struct {
         const char* label;
         entry_kind kind;
@@ -471,14 +552,15 @@ TEST(set_up_script, the_job_rows_are_what_the_table_takes_and_the_compiler_start
         int code;
         QByteArray said;  // the start of standard error after "kxpassword: FILE"
         int rows;
+        const char* name = "SETX010101.TXT";
     } cases[] = {
         {"a job", entry_kind::text, "PROGRAM=OUTPUT\n* a comment\nDATA=A{1}\n", 0, "", 2},
-        {"comments and blanks", entry_kind::text, "* a comment\n \t\n\t\n", 3, "", 0},
-        {"U+0001 alone", entry_kind::text, "* a comment\n\x01\n", 4, "", 0},
-        {"U+001F alone", entry_kind::text, "\x1f\n", 4, "", 0},
-        {"a word alone", entry_kind::text, "hello\n", 4, "", 0},
-        {"in a comment block", entry_kind::text, "COMMENT_BEGIN\nPROGRAM=OUTPUT\nCOMMENT_END\n", 4, "", 0},
-        {"in a COMMENT2 block", entry_kind::text, "COMMENT2_BEGIN\nPROGRAM=OUTPUT\n", 4, "", 0},
+        {"comments and blanks", entry_kind::text, "* a comment\n \t\n\t\n", 1, no_line, 0},
+        {"U+0001 alone", entry_kind::text, "* a comment\n\x01\n", 1, no_program, 0},
+        {"U+001F alone", entry_kind::text, "\x1f\n", 1, no_program, 0},
+        {"a word alone", entry_kind::text, "hello\n", 1, no_program, 0},
+        {"in a comment block", entry_kind::text, "COMMENT_BEGIN\nPROGRAM=OUTPUT\nCOMMENT_END\n", 1, no_program, 0},
+        {"in a COMMENT2 block", entry_kind::text, "COMMENT2_BEGIN\nPROGRAM=OUTPUT\n", 1, no_program, 0},
         {"after a comment block", entry_kind::text, "COMMENT_BEGIN\n=X\nCOMMENT_END\nPROGRAM=OUTPUT\n", 0, "", 4},
         {"as long as the table takes", entry_kind::text, "PROGRAM=OUTPUT\n" + line_of(longest_line) + "\n", 0, "", 2},
         {"a comment longer, which is no row", entry_kind::text, "PROGRAM=OUTPUT\n*" + line_of(longest_line) + "\n", 0,
@@ -488,13 +570,16 @@ TEST(set_up_script, the_job_rows_are_what_the_table_takes_and_the_compiler_start
         {"a pipe", entry_kind::pipe, "", 1, ": a pipe, not a job file", 0},
         {"a link to nothing", entry_kind::link_to_nothing, "", 1, ": a link to nothing", 0},
         {"a folder", entry_kind::folder, "", 1, ": a folder, not a job file", 0},
+        {"a name of no job code", entry_kind::text, "PROGRAM=OUTPUT\n", 1, named, 0, "SETX014101.TXT"},
+        {"a menu's name", entry_kind::text, "PROGRAM=OUTPUT\n", 1, named, 0, "SETX010100.TXT"},
+        {"a name in small letters", entry_kind::text, "PROGRAM=OUTPUT\n", 1, named, 0, "setx010101.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         kk_test_home home;
-        const QString path = home.path("SETX010101.TXT");
+        const QString path = home.path(c.name);
         const jobs_entry entry(path, c.kind, c.text);
-        const run_result r = run(kxpassword, {"--job-rows", path, QString::number(longest_line)});
+        const run_result r = run(kxpassword, {"--job-rows", path});
         EXPECT_EQ(r.code, c.code) << s(r.err);
         if (c.said.isEmpty())
             EXPECT_EQ(s(r.err), "");
@@ -507,7 +592,7 @@ TEST(set_up_script, the_job_rows_are_what_the_table_takes_and_the_compiler_start
     kk_test_home home;
     write_file(home.path("job.txt"), "PROGRAM=OUTPUT\r\n");
     ASSERT_TRUE(QFile::link(home.path("job.txt"), home.path("SETX010101.TXT")));
-    const run_result linked = run(kxpassword, {"--job-rows", home.path("SETX010101.TXT"), "4000"});
+    const run_result linked = run(kxpassword, {"--job-rows", home.path("SETX010101.TXT")});
     EXPECT_EQ(linked.code, 0) << s(linked.err);
     EXPECT_EQ(s(linked.out), "10\tPROGRAM=OUTPUT\n");
 }
@@ -615,11 +700,12 @@ TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_own
     ASSERT_EQ(stat(settings.toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    // A hand-edited file with an empty field 2: field 5 is still the set-up text.
-    QList<QByteArray> fields = written.trimmed().split('\t');
-    ASSERT_GE(fields.size(), 7);
+    // A hand-edited file with an empty field 2: field 5, as the runtime reads it, is still
+    // the set-up text.
+    QList<QByteArray> fields = written.chopped(1).split('\t');
+    ASSERT_EQ(fields.size(), 11);
     fields[1] = "";
-    fields[4] = "KEEPTHIS";
+    fields[4] = " KEEPTHIS ";
     write_file(settings, fields.join('\t') + "\n");
     const run_result edited = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
     ASSERT_EQ(edited.code, 0) << s(edited.err);
@@ -627,21 +713,31 @@ TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_own
     ASSERT_GE(now.size(), 7);
     EXPECT_EQ(now[4].toStdString(), "KEEPTHIS");
     EXPECT_EQ(now[1].toStdString(), s(kk_test_db::host_s()));
+    // One that the runtime refuses, its last field lost, keys nothing: it stays as it was.
+    const QByteArray ten = fields.mid(0, 10).join('\t') + "\n";
+    write_file(settings, ten);
+    const run_result refused = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(s(refused.last_error_line()),
+              s("new-system.sh: " + settings + ": its first line has 10 fields separated by TAB, and the runtime reads "
+                "a settings line of 11: mend or remove it, or give the set-up text (a SETUP= line)"));
+    EXPECT_EQ(read_all(settings), ten);
 
-    const run_result given =
-        run(new_system, setup_arguments(p, code, home.root(), {"--setup", "GIVEN-TEXT1"}), passwords_s(true));
+    // A set-up text given keys the stored passwords; a name of full-width text, a wide
+    // blank inside it, is read back by the runtime as given.
+    const QString name = QString::fromUtf8("\xef\xbc\xad\xef\xbd\x99\xe3\x80\x80\xe3\x82\xb7\xe3\x83\xa7\xe3\x83\x83\xe3\x83\x97");
+    const run_result given = run(new_system, setup_arguments(p, code, home.root(), {"--setup", "GIVEN-TEXT1", "--name", name}),
+                                 passwords_s(true));
     ASSERT_EQ(given.code, 0) << s(given.err);
     EXPECT_TRUE(
         given.err.startsWith("new-system.sh: warning: --setup puts the set-up text on the command line, "
                              "where every user of this machine can read it (ps)"))
         << s(given.err);
-    const QList<QByteArray> keyed = read_all(settings).split('\t');
-    ASSERT_GE(keyed.size(), 10);
-    EXPECT_EQ(keyed[4].toStdString(), "GIVEN-TEXT1");
-    const run_result real =
-        run(QString(KK_BINARY_DIR) + "/kxpassword", {"REAL"}, "GIVEN-TEXT1\n" + password_s("REAL").toUtf8() + "\n");
-    ASSERT_EQ(real.code, 0) << s(real.err);
-    EXPECT_EQ(s(QString::fromUtf8(keyed[7]) + "\n"), s(real.out));
+    kk_z_mt_l runtime(nullptr, nullptr, own.z);
+    ASSERT_TRUE(runtime.option_b(code + ".K")) << s(own.z->error_text);
+    EXPECT_EQ(s(own.z->system_name), s(name));
+    EXPECT_EQ(s(own.z->setup_text), "GIVEN-TEXT1");
+    EXPECT_EQ(s(runtime.password_s("REAL")), s(password_s("REAL")));
 }
 
 // Apostrophes, backslashes and a backslash-n go in as typed into both sides, whatever
@@ -1090,7 +1186,8 @@ TEST_P(set_up_script_server, no_secret_is_an_argument_of_a_program_that_a_set_up
     };
     // The recorder saw the programs that take the secrets on their input.
     for (const QByteArray& word : {QByteArray("new-system.sh"), QByteArray("kxpassword"), QByteArray("--person"),
-                                   QByteArray(pg ? "--verifier" : "openssl"), QByteArray(pg ? "psql" : "mariadb")})
+                                   QByteArray(pg ? "--verifier" : "--native-hash"),
+                                   QByteArray(pg ? "psql" : "mariadb")})
         EXPECT_TRUE(started(word)) << word.toStdString() << " in " << written.left(2000).toStdString();
     QStringList shown;
     for (const QByteArray& argument : arguments)
@@ -1194,7 +1291,11 @@ TEST_P(set_up_script_server, menu_rows_of_every_line_end_shape_are_stored_as_wri
         {"blank lines of every shape", "\n\n\r\n\r\r\r\n\n\r"},
         {"CR at the end, no LF", "\r"},
     };
-    const QByteArray second = "\xe4\xba\x8c\xe7\x95\xaa";
+    // As long a text as the menu table takes, in characters: kanji and characters beyond
+    // the 16-bit plane.
+    QByteArray second;
+    for (int i = 0; i < 100; ++i)
+        second += i % 2 ? "\xe4\xba\x8c" : "\xf0\x9f\x98\x80";
     QByteArray file = "\r\n\n";
     QStringList expected;
     int n = 0;
@@ -1225,6 +1326,44 @@ TEST_P(set_up_script_server, menu_rows_of_every_line_end_shape_are_stored_as_wri
                 << QByteArray::fromHex(rows.value(i).toLatin1()).toStdString();
         EXPECT_EQ(rows.size(), expected.size()) << (side == 0 ? "REAL" : "TEST");
     }
+}
+
+// The lengths that the readers of menu rows and job files check are those of the columns
+// the set-up made on the server: the menu table's columns that a row fills, the menu
+// path's four parts, and the program table's text; every security and program kind a row
+// may give fits its column.
+TEST_P(set_up_script_server, the_rows_read_fit_the_columns_the_set_up_made) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    // Only the server's tables are read: no home of the case's own.
+    const script_system& suite = systems.of(p);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const bool pg = p == kk_test_db::postgresql;
+    const QString side = side_s(suite.code, "REAL");
+    const run_result r = as_admin(
+        p, suite.code,
+        (pg ? "SELECT upper(table_name) || ' ' || upper(column_name) || ' ' || character_maximum_length"
+            : "SELECT CONCAT(TABLE_NAME, ' ', COLUMN_NAME, ' ', CHARACTER_MAXIMUM_LENGTH)") +
+            QString(" FROM information_schema.columns WHERE table_schema = '" + side +
+                    "' AND character_maximum_length IS NOT NULL;")
+                .toUtf8());
+    ASSERT_EQ(r.code, 0) << s(r.err);
+    QMap<QString, int> longest;
+    for (const QString& line : r.out.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.trimmed().split(' ');
+        longest.insert(parts.value(0) + " " + parts.value(1), parts.value(2).toInt());
+    }
+    const QString menu = "ZZZZZZ_K_MENU_TABLE ";
+    for (const kk_menu_rows_l::column_l& column : kk_menu_rows_l::columns)
+        EXPECT_EQ(longest.value(menu + column.column, -1), column.longest) << column.column;
+    const QStringList parts = kk_menu_path_l::parts_sx("SETE010203");
+    for (int n = 0; n < parts.size(); ++n)
+        EXPECT_EQ(longest.value(menu + "SYSTEM_MENU" + QString::number(n), -1), parts[n].size()) << n;
+    EXPECT_EQ(longest.value("ZZZZZZ_K_PROGRAM_TABLE SYSTEM_PROGRAM", -1), kk_job_file_l::longest_row);
+    for (const char* security : kk_menu_rows_l::securities)
+        EXPECT_LE(int(qstrlen(security)), longest.value(menu + "SYSTEM_SECURITY")) << security;
+    for (const char* kind : kk_program_l::program_kinds)
+        EXPECT_LE(int(qstrlen(kind)), longest.value(menu + "SYSTEM_PROGRAM_KIND")) << kind;
 }
 
 // Two first set-ups of one new system in one home, started together with a person and no

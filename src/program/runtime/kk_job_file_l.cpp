@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kk_menu_path_l.h"
 #include "kk_program_l.h"
 #include "kk_read_l.h"
 
@@ -68,15 +69,14 @@ bool open_regular_b(const QString& path, const QString& kind, QFile* file, QStri
     return true;
 }
 
-// A row's length as the table counts it: in characters, a pair of surrogates being one.
-int characters_i(const QString& text) {
+}  // namespace
+
+int kk_job_file_l::characters_i(const QString& text) {
     int n = 0;
     for (int i = 0; i < text.size(); ++i)
         n += text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate() ? 0 : 1;
     return n;
 }
-
-}  // namespace
 
 bool kk_job_file_l::lines_b(QString path, QString kind, QStringList* lines, QString* error) {
     lines->clear();
@@ -122,6 +122,14 @@ bool kk_job_file_l::lines_b(QString path, QString kind, QStringList* lines, QStr
 
 kk_job_file_l::read_outcome kk_job_file_l::read_i(QString path, int longest, QVector<row_l>* rows, QString* error) {
     rows->clear();
+    // The file's name is the job it fills.
+    const QString file = path.mid(path.lastIndexOf(QChar('/')) + 1);
+    if (!file.endsWith(QLatin1String(".TXT")) || !kk_menu_path_l::job_b(file.chopped(4))) {
+        *error = path + ": a job file is named by its job code, e.g. SHOP010101.TXT (four capitals, then three levels "
+                        "of two digits 00 to 40, the last not 00; the menu file is K32_MENU.TXT, the menu rows "
+                        "MENU_ROWS.TXT)";
+        return read_failed;
+    }
     QStringList lines;
     if (!lines_b(path, "a job file", &lines, error))
         return read_failed;
@@ -144,7 +152,15 @@ kk_job_file_l::read_outcome kk_job_file_l::read_i(QString path, int longest, QVe
         rows->append({number, line});
         read << line;
     }
-    if (!program)
+    if (!program) {
+        *error = path + ": a job file holds at least one program line, and this one has only comment lines (a * "
+                        "before any other character) or blank lines";
         return read_no_line;
-    return kk_program_l::program_line_b(read) ? read_rows : read_no_program;
+    }
+    if (!kk_program_l::program_line_b(read)) {
+        *error = path + ": a job file holds a PROGRAM= line outside the comment blocks (COMMENT_BEGIN to "
+                        "COMMENT_END), and this one has none: the job would stop at its start with \"program is null\"";
+        return read_no_program;
+    }
+    return read_rows;
 }

@@ -29,10 +29,16 @@ public:
         read_failed,      // not read, with the reason: not a regular file, not a
                           // UTF-8 text, a row longer than the table takes
     };
+    // The most characters of the program table's text column, SYSTEM_PROGRAM, as
+    // share/system_tables_*.sql make it.
+    static constexpr int longest_row = 4000;
     // The rows of the file at path, each at most longest characters (the program table's
-    // text column); a file that is not a regular file, or a link to one, is not opened,
-    // so that a pipe or a device is never waited on.
+    // text column), the file named by its job code (SHOP010101.TXT); a file that is not
+    // a regular file, or a link to one, is not opened, so that a pipe or a device is
+    // never waited on. error gets the reason of every outcome but read_rows.
     static read_outcome read_i(QString path, int longest, QVector<row_l>* rows, QString* error);
+    // A text's length as the tables count it: in characters, a pair of surrogates being one.
+    static int characters_i(const QString& text);
     // The lines of the UTF-8 text file at path as the runtime's line reader ends them,
     // without the byte order marks at their starts; a line end ends a line and begins
     // none. kind names the file in the refusal of a name that is no regular file ("a

@@ -279,6 +279,9 @@ public:
     // window runs the text. Without one the first level ends with "program is null".
     // The set-up command judges a job file with it (kk_job_file_l).
     static bool program_line_b(const QStringList& lines);
+    // The program kinds of a PROGRAM= line, and of a menu row, which gives the kind of a
+    // PROGRAM= line that names none: INPUT runs as the INP login, the others as OUT.
+    static constexpr const char* program_kinds[] = {"OUTPUT", "INPUT", "NOT"};
     // The bounds of the REPEAT line at the cursor into repeat_to_i and repeat_from_i.
     bool repeat_set_b();
     // The operand of the current line into out's word: markers expanded, "$" names

@@ -501,7 +501,7 @@ int kk_program_l::command_program_i() {
     QString kind = z_p->upper_s(z_p->trim_s(word_parts_sx.value(0)));
     if (kind.isEmpty())
         kind = z_p->menu_kind;
-    if (!z_p->e4s_b(kind, "OUTPUT", "INPUT", "NOT"))
+    if (!z_p->e4s_b(kind, program_kinds[0], program_kinds[1], program_kinds[2]))
         return fail_i(z_p->mismatch_text);
     program_kind_s = kind;
     if (kind == "INPUT")

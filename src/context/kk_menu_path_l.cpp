@@ -1,0 +1,42 @@
+#include "kk_menu_path_l.h"
+
+namespace {
+
+const int code_length = 4;
+const int level_length = 2;
+const int levels = 3;
+const char* const no_level = "00";
+
+}  // namespace
+
+// The first digit 0 to 4, the second 0 to 9, and 4 only with 0.
+bool kk_menu_path_l::level_b(const QString& level) {
+    if (level.size() != level_length)
+        return false;
+    const QChar a = level.at(0);
+    const QChar b = level.at(1);
+    if (a < QChar('0') || a > QChar('4') || b < QChar('0') || b > QChar('9'))
+        return false;
+    return a != QChar('4') || b == QChar('0');
+}
+
+bool kk_menu_path_l::path_b(const QString& path) {
+    if (path.size() != code_length + levels * level_length)
+        return false;
+    for (int i = 0; i < code_length; ++i)
+        if (path.at(i) < QChar('A') || path.at(i) > QChar('Z'))
+            return false;
+    for (int n = 0; n < levels; ++n)
+        if (!level_b(path.mid(code_length + n * level_length, level_length)))
+            return false;
+    return true;
+}
+
+bool kk_menu_path_l::job_b(const QString& path) { return path_b(path) && !path.endsWith(QLatin1String(no_level)); }
+
+QStringList kk_menu_path_l::parts_sx(const QString& path) {
+    QStringList parts = {path.left(code_length)};
+    for (int n = 0; n < levels; ++n)
+        parts << path.mid(code_length + n * level_length, level_length);
+    return parts;
+}
