@@ -238,6 +238,30 @@ started_run jobs_load(kk_test_db::product p, QString code, kk_test_home& home,
                        passwords_s(false, {"REAL", "TEST"}));
 }
 
+// A jobs-only load of a two-line job and a menu row of the menu code given, started while
+// the test holds REAL's program table, once its load into REAL waits for it.
+started_run load_held_in_real(kk_test_db::product p, QString code, kk_test_home& home, QString menu,
+                              const held_table& table) {
+    started_run load = jobs_load(p, code, home,
+                                 {{menu + "010101.TXT", "PROGRAM=OUTPUT\nEXIT{0}\n"},
+                                  {"MENU_ROWS.TXT", ("EN\t" + menu + "010101\tHeld\tX\tZZZZ\tOUTPUT\n").toUtf8()}});
+    admin_session watcher(p, "set_up_load_watcher", "postgres");
+    EXPECT_TRUE(watcher.db.isOpen() && kk_wait_for([&] { return watcher.value(table.waiting()) == "1"; }))
+        << s(watcher.value(table.waiting()));
+    return load;
+}
+
+// The counts of the job lines and menu rows of a menu code's job on REAL and on TEST,
+// "LINES ROWS" each.
+QStringList loaded_counts(kk_test_db::product p, QString code, QString menu) {
+    const QString lines = "SELECT COUNT(*) FROM ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB = '" + menu + "010101'";
+    const QString rows = "SELECT COUNT(*) FROM ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU0 = '" + menu + "'";
+    const QList<QStringList> counts =
+        stored_hex_each(p, code, {{"REAL", lines}, {"REAL", rows}, {"TEST", lines}, {"TEST", rows}});
+    return {counts.value(0).join(' ') + " " + counts.value(1).join(' '),
+            counts.value(2).join(' ') + " " + counts.value(3).join(' ')};
+}
+
 // Runs started while a session of the test's own holds the system's lock as a run holds
 // it: once every run's session waits for it, while_held looks at the runs and at what they
 // wrote meanwhile, the lock is given back, and the runs' results come in the order started.
@@ -1323,8 +1347,8 @@ TEST_P(set_up_script_server, two_first_set_ups_at_once_key_the_person_by_the_set
               s(kk_password_l(nullptr).pwd_s(person, setup, password.toUpper())));
 }
 
-// The server may end the idle session that holds a run's lock (a KILL, wait_timeout, a
-// restart): the run stops with words before its next step that writes, and writes nothing
+// The server may end the idle session that holds a run's lock (a KILL, a restart): the
+// run stops with words before its next step that writes, and writes nothing
 // more. Here the lock's session is ended while REAL's load waits for the test's lock on
 // REAL's program table: REAL's load ends, TEST is not loaded.
 TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next_write) {
@@ -1339,14 +1363,10 @@ TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next
     const jobs_of_menu loaded{p, code, "SETG"};
     held_table table(p, code, "ZZZZZZ_K_PROGRAM_TABLE");
     ASSERT_TRUE(table.held) << s(table.session.db.lastError().text());
-    started_run load = jobs_load(p, code, own.home,
-                                 {{"SETG010101.TXT", "PROGRAM=OUTPUT\nEXIT{0}\n"},
-                                  {"MENU_ROWS.TXT", "EN\tSETG010101\tGone\tX\tZZZZ\tOUTPUT\n"}});
+    started_run load = load_held_in_real(p, code, own.home, "SETG", table);
     {
         admin_session watcher(p, "set_up_watcher", "postgres");
         ASSERT_TRUE(watcher.db.isOpen()) << s(watcher.db.lastError().text());
-        EXPECT_TRUE(kk_wait_for([&] { return watcher.value(table.waiting()) == "1"; }))
-            << s(watcher.value(table.waiting()));
         const QString holder = watcher.value(lock.end_holder());
         if (pg) {
             EXPECT_EQ(s(holder), "true");
@@ -1362,12 +1382,7 @@ TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next
                 " is gone (the server ended its session) before the menu rows and jobs of TEST could be written: "
                 "nothing more is written; REAL is loaded, TEST is not: run again (with --jobs-only)"));
     EXPECT_EQ(s(r.out), "");
-    const QString job = "SELECT COUNT(*) FROM ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB = 'SETG010101'";
-    const QString menu = "SELECT COUNT(*) FROM ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU0 = 'SETG'";
-    const QList<QStringList> counts =
-        stored_hex_each(p, code, {{"REAL", job}, {"REAL", menu}, {"TEST", job}, {"TEST", menu}});
-    EXPECT_EQ(s(counts.value(0).join(' ') + " " + counts.value(1).join(' ')), "2 1") << "REAL";
-    EXPECT_EQ(s(counts.value(2).join(' ') + " " + counts.value(3).join(' ')), "0 0") << "TEST";
+    EXPECT_EQ(loaded_counts(p, code, "SETG"), QStringList({"2 1", "0 0"})) << "REAL, then TEST";
 }
 
 // A run's lock lasts until the last client of the run has ended, also when its script is
@@ -1491,8 +1506,9 @@ TEST_P(set_up_script_server, a_server_idle_limit_shorter_than_a_step_leaves_the_
     const jobs_of_menu loaded{p, code, "SETJ"};
     held_table table(p, code, "ZZZZZZ_K_PROGRAM_TABLE");
     ASSERT_TRUE(table.held) << s(table.session.db.lastError().text());
-    // MariaDB keeps no limit per login: each new session of the DBO login sets its own,
-    // and every other session its own again.
+    // The limit of REAL's DBO login, which holds a jobs-only load's lock: MariaDB keeps no
+    // setting per login, so each new session of that login sets it, every other keeping
+    // its own.
     admin_session limits(p, "set_up_limits", "postgres");
     ASSERT_TRUE(limits.db.isOpen()) << s(limits.db.lastError().text());
     const QString dbo = pg ? "k_" + code.toLower() + "_r_d_zzzz" : "K_" + code + "_R_D_ZZZZ";
@@ -1506,22 +1522,14 @@ TEST_P(set_up_script_server, a_server_idle_limit_shorter_than_a_step_leaves_the_
                               : "SET GLOBAL init_connect = 'SET SESSION wait_timeout = IF(SUBSTRING_INDEX(USER(), "
                                 "''@'', 1) = ''" + dbo + "'', 2, @@SESSION.wait_timeout)'"),
               QString());
-    started_run load = jobs_load(p, code, own.home,
-                                 {{"SETJ010101.TXT", "PROGRAM=OUTPUT\nEXIT{0}\n"},
-                                  {"MENU_ROWS.TXT", "EN\tSETJ010101\tIdle\tX\tZZZZ\tOUTPUT\n"}});
-    EXPECT_TRUE(kk_wait_for([&] { return limits.value(table.waiting()) == "1"; })) << s(limits.value(table.waiting()));
+    started_run load = load_held_in_real(p, code, own.home, "SETJ", table);
     EXPECT_TRUE(kk_wait_for([&] { return limits.value(lock.idle_holder(5)) == "1"; }))
         << "the lock's session ended before it had been idle for 5 s";
     table.release();
     const run_result r = load.result();
     EXPECT_EQ(r.code, 0) << s(r.err);
     EXPECT_TRUE(r.out.contains("1 menu row and 1 job (2 lines) loaded into REAL and TEST")) << s(r.out);
-    const QString job = "SELECT COUNT(*) FROM ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB = 'SETJ010101'";
-    const QString menu = "SELECT COUNT(*) FROM ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU0 = 'SETJ'";
-    const QList<QStringList> counts =
-        stored_hex_each(p, code, {{"REAL", job}, {"REAL", menu}, {"TEST", job}, {"TEST", menu}});
-    EXPECT_EQ(s(counts.value(0).join(' ') + " " + counts.value(1).join(' ')), "2 1") << "REAL";
-    EXPECT_EQ(s(counts.value(2).join(' ') + " " + counts.value(3).join(' ')), "2 1") << "TEST";
+    EXPECT_EQ(loaded_counts(p, code, "SETJ"), QStringList({"2 1", "2 1"})) << "REAL, then TEST";
 }
 
 namespace {
