@@ -297,7 +297,13 @@ stop() {  # signal name
   else
     echo "$me: stopped by SIG$1 before it wrote anything: run the same command again" >&2
   fi
-  [ -z "$lock_waiting" ] || kill -INT "$lock_pid" 2>/dev/null || true
+  # A session that waits holds nothing of this run: its wait is cancelled, and the script
+  # does not wait for it (one that the signal reached just before its wait would begin
+  # waits on, gets the lock once it is free and ends then, its input closed).
+  if [ -n "$lock_waiting" ]; then
+    kill -INT "$lock_pid" 2>/dev/null || true
+    lock_pid=
+  fi
   exit 1
 }
 # The script's end closes its end of the lock's input and waits for the session, which
