@@ -99,9 +99,15 @@
 # One run on a system at a time: the run takes the system's lock (PostgreSQL's advisory
 # lock in the database postgres, which the DBO login of a --jobs-only load connects to as
 # well; MariaDB's named lock) in a session of its own before the set-up text is chosen,
-# and holds it to its end; a second run says on standard error that it waits, and
-# waits. Before each step that writes, the run checks that the session still holds the
-# lock: when the server has ended it, the run stops with words and writes nothing more.
+# and holds it until the command and the last client it started have ended, also when
+# the command alone is killed (SIGKILL too) or its whole process group is; a second run
+# says on standard error that it waits, and waits. The session turns the server's idle
+# limit off for itself (idle_session_timeout, wait_timeout). Before each step that
+# writes, the run checks that the session still holds the lock: when the server has
+# ended it, the run stops with words and writes nothing more. SIGTERM or SIGHUP stops
+# the run once the client it runs has ended (a run that waits for the lock at once, at
+# SIGINT too), with a line that says so and to run the same command again; the command
+# then ends by that signal.
 # Menu rows and job lines go into both sides, as each side's DBO login; a job's lines
 # replace those it had, line n of the file as line number n x 10 (comment lines, a * in
 # column 1, are left out), so that an error at [0000n0] is in line n of the file.
@@ -194,76 +200,136 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kk-new-system.XXXXXX")
 # would choose its own set-up text. One client session of the run takes the system's
 # lock (PostgreSQL's advisory lock in the database postgres, MariaDB's named lock) before
 # the set-up text is chosen or anything is written, and holds it until the run ends; a
-# second run says that it waits, and waits at its start until the first has ended. The
-# client is the session's process itself, so that the reply is read to the client's end
-# should it end at once (a refused login), and a statement goes to it with SIGPIPE
-# ignored, which would end the script there. The run's own copies of the session's pipes
-# stay open when the client ends, so that a reply then reads as the end.
+# second run says that it waits, and waits at its start until the first has ended.
+# The lock goes with the session, and the session ends when its input does: a FIFO of the
+# work folder, which the script holds open for writing and every program it starts
+# inherits (a pipe of the shell's own would be closed in each program that it starts).
+# So the session ends, and gives the lock back, only once the script and the last of the
+# run's clients have ended, whatever signal ended which of them: a client of a script
+# killed alone would otherwise go on writing beside the next run. It asks nothing of the
+# server, so it holds alike for both products' locks. The session runs in a process group
+# and session of its own (setsid) and ignores SIGTERM and SIGHUP, so that a signal to the
+# run's group, or to all its processes, ends the clients before it. At SIGINT the client
+# cancels its running statement and ends, which ends the wait of a run that is stopped.
+# It turns the server's idle limit off for itself, as it is idle while the others work
+# (PostgreSQL's idle_session_timeout; MariaDB's wait_timeout, which holds the
+# interactive_timeout for a client that the server takes as interactive, its highest
+# value a year). No open of a FIFO waits for the other side, which might never come: the
+# script opens the session's input for reading and writing, and the reply for both until
+# it has its own end for reading (a writing end of its own would hide the session's end).
+# A statement goes to the session with SIGPIPE ignored, which would end the script there,
+# and a reply read once the session has ended reads as the end (a refused login). The
+# session's messages go into the work folder and come out with the run's words when the
+# lock could not be taken or is gone; not when a stop cancels its wait.
 lock_name="kk new-system k_$lower"
-lock_pid= lock_in= lock_out= lock_held=
-lock_said() {  # statement: its one line of reply, empty when the session has ended
-  local got=
+lock_pid= lock_in= lock_out= lock_held= lock_waiting= said=
+lock_said() {  # statement: its one line of reply into $said, empty when the session has ended
+  said=
   trap '' PIPE
   printf '%s\n' "$1" >&"$lock_in" 2>/dev/null || true
   trap - PIPE
-  read -r got <&"$lock_out" || got=
-  printf '%s' "$got"
+  read -r said <&"$lock_out" || said=
+}
+lock_failed() {  # the run's words, after the session's own messages (a refused login, a lost connection)
+  cat "$work/lock_errors" >&2 2>/dev/null || true
+  die "$@"
 }
 system_locked() {  # login, password: the system's lock held from now on
-  local try wait
+  local limit try wait opening
+  mkfifo -m 600 "$work/lock_in" "$work/lock_out" || die "the lock of $code could not be taken: no FIFO in $work"
+  exec {lock_in}<>"$work/lock_in" {opening}<>"$work/lock_out"
   if [ "$kind" = P ]; then
-    coproc lock_session {
-      PGPASSWORD=$2 PGCONNECT_TIMEOUT=10 PGOPTIONS='-c client_min_messages=warning' exec "$psql" -X -q -t -A \
-        -v ON_ERROR_STOP=1 -h "$server" -U "$1" -d postgres
-    }
+    (
+      trap '' TERM HUP
+      PGPASSWORD=$2 PGCONNECT_TIMEOUT=10 PGOPTIONS='-c client_min_messages=warning' exec setsid "$psql" -X -q -t -A \
+        -v ON_ERROR_STOP=1 -h "$server" -U "$1" -d postgres <"$work/lock_in" >"$work/lock_out" 2>"$work/lock_errors" \
+        {lock_in}>&- {opening}>&-
+    ) &
     local key="hashtext($(sql_text "$lock_name"))"
+    # The limit is there from PostgreSQL 14 on.
+    limit="SELECT COUNT(set_config(name, '0', false)) FROM pg_settings WHERE name = 'idle_session_timeout';"
     try="SELECT pg_try_advisory_lock($key)::int;"
     wait="SELECT 1 FROM pg_advisory_lock($key);"
     # The session holds no other advisory lock.
     lock_held="SELECT (COUNT(*) > 0)::int FROM pg_locks WHERE locktype = 'advisory' AND granted AND pid = pg_backend_pid();"
   else
-    coproc lock_session {
-      MYSQL_PWD=$2 exec mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$1" -N -B --unbuffered \
-        --skip-reconnect --connect-timeout=10
-    }
+    (
+      trap '' TERM HUP
+      MYSQL_PWD=$2 exec setsid mariadb --no-defaults --protocol=TCP -h "$server" -P 3306 -u "$1" -N -B --unbuffered \
+        --skip-reconnect --connect-timeout=10 <"$work/lock_in" >"$work/lock_out" 2>"$work/lock_errors" \
+        {lock_in}>&- {opening}>&-
+    ) &
+    limit="SET SESSION wait_timeout = 31536000; SELECT 1;"
     try="SELECT GET_LOCK($(sql_text "$lock_name"), 0);"
     wait="SELECT GET_LOCK($(sql_text "$lock_name"), 31536000);"
     lock_held="SELECT IS_USED_LOCK($(sql_text "$lock_name")) <=> CONNECTION_ID();"
   fi
-  # A client that ended at once (a refused login, its message above) is reaped by the
-  # shell, which then drops its process number and pipes: taken together, or not at all.
-  local pid=${lock_session_PID:-} from=${lock_session[0]:-} to=${lock_session[1]:-}
-  [ -n "$pid" ] && [ -n "$from" ] && [ -n "$to" ] &&
-    { exec {lock_out}<&"$from" {lock_in}>&"$to"; } 2>/dev/null ||
-    die "the lock of $code could not be taken on $server as $1"
-  lock_pid=$pid
-  local got
-  got=$(lock_said "$try")
-  if [ "$got" = 0 ]; then
+  lock_pid=$!
+  exec {lock_out}<"$work/lock_out" {opening}>&-
+  lock_said "$limit"
+  [ -n "$said" ] || lock_failed "the lock of $code could not be taken on $server as $1"
+  lock_said "$try"
+  if [ "$said" = 0 ]; then
     echo "$me: waiting for another run on $code on $server to end: it holds the system's lock" >&2
-    got=$(lock_said "$wait")
+    lock_waiting=1
+    lock_said "$wait"
+    lock_waiting=
   fi
-  [ "$got" = 1 ] || die "the lock of $code could not be taken on $server as $1"
+  [ "$said" = 1 ] || lock_failed "the lock of $code could not be taken on $server as $1"
 }
 # Before each step that writes: the lock's session is still there and still holds the
-# lock. The server may end an idle session (wait_timeout, a KILL, a restart), and a run
-# without its lock would go on beside another.
+# lock. The server may end an idle session (a KILL, a restart), and a run without its lock
+# would go on beside another.
+writing=
 lock_kept() {  # what the step writes, then what was written before it and what to do
+  writing=$1
   [ -n "$lock_pid" ] || return 0
-  [ "$(lock_said "$lock_held")" = 1 ] && return 0
-  die "the lock of $code on $server is gone (the server ended its session) before $1 could be written:" \
+  lock_said "$lock_held"
+  [ "$said" = 1 ] && return 0
+  lock_failed "the lock of $code on $server is gone (the server ended its session) before $1 could be written:" \
     "nothing more is written; ${2:-run again}"
 }
-# The lock goes with the session, which ends when its input does.
-ended() {
-  if [ -n "$lock_pid" ]; then
-    exec {lock_in}>&- {lock_out}<&-
-    [ -z "${lock_session[1]:-}" ] || eval "exec ${lock_session[1]}>&-"
-    wait "$lock_pid" 2>/dev/null || true
+# A run stopped by SIGTERM, SIGHUP or SIGINT says so and what to run again, and ends by
+# that signal, as its caller expects. The shell runs the trap once the client that it
+# waits for has ended, so a step is never cut short by the script; a run that waits for
+# the lock stops at once, its session's wait cancelled. A Ctrl-C reaches the step's
+# client too, which cancels its statement: the step then fails with its words.
+stopped=
+stop() {  # signal name
+  stopped=$1
+  trap '' PIPE
+  if [ -n "$writing" ]; then
+    echo "$me: stopped by SIG$1 after it began to write $writing: what it wrote stays; run the same command again" >&2
+  else
+    echo "$me: stopped by SIG$1 before it wrote anything: run the same command again" >&2
   fi
+  # A session that waits holds nothing of this run: its wait is cancelled, and the script
+  # does not wait for it (one that the signal reached just before its wait would begin
+  # waits on, gets the lock once it is free and ends then, its input closed).
+  if [ -n "$lock_waiting" ]; then
+    kill -INT "$lock_pid" 2>/dev/null || true
+    lock_pid=
+  fi
+  exit 1
+}
+# The script's end closes its end of the lock's input and waits for the session, which
+# ends once the run's last client has. A second signal ends the script at once; the lock
+# still waits for the clients.
+ended() {
+  trap - TERM HUP INT
+  [ -z "$lock_in" ] || exec {lock_in}>&-
+  [ -z "$lock_out" ] || exec {lock_out}<&-
+  [ -z "$lock_pid" ] || wait "$lock_pid" 2>/dev/null || true
   rm -rf "$work"
+  if [ -n "$stopped" ]; then
+    trap - EXIT
+    kill -s "$stopped" $$
+  fi
 }
 trap ended EXIT
+for signal in TERM HUP INT; do
+  trap "stop $signal" $signal
+done
 
 # ---- the lines of standard input or of the password file ----
 # Read and checked by kxpassword, by the rules that the runtime and the servers keep; at

@@ -56,24 +56,28 @@ public:
             process->waitForBytesWritten(30000);
         process->closeWriteChannel();
     }
+    // The same result each time it is asked for. A program ended by a signal has code -1.
     run_result result() {
-        run_result r;
-        if (!started)
-            return r;
+        if (!started || ended)
+            return got;
+        ended = true;
         if (!kk_program_ended_b(process.get())) {
-            r.err = program + " did not end";
-            return r;
+            got.err = program + " did not end";
+            return got;
         }
-        r.code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-        r.out = QString::fromUtf8(process->readAllStandardOutput());
-        r.err += QString::fromUtf8(process->readAllStandardError());
-        return r;
+        got.code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+        got.out = QString::fromUtf8(process->readAllStandardOutput());
+        got.err = QString::fromUtf8(process->readAllStandardError());
+        return got;
     }
+    // The program's process, for a signal of the test's own; 0 when it did not start.
+    qint64 process_id() const { return started ? process->processId() : 0; }
 
 private:
     QString program;
     std::unique_ptr<QProcess> process;
-    bool started = false;
+    bool started = false, ended = false;
+    run_result got;
 };
 
 // A program run to its end with the given input and environment changes.

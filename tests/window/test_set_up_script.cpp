@@ -7,8 +7,9 @@
 // are refused before anything changes, and so are password lines the runtime could not
 // use. Menu rows go in as written whatever ends their lines. No secret is an argument of a
 // program that a set-up starts; two runs on one system wait for each other, for the whole
-// run, and a run whose lock the server ended stops before its next write. The password
-// program and the command ask at a terminal without echo.
+// run, until the last client of a run killed alone has ended, whatever the server's idle
+// limit; a run whose lock the server ended stops before its next write, and a stopped run
+// says so. The password program and the command ask at a terminal without echo.
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -161,13 +162,63 @@ struct set_up_lock {
     }
     // The session that holds it, ended by the server.
     QString end_holder() const {
-        return pg ? "SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
-                    "objsubid = 1 AND objid = (hashtext('" +
-                        name + "')::bigint & 4294967295)::oid"
+        return pg ? "SELECT pg_terminate_backend(pid) FROM pg_locks WHERE " + held_row()
                   : "SELECT IS_USED_LOCK('" + name + "')";
+    }
+    // The count (0 or 1) of sessions that hold it and have been idle for the seconds given.
+    QString idle_holder(int seconds) const {
+        return pg ? "SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE " + held_row() +
+                        " AND a.state = 'idle' AND clock_timestamp() - a.state_change >= interval '" +
+                        QString::number(seconds) + " s'"
+                  : "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = IS_USED_LOCK('" + name +
+                        "') AND COMMAND = 'Sleep' AND TIME_MS >= " + QString::number(seconds * 1000);
     }
     bool pg;
     QString name;
+
+private:
+    // PostgreSQL's row of pg_locks for it, once granted.
+    QString held_row() const {
+        return "locktype = 'advisory' AND granted AND objsubid = 1 AND objid = (hashtext('" + name +
+               "')::bigint & 4294967295)::oid";
+    }
+};
+
+// A table of REAL's side of a system locked by a session of the test's own until
+// released, so that a step of a run that touches it waits there in the middle of the run.
+struct held_table {
+    held_table(kk_test_db::product p, QString code, QString table)
+        : pg(p == kk_test_db::postgresql), session(p, "set_up_blocker", "k_" + code.toLower()),
+          side(side_s(code, "REAL")), qualified(side + "." + table) {
+        held = session.db.isOpen() && (!pg || session.db.transaction()) &&
+               !session.value(pg ? "LOCK TABLE " + qualified + " IN ACCESS EXCLUSIVE MODE"
+                                 : "LOCK TABLES " + qualified + " WRITE")
+                    .startsWith("(failed");
+    }
+    ~held_table() { release(); }
+    void release() {
+        if (!held)
+            return;
+        held = false;
+        if (pg)
+            session.db.rollback();
+        else
+            session.value("UNLOCK TABLES");
+    }
+    // The count of the sessions that wait for a lock in a statement that names REAL's side
+    // (on MariaDB the side's CREATE DATABASE IF NOT EXISTS waits too), for a session of the
+    // test's own.
+    QString waiting() const {
+        return pg ? "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND query ILIKE '%" + side +
+                        "%'"
+                  : "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE LIKE 'Waiting for % metadata lock' "
+                    "AND INFO LIKE '%" +
+                        side + "%'";
+    }
+    bool pg;
+    admin_session session;
+    QString side, qualified;
+    bool held = false;
 };
 
 QByteArray read_all(QString path) {
@@ -192,11 +243,36 @@ started_run jobs_load(kk_test_db::product p, QString code, kk_test_home& home,
                        passwords_s(false, {"REAL", "TEST"}));
 }
 
+// A jobs-only load of a two-line job and a menu row of the menu code given, started while
+// the test holds REAL's program table, once its load into REAL waits for it.
+started_run load_held_in_real(kk_test_db::product p, QString code, kk_test_home& home, QString menu,
+                              const held_table& table) {
+    started_run load = jobs_load(p, code, home,
+                                 {{menu + "010101.TXT", "PROGRAM=OUTPUT\nEXIT{0}\n"},
+                                  {"MENU_ROWS.TXT", ("EN\t" + menu + "010101\tHeld\tX\tZZZZ\tOUTPUT\n").toUtf8()}});
+    admin_session watcher(p, "set_up_load_watcher", "postgres");
+    EXPECT_TRUE(watcher.db.isOpen() && kk_wait_for([&] { return watcher.value(table.waiting()) == "1"; }))
+        << s(watcher.value(table.waiting()));
+    return load;
+}
+
+// The counts of the job lines and menu rows of a menu code's job on REAL and on TEST,
+// "LINES ROWS" each.
+QStringList loaded_counts(kk_test_db::product p, QString code, QString menu) {
+    const QString lines = "SELECT COUNT(*) FROM ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB = '" + menu + "010101'";
+    const QString rows = "SELECT COUNT(*) FROM ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU0 = '" + menu + "'";
+    const QList<QStringList> counts =
+        stored_hex_each(p, code, {{"REAL", lines}, {"REAL", rows}, {"TEST", lines}, {"TEST", rows}});
+    return {counts.value(0).join(' ') + " " + counts.value(1).join(' '),
+            counts.value(2).join(' ') + " " + counts.value(3).join(' ')};
+}
+
 // Runs started while a session of the test's own holds the system's lock as a run holds
-// it: once every run's session waits for it, while_held looks at what the runs wrote
-// meanwhile, the lock is given back, and the runs' results come in the order started.
+// it: once every run's session waits for it, while_held looks at the runs and at what they
+// wrote meanwhile, the lock is given back, and the runs' results come in the order started.
 void runs_behind_the_lock(kk_test_db::product p, QString code, std::vector<std::function<started_run()>> starts,
-                          std::function<void()> while_held, std::vector<run_result>& results) {
+                          std::function<void(std::vector<started_run>&)> while_held,
+                          std::vector<run_result>& results) {
     const set_up_lock lock(p, code);
     std::vector<started_run> runs;
     {
@@ -210,7 +286,7 @@ void runs_behind_the_lock(kk_test_db::product p, QString code, std::vector<std::
             runs.push_back(start());
         EXPECT_TRUE(kk_wait_for([&] { return held.value(lock.waiting()) == QString::number(runs.size()); }))
             << s(held.value(lock.waiting()));
-        while_held();
+        while_held(runs);
         const QString given_back = held.value(lock.give_back());
         ASSERT_FALSE(given_back.startsWith("(failed")) << s(given_back);
     }
@@ -1225,7 +1301,7 @@ TEST_P(set_up_script_server, two_loads_into_one_system_wait_for_its_lock_and_bot
     std::vector<run_result> results;
     ASSERT_NO_FATAL_FAILURE(runs_behind_the_lock(
         p, code, starts,
-        [&] {
+        [&](std::vector<started_run>&) {
             const run_result during = as_admin(p, code, (job_select + ";").toUtf8());
             EXPECT_EQ(s(during.out.trimmed()), "0") << "a run loaded while the lock was held: " << s(during.err);
         },
@@ -1384,7 +1460,7 @@ TEST_P(set_up_script_server, two_first_set_ups_at_once_key_the_person_by_the_set
     std::vector<run_result> results;
     ASSERT_NO_FATAL_FAILURE(runs_behind_the_lock(
         p, code, {start, start},
-        [&] {
+        [&](std::vector<started_run>&) {
             EXPECT_FALSE(QFile::exists(h.home.path("K/BINK32/" + code + ".K")))
                 << "a run wrote while the lock was held";
         },
@@ -1410,8 +1486,8 @@ TEST_P(set_up_script_server, two_first_set_ups_at_once_key_the_person_by_the_set
               s(kk_password_l(nullptr).pwd_s(person, setup, password.toUpper())));
 }
 
-// The server may end the idle session that holds a run's lock (a KILL, wait_timeout, a
-// restart): the run stops with words before its next step that writes, and writes nothing
+// The server may end the idle session that holds a run's lock (a KILL, a restart): the
+// run stops with words before its next step that writes, and writes nothing
 // more. Here the lock's session is ended while REAL's load waits for the test's lock on
 // REAL's program table: REAL's load ends, TEST is not loaded.
 TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next_write) {
@@ -1424,27 +1500,12 @@ TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next
     const QString code = suite.code;
     const set_up_lock lock(p, code);
     const jobs_of_menu loaded{p, code, "SETG"};
-    const QString table = side_s(code, "REAL") + ".ZZZZZZ_K_PROGRAM_TABLE";
-    const QString dbo = pg ? "k_" + code.toLower() + "_r_d_zzzz" : "K_" + code + "_R_D_ZZZZ";
-    admin_session blocker(p, "set_up_blocker", "k_" + code.toLower());
-    ASSERT_TRUE(blocker.db.isOpen()) << s(blocker.db.lastError().text());
-    if (pg) {
-        ASSERT_TRUE(blocker.db.transaction());
-    }
-    ASSERT_FALSE(blocker.value(pg ? "LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE" : "LOCK TABLES " + table +
-                                                                                              " WRITE")
-                     .startsWith("(failed"));
-    started_run load = jobs_load(p, code, own.home,
-                                 {{"SETG010101.TXT", "PROGRAM=OUTPUT\nEXIT{0}\n"},
-                                  {"MENU_ROWS.TXT", "EN\tSETG010101\tGone\tX\tZZZZ\tOUTPUT\n"}});
+    held_table table(p, code, "ZZZZZZ_K_PROGRAM_TABLE");
+    ASSERT_TRUE(table.held) << s(table.session.db.lastError().text());
+    started_run load = load_held_in_real(p, code, own.home, "SETG", table);
     {
         admin_session watcher(p, "set_up_watcher", "postgres");
         ASSERT_TRUE(watcher.db.isOpen()) << s(watcher.db.lastError().text());
-        const QString waiting =
-            pg ? "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND usename = '" + dbo + "'"
-               : "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '" + dbo +
-                     "' AND STATE LIKE 'Waiting for table%'";
-        EXPECT_TRUE(kk_wait_for([&] { return watcher.value(waiting) == "1"; })) << s(watcher.value(waiting));
         const QString holder = watcher.value(lock.end_holder());
         if (pg) {
             EXPECT_EQ(s(holder), "true");
@@ -1452,10 +1513,7 @@ TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next
             EXPECT_EQ(watcher.value("KILL " + holder), QString()) << s(holder);
         }
     }
-    if (pg)
-        blocker.db.rollback();
-    else
-        blocker.value("UNLOCK TABLES");
+    table.release();
     const run_result r = load.result();
     EXPECT_EQ(r.code, 1) << s(r.out) << s(r.err);
     EXPECT_EQ(s(r.last_error_line()),
@@ -1463,12 +1521,154 @@ TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next
                 " is gone (the server ended its session) before the menu rows and jobs of TEST could be written: "
                 "nothing more is written; REAL is loaded, TEST is not: run again (with --jobs-only)"));
     EXPECT_EQ(s(r.out), "");
-    const QString job = "SELECT COUNT(*) FROM ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB = 'SETG010101'";
-    const QString menu = "SELECT COUNT(*) FROM ZZZZZZ_K_MENU_TABLE WHERE SYSTEM_MENU0 = 'SETG'";
-    const QList<QStringList> counts =
-        stored_hex_each(p, code, {{"REAL", job}, {"REAL", menu}, {"TEST", job}, {"TEST", menu}});
-    EXPECT_EQ(s(counts.value(0).join(' ') + " " + counts.value(1).join(' ')), "2 1") << "REAL";
-    EXPECT_EQ(s(counts.value(2).join(' ') + " " + counts.value(3).join(' ')), "0 0") << "TEST";
+    EXPECT_EQ(loaded_counts(p, code, "SETG"), QStringList({"2 1", "0 0"})) << "REAL, then TEST";
+}
+
+// A run's lock lasts until the last client of the run has ended, also when its script is
+// killed alone, by a signal it cannot see or by one it stops at. Here a second set-up
+// of the suite's system is killed while its client that makes the databases or system
+// tables waits for the test's lock on REAL's error table: a third run waits for the
+// system's lock until that client has ended. A script that sees its signal stops once its client has
+// ended, and says so.
+TEST_P(set_up_script_server, a_run_killed_alone_holds_its_lock_until_its_last_client_has_ended) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    kk_form_home own;
+    script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    const set_up_lock lock(p, code);
+    const QString step = p == kk_test_db::postgresql ? "the schemas, system tables and system views"
+                                                     : "the databases, logins and system tables";
+    for (const int signal_number : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        kk_form_home first_home, second_home;
+        kk_copy_bin(suite.h, first_home);
+        kk_copy_bin(suite.h, second_home);
+        held_table table(p, code, "ZZZZZZ_K_ERROR_TABLE");
+        ASSERT_TRUE(table.held) << s(table.session.db.lastError().text());
+        admin_session watcher(p, "set_up_watcher", "postgres");
+        ASSERT_TRUE(watcher.db.isOpen()) << s(watcher.db.lastError().text());
+        // A killed script leaves its work folder behind: in the case's home.
+        QDir().mkpath(first_home.home.path("tmp"));
+        started_run first(new_system, setup_arguments(p, code, first_home.home.root(), {}), passwords_s(true),
+                          {{"TMPDIR", first_home.home.path("tmp")}});
+        EXPECT_TRUE(kk_wait_for([&] { return watcher.value(table.waiting()) == "1"; }))
+            << s(watcher.value(table.waiting()));
+        ASSERT_EQ(kill(pid_t(first.process_id()), signal_number), 0);
+        started_run second(new_system, setup_arguments(p, code, second_home.home.root(), {}), passwords_s(true));
+        EXPECT_TRUE(kk_wait_for([&] { return watcher.value(lock.waiting()) == "1"; }))
+            << "the next run did not wait for the killed one's client; " << s(watcher.value(table.waiting()))
+            << " sessions wait for the test's lock";
+        table.release();
+        const run_result first_r = first.result(), second_r = second.result();
+        EXPECT_EQ(first_r.code, -1) << s(first_r.err);
+        if (signal_number == SIGTERM) {
+            EXPECT_EQ(s(first_r.last_error_line()),
+                      s("new-system.sh: stopped by SIGTERM after it began to write " + step +
+                        ": what it wrote stays; run the same command again"));
+        }
+        EXPECT_EQ(second_r.code, 0) << s(second_r.err);
+        EXPECT_TRUE(second_r.err.startsWith("new-system.sh: waiting for another run on " + code)) << s(second_r.err);
+    }
+}
+
+// A run that waits for the lock of another and is stopped ends at once, while the other
+// still holds it, its session no longer waiting, and says so; nothing is written. A
+// Ctrl-C (SIGINT) stops a waiting run as well.
+TEST_P(set_up_script_server, a_run_stopped_while_it_waits_for_the_lock_ends_at_once_and_says_so) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    kk_form_home own;
+    script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    const set_up_lock lock(p, code);
+    const jobs_of_menu loaded{p, code, "SETI"};
+    const struct {
+        int signal_number;
+        const char* name;
+    } stops[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    std::vector<std::unique_ptr<kk_form_home>> homes;
+    std::vector<std::function<started_run()>> starts;
+    for (size_t i = 0; i < std::size(stops); ++i) {
+        homes.push_back(std::make_unique<kk_form_home>());
+        kk_copy_bin(suite.h, *homes.back());
+        kk_test_home* at = &homes.back()->home;
+        starts.push_back([&, at] { return jobs_load(p, code, *at, {{"SETI010101.TXT", "PROGRAM=OUTPUT\nEXIT{0}\n"}}); });
+    }
+    admin_session watcher(p, "set_up_watcher", "postgres");
+    ASSERT_TRUE(watcher.db.isOpen()) << s(watcher.db.lastError().text());
+    std::vector<run_result> results;
+    ASSERT_NO_FATAL_FAILURE(runs_behind_the_lock(
+        p, code, starts,
+        [&](std::vector<started_run>& runs) {
+            for (size_t i = 0; i < runs.size(); ++i)
+                EXPECT_EQ(kill(pid_t(runs[i].process_id()), stops[i].signal_number), 0);
+            // Each run ends before the lock is given back.
+            if (!kk_wait_for([&] { return watcher.value(lock.waiting()) == "0"; })) {
+                ADD_FAILURE() << s(watcher.value(lock.waiting())) << " sessions of the stopped runs still wait";
+                return;
+            }
+            for (started_run& run : runs)
+                run.result();
+        },
+        results));
+    // No message of the session's cancelled wait either.
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].code, -1) << stops[i].name << ": " << s(results[i].err);
+        EXPECT_EQ(s(results[i].err), s("new-system.sh: waiting for another run on " + code + " on " +
+                                       kk_test_db::host_s() + " to end: it holds the system's lock\n" +
+                                       "new-system.sh: stopped by " + stops[i].name +
+                                       " before it wrote anything: run the same command again\n"));
+        EXPECT_EQ(s(results[i].out), "") << stops[i].name;
+    }
+    const QString job = "SELECT COUNT(*) FROM ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB = 'SETI010101'";
+    const QList<QStringList> counts = stored_hex_each(p, code, {{"REAL", job}, {"TEST", job}});
+    EXPECT_EQ(s(counts.value(0).join(' ') + " " + counts.value(1).join(' ')), "0 0");
+}
+
+// The lock's session is idle while the other clients of its run work: the server's idle
+// limit for it (PostgreSQL's idle_session_timeout, MariaDB's wait_timeout, here set for
+// the login that holds the lock) would end it, and with it the lock, in a long step. Here
+// the limit is 2 s and REAL's load waits for the test's lock on REAL's program table until
+// the lock's session has been idle for 5 s: the run ends 0 and loads both sides.
+TEST_P(set_up_script_server, a_server_idle_limit_shorter_than_a_step_leaves_the_run_its_lock) {
+    const kk_test_db::product p = GetParam();
+    KK_REQUIRE_TEST_DB(p);
+    const bool pg = p == kk_test_db::postgresql;
+    kk_form_home own;
+    script_system& suite = shared(own);
+    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
+    const QString code = suite.code;
+    const set_up_lock lock(p, code);
+    const jobs_of_menu loaded{p, code, "SETJ"};
+    held_table table(p, code, "ZZZZZZ_K_PROGRAM_TABLE");
+    ASSERT_TRUE(table.held) << s(table.session.db.lastError().text());
+    // The limit of REAL's DBO login, which holds a jobs-only load's lock: MariaDB keeps no
+    // setting per login, so each new session of that login sets it, every other keeping
+    // its own.
+    admin_session limits(p, "set_up_limits", "postgres");
+    ASSERT_TRUE(limits.db.isOpen()) << s(limits.db.lastError().text());
+    const QString dbo = pg ? "k_" + code.toLower() + "_r_d_zzzz" : "K_" + code + "_R_D_ZZZZ";
+    const QString init_connect = pg ? QString() : limits.value("SELECT @@GLOBAL.init_connect");
+    const at_exit unlimited{[&] {
+        EXPECT_EQ(limits.value(pg ? "ALTER ROLE " + dbo + " RESET idle_session_timeout"
+                                  : "SET GLOBAL init_connect = '" + QString(init_connect).replace("'", "''") + "'"),
+                  QString());
+    }};
+    ASSERT_EQ(limits.value(pg ? "ALTER ROLE " + dbo + " SET idle_session_timeout = '2s'"
+                              : "SET GLOBAL init_connect = 'SET SESSION wait_timeout = IF(SUBSTRING_INDEX(USER(), "
+                                "''@'', 1) = ''" + dbo + "'', 2, @@SESSION.wait_timeout)'"),
+              QString());
+    started_run load = load_held_in_real(p, code, own.home, "SETJ", table);
+    EXPECT_TRUE(kk_wait_for([&] { return limits.value(lock.idle_holder(5)) == "1"; }))
+        << "the lock's session ended before it had been idle for 5 s";
+    table.release();
+    const run_result r = load.result();
+    EXPECT_EQ(r.code, 0) << s(r.err);
+    EXPECT_TRUE(r.out.contains("1 menu row and 1 job (2 lines) loaded into REAL and TEST")) << s(r.out);
+    EXPECT_EQ(loaded_counts(p, code, "SETJ"), QStringList({"2 1", "2 1"})) << "REAL, then TEST";
 }
 
 namespace {
