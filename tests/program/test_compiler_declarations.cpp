@@ -211,10 +211,16 @@ TEST(compile_declarations, a_caller_item_takes_the_value_of_the_level_below) {
     EXPECT_FALSE(missing.fetch_next());
     EXPECT_EQ(kk_q(missing.z->error_text), "bad name \"GONE\"");
 
-    kk_compile_window input;
-    input.load("err_caller.txt");
-    EXPECT_FALSE(input.fetch());
-    EXPECT_EQ(kk_q(input.z->error_text), "bad name \"NAME\"");
+    // A record's field of an INPUT or OUTPUT program is no caller's item: the refusal
+    // names the "$" and the program's kind.
+    for (const char* kind : {"INPUT", "OUTPUT"}) {
+        kk_compile_window record;
+        record.load_lines({QString("PROGRAM=") + kind, "DATA=$NAME{10}"});
+        EXPECT_FALSE(record.fetch());
+        EXPECT_EQ(kk_q(record.z->error_text),
+                  "bad name \"NAME\" (\"$\": a DATA= item of an " + std::string(kind) +
+                      " program takes no caller's item)");
+    }
 }
 
 TEST(compile_declarations, program_texts_and_options) {

@@ -257,8 +257,11 @@ int kk_program_l::declare_name_i(kk_data_l* item) {
     if (name.startsWith(QChar('$'))) {
         // A caller's item: its value now, and again each time the program begins.
         name = z_p->trim_s(name.mid(1));
+        // A record's field reads its column: the refusal names the "$" that makes it a
+        // caller's item.
         if (section_kind_i == section_data_i && (program_kind_s == "INPUT" || program_kind_s == "OUTPUT"))
-            return fail_i("bad name \"" + name + "\"");
+            return fail_i("bad name \"" + name + "\" (\"$\": a DATA= item of an " + program_kind_s +
+                          " program takes no caller's item)");
         if (set_old_data_data_b(name)) {
             item->value_s = matched_value_s;
             z_p->at_da(da_section_n, section_begin_i)->section1_s += "SET{" + name + "=$" + name + "};";
