@@ -34,7 +34,10 @@ struct start_window : kk_compile_window {
     }
 };
 
-QString today_s() { return QDate::currentDate().toString("yyyyMMdd"); }
+// The run's clock, held at the last moment of a day: a login of "today" must still be
+// today's when the form is started, wherever midnight falls in a real run.
+const QDateTime last_moment(QDate(2026, 12, 17), QTime(23, 59, 59, 999));
+QString today_s() { return last_moment.date().toString("yyyyMMdd"); }
 
 }  // namespace
 
@@ -108,6 +111,7 @@ TEST(compile_start, the_login_form_starts_unless_a_login_of_today_still_holds) {
     for (const auto& c : cases) {
         start_window w{QChar(c.mode)};
         kk_recording_driver driver(w.z);
+        w.z->clock_override = last_moment;
         w.z->menu_security = c.menu_security;
         w.z->security = c.security;
         w.z->person = "TARO";
