@@ -20,8 +20,10 @@ std::string s(const QString& text) { return text.toStdString(); }
 const QString failing_input = "INPUT=IF{_INPUT='Q'}SQL{SELECT NOPE FROM ?_MX?NO_SUCH_TABLE};";
 const QStringList empty_field = {"PROGRAM=NOT", "DATA=F1{5}", failing_input, "DATA=F2{5}", "FORM=@@@@@ @@@@@"};
 // A type of a letter a position has a deletion check the characters left again.
-const QStringList loaded_field = {"PROGRAM=NOT", "DATA=F1{5,0,SSSSS}", failing_input, "DATA=F2{5}",
-                                  "FORM=@@@@@ @@@@@", "BEGIN", "=SET{F1='AQ'};"};
+QStringList loaded_field(QString types, QString value) {
+    return {"PROGRAM=NOT", "DATA=F1{5,0," + types + "}", failing_input, "DATA=F2{5}",
+            "FORM=@@@@@ @@@@@", "BEGIN", "=SET{F1='" + value + "'};"};
+}
 const QString server_words = "relation \"k_tst_r_m_zzzz.no_such_table\" does not exist";
 
 // The ways a text reaches the field.
@@ -60,7 +62,10 @@ TEST(window_input_failure, the_servers_words_reach_the_person_and_the_abort_file
         {"AQC pasted", empty_field, "AQC", road::pasted},
         {"AQC pasted by a click", empty_field, "AQC", road::clicked},
         // Delete takes the A of AQ, and the check of what is left runs the Q again.
-        {"A of AQ deleted, then C typed", loaded_field, "C", road::deleted},
+        {"A of AQ deleted, then C typed", loaded_field("SSSSS", "AQ"), "C", road::deleted},
+        // The 1 comes to stand at the letters-only code after the Q has run: the
+        // deletion is refused, the failure is not.
+        {"A of AQ1 deleted, then C typed", loaded_field("SZSSS", "AQ1"), "C", road::deleted},
     };
     for (bool abort_file : {false, true})
         for (const auto& c : cases) {
