@@ -31,7 +31,9 @@ bool kk_keyboard_l::check_change_type_all_b() {
 
 // The work buffer after a deletion becomes the text when it passes the checks. A
 // dropped deletion leaves the status and message as they were, so that a refusal
-// inside the re-check cannot end the run at the next finishing key.
+// inside the re-check cannot end the run at the next finishing key. A statement of
+// the INPUT text that failed in the re-check is no refusal: the abort stays, with
+// the server's words, for the window to end the run with.
 bool kk_keyboard_l::commit_deletion_b() {
     const int status = z_mt_p->status_code;
     const QString error = z_p->error_text;
@@ -40,8 +42,10 @@ bool kk_keyboard_l::commit_deletion_b() {
         display_v();
         return true;
     }
-    z_mt_p->status_code = status;
-    z_p->error_text = error;
+    if (z_mt_p->status_code != z_p->result_codes[4]) {
+        z_mt_p->status_code = status;
+        z_p->error_text = error;
+    }
     w_from_key_v();
     return false;
 }

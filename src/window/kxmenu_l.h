@@ -267,7 +267,8 @@ private:
     // ---- end of mouse routing ----
 
     // Committed input method text, typed into the field one character at a time when it
-    // fits there, else refused whole: false then.
+    // fits there, up to a character whose run ends in the error ending, else refused
+    // whole: false then.
     bool type_text_v(QString text);
     // The refusal of refused_composition_s on the message line once more, after the step
     // that moved the input on.
@@ -276,6 +277,9 @@ private:
     // key or click that ends it until the step that key or click makes has cleared the
     // message line: its refusal is shown there again then.
     QString refused_composition_s;
+    // The error endings of this window so far: a text typed one character at a time
+    // stops at the character whose run ended in one.
+    int error_endings_i = 0;
 
     std::unique_ptr<kk_program_list_l> program_list_owner;
     std::unique_ptr<kk_run_loop_l> run_loop_n;

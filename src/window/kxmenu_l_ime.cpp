@@ -87,10 +87,16 @@ bool kxmenu_l::type_text_v(QString text) {
         return false;
     }
     // Each character takes the road of a typed key: the same checks, the same refusals,
-    // and the last one, filling the field, moves on to the next one.
+    // and the last one, filling the field, moves on to the next one. A character whose
+    // run ended in the error ending (a statement of the field's INPUT text failed) is
+    // the last one typed: the rest belongs to no field, least of all to the menu that
+    // has the window back after a job.
+    const int endings = error_endings_i;
     for (const QChar c : text) {
         QKeyEvent key(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
         keyPressEvent(&key);
+        if (error_endings_i != endings)
+            break;
     }
     return true;
 }

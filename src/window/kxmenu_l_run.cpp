@@ -188,6 +188,7 @@ void kxmenu_l::err_v() {
     if (sw_error_shown)
         return;
     sw_error_shown = true;
+    ++error_endings_i;
     if (z_n->error_text.size() > 512)
         z_n->error_text = z_n->set_form_length_s(z_n->error_text, 512);
     timer_v(0);

@@ -3,6 +3,7 @@
 // error box a person answers and the abort file, whatever was typed after it.
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -19,13 +20,17 @@ std::string s(const QString& text) { return text.toStdString(); }
 
 const QString failing_input = "INPUT=IF{_INPUT='Q'}SQL{SELECT NOPE FROM ?_MX?NO_SUCH_TABLE};";
 const QStringList empty_field = {"PROGRAM=NOT", "DATA=F1{5}", failing_input, "DATA=F2{5}", "FORM=@@@@@ @@@@@"};
+// A field that takes Japanese, where the input method is on.
+const QStringList ime_field = {"PROGRAM=NOT", "DATA=F1{5,0,*}", failing_input, "DATA=F2{5}", "FORM=@@@@@ @@@@@"};
 // A type of a letter a position has a deletion check the characters left again.
-const QStringList loaded_field = {"PROGRAM=NOT", "DATA=F1{5,0,SSSSS}", failing_input, "DATA=F2{5}",
-                                  "FORM=@@@@@ @@@@@", "BEGIN", "=SET{F1='AQ'};"};
+QStringList loaded_field(QString types, QString value) {
+    return {"PROGRAM=NOT", "DATA=F1{5,0," + types + "}", failing_input, "DATA=F2{5}",
+            "FORM=@@@@@ @@@@@", "BEGIN", "=SET{F1='" + value + "'};"};
+}
 const QString server_words = "relation \"k_tst_r_m_zzzz.no_such_table\" does not exist";
 
 // The ways a text reaches the field.
-enum class road { typed, pasted, clicked, deleted };
+enum class road { typed, pasted, clicked, deleted, committed };
 
 // The error boxes the window shows, their texts, each answered Yes as a person would.
 struct box_reader {
@@ -52,6 +57,7 @@ TEST(window_input_failure, the_servers_words_reach_the_person_and_the_abort_file
         QStringList job;
         const char* text;
         road way;
+        bool chosen = false;  // the job is chosen from the menu, which has the window back after it
     } cases[] = {
         {"AQ typed", empty_field, "AQ", road::typed},
         {"AQC typed", empty_field, "AQC", road::typed},
@@ -60,20 +66,34 @@ TEST(window_input_failure, the_servers_words_reach_the_person_and_the_abort_file
         {"AQC pasted", empty_field, "AQC", road::pasted},
         {"AQC pasted by a click", empty_field, "AQC", road::clicked},
         // Delete takes the A of AQ, and the check of what is left runs the Q again.
-        {"A of AQ deleted, then C typed", loaded_field, "C", road::deleted},
+        {"A of AQ deleted, then C typed", loaded_field("SSSSS", "AQ"), "C", road::deleted},
+        // The 1 comes to stand at the letters-only code after the Q has run: the
+        // deletion is refused, the failure is not.
+        {"A of AQ1 deleted, then C typed", loaded_field("SZSSS", "AQ1"), "C", road::deleted},
+        // The input method's commit, the rest of which would go on into the menu's field.
+        {"AQC committed", ime_field, "AQC", road::committed, true},
     };
     for (bool abort_file : {false, true})
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.label) + (abort_file ? ", abort file" : ", error box"));
             kk_menu_home h("QWIF", c.job);
             box_reader boxes;
-            QStringList arguments = {"JA", "30/600", "TST.K", h.job_path, "REAL"};
+            QStringList arguments = {"JA", "30/600", "TST.K", c.chosen ? h.menu_path : h.job_path, "REAL"};
             if (abort_file)
                 arguments << "ZZZZZZ_ABORT=NO";
             kxmenu_l* w = h.open(arguments);
-            ASSERT_TRUE(h.wait_at("DATA=F1")) << s(h.waiting()) << " " << s(h.abort_lines().join("\n"));
             w->activateWindow();
-            if (c.way == road::typed || c.way == road::deleted) {
+            if (c.chosen) {
+                ASSERT_TRUE(h.wait_at("DATA=CHOICE")) << s(h.waiting()) << " " << s(h.abort_lines().join("\n"));
+                QTest::keyClicks(w, h.job_path);
+                QTest::keyClick(w, Qt::Key_Return);
+            }
+            ASSERT_TRUE(h.wait_at("DATA=F1")) << s(h.waiting()) << " " << s(h.abort_lines().join("\n"));
+            if (c.way == road::committed) {
+                QInputMethodEvent commit;
+                commit.setCommitString(c.text);
+                QCoreApplication::sendEvent(w, &commit);
+            } else if (c.way == road::typed || c.way == road::deleted) {
                 if (c.way == road::deleted)
                     QTest::keyClick(w, Qt::Key_Delete);
                 QTest::keyClicks(w, c.text);
@@ -88,10 +108,15 @@ TEST(window_input_failure, the_servers_words_reach_the_person_and_the_abort_file
                     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, caret);
                 }
             }
-            // The run ended at the Q: what follows it in the text, and the Enter after
-            // it, find no field.
-            EXPECT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(h.waiting());
-            QTest::keyClick(w, Qt::Key_Return);
+            // The run ended at the Q: what follows it finds no field, neither the field of
+            // the menu that has the window back nor, the job's window closed, the Enter.
+            if (c.chosen) {
+                EXPECT_TRUE(h.wait_at("DATA=CHOICE")) << s(h.waiting());
+                EXPECT_EQ(s(h.top()->keyboard_n->get_key_s()), "");
+            } else {
+                EXPECT_TRUE(kk_wait_for([&] { return w->closed_b(); })) << s(h.waiting());
+                QTest::keyClick(w, Qt::Key_Return);
+            }
             // One error, told as the server told it: in the box or the abort file, and in
             // the error table's row.
             const QString abort = h.abort_lines().join("\n");
