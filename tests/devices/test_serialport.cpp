@@ -1,6 +1,5 @@
 #include <QProcess>
 #include <QSerialPort>
-#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -9,6 +8,7 @@
 #include "kk_test_home.h"
 #include "kk_test_print.h"
 #include "kk_test_pty.h"
+#include "kk_wait_for.h"
 #include "kk_z_l.h"
 
 namespace {
@@ -124,7 +124,7 @@ TEST(DevSerial, BytesAlreadyWaitingEndTheReadAtOnce) {
     ASSERT_TRUE(line.open_b(s.ptys.line, ""));
     s.device_port.write("abcdef");
     ASSERT_TRUE(s.device_port.waitForBytesWritten(event_bound_ms));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line.port_n->bytesAvailable() >= 6; }, event_bound_ms));
+    ASSERT_TRUE(kk_wait_for([&] { return line.port_n->bytesAvailable() >= 6; }, event_bound_ms));
     // Nothing more comes: a read that waited for new data would end by the bound.
     s.z->serial_wait_ms = 100;
     EXPECT_EQ(line.read(4), 0) << s.z->error_text.toStdString();
@@ -152,7 +152,7 @@ TEST(DevSerial, WriteSendsUtf8) {
     ASSERT_TRUE(line.open_b(s.ptys.line, ""));
     EXPECT_TRUE(line.write_b(QString::fromUtf8("a\xC3\xA9\n")));
     QByteArray heard;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(kk_wait_for(
         [&] {
             heard += s.device_port.readAll();
             return heard.size() >= 4;

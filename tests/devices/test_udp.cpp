@@ -4,7 +4,6 @@
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "kk_test_home.h"
 #include "kk_test_print.h"
 #include "kk_test_script.h"
+#include "kk_wait_for.h"
 #include "kk_window_l.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
@@ -88,8 +88,6 @@ QString claim_sockets(std::vector<std::unique_ptr<QUdpSocket>>& sockets, QVector
     sockets.clear();
     return QString();
 }
-
-bool wait_for(std::function<bool()> done) { return QTest::qWaitFor(done, event_bound_ms); }
 
 // Datagrams written straight to the port, as they are; loopback has them waiting
 // at the receiving socket when the call returns.
@@ -166,7 +164,7 @@ TEST(DevUdp, FieldsArriveCutAndPaddedToTheirWidths) {
         EXPECT_EQ(receiver.mt.sw_udp, 0);
 
         EXPECT_EQ(sender.socket->send(channel, "127.0.0.1", c.text), 0) << sender.z->error_text.toStdString();
-        ASSERT_TRUE(wait_for([&] { return receiver.mt.sw_udp != 0; }));
+        ASSERT_TRUE(kk_wait_for([&] { return receiver.mt.sw_udp != 0; }, event_bound_ms));
         EXPECT_EQ(receiver.mt.sw_udp, 1);
         EXPECT_EQ(fields_of(receiver.z), c.expected);
         EXPECT_EQ(receiver.z->timer_beep, 0);
@@ -191,7 +189,7 @@ TEST(DevUdp, HostListSendsInOrderWithTheOwnMachineForAnEmptyEntry) {
         << sender.z->error_text.toStdString();
     for (size_t i = 0; i < hosts.size(); ++i) {
         SCOPED_TRACE(i);
-        ASSERT_TRUE(wait_for([&] { return hosts[i]->hasPendingDatagrams(); }));
+        ASSERT_TRUE(kk_wait_for([&] { return hosts[i]->hasPendingDatagrams(); }, event_bound_ms));
         const QString text = QString::fromUtf8(hosts[i]->receiveDatagram().data());
         EXPECT_EQ(text.mid(15 + 32, 15), QString("PC%1").arg(i + 1).leftJustified(15, ' '));
         EXPECT_EQ(text.mid(15 + 47), QString("to all"));
@@ -249,14 +247,14 @@ TEST(DevUdp, DroppedDatagramsLeaveTheWorkerWaiting) {
         ASSERT_TRUE(pause->holding);
         send_raw(channel, c.datagrams(sender));
         pause->release();
-        ASSERT_TRUE(wait_for([&] { return worker->read_rounds >= 1; }));
+        ASSERT_TRUE(kk_wait_for([&] { return worker->read_rounds >= 1; }, event_bound_ms));
         QCoreApplication::processEvents();
         EXPECT_EQ(receiver.mt.sw_udp, 0);
         EXPECT_EQ(receiver.z->receive_fields[6], QString("0"));
 
         runtime good;
         send_raw(channel, {good.socket->datagram_s("PC", "after").toUtf8()});
-        ASSERT_TRUE(wait_for([&] { return receiver.mt.sw_udp != 0; }));
+        ASSERT_TRUE(kk_wait_for([&] { return receiver.mt.sw_udp != 0; }, event_bound_ms));
         EXPECT_EQ(receiver.mt.sw_udp, 1);
         EXPECT_EQ(receiver.z->receive_fields[5], QString("after"));
         receiver.socket->receive_cancel();
@@ -296,7 +294,7 @@ TEST(DevUdp, ReceiveTwiceJoinsTheFirstWorkerBeforeTheSecondStarts) {
     EXPECT_EQ(receiver.window.timer_starts, 1);
 
     EXPECT_EQ(sender.socket->send(channel, "", "second"), 0);
-    ASSERT_TRUE(wait_for([&] { return receiver.mt.sw_udp != 0; }));
+    ASSERT_TRUE(kk_wait_for([&] { return receiver.mt.sw_udp != 0; }, event_bound_ms));
     EXPECT_EQ(receiver.z->receive_fields[5], QString("second"));
     ASSERT_TRUE(receiver.socket->receive_n->wait(event_bound_ms));
 }

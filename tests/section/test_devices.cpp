@@ -9,7 +9,6 @@
 #include <QSerialPort>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "kk_socket_l.h"
 #include "kk_test_pty.h"
 #include "kk_test_script.h"
+#include "kk_wait_for.h"
 
 namespace {
 
@@ -333,7 +333,7 @@ TEST(section_devices, serial_lines_of_a_level) {
         w.set("A", "hi");
         ASSERT_EQ(w.run("SERIALPORT1_WRITE{A}"), 0) << s(w.z->error_text);
         QByteArray got;
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(kk_wait_for(
             [&] {
                 got += device.readAll();
                 return got.size() >= 2;

@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <csignal>
 
 #include "../sql/kk_engine_window.h"
 #include "kk_db_l.h"
 #include "kk_section_window.h"
+#include "kk_wait_for.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ struct hand_off_window : kk_section_window {
     }
     bool done() { return QFileInfo::exists(record + "/done"); }
     bool wait_done() {
-        return QTest::qWaitFor([this] { return done(); }, event_bound_ms);
+        return kk_wait_for([this] { return done(); }, event_bound_ms);
     }
     // The arguments the stand-in got, hand-off files written as "#" + number and file part.
     QString arguments() {
@@ -142,7 +142,7 @@ TEST(section_kchart_kprint, programs_that_do_not_start_or_do_not_end) {
     ASSERT_EQ(w.run("KPRINT{,SETTING}"), 0) << s(w.z->error_text);
     const int pid = read_s(w.record + "/pid").trimmed().toInt();
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, event_bound_ms));
+    EXPECT_TRUE(kk_wait_for([pid] { return ::kill(pid, 0) != 0; }, event_bound_ms));
 }
 
 TEST(section_kchart_kprint, definition_query_per_kind) {

@@ -1,13 +1,11 @@
 // SQL_FILE and SQL_FILE2 on the PostgreSQL test server: where the file goes, its
 // separators and line ends, appending and replacing, the row limit and the counters.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,6 +18,7 @@
 #include "kk_section_window.h"
 #include "kk_small_disk.h"
 #include "kk_test_home.h"
+#include "kk_wait_for.h"
 
 namespace {
 
@@ -313,18 +312,14 @@ QString end_session_s(kk_test_db::product product, const QString& id) {
         if (!q.exec(pg ? "SELECT pg_terminate_backend(" + id + ", 10000)" : "KILL CONNECTION " + id))
             failed = q.lastError().text();
         // MariaDB ends the session a moment after the KILL.
-        QElapsedTimer clock;
-        clock.start();
-        while (!pg && failed.isEmpty()) {
-            if (!q.exec("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id) || !q.next())
-                failed = q.lastError().text();
-            else if (q.value(0).toInt() == 0)
-                break;
-            else if (clock.elapsed() > 10000)
-                failed = "session " + id + " does not end";
-            else
-                QThread::msleep(10);
-        }
+        const auto ended = [&] {
+            if (q.exec("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id) && q.next())
+                return q.value(0).toInt() == 0;
+            failed = q.lastError().text();
+            return true;
+        };
+        if (!pg && failed.isEmpty() && !kk_wait_for(ended, 10000))
+            failed = "session " + id + " does not end";
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

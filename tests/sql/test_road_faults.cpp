@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,6 +19,7 @@
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 #include "kk_test_home.h"
+#include "kk_wait_for.h"
 #include "s_l.h"
 
 namespace {
@@ -264,12 +264,10 @@ protected:
         }
         ASSERT_EQ(admin_s({"KILL CONNECTION " + n}), "");
         // The server ends the session a moment later.
-        QElapsedTimer clock;
-        clock.start();
-        while (admin_s({"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + n}) != "0") {
-            ASSERT_LT(clock.elapsed(), 10000) << "session " << n.toStdString() << " does not end";
-            QThread::msleep(10);
-        }
+        ASSERT_TRUE(kk_wait_for(
+            [&] { return admin_s({"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + n}) == "0"; },
+            10000))
+            << "session " << n.toStdString() << " does not end";
     }
 };
 

@@ -1,9 +1,9 @@
 #include "kk_test_pty.h"
 
 #include <QByteArray>
-#include <QTest>
 
 #include "kk_program_end.h"
+#include "kk_wait_for.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ kk_test_pty_pair::kk_test_pty_pair(kk_test_home& home) : line(home.path("ttyA"))
     QByteArray log;
     // socat says when its two terminals stand, or ends at once when it cannot make them;
     // only one that hangs waits the whole bound.
-    ready = QTest::qWaitFor(
+    ready = kk_wait_for(
                 [&] {
                     log += socat.readAllStandardError();
                     return log.contains("starting data transfer loop") || socat.state() == QProcess::NotRunning;

@@ -1,33 +1,19 @@
 #ifndef KK_FORM_WINDOW_H
 #define KK_FORM_WINDOW_H
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 #include "kk_data_l.h"
 #include "kk_program_l.h"
 #include "kk_program_list_l.h"
 #include "kk_test_home.h"
+#include "kk_wait_for.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 #include "kxmenu_l.h"
-
-// Processes events until the condition holds or the bound passes; the condition's last
-// answer.
-inline bool kk_wait_for(const std::function<bool()>& condition) {
-    QDeadlineTimer bound(30000);
-    while (!condition()) {
-        if (bound.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
 
 // A home of its own with the English language file in its bin folder (as the Japanese
 // one, the default language) and a temporary folder, for the real form window made in

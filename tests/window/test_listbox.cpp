@@ -479,7 +479,7 @@ TEST(listbox_check, in_a_form_a_value_out_of_range_keeps_its_field_and_the_messa
                                                    "FORM=@@@ @@@@@"})});
     ASSERT_FALSE(w->closed_b()) << q(h.z->error_text);
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; }));
+    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
     kk_program_l* p = h.top();
     ASSERT_EQ(q(p->current_item_n->name_s), "QTY");
     QTest::keyClicks(w, "150");
@@ -489,7 +489,7 @@ TEST(listbox_check, in_a_form_a_value_out_of_range_keeps_its_field_and_the_messa
     QTest::keyClick(w, Qt::Key_Home);
     EXPECT_EQ(q(p->message_item->value_s), "");
     QTest::keyClicks(w, "500");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->current_item_n->name_s == "NOTE"; }));
+    ASSERT_TRUE(kk_wait_for([&] { return p->current_item_n->name_s == "NOTE"; }));
     p->find_index_i = 0;
     ASSERT_TRUE(p->find_name_b("QTY", p->da_data_n));
     EXPECT_EQ(q(p->found_item_n->value_s), "500");
@@ -571,13 +571,13 @@ TEST(listbox_focus, a_shown_list_leaves_the_keys_and_the_input_method_with_the_f
 
     m.w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m.w));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
+    ASSERT_TRUE(kk_wait_for([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
     // Into K and back into J: J's list is shown again while the form has the keys.
     m.key(Qt::Key_Tab);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "K"; }));
+    ASSERT_TRUE(kk_wait_for([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "K"; }));
     ASSERT_FALSE(list->isVisible());
     m.click(1, 4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
+    ASSERT_TRUE(kk_wait_for([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
     ASSERT_TRUE(list->isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
     // The platform here activates every window it shows, in the next round of events: the

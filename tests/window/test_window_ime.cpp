@@ -59,7 +59,7 @@ TEST(window_ime, committed_text_is_typed_into_the_field_and_composition_is_only_
     kk_program_l* p = h.top();
     ASSERT_EQ(s(p->current_item_n->name_s), "J");
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; }));
+    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
     EXPECT_TRUE(ime_on(w));
     // The candidate list opens on the caret's box.
     const int cw = h.z->cell_size[0];
@@ -82,7 +82,7 @@ TEST(window_ime, committed_text_is_typed_into_the_field_and_composition_is_only_
     EXPECT_EQ(p->keyboard_n->caret_cell_i, 6);
     EXPECT_EQ(w->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), caret.x() + 6 * cw);
     QTest::keyClick(w, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->current_item_n->name_s == "N" && w->z_mt_n->sw_keyboard == 1; }));
+    ASSERT_TRUE(kk_wait_for([&] { return p->current_item_n->name_s == "N" && w->z_mt_n->sw_keyboard == 1; }));
     EXPECT_EQ(s(data_item(p, "J")->value_s), "日本語");
 
     // A digits-only field takes no input method and refuses the text, each character
@@ -101,7 +101,7 @@ TEST(window_ime, in_english_the_input_method_stays_off) {
     ASSERT_FALSE(w->closed_b()) << s(h.z->error_text);
     ASSERT_EQ(s(h.top()->current_item_n->name_s), "J");
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; }));
+    ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; }));
     EXPECT_FALSE(ime_on(w));
 }
 
@@ -137,12 +137,12 @@ TEST(window_ime, a_composition_pending_when_input_leaves_the_field_goes_into_tha
         kk_click_window m(QString(KK_FIXTURES_DIR) + "/programs/ime_fields.txt");
         ASSERT_FALSE(m.w->closed_b()) << s(m.z->error_text);
         m.w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
+        ASSERT_TRUE(kk_wait_for([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
         m.grab();
 
         compose(m.w, composed);
         r.act(m);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && !m.w->busy_b(); })) << r.leave;
+        ASSERT_TRUE(kk_wait_for([&] { return m.w->z_mt_n->sw_keyboard == 1 && !m.w->busy_b(); })) << r.leave;
         ASSERT_EQ(s(m.current()), r.after) << r.leave;
         commit(m.w, QString::fromUtf8(r.late));
         // The composition went into J through the typing path (a chosen entry then
@@ -174,10 +174,10 @@ TEST(window_ime, only_the_first_event_after_the_reset_drops_the_composition_it_r
         kk_click_window m(QString(KK_FIXTURES_DIR) + "/programs/ime_fields.txt");
         ASSERT_FALSE(m.w->closed_b()) << s(m.z->error_text);
         m.w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
+        ASSERT_TRUE(kk_wait_for([&] { return m.w->z_mt_n->sw_keyboard == 1 && m.current() == "J"; }));
         compose(m.w, QString::fromUtf8("とうきょう"));
         m.key(Qt::Key_Tab);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m.w->z_mt_n->sw_keyboard == 1 && !m.w->busy_b(); })) << r.input_method;
+        ASSERT_TRUE(kk_wait_for([&] { return m.w->z_mt_n->sw_keyboard == 1 && !m.w->busy_b(); })) << r.input_method;
         ASSERT_EQ(s(m.current()), "K") << r.input_method;
         for (const QString& text : r.delivered)
             commit(m.w, text);
@@ -234,13 +234,13 @@ TEST(window_ime, a_commit_is_one_piece_for_the_field_it_was_made_in) {
         const QString first = p->current_item_n->name_s;
         const QString second = first == "NAME" ? "QTY" : "B";
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; })) << r.what;
+        ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; })) << r.what;
         for (const QString& text : r.before)
             commit(w, text);
         for (const int key : r.keys)
             QTest::keyClick(w, Qt::Key(key));
         commit(w, QString::fromUtf8(r.commit));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); })) << r.what;
+        ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1 && !w->busy_b(); })) << r.what;
         EXPECT_EQ(s(p->current_item_n->name_s), r.current) << r.what;
         const QString message = p->message_item->value_s;
         if (r.message)
@@ -250,7 +250,7 @@ TEST(window_ime, a_commit_is_one_piece_for_the_field_it_was_made_in) {
         if (p->current_item_n->name_s == first) {
             EXPECT_EQ(s(buffer(p)), r.first) << r.what;
             QTest::keyClick(w, Qt::Key_Return);
-            ASSERT_TRUE(QTest::qWaitFor([&] {
+            ASSERT_TRUE(kk_wait_for([&] {
                 return p->current_item_n->name_s == second && w->z_mt_n->sw_keyboard == 1 && !w->busy_b();
             })) << r.what;
         }
@@ -278,7 +278,7 @@ TEST(window_ime, the_composition_is_drawn_within_its_field) {
         ASSERT_FALSE(w->closed_b()) << r.reading << " " << s(h.z->error_text);
         kk_program_l* p = h.top();
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->z_mt_n->sw_keyboard == 1; })) << r.reading;
+        ASSERT_TRUE(kk_wait_for([&] { return w->z_mt_n->sw_keyboard == 1; })) << r.reading;
         commit(w, QString::fromUtf8(r.before));
         const int cw = h.z->cell_size[0];
         const int caret_cell = p->keyboard_n->caret_cell_i;

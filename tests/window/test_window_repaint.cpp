@@ -6,12 +6,12 @@
 #include <QPainter>
 #include <QPicture>
 #include <QScreen>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "kk_click_window.h"
 #include "kk_paint_l.h"
 #include "kk_paint_list_l.h"
+#include "kk_wait_for.h"
 #include "kk_z_mt_l.h"
 
 namespace {
@@ -48,7 +48,7 @@ TEST(window_repaint, a_key_paints_the_cells_it_changed_once_and_the_screen_match
         e.key(k.key, k.text);
         EXPECT_EQ(counter.events, 0);
         // The paint comes when the platform asks for it, after the key's events.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.events > 0; }, 5000));
+        EXPECT_TRUE(kk_wait_for([&] { return counter.events > 0; }, 5000));
         QApplication::processEvents();
         EXPECT_EQ(counter.events, 1);
         // The field's line, not the window.
