@@ -9,6 +9,7 @@
 #include "kk_db_l.h"
 #include "kk_recording_driver.h"
 #include "kk_section_window.h"
+#include "kk_test_login.h"
 
 namespace {
 
@@ -50,28 +51,15 @@ struct ddl_window : kk_section_window {
         QSqlDatabase::removeDatabase(name);
         return done ? 0 : 5;
     }
-    // Makes the login with REAL's stored password, as the program's own login does: on
-    // PostgreSQL with the right to connect, on MariaDB at both hosts.
+    // Makes the login by the statement, with REAL's stored password, as the program's own
+    // login (kk_test_login).
     void add_login(QString login) {
-        if (postgresql()) {
-            ASSERT_EQ(run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{LOGIN}"), 0) << z->error_text.toStdString();
-            ASSERT_EQ(sql("GRANT CONNECT ON DATABASE k_tst TO " + login, "LOGIN"), 0) << z->error_text.toStdString();
-        } else {
-            for (const QString& host : {QString("%"), z->server_name})
-                ASSERT_EQ(run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{" + host + "}"), 0) << z->error_text.toStdString();
-        }
+        const auto make = [&](const QString& extra) {
+            return run("LOGIN_ZZ_ADDLOGIN{REAL}{" + login + "}{" + extra + "}");
+        };
+        ASSERT_EQ(kk_test_login::add(product, login, make), 0) << s(z->error_text);
     }
-    void drop_login(QString login) {
-        if (postgresql()) {
-            if (rows("SELECT COUNT(*) FROM pg_roles WHERE rolname='" + login.toLower() + "'", "LOGIN") != "0") {
-                sql("REVOKE ALL ON DATABASE k_tst FROM " + login, "LOGIN");
-                sql("DROP OWNED BY " + login, "LOGIN");
-                sql("DROP ROLE " + login, "LOGIN");
-            }
-        } else {
-            sql("DROP USER IF EXISTS " + login + "@'%'," + login + "@'" + z->server_name + "'", "LOGIN");
-        }
-    }
+    void drop_logins(QStringList logins) { kk_test_login::drop(product, logins); }
     // A login as the grants name it: on MariaDB at both hosts.
     QString accounts(QString login) const {
         return postgresql() ? login : login + "@'%'," + login + "@'" + z->server_name + "'";
@@ -117,8 +105,7 @@ struct ddl_window : kk_section_window {
             sql("DELETE FROM mysql.tables_priv WHERE Db='" + schema + "'", "LOGIN");
             sql("FLUSH PRIVILEGES", "LOGIN");
         }
-        for (const QString& login : logins_of(permission))
-            drop_login(login);
+        drop_logins(logins_of(permission));
     }
     kk_test_db::product product;
 };
@@ -403,8 +390,7 @@ TEST_P(sectab_server, logins_made_by_the_statement_log_in_and_see_what_is_grante
     const QString table = w.prefix("ABCD") + "ABCD_S23B_TABLE";
     const auto clean = [&] {
         w.drop_table(table);
-        for (const QString& login : logins)
-            w.drop_login(login);
+        w.drop_logins(logins);
     };
     clean();
     at_end drop{clean};
@@ -588,7 +574,7 @@ TEST_P(sectab_server, the_extra_text_of_a_login_is_hidden_in_any_letter_case_and
         SCOPED_TRACE(c.extra);
         const auto drop = [&] {
             if (w.postgresql())
-                w.drop_login(login);
+                w.drop_logins({login});
             else
                 w.sql("DROP USER IF EXISTS " + login + "@'" + QString(c.extra).replace("'", "''") + "'", "LOGIN");
         };
@@ -620,7 +606,7 @@ TEST_P(sectab_server, a_login_named_after_its_extra_text_stays_readable) {
     const QString extra = w.postgresql() ? "LOGIN" : "role";
     const auto drop = [&] {
         if (w.postgresql())
-            w.drop_login(login);
+            w.drop_logins({login});
         else
             w.sql("DROP USER IF EXISTS " + login + "@'" + extra + "'", "LOGIN");
     };

@@ -15,6 +15,7 @@
 #include "kk_test_db.h"
 #include "kk_test_firebird.h"
 #include "kk_test_home.h"
+#include "kk_test_login.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 
@@ -90,6 +91,19 @@ struct kk_engine_window {
         if (sql->sql_usr3(&out, query, user_class) != 0)
             return {"(failed: " + z->error_text + ")"};
         return QStringList(out.v.toList());
+    }
+    // Makes a login as the runtime's ZZ_ADDLOGIN does, with REAL's stored password, so that
+    // it logs in to the test database (kk_test_login): 0 when done. The embedded engine
+    // takes any login name.
+    int add_login(const QString& login) {
+        if (engine == kk_engine::firebird)
+            return 0;
+        return kk_test_login::add(
+            product(), login, [&](const QString& extra) { return sql->zz_addlogin("REAL", login, extra, "LOGIN"); });
+    }
+    void drop_logins(const QStringList& logins) {
+        if (engine != kk_engine::firebird)
+            kk_test_login::drop(product(), logins);
     }
     // SELECT without a table.
     QString dual_s() const { return engine == kk_engine::firebird ? " FROM RDB$DATABASE" : ""; }

@@ -342,35 +342,6 @@ int as_login(kk_engine_window& w, const QString& login, const QString& statement
     return done ? 0 : 5;
 }
 
-void drop_logins(kk_engine_window& w, const QStringList& logins) {
-    for (const QString& login : logins) {
-        if (w.engine == kk_engine::postgresql) {
-            if (w.rows("SELECT COUNT(*) FROM pg_roles WHERE rolname='" + login + "'", "LOGIN").value(0) != "0") {
-                w.run("REVOKE ALL ON DATABASE k_tst FROM " + login, "LOGIN");
-                w.run("DROP OWNED BY " + login, "LOGIN");
-                w.run("DROP ROLE " + login, "LOGIN");
-            }
-        } else if (w.engine == kk_engine::mariadb) {
-            w.run("DROP USER IF EXISTS " + login + "@'%'," + login + "@'" + w.z->server_name + "'", "LOGIN");
-        }
-    }
-}
-
-int add_login(kk_engine_window& w, const QString& login) {
-    if (w.engine == kk_engine::firebird)
-        return 0;  // the embedded engine takes any login name
-    if (w.engine == kk_engine::postgresql) {
-        const int result = w.sql->zz_addlogin("REAL", login, "", "LOGIN");
-        return result != 0 ? result : w.run("GRANT CONNECT ON DATABASE k_tst TO " + login, "LOGIN");
-    }
-    for (const QString& host : {QString("%"), w.z->server_name}) {
-        const int result = w.sql->zz_addlogin("REAL", login, host, "LOGIN");
-        if (result != 0)
-            return result;
-    }
-    return 0;
-}
-
 TEST_P(grants_engine, the_logins_of_a_permission_may_do_what_their_grants_say) {
     kk_engine_window w(GetParam());
     KK_REQUIRE_ENGINE(w);
@@ -385,13 +356,13 @@ TEST_P(grants_engine, the_logins_of_a_permission_may_do_what_their_grants_say) {
     const auto clean = [&] {
         w.run(remove_row);
         w.run(w.engine == kk_engine::firebird ? "DROP TABLE " + table : "DROP TABLE IF EXISTS " + table);
-        drop_logins(w, logins);
+        w.drop_logins(logins);
     };
     clean();
     kk_finally drop{clean};
 
     for (const QString& login : logins) {
-        ASSERT_EQ(add_login(w, login), 0) << kk_s(login) << " " << kk_s(w.z->error_text);
+        ASSERT_EQ(w.add_login(login), 0) << kk_s(login) << " " << kk_s(w.z->error_text);
         EXPECT_EQ(as_login(w, login, "SELECT 1" + w.dual_s()), 0) << kk_s(login) << " logs in";
     }
     ASSERT_EQ(w.sql->create_table(table, "CODE,C,4", "", "", "DBO", "CREATE_TABLE2"), 0) << kk_s(w.z->error_text);

@@ -244,38 +244,6 @@ TEST(logins_text, a_mariadb_password_with_a_blank_at_an_end_is_refused_and_postg
 
 class logins_server : public ::testing::TestWithParam<kk_engine> {};
 
-// Drops the logins of a permission made by a test, on both hosts of MariaDB, as the
-// administrator.
-void drop_logins(kk_engine_window& w, const QStringList& logins) {
-    for (const QString& login : logins) {
-        if (w.engine == kk_engine::postgresql) {
-            if (w.rows("SELECT COUNT(*) FROM pg_roles WHERE rolname='" + login + "'", "LOGIN").value(0) != "0") {
-                w.run("REVOKE ALL ON DATABASE k_tst FROM " + login, "LOGIN");
-                w.run("DROP OWNED BY " + login, "LOGIN");
-                w.run("DROP ROLE " + login, "LOGIN");
-            }
-        } else {
-            w.run("DROP USER IF EXISTS " + login + "@'%'," + login + "@'" + w.z->server_name + "'", "LOGIN");
-        }
-    }
-}
-
-// Creates a login as the runtime does and lets it reach the test database.
-int add_login(kk_engine_window& w, const QString& login) {
-    if (w.engine == kk_engine::postgresql) {
-        const int result = w.sql->zz_addlogin("REAL", login, "LOGIN", "LOGIN");
-        if (result == 0)
-            w.run("GRANT CONNECT ON DATABASE k_tst TO " + login, "LOGIN");
-        return result;
-    }
-    for (const QString& host : {QString("%"), w.z->server_name}) {
-        const int result = w.sql->zz_addlogin("REAL", login, host, "LOGIN");
-        if (result != 0)
-            return result;
-    }
-    return 0;
-}
-
 bool logs_in(kk_engine_window& w, const QString& login, const QString& password) {
     const QString name = "users_login_" + login;
     bool open = false;
@@ -295,8 +263,8 @@ TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands
     const QString password = "Kk16'Ver\\ifier_pw9";
     w.z->password_real = w.z->password->pwddb_s(password, "_PASSWORD_REAL", "IN");
     const QString login = w.login_s("REAL", "DBO", "ABCV");
-    drop_logins(w, {login});
-    kk_finally drop{[&] { drop_logins(w, {login}); }};
+    w.drop_logins({login});
+    kk_finally drop{[&] { w.drop_logins({login}); }};
     const bool mariadb = w.engine == kk_engine::mariadb;
     // MariaDB's general log, as a table, holds every statement that the server received.
     // It is the server's own: every test that switches it on and off holds this lock, on
@@ -336,7 +304,7 @@ TEST_P(logins_server, a_login_logs_in_with_the_stored_password_that_never_stands
             general_log(false);
     }};
 
-    ASSERT_EQ(add_login(w, login), 0) << kk_s(w.z->error_text);
+    ASSERT_EQ(w.add_login(login), 0) << kk_s(w.z->error_text);
     EXPECT_TRUE(logs_in(w, login, password));
     EXPECT_FALSE(logs_in(w, login, "Kk16"));
     // Again: the login exists, and the server keeps the failing statement.
@@ -376,15 +344,15 @@ TEST_P(logins_server, a_password_with_blanks_at_its_ends_logs_in_on_postgresql_a
     const QString password = " Kk16 blank_pw ";
     w.z->password_real = w.z->password->pwddb_s(password, "_PASSWORD_REAL", "IN");
     const QString login = w.login_s("REAL", "DBO", "ABCB");
-    drop_logins(w, {login});
-    kk_finally drop{[&] { drop_logins(w, {login}); }};
+    w.drop_logins({login});
+    kk_finally drop{[&] { w.drop_logins({login}); }};
     if (w.engine == kk_engine::postgresql) {
-        ASSERT_EQ(add_login(w, login), 0) << kk_s(w.z->error_text);
+        ASSERT_EQ(w.add_login(login), 0) << kk_s(w.z->error_text);
         EXPECT_TRUE(logs_in(w, login, password));
         EXPECT_FALSE(logs_in(w, login, password.trimmed()));
         return;
     }
-    EXPECT_EQ(add_login(w, login), 5);
+    EXPECT_EQ(w.add_login(login), 5);
     EXPECT_TRUE(w.z->error_text.contains("begins or ends with a blank")) << kk_s(w.z->error_text);
     EXPECT_EQ(w.rows("SELECT COUNT(*) FROM mysql.user WHERE user='" + login + "'", "LOGIN"), QStringList{"0"});
 }
