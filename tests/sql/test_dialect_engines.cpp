@@ -231,7 +231,7 @@ TEST_P(dialect_engine, the_cursor_loop_runs_over_the_live_rows_group_by_group) {
     kk_engine_window w(GetParam());
     KK_REQUIRE_ENGINE(w);
     kk_db_l* db = w.mt.db_n;
-    const QString table = w.prefix() + "ZZZZ_KK16C_TABLE";
+    const QString table = w.prefix() + "ZZZZ_KK16U_TABLE";
     const QString out = w.prefix() + "ZZZZ_KK16O_TABLE";
     const QString wt = w.prefix() + "ZZZZ_KK16W";
     const bool firebird = w.engine == kk_engine::firebird;

@@ -188,10 +188,10 @@ TEST_P(objects_engine, a_function_and_a_procedure_are_made_called_and_dropped) {
     kk_engine_window w(GetParam());
     KK_REQUIRE_ENGINE(w);
     kk_db_l* db = w.mt.db_n;
-    object_tables tables(w, "ZZZZ_KK16R");
+    object_tables tables(w, "ZZZZ_KK16F");
     ASSERT_TRUE(tables.make()) << kk_s(w.z->error_text);
-    const QString function = w.prefix() + "ZZZZ_KK16R_F";
-    const QString procedure = w.prefix() + "ZZZZ_KK16R_P";
+    const QString function = w.prefix() + "ZZZZ_KK16F_F";
+    const QString procedure = w.prefix() + "ZZZZ_KK16F_P";
     const bool postgresql = w.engine == kk_engine::postgresql;
 
     // PostgreSQL drops a function by its argument types, which the object view gives;
@@ -201,7 +201,7 @@ TEST_P(objects_engine, a_function_and_a_procedure_are_made_called_and_dropped) {
     if (postgresql && w.run("SELECT SYSTEM_TYPES FROM " + view) != 0) {
         own_view = true;
         ASSERT_EQ(w.run("CREATE TABLE " + view + " (SYSTEM_NAME VARCHAR(40), SYSTEM_TYPES VARCHAR(200))"), 0);
-        ASSERT_EQ(w.run("INSERT INTO " + view + " VALUES ('ZZZZ_KK16R_F','(INT,INT)'),('ZZZZ_KK16R_P','(INT)')"), 0);
+        ASSERT_EQ(w.run("INSERT INTO " + view + " VALUES ('ZZZZ_KK16F_F','(INT,INT)'),('ZZZZ_KK16F_P','(INT)')"), 0);
     }
     kk_finally drop{[&] {
         w.run("DROP FUNCTION " + function + (postgresql ? "(INT,INT)" : ""));
