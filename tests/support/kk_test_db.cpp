@@ -110,13 +110,13 @@ QString kk_test_db::odbc_text_s(const QString& login, const QString& password) {
     return "Driver={MariaDB ODBC 3.1 Driver};Server=" + host_s() + ";Uid=" + login + ";Pwd=" + password + ";";
 }
 
-QSqlDatabase kk_test_db::open(product p, const QString& connection_name, const QString& login,
-                              const QString& password) {
+QSqlDatabase kk_test_db::open(product p, const QString& connection_name, const QString& login, const QString& password,
+                              const QString& database) {
     QSqlDatabase db;
     if (p == postgresql) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_name);
         db.setHostName(host_s());
-        db.setDatabaseName("k_" + QString::fromLatin1(system_code).toLower());
+        db.setDatabaseName(database.isEmpty() ? "k_" + QString::fromLatin1(system_code).toLower() : database);
         db.setUserName(login);
         db.setPassword(password);
     } else {

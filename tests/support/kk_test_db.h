@@ -50,10 +50,11 @@ public:
     static QString odbc_text_s(const QString& login, const QString& password);
     // Adds a connection under the given name and opens it as the runtime does: QPSQL with
     // the host alone and the database "k_" + lower-case system code (the port from PGPORT),
-    // or QODBC3 with odbc_text_s. The caller checks isOpen() and removes the connection
-    // (QSqlDatabase::removeDatabase) once every copy of the handle is gone.
-    static QSqlDatabase open(product p, const QString& connection_name, const QString& login,
-                             const QString& password);
+    // or another database where one is given, or QODBC3 with odbc_text_s. The caller checks
+    // isOpen() and removes the connection (QSqlDatabase::removeDatabase) once every copy of
+    // the handle is gone.
+    static QSqlDatabase open(product p, const QString& connection_name, const QString& login, const QString& password,
+                             const QString& database = QString());
 };
 
 // Skips or fails the running test when why is not empty: a part the test needs is not

@@ -13,9 +13,12 @@
 // PostgreSQL keeps the rights on a database in that database's one row of a catalog that
 // every session shares, and does not serialise two changes of the row: of two entries that
 // grant or take back a right on the test database at the same time, one fails with "tuple
-// concurrently updated". So every such change here runs under one advisory lock of the
-// test database, held to the end of the change's transaction; a test that changes the
-// rights on the test database does it here.
+// concurrently updated". The set-up command's run over the test system (the demo's load)
+// changes those rights too. So every change here is made while the test holds the lock
+// that the set-up command takes for a run over a system, the test system's, on a session
+// of its own (in the database postgres); a test that changes the rights on the test
+// database does it here. On MariaDB the changes take the same lock, the server's named
+// lock of the set-up command.
 class kk_test_login {
 public:
     // Makes the login through make, which runs the runtime's own statement with the extra
