@@ -185,6 +185,21 @@ namespace {
 
 class real_settings : public ::testing::TestWithParam<kk_test_db::product> {};
 
+// The items of the fixture's rows of the settings table (tests/fixtures/system_tables_*.sql),
+// of any group: other entries add rows of names of their own to the same groups, and take
+// them away again, while this one reads them.
+QStringList fixture_items(QStringList items) {
+    static const QStringList names = {
+        "DATE_EN",    "DATE_JA",         "TST_SYSTEM",    "ZZZZZZ_VERSION1", "ZZZZZZ_VERSION2",
+        "TST_SWITCH", "TST_SWITCH_SIDE", "TST_CANCELLED", "SELECT",          "ORDER",
+        "USER",       "REMARK"};
+    QStringList kept;
+    for (const QString& item : items)
+        if (names.contains(item.section('=', 0, 0)))
+            kept << item;
+    return kept;
+}
+
 std::string product_label(const ::testing::TestParamInfo<kk_test_db::product>& info) {
     return info.param == kk_test_db::postgresql ? "postgresql" : "mariadb";
 }
@@ -200,8 +215,9 @@ TEST_P(real_settings, both_sides_load_their_live_rows_and_pass_the_check) {
         w.z->language = "EN";
         w.z->job_code = "TST0010101";
         ASSERT_TRUE(w.mt.read_etc_b()) << w.z->error_text.toStdString();
-        EXPECT_EQ(items_of(w.z, w.z->switches), (QStringList{"TST_SWITCH=1", QString("TST_SWITCH_SIDE=") + side}));
-        EXPECT_EQ(items_of(w.z, w.z->fixed_settings),
+        EXPECT_EQ(fixture_items(items_of(w.z, w.z->switches)),
+                  (QStringList{"TST_SWITCH=1", QString("TST_SWITCH_SIDE=") + side}));
+        EXPECT_EQ(fixture_items(items_of(w.z, w.z->fixed_settings)),
                   (QStringList{"DATE_EN=M/", "DATE_JA=Y-", QString("TST_SYSTEM=Test system ") + side,
                                "ZZZZZZ_VERSION1=32", "ZZZZZZ_VERSION2=1"}));
         EXPECT_EQ(w.z->date_order, "M");
