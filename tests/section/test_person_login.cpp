@@ -15,6 +15,9 @@ std::string s(const QString& text) {
 
 class person_login : public ::testing::TestWithParam<kk_test_db::product> {};
 
+// A person of this test's own: the reference's examples make and remove theirs meanwhile.
+const QString person = "S62PPERS";
+
 }  // namespace
 
 TEST_P(person_login, a_person_logged_in_runs_dbo_in_a_job_that_asks_for_the_login) {
@@ -23,7 +26,11 @@ TEST_P(person_login, a_person_logged_in_runs_dbo_in_a_job_that_asks_for_the_logi
     w.z->menu_permission = "ZZZZ";
     w.z->menu_kind = "INPUT";
     w.z->job_code = "TST0101010";
-    ASSERT_EQ(kk_person_login::make_i(&w.mt), 0) << s(w.z->error_text);
+    ASSERT_EQ(kk_person_login::make_i(&w.mt, person), 0) << s(w.z->error_text);
+    const struct removed {
+        kk_z_mt_l* mt;
+        ~removed() { kk_person_login::remove_i(mt, person); }
+    } row{&w.mt};
     const QString make = "IF_TABLE{?_WX?S62P}DBO_DROP_TABLE{?_WX?S62P};DBO_CREATE_TABLE2{?_WX?S62P}{A,C,1}{B,C,1};";
 
     w.z->menu_security = "X";
@@ -31,9 +38,9 @@ TEST_P(person_login, a_person_logged_in_runs_dbo_in_a_job_that_asks_for_the_logi
     EXPECT_EQ(s(w.z->error_text), "BAD DBO_...(MENU_SECURITY='X')");
 
     w.z->menu_security = "A";
-    ASSERT_TRUE(kk_person_login::log_in_b(w.top())) << s(w.z->error_text);
+    ASSERT_TRUE(kk_person_login::log_in_b(w.top(), person)) << s(w.z->error_text);
     EXPECT_EQ(s(w.z->security), "ADMIN");
-    EXPECT_EQ(s(w.z->person), kk_person_login::person());
+    EXPECT_EQ(s(w.z->person), s(person));
     ASSERT_EQ(w.run(make + "SET{A='none'};IF_TABLE{?_WX?S62P}SET{A='made'};DBO_DROP_TABLE{?_WX?S62P};"), 0)
         << s(w.z->error_text);
     EXPECT_EQ(s(w.value("A")), "made");
