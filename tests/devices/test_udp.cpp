@@ -12,6 +12,7 @@
 #include "kk_password_l.h"
 #include "kk_receive_l.h"
 #include "kk_socket_l.h"
+#include "kk_test_channels.h"
 #include "kk_test_home.h"
 #include "kk_test_print.h"
 #include "kk_test_script.h"
@@ -129,9 +130,14 @@ QVector<QString> fields_of(kk_z_l* z) {
     return QVector<QString>(std::begin(z->receive_fields), std::end(z->receive_fields));
 }
 
+// Every case binds or sends to a channel's port while it holds the channels.
+class DevUdp : public ::testing::Test {
+    kk_test_channels channels;
+};
+
 }  // namespace
 
-TEST(DevUdp, FieldsArriveCutAndPaddedToTheirWidths) {
+TEST_F(DevUdp, FieldsArriveCutAndPaddedToTheirWidths) {
     struct Case {
         const char* name;
         QString system;
@@ -172,7 +178,7 @@ TEST(DevUdp, FieldsArriveCutAndPaddedToTheirWidths) {
     }
 }
 
-TEST(DevUdp, HostListSendsInOrderWithTheOwnMachineForAnEmptyEntry) {
+TEST_F(DevUdp, HostListSendsInOrderWithTheOwnMachineForAnEmptyEntry) {
     runtime sender;
     // Each lookup of the machine name answers the next number.
     const QString counter = sender.home.path("count");
@@ -197,7 +203,7 @@ TEST(DevUdp, HostListSendsInOrderWithTheOwnMachineForAnEmptyEntry) {
     }
 }
 
-TEST(DevUdp, UnknownFirstHostSendsNothingToTheHostsAfterIt) {
+TEST_F(DevUdp, UnknownFirstHostSendsNothingToTheHostsAfterIt) {
     runtime sender;
     std::vector<std::unique_ptr<QUdpSocket>> hosts;
     const QString channel = claim_sockets(hosts, {QHostAddress::LocalHost});
@@ -208,7 +214,7 @@ TEST(DevUdp, UnknownFirstHostSendsNothingToTheHostsAfterIt) {
     EXPECT_FALSE(hosts[0]->hasPendingDatagrams());
 }
 
-TEST(DevUdp, DroppedDatagramsLeaveTheWorkerWaiting) {
+TEST_F(DevUdp, DroppedDatagramsLeaveTheWorkerWaiting) {
     struct Case {
         const char* name;
         std::function<std::vector<QByteArray>(runtime&)> datagrams;
@@ -262,7 +268,7 @@ TEST(DevUdp, DroppedDatagramsLeaveTheWorkerWaiting) {
     }
 }
 
-TEST(DevUdp, ReceiveRefusesAPortThatIsTakenOrNoNumber) {
+TEST_F(DevUdp, ReceiveRefusesAPortThatIsTakenOrNoNumber) {
     runtime receiver;
     std::vector<std::unique_ptr<QUdpSocket>> holder;
     const QString channel = claim_sockets(holder, {QHostAddress::Any});
@@ -279,7 +285,7 @@ TEST(DevUdp, ReceiveRefusesAPortThatIsTakenOrNoNumber) {
     EXPECT_EQ(receiver.socket->receive_n, nullptr);
 }
 
-TEST(DevUdp, ReceiveTwiceJoinsTheFirstWorkerBeforeTheSecondStarts) {
+TEST_F(DevUdp, ReceiveTwiceJoinsTheFirstWorkerBeforeTheSecondStarts) {
     runtime sender;
     runtime receiver;
     const QString channel = claim_receive(receiver.socket, &receiver.mt);
@@ -299,7 +305,7 @@ TEST(DevUdp, ReceiveTwiceJoinsTheFirstWorkerBeforeTheSecondStarts) {
     ASSERT_TRUE(receiver.socket->receive_n->wait(event_bound_ms));
 }
 
-TEST(DevUdp, WindowEndStopsAndJoinsTheWorker) {
+TEST_F(DevUdp, WindowEndStopsAndJoinsTheWorker) {
     runtime sender;
     runtime receiver;
     receiver.z->timer_beep = 2;
@@ -319,7 +325,7 @@ TEST(DevUdp, WindowEndStopsAndJoinsTheWorker) {
     EXPECT_EQ(receiver.z->receive_fields[6], QString("0"));
 }
 
-TEST(DevUdp, CancelDropsAHandOverNotYetProcessed) {
+TEST_F(DevUdp, CancelDropsAHandOverNotYetProcessed) {
     runtime sender;
     runtime receiver;
     const QString channel = claim_receive(receiver.socket, &receiver.mt);

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <memory>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +23,7 @@
 #include "kk_person_login.h"
 #include "kk_section_l.h"
 #include "kk_sql_l.h"
+#include "kk_test_channels.h"
 #include "kk_test_connection.h"
 #include "kk_test_db.h"
 #include "kk_test_pty.h"
@@ -324,35 +322,21 @@ std::unique_ptr<kk_test_pty_pair> serial_pair_n(job_window& w, const example& e)
 }
 
 // The reference's examples run on both servers at once, each in a program of its own,
-// and a channel's port is one for the whole machine: an example that listens on one
-// holds the lock of the reference's channels for its time (its windows gone, so that the
-// channel is free again); none for the other examples. The lock lies in one place for
-// every run on the machine, whatever runtime folder each has: in a run's own folder two
-// runs by hand could take one port at once.
+// and send and listen on channel 5: an example that sends or listens holds the channels
+// (kk_test_channels) for its time, its windows gone, so that the channel is free again;
+// the other examples hold nothing.
 class channel_hold {
 public:
     explicit channel_hold(const example& e) {
-        static const QRegularExpression listens("\\bRECEIVE(_BEEP)?\\{");
-        if (!listens.match(e.row).hasMatch() && !listens.match(e.text).hasMatch())
-            return;
-        // Readable by every user, so that a run as another user takes the same lock.
-        const char* const path = "/tmp/kk-reference-channels.lock";
-        fd = ::open(path, O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)     // made by another user in a folder that refuses its O_CREAT
-            fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd >= 0)
-            ::flock(fd, LOCK_EX);
+        static const QRegularExpression uses("\\b(RECEIVE(_BEEP)?|SEND)\\{");
+        if (uses.match(e.row).hasMatch() || uses.match(e.text).hasMatch())
+            channels = std::make_unique<kk_test_channels>();
     }
-    ~channel_hold() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    channel_hold(const channel_hold&) = delete;
-    channel_hold& operator=(const channel_hold&) = delete;
-    bool held() const { return fd >= 0; }
+    // The example sent or listened.
+    bool held() const { return channels != nullptr; }
 
 private:
-    int fd = -1;
+    std::unique_ptr<kk_test_channels> channels;
 };
 
 // Runs the statements in the form's level as its BEGIN section, and commits: 0 ran.

@@ -16,6 +16,7 @@
 
 #include "kk_section_window.h"
 #include "kk_socket_l.h"
+#include "kk_test_channels.h"
 #include "kk_test_pty.h"
 #include "kk_test_script.h"
 #include "kk_wait_for.h"
@@ -46,8 +47,10 @@ struct device_window : kk_section_window {
     }
 };
 
-// A UDP socket that holds the port of a channel alone; the first channel free here.
+// A UDP socket that holds the port of a channel alone; the first channel free here,
+// found and held while the test holds the channels.
 struct channel_holder {
+    kk_test_channels channels;
     channel_holder() {
         for (int n = 1; n <= 99 && channel == 0; ++n) {
             auto candidate = std::make_unique<QUdpSocket>();
@@ -190,6 +193,7 @@ TEST(section_devices, send_goes_to_the_port_of_its_channel) {
 }
 
 TEST(section_devices, a_second_receive_stops_the_first) {
+    const kk_test_channels channels;
     device_window w;
     std::vector<int> started;
     for (int n = 1; n <= 99 && started.size() < 2; ++n) {

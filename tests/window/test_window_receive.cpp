@@ -14,14 +14,14 @@
 #include "../program/kk_program_window.h"
 #include "kk_menu_home.h"
 #include "kk_socket_l.h"
+#include "kk_test_channels.h"
 
 namespace {
 
 const QString message = "stock changed";
 
-// A channel whose port nothing else on this machine holds now; the channels are tried in
-// an order of this process's own, so that test programs running side by side seldom try
-// the same one.
+// A channel whose port nothing else on this machine holds now, which stays free for the
+// form while the test holds the channels (kk_test_channels).
 QString free_channel() {
     const int first = static_cast<int>(QRandomGenerator::global()->bounded(99));
     for (int i = 0; i < 99; ++i) {
@@ -61,6 +61,7 @@ TEST(window_receive, a_message_gives_the_waiting_form_its_enter_without_the_keyb
     } cases[] = {{"the message came before the form waits", true}, {"the message comes while the form waits", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        const kk_test_channels channels;
         const QString channel = free_channel();
         ASSERT_FALSE(channel.isEmpty());
         QStringList lines = {
