@@ -52,10 +52,6 @@ const QString dbo_prefix = "DBO_";
 // The error text with which a condition of the outcome that does not hold ends the check.
 const QString not_holding = "(the condition does not hold)";
 
-// The schemas of REAL that the examples change; what an example makes in them beyond the
-// objects found before the first one is dropped after it.
-const QStringList example_schemas = {"k_tst_r_m_zzzz", "k_tst_r_w_zzzz"};
-
 // The products the examples run on, each by the word that takes a text of an Outcome for
 // it alone ("on MariaDB: ...").
 const struct {
@@ -604,69 +600,6 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
         }
     }
     return r;
-}
-
-// The objects of the schemas the examples change, "schema.name kind" each: tables, views
-// and indexes, an index with " ON schema.table" after it (on MariaDB its name is its
-// table's alone, and it is dropped on it).
-QSet<QString> schema_objects(QSqlDatabase& db, kk_test_db::product product) {
-    QSet<QString> objects;
-    const QString schemas = "('" + example_schemas.join("','") + "')";
-    const QString indexes =
-        product == kk_test_db::postgresql
-            ? "SELECT schemaname, indexname, 'INDEX ON ' || schemaname || '.' || tablename FROM pg_indexes WHERE "
-              "schemaname IN " +
-                  schemas
-            : "SELECT DISTINCT table_schema, index_name, CONCAT('INDEX ON ', table_schema, '.', table_name) FROM "
-              "information_schema.statistics WHERE index_name <> 'PRIMARY' AND table_schema IN " +
-                  schemas;
-    QSqlQuery q(db);
-    q.exec(
-        "SELECT table_schema, table_name, CASE table_type WHEN 'VIEW' THEN 'VIEW' ELSE 'TABLE' END FROM "
-        "information_schema.tables WHERE table_schema IN " +
-        schemas + " UNION ALL " + indexes);
-    while (q.next())
-        objects.insert(q.value(0).toString() + "." + q.value(1).toString() + " " + q.value(2).toString());
-    return objects;
-}
-
-// Drops what is there beyond the objects kept: what the examples made. Other test
-// programs make tables of their own in the same schemas while the examples run (named
-// after the system's table prefix, itself a word of the reference), so a table or view
-// counts as the examples' only when its name is a word of the reference, and an index
-// only when its table's is.
-void drop_made(QSqlDatabase& db, const QSet<QString>& kept, kk_test_db::product product) {
-    static const QSet<QString> words = [] {
-        QSet<QString> found;
-        QFile file(reference_path());
-        if (file.open(QIODevice::ReadOnly)) {
-            static const QRegularExpression word("[A-Za-z0-9_]+");
-            for (auto m = word.globalMatch(QString::fromUtf8(file.readAll())); m.hasNext();)
-                found.insert(m.next().captured(0).toUpper());
-        }
-        return found;
-    }();
-    // The tables first: on MariaDB an index goes with its table, and the name of one
-    // dropped with it is not there to drop.
-    QStringList now = schema_objects(db, product).values();
-    std::sort(now.begin(), now.end(), [](const QString& a, const QString& b) {
-        return a.section(QChar(' '), 1, 1) == "INDEX" ? false : b.section(QChar(' '), 1, 1) == "INDEX";
-    });
-    for (const QString& object : now) {
-        if (kept.contains(object))
-            continue;
-        const QStringList parts = object.split(QChar(' '));
-        const QString name = (parts.size() > 3 ? parts.value(3) : parts.value(0)).section(QChar('.'), 1);
-        if (!words.contains(name.toUpper()))
-            continue;
-        QSqlQuery q(db);
-        if (product == kk_test_db::postgresql)
-            q.exec("DROP " + parts.value(1) + " IF EXISTS " + parts.value(0) + " CASCADE");
-        else if (parts.value(1) == "INDEX")
-            q.exec("DROP INDEX IF EXISTS " + parts.value(0).section(QChar('.'), 1) + " ON " + parts.value(3));
-        else
-            q.exec("DROP " + parts.value(1) + " IF EXISTS " + parts.value(0));
-    }
 }
 
 // Runs examples one after the other, each as if it ran alone: in a job's window of its

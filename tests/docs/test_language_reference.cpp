@@ -256,6 +256,34 @@ QStringList unnamed(const reference& ref, const QString& kind, const QVector<QSt
     return missing;
 }
 
+// What the examples make on the test server while it lives, dropped when it goes.
+class made_objects {
+public:
+    explicit made_objects(bool server) {
+        if (!server)
+            return;
+        db = kk_test_db::open(kk_test_db::postgresql, name,
+                              kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"),
+                              kk_test_db::password_s("REAL"));
+        kept = schema_objects(db, kk_test_db::postgresql);
+    }
+    ~made_objects() {
+        if (!db.isValid())
+            return;
+        drop_made(db, kept, kk_test_db::postgresql);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    made_objects(const made_objects&) = delete;
+    made_objects& operator=(const made_objects&) = delete;
+
+private:
+    const QString name = "language_examples_made";
+    QSqlDatabase db;
+    QSet<QString> kept;
+};
+
 // Every example of the file compiles and, where it holds statements, reads through. The
 // tables the examples read are the worked example's, on the test server; without it
 // the examples that read a table cannot be checked.
@@ -271,14 +299,20 @@ TEST(language_examples, every_example_of_the_reference_is_taken) {
     static const QRegularExpression wants_table("not found (table|dictionary) \\(");
     QStringList faults;
     QStringList unchecked;
-    reference_window w(server);
-    for (const example& e : ref.examples) {
-        const QString fault = example_fault_s(w, e);
-        const QString shown = QString("line %1 (%2 `%3`): %4").arg(e.line).arg(e.kind).arg(e.text.left(60)).arg(fault);
-        if (!server && wants_table.match(fault).hasMatch())
-            unchecked << shown;
-        else if (!fault.isEmpty())
-            faults << shown;
+    {
+        // A compilation on the server makes the tables the example declares: they go again
+        // after the last, so that the outcomes' examples that make them find none.
+        made_objects made(server);
+        reference_window w(server);
+        for (const example& e : ref.examples) {
+            const QString fault = example_fault_s(w, e);
+            const QString shown =
+                QString("line %1 (%2 `%3`): %4").arg(e.line).arg(e.kind).arg(e.text.left(60)).arg(fault);
+            if (!server && wants_table.match(fault).hasMatch())
+                unchecked << shown;
+            else if (!fault.isEmpty())
+                faults << shown;
+        }
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << ref.examples.size() << " examples fail:\n"
                                   << kk_q(faults.join("\n"));
