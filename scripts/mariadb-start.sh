@@ -57,6 +57,16 @@ mkdir -p "$dir/odbc" "$dir/tmp"
 [ $as_root -eq 1 ] && chown mysql:mysql "$dir/tmp"
 touch "$dir/kk-test-server"        # the stop script wipes only folders that carry this
 [ $as_root -eq 1 ] && chown mysql:mysql "$dir"
+# The socket's path holds at most 107 bytes: where the server folder's path is too long
+# for it (a long TMPDIR), the socket goes into a short folder of its own, named in
+# socket_dir, which the stop script removes as well.
+sock=$dir/sock
+if [ $(($(printf '%s' "$dir" | wc -c) + 5)) -gt 107 ]; then
+  sock_dir=$(mktemp -d /tmp/kk-test-mariadb-socket.XXXXXX)
+  echo "$sock_dir" >"$dir/socket_dir"
+  [ $as_root -eq 1 ] && chown mysql:mysql "$sock_dir"
+  sock=$sock_dir/sock
+fi
 
 server_pid=
 failed() {
@@ -81,7 +91,7 @@ mariadb-install-db --no-defaults "${user_opt[@]}" --datadir="$dir/data" --tmpdir
 
 # All three streams redirected, or eval "$(...)" would wait for the daemon; its own
 # session keeps a terminal's Ctrl-C away from it, so that the stop script ends it.
-setsid "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$dir/sock" \
+setsid "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$sock" \
   --tmpdir="$dir/tmp" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
   --pid-file="$dir/mariadbd.pid" --log-error="$dir/error.log" \
   --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
@@ -94,20 +104,20 @@ echo "$server_pid" >"$dir/server.pid"      # what the stop script ends, and noth
 # for a server that hangs, far past a start on a busy machine.
 start_bound=900
 started=$SECONDS
-until mariadb-admin --no-defaults --socket="$dir/sock" ping >/dev/null 2>&1; do
+until mariadb-admin --no-defaults --socket="$sock" ping >/dev/null 2>&1; do
   alive "$server_pid" || failed "the server ended while starting"
   [ $((SECONDS - started)) -lt $start_bound ] || failed "the server did not answer within $start_bound s"
   sleep 0.1
 done
 
-mariadb --no-defaults --socket="$dir/sock" <"$fixture" >&2 || failed "the fixture $fixture did not load"
-mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$system_tables") >&2 ||
+mariadb --no-defaults --socket="$sock" <"$fixture" >&2 || failed "the fixture $fixture did not load"
+mariadb --no-defaults --socket="$sock" < <("$here/sides.sh" "$system_tables") >&2 ||
   failed "the system tables $system_tables did not load"
-mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$system_fixture") >&2 ||
+mariadb --no-defaults --socket="$sock" < <("$here/sides.sh" "$system_fixture") >&2 ||
   failed "the fixture $system_fixture did not load"
-mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$here/../share/views_mariadb.sql") >&2 ||
+mariadb --no-defaults --socket="$sock" < <("$here/sides.sh" "$here/../share/views_mariadb.sql") >&2 ||
   failed "the system views views_mariadb.sql did not load"
-mariadb --no-defaults --socket="$dir/sock" < <("$here/sides.sh" "$here/../tests/fixtures/compiler_mariadb.sql") >&2 ||
+mariadb --no-defaults --socket="$sock" < <("$here/sides.sh" "$here/../tests/fixtures/compiler_mariadb.sql") >&2 ||
   failed "the fixture compiler_mariadb.sql did not load"
 
 # Debian's odbc-mariadb registers the driver only as "MariaDB Unicode".

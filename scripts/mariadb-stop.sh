@@ -45,5 +45,10 @@ for pid in $(cat "$dir/server.pid" "$dir/mariadbd.pid" 2>/dev/null | sort -u); d
     sleep 0.1
   done
 done
-[ $status -eq 0 ] && rm -rf "$dir"
+if [ $status -eq 0 ]; then
+  # A short socket folder of the start's own (mariadb-start.sh), and only one of that name.
+  sock_dir=$(cat "$dir/socket_dir" 2>/dev/null || true)
+  case $sock_dir in /tmp/kk-test-mariadb-socket.??????) rm -rf "$sock_dir" ;; esac
+  rm -rf "$dir"
+fi
 exit $status

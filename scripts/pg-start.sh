@@ -49,8 +49,16 @@ else
 fi
 
 touch "$dir/kk-test-server"        # the stop script wipes only folders that carry this
-chmod 700 "$dir"                   # the socket folder: trust on the socket is safe only here
-[ "$(id -u)" -eq 0 ] && chown -R postgres:postgres "$dir"
+# The socket's path holds at most 107 bytes, "/.s.PGSQL." and the port after the folder's:
+# where the server folder's path is too long for it (a long TMPDIR), the socket goes into
+# a short folder of its own, named in socket_dir, which the stop script removes as well.
+sock=$dir
+if [ $(($(printf '%s' "$dir" | wc -c) + 15)) -gt 107 ]; then
+  sock=$(mktemp -d /tmp/kk-test-pg-socket.XXXXXX)
+  echo "$sock" >"$dir/socket_dir"
+fi
+chmod 700 "$dir" "$sock"           # the socket folder: trust on the socket is safe only here
+[ "$(id -u)" -eq 0 ] && chown -R postgres:postgres "$dir" "$sock"
 
 failed() {
   echo "pg-start: $1; the server log follows" >&2
@@ -77,7 +85,7 @@ for _ in 1 2 3 4 5 6 7 8; do
   try=${fixed_port:-$(pick_port)}
   : >"$dir/server.log"
   [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir/server.log"
-  options="-c listen_addresses=127.0.0.1 -p $try -k $dir"
+  options="-c listen_addresses=127.0.0.1 -p $try -k $sock"
   options+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
   # -w polls until the server accepts connections, and gives up at once when it has
   # ended; the bound is only for a server that hangs, far past a start on a busy machine.
@@ -94,16 +102,16 @@ echo "$port" >"$dir/port"
 head -n1 "$dir/data/postmaster.pid" >"$dir/server.pid"
 
 # The fixture goes in on stdin: the postgres account may not be able to read the work tree.
-as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
+as_pg psql -X -q -h "$sock" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
   <"$fixture" >&2 || failed "the fixture $fixture did not load"
-as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
+as_pg psql -X -q -h "$sock" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
   < <("$here/sides.sh" "$system_tables") >&2 || failed "the system tables $system_tables did not load"
-as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
+as_pg psql -X -q -h "$sock" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
   < <("$here/sides.sh" "$system_fixture") >&2 || failed "the fixture $system_fixture did not load"
-as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
+as_pg psql -X -q -h "$sock" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
   < <("$here/sides.sh" "$here/../share/views_postgresql.sql") >&2 ||
   failed "the system views views_postgresql.sql did not load"
-as_pg psql -X -q -h "$dir" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
+as_pg psql -X -q -h "$sock" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
   < <("$here/sides.sh" "$here/../tests/fixtures/compiler_postgresql.sql") >&2 ||
   failed "the fixture compiler_postgresql.sql did not load"
 

@@ -31,4 +31,7 @@ if [ -f "$dir/data/postmaster.pid" ] && [ -x "$pgbin/pg_ctl" ]; then
     exit 1
   fi
 fi
+# A short socket folder of the start's own (pg-start.sh), and only one of that name.
+sock=$(cat "$dir/socket_dir" 2>/dev/null || true)
+case $sock in /tmp/kk-test-pg-socket.??????) rm -rf "$sock" ;; esac
 rm -rf "$dir"

@@ -778,6 +778,8 @@ QVector<examples_on> kinds_on(kk_test_db::product product) {
 // The temporary folder of the process, TMPDIR, made long for as long as it lives: the
 // homes of the examples, and so the paths in their error texts, are as long as they are
 // on a machine whose temporary folder lies deep, so that no outcome leans on a short one.
+// Its path has the same length wherever the suite runs, unless the machine's own
+// temporary folder is deeper still: an outcome does not depend on where it runs.
 struct long_temporary_folder {
     long_temporary_folder() : old(qgetenv("TMPDIR")) {
         QDir().mkpath(path);
@@ -788,14 +790,24 @@ struct long_temporary_folder {
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", old);
-        QDir(top).removeRecursively();
     }
     long_temporary_folder(const long_temporary_folder&) = delete;
     long_temporary_folder& operator=(const long_temporary_folder&) = delete;
+
+    // The characters of the folder's path where the machine's own is shorter.
+    static constexpr int deep = 120;
+    static QString deep_s(const QString& made) {
+        const QString names =
+            "/a-temporary-folder-as-deep-as-some-machines-have/with-a-second-level-of-names-that-run-on-and-on";
+        QString path = made + names.left(std::max(0, deep - int(made.size())));
+        if (path.endsWith(QChar('/')))
+            path.chop(1);
+        return path;
+    }
+
     const QByteArray old;
-    QTemporaryDir made;
-    const QString top = made.path() + "/a-temporary-folder-as-deep-as-some-machines-have";
-    const QString path = top + "/with-a-second-level-of-names-that-run-on-and-on";
+    QTemporaryDir made;  // removes the deep folder with it
+    const QString path = deep_s(made.path());
 };
 
 // Every example of the reference with an outcome runs and ends with it.
