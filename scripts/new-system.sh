@@ -61,7 +61,10 @@
 #               passwords, the person's password and the check codes: printable
 #               ASCII, no blank at either end, at most 1024 characters (default: the
 #               one of an existing settings file, as the runtime reads it, else a
-#               random one; not with --jobs-only)
+#               random one; not with --jobs-only). A settings file whose set-up text
+#               the runtime reads as empty, or as no such text (a NUL in it), is
+#               refused without one, and nothing changes: its stored passwords and
+#               the persons' were made with a text that it no longer gives
 # The lines, the system code, the person code and the values of the settings file are
 # read and checked by kxpassword --set-up-lines before anything is touched: a line
 # without =, a name given twice, a NUL character or a character outside printable ASCII
@@ -106,8 +109,10 @@
 # writes, the run checks that the session still holds the lock: when the server has
 # ended it, the run stops with words and writes nothing more. SIGTERM or SIGHUP stops
 # the run once the client it runs has ended (a run that waits for the lock at once, at
-# SIGINT too), with a line that says so and to run the same command again; the command
-# then ends by that signal.
+# SIGINT too), with a line that says so and to run the same command again, at any
+# moment from the command's start; the command then ends by that signal. A stopped run
+# leaves no copy of a home file that it staged; one that a run killed by SIGKILL left
+# goes at the next run on the system.
 # Menu rows and job lines go into both sides, as each side's DBO login; a job's lines
 # replace those it had, line n of the file as line number n x 10 (comment lines, a * in
 # column 1, are left out), so that an error at [0000n0] is in line n of the file.
@@ -117,11 +122,83 @@
 # the rows of job files) comes from the build (scripts/build.sh kxpassword) or from
 # $KK_PASSWORD_PROGRAM.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-share="$here/../share"
+# Job control stays off, however the command is started (bash -m): the lock's session
+# below is the process that $! names only without it.
+set +m
 me=new-system.sh
-
 die() { echo "$me: $*" >&2; exit 1; }
+
+# ---- a stop by a signal ----
+# A run stopped by SIGTERM, SIGHUP or SIGINT, at any moment from its first line on, says
+# so and what to run again, removes what it staged in the home and its work folder, and
+# ends by that signal, as its caller expects. The shell runs the trap once the client that
+# it waits for has ended, so a step is never cut short by the script; a run that waits for
+# the lock stops at once, its session's wait cancelled. A Ctrl-C reaches the step's
+# client too, which cancels its statement: the step then fails with its words. A second
+# signal, or one while the run ends, ends the script at once; the lock still waits for the
+# clients.
+# No command's output is taken with $(...) or <(...), only with backquotes: bash parses
+# the text of a $(...) when it expands it, and runs the traps of the signals that came
+# meanwhile first, inside that parse, where a trap's text fails ("trap: line 2:
+# unexpected EOF while looking for matching `)'"): the trap never runs and the script ends
+# with status 2, saying nothing of the stop. A backquoted command is parsed by the
+# subshell that runs it, which runs no trap of the script.
+work= staged= writing= stopped= ending= lock_pid= lock_in= lock_out= lock_waiting=
+stopped_said() {  # signal name: the run's line, once
+  [ -z "$stopped" ] || return 0
+  stopped=$1
+  trap '' PIPE
+  if [ -n "$writing" ]; then
+    echo "$me: stopped by SIG$1 after it began to write $writing: what it wrote stays; run the same command again" >&2 ||
+      true
+  else
+    echo "$me: stopped by SIG$1 before it wrote anything: run the same command again" >&2 || true
+  fi
+}
+cleaned() {  # what the run made for itself alone: the copy it staged, its work folder
+  [ -z "$staged" ] || rm -f "$staged"
+  [ -z "$work" ] || rm -rf "$work"
+}
+stop() {  # signal name
+  if [ -n "$stopped" ] || [ -n "$ending" ]; then
+    stopped_said "$1"
+    cleaned
+    trap - EXIT "$1"
+    kill -s "$1" $$
+    exit 1
+  fi
+  stopped_said "$1"
+  # A session that waits holds nothing of this run: its wait is cancelled, and the script
+  # does not wait for it (one that the signal reached just before its wait would begin
+  # waits on, gets the lock once it is free and ends then, its input closed).
+  if [ -n "$lock_waiting" ]; then
+    kill -INT "$lock_pid" 2>/dev/null || true
+    lock_pid=
+  fi
+  exit 1
+}
+# The script's end closes its end of the lock's input and waits for the session, which
+# ends once the run's last client has.
+ended() {
+  ending=1
+  [ -z "$staged" ] || rm -f "$staged"
+  [ -z "$lock_in" ] || exec {lock_in}>&-
+  [ -z "$lock_out" ] || exec {lock_out}<&-
+  [ -z "$lock_pid" ] || wait "$lock_pid" 2>/dev/null || true
+  cleaned
+  if [ -n "$stopped" ]; then
+    trap - EXIT "$stopped"
+    kill -s "$stopped" $$
+  fi
+}
+trap ended EXIT
+for signal in TERM HUP INT; do
+  trap "stop $signal" $signal
+done
+
+here=`dirname -- "$0"`
+here=`cd "$here" && pwd`
+share="$here/../share"
 # The usage is the header from the command line to the end of the comment.
 usage_text() { sed -n '/^#   scripts\/new-system.sh/,/^[^#]/p' "$0" | sed -n 's/^#//p'; }
 usage() { usage_text >&2; exit 2; }
@@ -174,7 +251,7 @@ bin="$home/K/BINK32"
 if [ -n "${KK_PASSWORD_PROGRAM:-}" ]; then
   kxpassword=$KK_PASSWORD_PROGRAM
 else
-  build=$(cd "$here/.." && scripts/build-dir.sh) || die "the build folder could not be named (scripts/build-dir.sh)"
+  build=`cd "$here/.." && scripts/build-dir.sh` || die "the build folder could not be named (scripts/build-dir.sh)"
   [[ $build == /* ]] || build=$here/../$build
   kxpassword=$build/kxpassword
 fi
@@ -185,15 +262,26 @@ fi
 # that client itself is run.
 psql=psql
 wrapper=/usr/share/postgresql-common/pg_wrapper
-if [ "$kind" = P ] && [ "$(readlink -f "$(command -v psql)" 2>/dev/null)" = "$wrapper" ]; then
-  newest=$(printf '%s\n' /usr/lib/postgresql/*/bin/psql | sort -V | tail -n 1)
-  [ ! -x "$newest" ] || psql=$newest
+if [ "$kind" = P ]; then
+  found=`command -v psql` || found=
+  [ -z "$found" ] || found=`readlink -f "$found" 2>/dev/null` || found=
+  if [ "$found" = "$wrapper" ]; then
+    newest=`printf '%s\n' /usr/lib/postgresql/*/bin/psql | sort -V | tail -n 1`
+    [ ! -x "$newest" ] || psql=$newest
+  fi
 fi
 
 lower=${code,,}
 envs=(REAL TEST LINK)
 classes=(D I O)
-work=$(mktemp -d "${TMPDIR:-/tmp}/kk-new-system.XXXXXX")
+# The work folder is named before it is made, so that a stop at any moment removes it; a
+# name that is taken is another's.
+for try in 1 2 3 4 5 6 7 8; do
+  work=${TMPDIR:-/tmp}/kk-new-system.$$.$SRANDOM
+  mkdir -m 700 "$work" 2>/dev/null && break
+  work=
+done
+[ -n "$work" ] || die "no work folder could be made in ${TMPDIR:-/tmp}"
 
 # One run on a system at a time, for the whole run: two at once would meet on the same
 # grants and rows (two loads of jobs into one MariaDB system ran into deadlocks), and each
@@ -222,7 +310,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kk-new-system.XXXXXX")
 # session's messages go into the work folder and come out with the run's words when the
 # lock could not be taken or is gone; not when a stop cancels its wait.
 lock_name="kk new-system k_$lower"
-lock_pid= lock_in= lock_out= lock_held= lock_waiting= said=
+lock_held= said=
 lock_said() {  # statement: its one line of reply into $said, empty when the session has ended
   said=
   trap '' PIPE
@@ -235,7 +323,8 @@ lock_failed() {  # the run's words, after the session's own messages (a refused 
   die "$@"
 }
 system_locked() {  # login, password: the system's lock held from now on
-  local limit try wait opening
+  local limit try wait opening lock_text
+  literal_v lock_text "$lock_name"
   mkfifo -m 600 "$work/lock_in" "$work/lock_out" || die "the lock of $code could not be taken: no FIFO in $work"
   exec {lock_in}<>"$work/lock_in" {opening}<>"$work/lock_out"
   if [ "$kind" = P ]; then
@@ -245,7 +334,7 @@ system_locked() {  # login, password: the system's lock held from now on
         -v ON_ERROR_STOP=1 -h "$server" -U "$1" -d postgres <"$work/lock_in" >"$work/lock_out" 2>"$work/lock_errors" \
         {lock_in}>&- {opening}>&-
     ) &
-    local key="hashtext($(sql_text "$lock_name"))"
+    local key="hashtext($lock_text)"
     # The limit is there from PostgreSQL 14 on.
     limit="SELECT COUNT(set_config(name, '0', false)) FROM pg_settings WHERE name = 'idle_session_timeout';"
     try="SELECT pg_try_advisory_lock($key)::int;"
@@ -260,10 +349,13 @@ system_locked() {  # login, password: the system's lock held from now on
         {lock_in}>&- {opening}>&-
     ) &
     limit="SET SESSION wait_timeout = 31536000; SELECT 1;"
-    try="SELECT GET_LOCK($(sql_text "$lock_name"), 0);"
-    wait="SELECT GET_LOCK($(sql_text "$lock_name"), 31536000);"
-    lock_held="SELECT IS_USED_LOCK($(sql_text "$lock_name")) <=> CONNECTION_ID();"
+    try="SELECT GET_LOCK($lock_text, 0);"
+    wait="SELECT GET_LOCK($lock_text, 31536000);"
+    lock_held="SELECT IS_USED_LOCK($lock_text) <=> CONNECTION_ID();"
   fi
+  # The session's own process: the subshell execs setsid, which forks only where it is
+  # called as a process group's leader, and with job control off (set +m above) no
+  # background subshell is one; so setsid execs the client in the same process.
   lock_pid=$!
   exec {lock_out}<"$work/lock_out" {opening}>&-
   lock_said "$limit"
@@ -276,11 +368,11 @@ system_locked() {  # login, password: the system's lock held from now on
     lock_waiting=
   fi
   [ "$said" = 1 ] || lock_failed "the lock of $code could not be taken on $server as $1"
+  staged_left_removed
 }
 # Before each step that writes: the lock's session is still there and still holds the
 # lock. The server may end an idle session (a KILL, a restart), and a run without its lock
 # would go on beside another.
-writing=
 lock_kept() {  # what the step writes, then what was written before it and what to do
   writing=$1
   [ -n "$lock_pid" ] || return 0
@@ -289,48 +381,6 @@ lock_kept() {  # what the step writes, then what was written before it and what 
   lock_failed "the lock of $code on $server is gone (the server ended its session) before $1 could be written:" \
     "nothing more is written; ${2:-run again}"
 }
-# A run stopped by SIGTERM, SIGHUP or SIGINT says so and what to run again, and ends by
-# that signal, as its caller expects. The shell runs the trap once the client that it
-# waits for has ended, so a step is never cut short by the script; a run that waits for
-# the lock stops at once, its session's wait cancelled. A Ctrl-C reaches the step's
-# client too, which cancels its statement: the step then fails with its words.
-stopped=
-stop() {  # signal name
-  stopped=$1
-  trap '' PIPE
-  if [ -n "$writing" ]; then
-    echo "$me: stopped by SIG$1 after it began to write $writing: what it wrote stays; run the same command again" >&2
-  else
-    echo "$me: stopped by SIG$1 before it wrote anything: run the same command again" >&2
-  fi
-  # A session that waits holds nothing of this run: its wait is cancelled, and the script
-  # does not wait for it (one that the signal reached just before its wait would begin
-  # waits on, gets the lock once it is free and ends then, its input closed).
-  if [ -n "$lock_waiting" ]; then
-    kill -INT "$lock_pid" 2>/dev/null || true
-    lock_pid=
-  fi
-  exit 1
-}
-# The script's end closes its end of the lock's input and waits for the session, which
-# ends once the run's last client has. A second signal ends the script at once; the lock
-# still waits for the clients.
-ended() {
-  trap - TERM HUP INT
-  [ -z "$lock_in" ] || exec {lock_in}>&-
-  [ -z "$lock_out" ] || exec {lock_out}<&-
-  [ -z "$lock_pid" ] || wait "$lock_pid" 2>/dev/null || true
-  rm -rf "$work"
-  if [ -n "$stopped" ]; then
-    trap - EXIT
-    kill -s "$stopped" $$
-  fi
-}
-trap ended EXIT
-for signal in TERM HUP INT; do
-  trap "stop $signal" $signal
-done
-
 # ---- the lines of standard input or of the password file ----
 # Read and checked by kxpassword, by the rules that the runtime and the servers keep; at
 # a terminal it asks for each line without echo. The lines it prints, those the run
@@ -350,7 +400,7 @@ else
   "$kxpassword" --set-up-lines "${lines_options[@]}" "$kind" "$code" >"$work/lines" 2>"$work/why" || status=$?
 fi
 if [ $status -ne 0 ]; then
-  why=$(sed -n '1s/^kxpassword: //p' "$work/why")
+  why=`sed -n '1s/^kxpassword: //p' "$work/why"`
   [ -z "$why" ] || die "$why"
   cat "$work/why" >&2
   die "the password lines could not be read ($kxpassword)"
@@ -419,7 +469,8 @@ fi
 # ---- the jobs folder, read whole before the server is touched ----
 # A refused file leaves the server and the home as they were.
 menu_rows=0 job_count=0 job_lines=0 menu_file= job_files=()
-tables_sql=$share/system_tables_$([ "$kind" = P ] && echo postgresql || echo mariadb).sql
+tables_sql=$share/system_tables_mariadb.sql
+[ "$kind" != P ] || tables_sql=$share/system_tables_postgresql.sql
 if [ -n "$jobs" ]; then
   for f in "$jobs"/*; do
     file=${f##*/}
@@ -441,7 +492,7 @@ if [ -n "$jobs" ]; then
     # than the program table takes is refused with kxpassword's words.
     status=0
     "$kxpassword" --job-rows "$f" >"$work/job_$file" 2>"$work/why" || status=$?
-    why=$(sed -n '1s/^kxpassword: //p' "$work/why")
+    why=`sed -n '1s/^kxpassword: //p' "$work/why"`
     [ $status -eq 0 ] || [ -z "$why" ] || die "$why"
     [ $status -eq 0 ] && [ -s "$work/job_$file" ] || die "$f could not be read ($kxpassword)"
     job_files+=("$file")
@@ -455,12 +506,12 @@ if [ -n "$jobs" ]; then
   if [ -f "$jobs/MENU_ROWS.TXT" ]; then
     status=0
     "$kxpassword" --menu-rows "$jobs/MENU_ROWS.TXT" >"$work/menu_rows" 2>"$work/why" || status=$?
-    why=$(sed -n '1s/^kxpassword: //p' "$work/why")
+    why=`sed -n '1s/^kxpassword: //p' "$work/why"`
     [ $status -eq 0 ] || [ -z "$why" ] || die "$why"
     [ $status -eq 0 ] || die "$jobs/MENU_ROWS.TXT could not be read ($kxpassword)"
   fi
   for e in R T; do
-    prefix=$(prefix_of $e)
+    prefix=`prefix_of $e`
     {
       while IFS= read -r m_line && IFS= read -r m_lang && IFS= read -r m_0 && IFS= read -r m_1 &&
         IFS= read -r m_2 && IFS= read -r m_3 && IFS= read -r m_text && IFS= read -r m_security &&
@@ -567,7 +618,8 @@ if [ "$kind" = P ]; then
   passwords=
   for env in "${envs[@]}"; do
     e=${env:0:1}
-    verifier=$(<"$work/verifier_$env")
+    verifier=
+    IFS= read -r verifier <"$work/verifier_$env" || true
     [ "$verifier" != open ] || continue
     [ "$env" != "$failed" ] && [ -n "$verifier" ] ||
       die "the password verifier of $env could not be made on $server as $admin"
@@ -641,23 +693,24 @@ else
   # is kept as no password.
   declare -A hash=()
   for env in "${envs[@]}"; do
-    hash[$env]=$(printf '%s\n' "${pw[$env]}" | "$kxpassword" --native-hash) &&
+    hash[$env]=`printf '%s\n' "${pw[$env]}" | "$kxpassword" --native-hash` &&
       { [ -n "${hash[$env]}" ] || [ -z "${pw[$env]}" ]; } ||
       die "the password hash of $env could not be made ($kxpassword)"
   done
   # The runtime's grants name each login at '%' and at the server's name, and a grant
   # to an account that does not exist fails: both are made.
   hosts=("'%'")
-  [ "$server" = % ] || hosts+=("$(my_text "$server")")
+  literal_v quoted "$server"
+  [ "$server" = % ] || hosts+=("$quoted")
   # What the DBO login does on its databases: the runtime's tables, indexes, views,
   # routines and triggers, its rows, and its grants to the other logins; a grant of
   # ALL PRIVILEGES on a table passes on only what its grantor holds with GRANT OPTION.
   dbo_rights="SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, REFERENCES, CREATE VIEW, SHOW VIEW,"
   dbo_rights+=" TRIGGER, CREATE ROUTINE, ALTER ROUTINE, EXECUTE, DELETE HISTORY"
   # The accounts that read the whole account table, from an earlier set-up.
-  wide=$(admin_sql -N -B -e "SELECT CONCAT(QUOTE(User), '@', QUOTE(Host)) FROM mysql.tables_priv
+  wide=`admin_sql -N -B -e "SELECT CONCAT(QUOTE(User), '@', QUOTE(Host)) FROM mysql.tables_priv
     WHERE Db = 'mysql' AND Table_name = 'user' AND FIND_IN_SET('Select', Table_priv)
-    AND User IN ('K_${code}_R_D_ZZZZ', 'K_${code}_T_D_ZZZZ')") ||
+    AND User IN ('K_${code}_R_D_ZZZZ', 'K_${code}_T_D_ZZZZ')"` ||
     die "the rights on the account table could not be looked up on $server as $admin"
   {
     echo "$my_plain"
@@ -709,9 +762,9 @@ else
   lock_kept "the databases, logins and system tables"
   admin_sql <"$work/logins.sql" >/dev/null ||
     die "the databases, logins and system tables could not be made on $server as $admin"
-  views=$(admin_sql -N -B -e \
+  views=`admin_sql -N -B -e \
     "SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA IN ('k_${lower}_r_m_zzzz', 'k_${lower}_t_m_zzzz')
-     AND TABLE_NAME = 'ZZZZZZ_M_ZZZZ_OBJECT_VIEW'") ||
+     AND TABLE_NAME = 'ZZZZZZ_M_ZZZZ_OBJECT_VIEW'"` ||
     die "the system views could not be looked up"
   if [ "$views" != 2 ]; then
     lock_kept "the system views" "the logins and system tables are made: run again"
@@ -723,18 +776,31 @@ fi
 
 # ---- the product home ----
 # A file of the home is replaced whole at once, by a copy beside it renamed over it: a
-# reader never sees it half written, and two runs that write it at once (set-ups of two
-# systems in one home) never meet on a file that one of them has just made.
+# reader never sees it half written. The copy is named by the file and the system,
+# .NAME.staged-CODE, and made with the system's lock held: two runs that write the file
+# at once (set-ups of two systems in one home) never meet on a copy, and the name is
+# known before the copy is made, so that a stop at any moment removes it. One that a run
+# killed by SIGKILL left goes once the next run on the system holds its lock.
 placed() {  # source, target, mode
-  local beside
-  beside=$(mktemp "${2%/*}/.${2##*/}.XXXXXX") || die "no file could be made beside $2"
-  cat "$1" >"$beside" && chmod "$3" "$beside" && mv -f "$beside" "$2" || {
-    rm -f "$beside"
+  staged="${2%/*}/.${2##*/}.staged-$code"
+  rm -f "$staged" && (set -C && cat "$1" >"$staged") && chmod "$3" "$staged" && mv -f "$staged" "$2" || {
+    rm -f "$staged"
+    staged=
     die "$2 could not be written"
   }
+  staged=
 }
+staged_left_removed() {  # the copies that earlier runs on the system left in the bin folder
+  local left
+  for left in "$bin"/.*".staged-$code"; do
+    [ ! -e "$left" ] && [ ! -L "$left" ] || rm -f "$left"
+  done
+}
+file_mask=`umask`
 put() {  # source, target: copied only when it differs
-  cmp -s "$1" "$2" || placed "$1" "$2" "$(printf '%o' $((0666 & ~0$(umask))))"
+  local mode
+  printf -v mode '%o' $((0666 & ~0$file_mask))
+  cmp -s "$1" "$2" || placed "$1" "$2" "$mode"
 }
 # The settings file's line and the person's stored password, made with the system's lock
 # held and before the server is written: a failing password program leaves the server and
@@ -743,27 +809,27 @@ make_stored_forms() {
   # The set-up text keys the stored passwords: an existing file's one stays, as the
   # runtime reads it.
   if [ -z "$setup" ] && [ -e "$bin/$settings" ]; then
-    setup=$("$kxpassword" --settings-setup "$bin/$settings" 2>"$work/why") || {
-      why=$(sed -n '1s/^kxpassword: //p' "$work/why")
+    setup=`"$kxpassword" --settings-setup "$bin/$settings" 2>"$work/why"` || {
+      why=`sed -n '1s/^kxpassword: //p' "$work/why"`
       die "${why:-$bin/$settings could not be read ($kxpassword)}: mend or remove it, or give the set-up text" \
         "(a SETUP= line)"
     }
   fi
-  [ -n "$setup" ] || setup=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  [ -n "$setup" ] || setup=`head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n'`
   # The line, with the stored passwords, as the runtime reads it: a failing password
   # program stops the script before a settings file could be written.
   status=0
   (umask 077 && printf '%s\n' "$setup" "${pw[REAL]}" "${pw[TEST]}" "${pw[LINK]}" |
     "$kxpassword" --settings-line "$kind" "$server" "$code" "$language" "$name" >"$work/settings") 2>"$work/why" ||
     status=$?
-  why=$(sed -n '1s/^kxpassword: //p' "$work/why")
+  why=`sed -n '1s/^kxpassword: //p' "$work/why"`
   [ $status -eq 0 ] || [ -z "$why" ] || die "$why"
   [ $status -eq 0 ] && [ -s "$work/settings" ] ||
     die "the settings file's line with the stored passwords could not be made ($kxpassword)"
   [ -z "$person" ] && return
   # The login compares the stored form of what was typed, letters in capitals, with
   # the row of REAL's table, in either environment.
-  stored_person=$(printf '%s\n' "$setup" "${pw[PERSON]^^}" | "$kxpassword" --person "$person") &&
+  stored_person=`printf '%s\n' "$setup" "${pw[PERSON]^^}" | "$kxpassword" --person "$person"` &&
     [ ${#stored_person} -eq 16 ] || die "the stored password of the person $person could not be made ($kxpassword)"
 }
 set_up_home() {
@@ -803,9 +869,11 @@ load_side() {  # environment, SQL on stdin
   fi
 }
 
-plural() {  # count, word
-  if [ "$1" = 1 ]; then echo "1 $2"; else echo "$1 ${2}s"; fi
+plural() {  # variable, count, word: "COUNT WORD" into the variable, the word in the plural but for 1
+  if [ "$2" = 1 ]; then printf -v "$1" '1 %s' "$3"; else printf -v "$1" '%s %ss' "$2" "$3"; fi
 }
+dbo_r=`dbo_of R`
+dbo_t=`dbo_of T`
 
 if [ -z "$jobs_only" ]; then
   system_locked "$admin" "${pw[ADMIN]}"
@@ -815,15 +883,16 @@ if [ -z "$jobs_only" ]; then
 fi
 person_said=
 if [ -n "$person" ]; then
-  security_table="$(prefix_of R).ZZZZZZ_K_SECURITY_TABLE"
+  security_table=`prefix_of R`.ZZZZZZ_K_SECURITY_TABLE
+  literal_v person_text "$stored_person"
   {
     echo "DELETE FROM $security_table WHERE SYSTEM_PERSON='$person';"
     echo "INSERT INTO $security_table (SYSTEM_PERSON, SYSTEM_PASSWORD, SYSTEM_SECURITY_MARK, SYSTEM_PERSON_NAME," \
-      "SYSTEM_PERMISSION) VALUES ('$person', $(text "$stored_person"), 'ADMIN', '$person', 'ZZZZ');"
+      "SYSTEM_PERMISSION) VALUES ('$person', $person_text, 'ADMIN', '$person', 'ZZZZ');"
   } >"$work/person.sql"
   lock_kept "the person $person" "the server and the home are set up: run again"
   load_side REAL <"$work/person.sql" ||
-    die "the person $person could not be written into $security_table as $(dbo_of R)"
+    die "the person $person could not be written into $security_table as $dbo_r"
   person_said="; person $person (ADMIN) in REAL's security table"
 fi
 loaded=
@@ -833,32 +902,37 @@ if [ -n "$jobs" ]; then
   if [ -n "$jobs_only" ]; then
     logs_in() { echo "SELECT 1;" | as_dbo "$1"; }
     side_by_side login logs_in REAL TEST
-    [ -z "$failed" ] ||
-      die "the DBO login of $failed, $(dbo_of "${failed:0:1}"), does not log in on $server with the $failed password"
-    system_locked "$(dbo_of R)" "${pw[REAL]}"
+    if [ -n "$failed" ]; then
+      [ "$failed" = REAL ] && dbo_failed=$dbo_r || dbo_failed=$dbo_t
+      die "the DBO login of $failed, $dbo_failed, does not log in on $server with the $failed password"
+    fi
+    system_locked "$dbo_r" "${pw[REAL]}"
   fi
   before=${jobs_only:+the system was set up before}
   [ -n "$jobs_only" ] || before="the server and the home are set up${person_said:+, the person too}"
   lock_kept "the menu rows and jobs of REAL" "$before: run again"
   load_side REAL <"$work/side_R.sql" ||
-    die "the menu rows and jobs of $jobs could not be loaded into REAL as $(dbo_of R)"
+    die "the menu rows and jobs of $jobs could not be loaded into REAL as $dbo_r"
   lock_kept "the menu rows and jobs of TEST" \
     "REAL is loaded, TEST is not: run again (with --jobs-only)"
   load_side TEST <"$work/side_T.sql" ||
-    die "the menu rows and jobs of $jobs could not be loaded into TEST as $(dbo_of T): REAL is loaded, TEST is not:" \
+    die "the menu rows and jobs of $jobs could not be loaded into TEST as $dbo_t: REAL is loaded, TEST is not:" \
       "run again (with --jobs-only)"
   if [ -n "$menu_file" ]; then
     lock_kept "the menu file $bin/K32_MENU.TXT" "REAL and TEST are loaded: run again"
     put "$jobs/K32_MENU.TXT" "$bin/K32_MENU.TXT"
     loaded="menu file K32_MENU.TXT, "
   fi
-  loaded="${loaded}$(plural $menu_rows "menu row") and $(plural $job_count job) ($(plural $job_lines line))"
+  plural rows_said $menu_rows "menu row"
+  plural jobs_said $job_count job
+  plural lines_said $job_lines line
+  loaded="${loaded}$rows_said and $jobs_said ($lines_said)"
   loaded+=" loaded into REAL and TEST"
 fi
 
-tables=$(grep -c "^CREATE TABLE" "$tables_sql")
+tables=`grep -c "^CREATE TABLE" "$tables_sql"`
 if [ -n "$jobs_only" ]; then
-  echo "$me: $code on $server ($product_name): $loaded as $(dbo_of R) and $(dbo_of T)"
+  echo "$me: $code on $server ($product_name): $loaded as $dbo_r and $dbo_t"
 else
   echo "$me: $code on $server ($product_name) is set up: $settings_said;" \
     "12 logins (DBO, INP, OUT and LNK of REAL, TEST, LINK; the LNK logins cannot log in);" \

@@ -99,7 +99,8 @@ const char* const usage =
     "usage: kxpassword --settings-setup FILE\n"
     "  Prints the set-up text of the settings file FILE (field 5) as the runtime reads\n"
     "  it, or an empty line when there is no such file; a file whose first line the\n"
-    "  runtime would refuse is refused.\n"
+    "  runtime would refuse is refused, and so is one whose set-up text the runtime\n"
+    "  reads as one that no settings line holds (empty, or with a NUL).\n"
     "Neither a password nor a set-up text is ever an argument: every user of the machine\n"
     "can read a program's arguments (ps). At a terminal each line is asked for and not\n"
     "echoed.\n";
@@ -427,7 +428,10 @@ int menu_rows_i(const char* path) {
 }
 
 // Field 5 of an existing settings file, read as the runtime reads the file; empty where
-// there is none. A file the runtime would not read keys nothing.
+// there is none. A file the runtime would not read keys nothing, and neither does a set-up
+// text that the runtime reads as empty or that no settings line holds again (a NUL in it,
+// where the printed line would end): a new one would not fit the stored passwords made
+// with it.
 int settings_setup_i(const char* argument) {
     const QString path = QString::fromLocal8Bit(argument);
     QString setup;
@@ -440,9 +444,16 @@ int settings_setup_i(const char* argument) {
         QStringList fields;
         QString error;
         switch (kk_settings_file_l::read_i(nullptr, path, &fields, &error)) {
-        case kk_settings_file_l::read_fields:
+        case kk_settings_file_l::read_fields: {
             setup = fields.at(kk_settings_file_l::setup);
+            QString why;
+            if (!kk_settings_file_l::value_b(kk_settings_file_l::setup, setup, &why)) {
+                std::fprintf(stderr, "kxpassword: %s: %s (field 5, as the runtime reads it)\n", argument,
+                             why.toLocal8Bit().constData());
+                return 1;
+            }
             break;
+        }
         case kk_settings_file_l::read_empty:
             std::fprintf(stderr, "kxpassword: %s is empty, and the runtime reads no settings from it\n", argument);
             return 1;

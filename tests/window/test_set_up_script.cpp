@@ -11,7 +11,9 @@
 // limit; a run whose lock the server ended stops before its next write, and a stopped run
 // says so. The password program and the command ask at a terminal without echo.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -31,9 +34,11 @@
 #include <memory>
 #include <vector>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include "kk_form_window.h"
@@ -346,16 +351,27 @@ struct script_system {
     run_result made;
 };
 
+// Every case opens alike: the test server of the case's product up, the suite's system
+// made on it, and a home of the case's own that holds a copy of the system's bin folder,
+// where the case's runs write. A case whose point is a system of its own still finds the
+// suite's there.
 class set_up_script_server : public testing::TestWithParam<kk_test_db::product> {
 protected:
     static void TearDownTestSuite() { systems.release(); }
-    // The suite's system on the case's product, and a home of the case's own that holds
-    // its bin folder.
-    script_system& shared(kk_form_home& own) {
-        script_system& made = systems.of(GetParam());
-        kk_copy_bin(made.h, own);
-        return made;
+    void SetUp() override {
+        KK_REQUIRE_TEST_DB(p);
+        suite = &systems.of(p);
+        ASSERT_EQ(suite->made.code, 0) << s(suite->made.err);
+        code = suite->code;
+        settings = home.path("K/BINK32/" + code + ".K");
+        kk_copy_bin(suite->h, own);
     }
+    const kk_test_db::product p = GetParam();
+    const bool pg = p == kk_test_db::postgresql;
+    script_system* suite = nullptr;
+    QString code, settings;
+    kk_form_home own;
+    kk_test_home& home = own.home;
     static inline shared_systems<script_system> systems;
 };
 
@@ -677,13 +693,7 @@ TEST(set_up_script, the_job_rows_are_what_the_table_takes_and_the_compiler_start
 // or leaves none where there was none, and the server as it was: the stored forms are
 // made before the server is touched. Each run in a home of its own, side by side.
 TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    kk_form_home own;
-    script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
-    const QByteArray before = read_all(own.home.path("K/BINK32/" + code + ".K"));
+    const QByteArray before = read_all(settings);
     const struct {
         const char* name;
         QByteArray lines;
@@ -710,18 +720,18 @@ TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file)
                 attempt a{std::string(program.name) + (earlier_file ? "" : ", no earlier file") +
                               (system == fresh ? ", never set up" : ""),
                           earlier_file, QString(), std::make_unique<kk_form_home>(), nullptr};
-                kk_copy_bin(suite.h, *a.home);
-                kk_test_home& home = a.home->home;
-                a.settings = home.path("K/BINK32/" + system + ".K");
+                kk_copy_bin(suite->h, *a.home);
+                kk_test_home& at = a.home->home;
+                a.settings = at.path("K/BINK32/" + system + ".K");
                 if (!earlier_file)
                     QFile::remove(a.settings);
                 // The readers of its input stay the real program's: the stored forms fail.
                 const QString path = kk_test_script(
-                    home, program.name,
+                    at, program.name,
                     "case $1 in --set-up-lines | --settings-setup | --menu-rows | --job-rows) exec '" +
                         QByteArray(KK_BINARY_DIR) + "/kxpassword' \"$@\" ;; esac\n" +
                         program.lines);
-                a.started = std::make_unique<started_run>(new_system, setup_arguments(p, system, home.root(), {}),
+                a.started = std::make_unique<started_run>(new_system, setup_arguments(p, system, at.root(), {}),
                                                           passwords_s(true),
                                                           QList<QPair<QString, QString>>{{"KK_PASSWORD_PROGRAM", path}});
                 attempts.push_back(std::move(a));
@@ -757,14 +767,6 @@ TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file)
 // --setup, which the command says any user could read, takes its place and keys the
 // stored passwords.
 TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_owner) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    kk_form_home own;
-    const script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
-    kk_test_home& home = own.home;
-    const QString settings = home.path("K/BINK32/" + code + ".K");
     const QByteArray written = read_all(settings);
     ASSERT_TRUE(
         QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -789,15 +791,37 @@ TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_own
     ASSERT_GE(now.size(), 7);
     EXPECT_EQ(now[4].toStdString(), "KEEPTHIS");
     EXPECT_EQ(now[1].toStdString(), s(kk_test_db::host_s()));
-    // One that the runtime refuses, its last field lost, keys nothing: it stays as it was.
-    const QByteArray ten = fields.mid(0, 10).join('\t') + "\n";
-    write_file(settings, ten);
-    const run_result refused = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
-    EXPECT_EQ(refused.code, 1);
-    EXPECT_EQ(s(refused.last_error_line()),
-              s("new-system.sh: " + settings + ": its first line has 10 fields separated by TAB, and the runtime reads "
-                "a settings line of 11: mend or remove it, or give the set-up text (a SETUP= line)"));
-    EXPECT_EQ(read_all(settings), ten);
+    // One that the runtime refuses, its last field lost, keys nothing, and neither does a
+    // set-up text that the runtime reads as empty or as one no settings line holds (with a
+    // NUL, where a line of the shell would end): without a SETUP= line such a file stays
+    // as it was, and no new text is made that its stored passwords do not fit.
+    const auto with_setup = [&](QByteArray text) {
+        QList<QByteArray> changed = fields;
+        changed[4] = text;
+        return changed.join('\t') + "\n";
+    };
+    const QString mend = ": mend or remove it, or give the set-up text (a SETUP= line)";
+    const struct {
+        const char* label;
+        QByteArray file;
+        QString said;  // after the file's path
+    } unkeyed[] = {
+        {"10 fields", fields.mid(0, 10).join('\t') + "\n",
+         ": its first line has 10 fields separated by TAB, and the runtime reads a settings line of 11" + mend},
+        {"a blank set-up text", with_setup(" "), ": the set-up text is empty (field 5, as the runtime reads it)" + mend},
+        {"an empty set-up text", with_setup(""), ": the set-up text is empty (field 5, as the runtime reads it)" + mend},
+        {"a NUL first", with_setup(QByteArray("\0KEEP", 5)),
+         ": the set-up text holds a character outside printable ASCII (field 5, as the runtime reads it)" + mend},
+        {"a NUL inside", with_setup(QByteArray("KE\0EP", 5)),
+         ": the set-up text holds a character outside printable ASCII (field 5, as the runtime reads it)" + mend},
+    };
+    for (const auto& c : unkeyed) {
+        write_file(settings, c.file);
+        const run_result refused = run(new_system, setup_arguments(p, code, home.root(), {}), passwords_s(true));
+        EXPECT_EQ(refused.code, 1) << c.label << ": " << s(refused.out);
+        EXPECT_EQ(s(refused.last_error_line()), s("new-system.sh: " + settings + c.said)) << c.label;
+        EXPECT_EQ(read_all(settings), c.file) << c.label;
+    }
 
     // A set-up text given keys the stored passwords; a name of full-width text, a wide
     // blank inside it, is read back by the runtime as given.
@@ -822,14 +846,6 @@ TEST_P(set_up_script_server, the_settings_file_keeps_its_set_up_text_and_its_own
 // kxmenu reads a file: a byte order mark and carriage returns are no part of its lines.
 // A job file may be a link, and a line as long as the table takes goes in whole.
 TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    const bool pg = p == kk_test_db::postgresql;
-    kk_form_home own;
-    const script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
-    kk_test_home& home = own.home;
     const jobs_of_menu loaded_jobs{p, code, "SETQ"};
     // The shared system's logins read literals as the server's default again after the
     // case.
@@ -897,14 +913,6 @@ TEST_P(set_up_script_server, job_and_menu_texts_are_stored_as_typed) {
 
 // A load that stops after REAL says what it left and how to finish it.
 TEST_P(set_up_script_server, a_load_that_fails_in_test_says_real_is_loaded) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    const bool pg = p == kk_test_db::postgresql;
-    kk_form_home own;
-    const script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
-    kk_test_home& home = own.home;
     const jobs_of_menu loaded_jobs{p, code, "SETH"};
     const QString test_side = side_s(code, "TEST");
     const QString table = pg ? test_side + ".zzzzzz_k_program_table" : test_side + ".ZZZZZZ_K_PROGRAM_TABLE";
@@ -945,15 +953,6 @@ TEST_P(set_up_script_server, a_load_that_fails_in_test_says_real_is_loaded) {
 // login that kept them would shut every window out: such a password is refused there
 // before anything changes, also by a jobs-only load. PostgreSQL's logins take it.
 TEST_P(set_up_script_server, a_password_with_a_blank_at_either_end_is_refused_on_mariadb_only) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    const bool pg = p == kk_test_db::postgresql;
-    kk_form_home own;
-    const script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
-    kk_test_home& home = own.home;
-    const QString settings = home.path("K/BINK32/" + code + ".K");
     QDir().mkpath(home.path("jobs"));
     const QStringList jobs = {"--jobs", home.path("jobs")};
     // PostgreSQL's logins take such passwords, which change those of the suite's system:
@@ -962,7 +961,7 @@ TEST_P(set_up_script_server, a_password_with_a_blank_at_either_end_is_refused_on
         if (!pg)
             return;
         const run_result r =
-            run(new_system, setup_arguments(p, code, home.root(), {"--jobs", suite.h.home.path("jobs")}),
+            run(new_system, setup_arguments(p, code, home.root(), {"--jobs", suite->h.home.path("jobs")}),
                 passwords_s(true));
         EXPECT_EQ(r.code, 0) << s(r.err);
     }};
@@ -1029,14 +1028,6 @@ TEST_P(set_up_script_server, a_password_with_a_blank_at_either_end_is_refused_on
 // with its name (and the line), as a misnamed file is, and nothing of the folder is
 // loaded.
 TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_the_job_kept) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    kk_form_home own;
-    script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
-    kk_test_home& home = own.home;
-    const QString settings = home.path("K/BINK32/" + code + ".K");
     const QString select =
         hex_select(p, "SYSTEM_PROGRAM", "ZZZZZZ_K_PROGRAM_TABLE", "SYSTEM_JOB = 'SETC010101'") + " ORDER BY SYSTEM_SEQ";
     const QString menu_select = hex_select(p, "SYSTEM_MENU", "ZZZZZZ_K_MENU_TABLE", "SYSTEM_MENU0 = 'SETC'");
@@ -1082,7 +1073,7 @@ TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_th
         for (const bool jobs_only : {false, true}) {
             refusal r{c.content.left(200).toPercentEncoding().toStdString() + (jobs_only ? " --jobs-only" : ""),
                       c.message, QString(), std::make_unique<kk_form_home>(), nullptr};
-            kk_copy_bin(suite.h, *r.home);
+            kk_copy_bin(suite->h, *r.home);
             kk_test_home& at = r.home->home;
             QDir().mkpath(at.path("jobs"));
             r.job = at.path("jobs/SETC010101.TXT");
@@ -1119,9 +1110,6 @@ TEST_P(set_up_script_server, a_job_file_without_a_program_line_is_refused_and_th
 // and a comment begin is a comment, and a mark inside a line stays. Each job then starts
 // and waits for its first key; none ends with "program is null".
 TEST_P(set_up_script_server, a_job_file_with_byte_order_marks_goes_in_as_checked_and_runs) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    const bool pg = p == kk_test_db::postgresql;
     const QByteArray mark = "\xef\xbb\xbf";
     const QByteArray body = "DATA=CODE{5}\r\nFORM=CODE @@@@@\n";
     const QList<QByteArray> plain = {"10|PROGRAM=OUTPUT", "20|DATA=CODE{5}", "30|FORM=CODE @@@@@"};
@@ -1144,10 +1132,7 @@ TEST_P(set_up_script_server, a_job_file_with_byte_order_marks_goes_in_as_checked
          "PROGRAM=OUTPUT\n  * a comment with a " + mark + " in it\n" + body,
          {"10|PROGRAM=OUTPUT", "20|  * a comment with a " + mark + " in it", "30|DATA=CODE{5}", "40|FORM=CODE @@@@@"}},
     };
-    kk_form_home h;
-    const script_system& suite = shared(h);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
+    kk_form_home& h = own;
     const jobs_of_menu loaded_jobs{p, code, "SETM"};
     QDir().mkpath(h.home.path("jobs"));
     QByteArray menu_rows;
@@ -1203,15 +1188,12 @@ TEST_P(set_up_script_server, a_job_file_with_byte_order_marks_goes_in_as_checked
 // person and a jobs folder, its set-up text given as a SETUP= line. The forms that the
 // server keeps of the logins' passwords count as secrets too.
 TEST_P(set_up_script_server, no_secret_is_an_argument_of_a_program_that_a_set_up_starts) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    const bool pg = p == kk_test_db::postgresql;
     const QString strace = QStandardPaths::findExecutable("strace");
     KK_REQUIRE_PART(strace.isEmpty() ? QString("strace is not installed (scripts/setup.sh installs it)") : QString(),
                     true);
     const run_result traced = run(strace, {"-qq", "-o", "/dev/null", "true"});
     KK_REQUIRE_PART(traced.code == 0 ? QString() : "strace may not trace here: " + traced.err.trimmed(), true);
-    const QString code = process_code(pg ? "SNP" : "SNL");
+    const QString own_code = process_code(pg ? "SNP" : "SNL");
     kk_form_home h;
     const QString jobs = h.home.path("jobs");
     QDir().mkpath(jobs);
@@ -1225,11 +1207,11 @@ TEST_P(set_up_script_server, no_secret_is_an_argument_of_a_program_that_a_set_up
     const run_result r =
         run(strace,
             QStringList{"-f", "-qq", "-xx", "-s", "65536", "-e", "trace=execve", "-o", log, new_system} +
-                setup_arguments(p, code, h.home.root(), {"--person", person, "--jobs", jobs}),
+                setup_arguments(p, own_code, h.home.root(), {"--person", person, "--jobs", jobs}),
             passwords_s(true) + ("PERSON=" + person_password + "\nSETUP=" + setup_text + "\n").toUtf8(),
             {{"ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "detect_leaks=0"}});
     ASSERT_EQ(r.code, 0) << s(r.out) << s(r.err);
-    const QList<QByteArray> fields = read_all(h.home.path("K/BINK32/" + code + ".K")).split('\t');
+    const QList<QByteArray> fields = read_all(h.home.path("K/BINK32/" + own_code + ".K")).split('\t');
     ASSERT_GE(fields.size(), 10);
     EXPECT_EQ(fields[4].toStdString(), s(setup_text));
 
@@ -1241,10 +1223,10 @@ TEST_P(set_up_script_server, no_secret_is_an_argument_of_a_program_that_a_set_up
         secrets << QString::fromUtf8(fields[field]);
     // What the server keeps of the logins' passwords, one form per environment.
     const QString kept_select =
-        pg ? "SELECT DISTINCT rolpassword FROM pg_authid WHERE rolname LIKE 'k\\_" + code.toLower() +
+        pg ? "SELECT DISTINCT rolpassword FROM pg_authid WHERE rolname LIKE 'k\\_" + own_code.toLower() +
                  "\\_%' AND rolpassword IS NOT NULL;"
-           : "SELECT DISTINCT authentication_string FROM mysql.user WHERE User LIKE 'K\\_" + code + "\\_%';";
-    const run_result kept = as_admin(p, code, kept_select.toUtf8());
+           : "SELECT DISTINCT authentication_string FROM mysql.user WHERE User LIKE 'K\\_" + own_code + "\\_%';";
+    const run_result kept = as_admin(p, own_code, kept_select.toUtf8());
     ASSERT_EQ(kept.code, 0) << s(kept.err);
     const QStringList kept_forms = kept.out.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(kept_forms.size(), 3) << s(kept.out);
@@ -1277,12 +1259,6 @@ TEST_P(set_up_script_server, no_secret_is_an_argument_of_a_program_that_a_set_up
 // other: each waits for the system's lock, held here as a run holds it (PostgreSQL's
 // advisory lock, MariaDB's named lock), and goes on when it is released.
 TEST_P(set_up_script_server, two_loads_into_one_system_wait_for_its_lock_and_both_load) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    kk_form_home h;
-    script_system& suite = shared(h);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
     const QStringList menus = {"SETK", "SETL"};
     const jobs_of_menu loaded_k{p, code, menus[0]}, loaded_l{p, code, menus[1]};
     const QList<QByteArray> job_lines = {"PROGRAM=OUTPUT", "DATA=CODE{5}", "EXIT{0}"};
@@ -1292,7 +1268,7 @@ TEST_P(set_up_script_server, two_loads_into_one_system_wait_for_its_lock_and_bot
     std::vector<std::function<started_run()>> starts;
     for (const QString& menu : menus) {
         homes.push_back(std::make_unique<kk_form_home>());
-        kk_copy_bin(suite.h, *homes.back());
+        kk_copy_bin(suite->h, *homes.back());
         kk_test_home* at = &homes.back()->home;
         starts.push_back([&, menu, at] {
             return jobs_load(p, code, *at, {{menu + "010101.TXT", job_lines.join('\n') + "\n"}});
@@ -1326,14 +1302,8 @@ TEST_P(set_up_script_server, two_loads_into_one_system_wait_for_its_lock_and_bot
 // line of the command, also where the login is the session that would hold the
 // system's lock, and leaves the settings file as it was.
 TEST_P(set_up_script_server, a_refused_administrator_login_ends_the_run_with_its_message) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    kk_form_home own;
-    script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString settings = own.home.path("K/BINK32/" + suite.code + ".K");
     const QByteArray before = read_all(settings);
-    const run_result r = run(new_system, setup_arguments(p, suite.code, own.home.root(), {}),
+    const run_result r = run(new_system, setup_arguments(p, code, own.home.root(), {}),
                              "ADMIN=not-the-admin-pw\n" + passwords_s(false));
     EXPECT_EQ(r.code, 1) << s(r.out) << s(r.err);
     EXPECT_TRUE(r.err.contains(p == kk_test_db::postgresql ? "password authentication failed" : "Access denied"))
@@ -1347,12 +1317,6 @@ TEST_P(set_up_script_server, a_refused_administrator_login_ends_the_run_with_its
 // a lone CR ends a line, and blank and comment lines are no rows. One file, each row
 // ended by a shape of its own, the last by a CR alone.
 TEST_P(set_up_script_server, menu_rows_of_every_line_end_shape_are_stored_as_written) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    kk_form_home own;
-    script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
     const jobs_of_menu loaded{p, code, "SETE"};
     const struct {
         const char* shape;
@@ -1409,15 +1373,9 @@ TEST_P(set_up_script_server, menu_rows_of_every_line_end_shape_are_stored_as_wri
 // path's four parts, and the program table's text; every security and program kind a row
 // may give fits its column.
 TEST_P(set_up_script_server, the_rows_read_fit_the_columns_the_set_up_made) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    // Only the server's tables are read: no home of the case's own.
-    const script_system& suite = systems.of(p);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const bool pg = p == kk_test_db::postgresql;
-    const QString side = side_s(suite.code, "REAL");
+    const QString side = side_s(code, "REAL");
     const run_result r = as_admin(
-        p, suite.code,
+        p, code,
         (pg ? "SELECT upper(table_name) || ' ' || upper(column_name) || ' ' || character_maximum_length"
             : "SELECT CONCAT(TABLE_NAME, ' ', COLUMN_NAME, ' ', CHARACTER_MAXIMUM_LENGTH)") +
             QString(" FROM information_schema.columns WHERE table_schema = '" + side +
@@ -1447,28 +1405,25 @@ TEST_P(set_up_script_server, the_rows_read_fit_the_columns_the_set_up_made) {
 // comes second keeps the set-up text that the first chose, so the person's stored password
 // is keyed by the settings file's text and the login form takes the password given.
 TEST_P(set_up_script_server, two_first_set_ups_at_once_key_the_person_by_the_settings_file) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    const bool pg = p == kk_test_db::postgresql;
-    const QString code = process_code(pg ? "SWP" : "SWL");
+    const QString own_code = process_code(pg ? "SWP" : "SWL");
     const QString person = "FIRST", password = "first-Pw7";
     kk_form_home h;
     const auto start = [&] {
-        return started_run(new_system, setup_arguments(p, code, h.home.root(), {"--person", person}),
+        return started_run(new_system, setup_arguments(p, own_code, h.home.root(), {"--person", person}),
                            passwords_s(true) + ("PERSON=" + password + "\n").toUtf8());
     };
     std::vector<run_result> results;
     ASSERT_NO_FATAL_FAILURE(runs_behind_the_lock(
-        p, code, {start, start},
+        p, own_code, {start, start},
         [&](std::vector<started_run>&) {
-            EXPECT_FALSE(QFile::exists(h.home.path("K/BINK32/" + code + ".K")))
+            EXPECT_FALSE(QFile::exists(h.home.path("K/BINK32/" + own_code + ".K")))
                 << "a run wrote while the lock was held";
         },
         results));
     int written = 0;
     for (const run_result& r : results) {
         ASSERT_EQ(r.code, 0) << s(r.out) << s(r.err);
-        EXPECT_TRUE(r.err.startsWith("new-system.sh: waiting for another run on " + code + " on " +
+        EXPECT_TRUE(r.err.startsWith("new-system.sh: waiting for another run on " + own_code + " on " +
                                      kk_test_db::host_s() + " to end"))
             << s(r.err);
         written += r.out.contains(" written;") ? 1 : 0;
@@ -1477,8 +1432,8 @@ TEST_P(set_up_script_server, two_first_set_ups_at_once_key_the_person_by_the_set
     EXPECT_EQ(written, 1) << "the second run chose a set-up text of its own";
     // The login form's comparison: the stored form of the typed password, in capitals,
     // keyed by the settings file's set-up text.
-    const QString setup = QString::fromUtf8(read_all(h.home.path("K/BINK32/" + code + ".K"))).split('\t').value(4);
-    const QStringList row = stored_hex(p, code, "REAL",
+    const QString setup = QString::fromUtf8(read_all(h.home.path("K/BINK32/" + own_code + ".K"))).split('\t').value(4);
+    const QStringList row = stored_hex(p, own_code, "REAL",
                                        hex_select(p, "SYSTEM_PASSWORD", "ZZZZZZ_K_SECURITY_TABLE",
                                                   "SYSTEM_PERSON = '" + person + "'"));
     ASSERT_EQ(row.size(), 1);
@@ -1491,13 +1446,6 @@ TEST_P(set_up_script_server, two_first_set_ups_at_once_key_the_person_by_the_set
 // more. Here the lock's session is ended while REAL's load waits for the test's lock on
 // REAL's program table: REAL's load ends, TEST is not loaded.
 TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next_write) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    const bool pg = p == kk_test_db::postgresql;
-    kk_form_home own;
-    script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
     const set_up_lock lock(p, code);
     const jobs_of_menu loaded{p, code, "SETG"};
     held_table table(p, code, "ZZZZZZ_K_PROGRAM_TABLE");
@@ -1531,20 +1479,14 @@ TEST_P(set_up_script_server, a_run_whose_lock_session_ends_stops_before_its_next
 // system's lock until that client has ended. A script that sees its signal stops once its client has
 // ended, and says so.
 TEST_P(set_up_script_server, a_run_killed_alone_holds_its_lock_until_its_last_client_has_ended) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    kk_form_home own;
-    script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
     const set_up_lock lock(p, code);
     const QString step = p == kk_test_db::postgresql ? "the schemas, system tables and system views"
                                                      : "the databases, logins and system tables";
     for (const int signal_number : {SIGKILL, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal_number));
         kk_form_home first_home, second_home;
-        kk_copy_bin(suite.h, first_home);
-        kk_copy_bin(suite.h, second_home);
+        kk_copy_bin(suite->h, first_home);
+        kk_copy_bin(suite->h, second_home);
         held_table table(p, code, "ZZZZZZ_K_ERROR_TABLE");
         ASSERT_TRUE(table.held) << s(table.session.db.lastError().text());
         admin_session watcher(p, "set_up_watcher", "postgres");
@@ -1573,16 +1515,173 @@ TEST_P(set_up_script_server, a_run_killed_alone_holds_its_lock_until_its_last_cl
     }
 }
 
+namespace {
+
+// Whether the process catches each of the signals (its handlers set: the script's traps).
+bool catches_b(qint64 pid, std::initializer_list<int> signal_numbers) {
+    QFile status("/proc/" + QString::number(pid) + "/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:"))
+            continue;
+        const quint64 caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        return std::all_of(signal_numbers.begin(), signal_numbers.end(),
+                           [&](int n) { return caught & (quint64(1) << (n - 1)); });
+    }
+    return false;
+}
+
+// Whether the process has ended (a zombie that its parent has not waited for yet too).
+bool gone_b(qint64 pid) {
+    QFile status("/proc/" + QString::number(pid) + "/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("State:"))
+            return line.contains("zombie") || line.contains("dead");
+    return true;
+}
+
+// The names in a folder that begin with a point: a copy that a run staged there.
+QStringList hidden_s(QString folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."));
+}
+
+const struct {
+    int number;
+    const char* name;
+} stopping_signals[] = {{SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGINT, "INT"}};
+
+}  // namespace
+
+// bash parses the text of a $(...) or <(...) when it expands it, and runs the traps of
+// the signals that came meanwhile first, inside that parse, where the trap's text fails
+// ("trap: line 2: unexpected EOF while looking for matching `)'"): the stop is never said
+// and the command ends with status 2. The command takes no output so; a backquoted
+// command is parsed by the subshell that runs it.
+TEST(set_up_script, the_command_takes_no_output_where_a_signal_would_break_its_stop) {
+    QFile script(new_system);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QRegularExpression parsed_when_expanded("[$<]\\((?!\\()");
+    QStringList found;
+    int n = 0;
+    for (const QString& line : QString::fromUtf8(script.readAll()).split('\n')) {
+        ++n;
+        if (!line.trimmed().startsWith('#') && parsed_when_expanded.match(line).hasMatch())
+            found << QString::number(n) + ": " + line;
+    }
+    EXPECT_EQ(s(found.join('\n')), "");
+}
+
+// A run stopped by SIGTERM, SIGHUP or SIGINT at any moment, from the first one at which
+// its traps are set to one past its end, says so in its last line and ends by the signal,
+// or has ended before it; either way it leaves no copy staged in the home and no work
+// folder. The moments are spread over the time an unsignalled run of the same load takes.
+TEST_P(set_up_script_server, a_run_stopped_at_any_moment_says_so_and_leaves_nothing_behind) {
+    const jobs_of_menu loaded{p, code, "SETS"};
+    const QList<QPair<QString, QByteArray>> files = {{"SETS010101.TXT", "PROGRAM=OUTPUT\nEXIT{0}\n"},
+                                                     {"MENU_ROWS.TXT", "EN\tSETS010101\tStopped\tX\tZZZZ\tOUTPUT\n"},
+                                                     {"K32_MENU.TXT", "menu file of the stopped runs\n"}};
+    QElapsedTimer timer;
+    timer.start();
+    const run_result whole = jobs_load(p, code, home, files).result();
+    const qint64 span_ms = timer.elapsed();
+    ASSERT_EQ(whole.code, 0) << s(whole.err);
+    const int rounds = 10;
+    int stopped = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const auto& signal = stopping_signals[i % std::size(stopping_signals)];
+        const qint64 moment_us = span_ms * 1100 * i / (rounds - 1);
+        SCOPED_TRACE("SIG" + std::string(signal.name) + " " + std::to_string(moment_us) + " us after the traps");
+        kk_form_home round;
+        kk_copy_bin(suite->h, round);
+        kk_test_home& at = round.home;
+        QDir().mkpath(at.path("jobs"));
+        QDir().mkpath(at.path("tmp"));
+        for (const auto& file : files)
+            write_file(at.path("jobs/" + file.first), file.second);
+        started_run run(new_system, setup_arguments(p, code, at.root(), {"--jobs-only", "--jobs", at.path("jobs")}),
+                        passwords_s(false, {"REAL", "TEST"}), {{"TMPDIR", at.path("tmp")}});
+        const qint64 pid = run.process_id();
+        ASSERT_TRUE(kk_wait_for([&] { return catches_b(pid, {SIGTERM, SIGHUP, SIGINT}) || gone_b(pid); }));
+        std::this_thread::sleep_for(std::chrono::microseconds(moment_us));
+        const bool signalled = kill(pid_t(pid), signal.number) == 0;
+        const run_result r = run.result();
+        if (r.code == 0) {
+            EXPECT_TRUE(r.out.contains("loaded into REAL and TEST")) << s(r.out);
+        } else {
+            ++stopped;
+            EXPECT_TRUE(signalled);
+            EXPECT_EQ(r.code, -1) << s(r.err);
+            EXPECT_TRUE(QRegularExpression("^new-system\\.sh: stopped by SIG" + QString(signal.name) +
+                                           " (before it wrote anything: |after it began to write .+: what it wrote "
+                                           "stays; )run the same command again$")
+                            .match(r.last_error_line())
+                            .hasMatch())
+                << s(r.err);
+        }
+        EXPECT_EQ(s(hidden_s(at.path("K/BINK32")).join(' ')), "");
+        EXPECT_EQ(s(QDir(at.path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ')),
+                  "");
+    }
+    EXPECT_GE(stopped, rounds / 2) << "most moments fall within a run";
+}
+
+// The copy of a home file that a run stages beside it goes with a run stopped between the
+// copy and its rename, and one that a run killed there leaves goes at the next run on the
+// system. The menu file is large, so that the copy takes a while; the test signals the
+// run once the copy is made in the bin folder.
+TEST_P(set_up_script_server, a_copy_staged_in_the_home_goes_with_the_run_or_at_the_next) {
+    for (const int signal_number : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        kk_form_home round;
+        kk_copy_bin(suite->h, round);
+        kk_test_home& at = round.home;
+        const QString bin = at.path("K/BINK32");
+        QDir().mkpath(at.path("jobs"));
+        const QByteArray menu(32 * 1024 * 1024, 'm');
+        write_file(at.path("jobs/K32_MENU.TXT"), menu);
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        const at_exit unwatched{[&] { close(watch); }};
+        ASSERT_GE(inotify_add_watch(watch, bin.toLocal8Bit().constData(), IN_CREATE), 0);
+        started_run load(new_system, setup_arguments(p, code, at.root(), {"--jobs-only", "--jobs", at.path("jobs")}),
+                         passwords_s(false, {"REAL", "TEST"}));
+        bool staged = false;
+        while (!staged) {
+            pollfd ready{watch, POLLIN, 0};
+            ASSERT_GT(poll(&ready, 1, 60000), 0) << "no copy was staged in " << s(bin);
+            alignas(inotify_event) char events[4096];
+            const ssize_t n = read(watch, events, sizeof events);
+            ASSERT_GT(n, 0);
+            for (ssize_t at_byte = 0; at_byte < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at_byte);
+                staged = staged || (event->len && QByteArray(event->name).startsWith(".K32_MENU.TXT."));
+                at_byte += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        ASSERT_EQ(kill(pid_t(load.process_id()), signal_number), 0);
+        const run_result stopped = load.result();
+        EXPECT_EQ(stopped.code, -1) << s(stopped.out) << s(stopped.err);
+        if (signal_number == SIGTERM) {
+            EXPECT_EQ(s(stopped.last_error_line()),
+                      s("new-system.sh: stopped by SIGTERM after it began to write the menu file " + bin +
+                        "/K32_MENU.TXT: what it wrote stays; run the same command again"));
+            EXPECT_EQ(s(hidden_s(bin).join(' ')), "");
+            continue;
+        }
+        const run_result again = jobs_load(p, code, at, {}).result();
+        EXPECT_EQ(again.code, 0) << s(again.err);
+        EXPECT_EQ(s(hidden_s(bin).join(' ')), "");
+        EXPECT_EQ(QFileInfo(bin + "/K32_MENU.TXT").size(), menu.size());
+    }
+}
+
 // A run that waits for the lock of another and is stopped ends at once, while the other
 // still holds it, its session no longer waiting, and says so; nothing is written. A
 // Ctrl-C (SIGINT) stops a waiting run as well.
 TEST_P(set_up_script_server, a_run_stopped_while_it_waits_for_the_lock_ends_at_once_and_says_so) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    kk_form_home own;
-    script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
     const set_up_lock lock(p, code);
     const jobs_of_menu loaded{p, code, "SETI"};
     const struct {
@@ -1593,7 +1692,7 @@ TEST_P(set_up_script_server, a_run_stopped_while_it_waits_for_the_lock_ends_at_o
     std::vector<std::function<started_run()>> starts;
     for (size_t i = 0; i < std::size(stops); ++i) {
         homes.push_back(std::make_unique<kk_form_home>());
-        kk_copy_bin(suite.h, *homes.back());
+        kk_copy_bin(suite->h, *homes.back());
         kk_test_home* at = &homes.back()->home;
         starts.push_back([&, at] { return jobs_load(p, code, *at, {{"SETI010101.TXT", "PROGRAM=OUTPUT\nEXIT{0}\n"}}); });
     }
@@ -1634,13 +1733,6 @@ TEST_P(set_up_script_server, a_run_stopped_while_it_waits_for_the_lock_ends_at_o
 // the limit is 2 s and REAL's load waits for the test's lock on REAL's program table until
 // the lock's session has been idle for 5 s: the run ends 0 and loads both sides.
 TEST_P(set_up_script_server, a_server_idle_limit_shorter_than_a_step_leaves_the_run_its_lock) {
-    const kk_test_db::product p = GetParam();
-    KK_REQUIRE_TEST_DB(p);
-    const bool pg = p == kk_test_db::postgresql;
-    kk_form_home own;
-    script_system& suite = shared(own);
-    ASSERT_EQ(suite.made.code, 0) << s(suite.made.err);
-    const QString code = suite.code;
     const set_up_lock lock(p, code);
     const jobs_of_menu loaded{p, code, "SETJ"};
     held_table table(p, code, "ZZZZZZ_K_PROGRAM_TABLE");
