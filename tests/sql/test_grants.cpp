@@ -415,7 +415,8 @@ TEST(grants_firebird, the_logins_of_a_permission_may_execute_a_procedure_when_gr
 
 // PostgreSQL answers a grant or a revoke of rights that the login holds but may not pass
 // on with a warning alone: the statement fails with the server's words and code, as on
-// the servers that refuse it. A warning of anything else leaves a statement done.
+// the servers that refuse it, also behind a warning a row of anything else, which leaves
+// a statement done.
 TEST(grants_postgresql, a_grant_or_revoke_the_server_only_warns_of_fails_with_its_words) {
     kk_engine_window w(kk_engine::postgresql);
     KK_REQUIRE_ENGINE(w);
@@ -439,6 +440,9 @@ TEST(grants_postgresql, a_grant_or_revoke_the_server_only_warns_of_fails_with_it
          "no privileges could be revoked for \"" + name + "\""},
         {"REVOKE SELECT ON " + table + " FROM " + out, "DBO", "", ""},
         {"DO $$BEGIN RAISE WARNING 'nothing about rights'; END$$", "INP", "", ""},
+        {"DO $$BEGIN FOR i IN 1..30000 LOOP RAISE WARNING 'row %', i; END LOOP; GRANT SELECT ON " + table + " TO " +
+             out + "; END$$",
+         "INP", "P01007", "no privileges were granted for \"" + name + "\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(kk_s(c.statement) + " as " + c.user_class);
