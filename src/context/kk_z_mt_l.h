@@ -323,7 +323,9 @@ public:
     // index members. False with the reason in the context's error text; what was done
     // before a missing key stays done.
     bool lang_b();
-    // The most characters of the login form's password field, a text field of type S.
+    // The most characters of the login form's person field and password field, text fields
+    // of type S.
+    static const int login_person_length = 8;
     static const int login_password_length = 16;
     // The file lang_b reads.
     QString lang_file_s();
