@@ -32,8 +32,8 @@ public:
     // One typed character: 2 taken (typing goes on), 1 the field is full and stays
     // open, 0 the field is complete and closed, -1 refused.
     virtual int key_press_v(QChar c);
-    // A whole value typed character by character; mode 1 replaces the text and
-    // finishes the field.
+    // A whole value typed character by character, up to a refused one or one whose
+    // INPUT text failed; mode 1 replaces the text and finishes the field.
     virtual void auto_v(int mode, QString value);
     // Whether a text typed at the caret as one piece stays within the field's cells.
     bool fits_b(QString text);

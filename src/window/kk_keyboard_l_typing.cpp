@@ -429,12 +429,17 @@ void kk_keyboard_l::auto_v(int mode, QString value) {
     }
     if (types_s == "J")
         value = z_p->full_size_s(value);
+    // A character whose INPUT text failed is the last one put in, as it is the last one
+    // typed: the error ending ends the run at it, and the rest would show in the field
+    // behind the error box though it reaches no field.
+    const int abort = z_p->result_codes[4];
+    const bool failed_before = z_mt_p->status_code == abort;
     for (QChar c : value) {
         if (data_n->type2_c == QChar('R') && c.isLetter())
             c = swap_case(c);
         if (c.unicode() < 0x20)
             c = QChar('?');
-        if (key_press_v(c) != 2)
+        if (key_press_v(c) != 2 || (!failed_before && z_mt_p->status_code == abort))
             break;
     }
     w_from_key_v();
