@@ -562,13 +562,14 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
         r.fault = "`person: " + person_rights + "` names no MARK/PERMISSION";
         return r;
     }
-    if ((dbo || !person_rights.isEmpty()) &&
-        ((person_rights.isEmpty() ? kk_person_login::make_i(&w.mt)
-                                  : kk_person_login::make_i(&w.mt, kk_person_login::person(), rights[0], rights[1])) !=
-             0 ||
-         !kk_person_login::log_in_b(w.top()))) {
-        r.fault = "the person does not log in: " + w.z->error_text;
-        return r;
+    if (dbo || !person_rights.isEmpty()) {
+        const int made = person_rights.isEmpty()
+                             ? kk_person_login::make_i(&w.mt)
+                             : kk_person_login::make_i(&w.mt, kk_person_login::person(), rights[0], rights[1]);
+        if (made != 0 || !kk_person_login::log_in_b(w.top())) {
+            r.fault = "the person does not log in: " + w.z->error_text;
+            return r;
+        }
     }
     if (w.run(fixture_reset_s(fixture)) != 0) {
         r.fault = "the fixture's statements fail: " + w.z->error_text;

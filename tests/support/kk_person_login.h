@@ -63,8 +63,9 @@ inline int make_i(kk_z_mt_l* mt, const QString& person_code = person(), const QS
 }
 
 // Logs the program level in with the person's code and password, as the form's Enter on
-// the password does: true when the login holds (the context's security is then ADMIN).
-// The two login items are made where the language file has not made them.
+// the password does: true when the login holds (the context's security is then the mark of
+// the person's row). The two login items are made where the language file has not made
+// them.
 inline bool log_in_b(kk_program_l* program, const QString& person_code = person()) {
     kk_z_l* z = program->z_p;
     while (z->count_da_i(z->login_items) < 2)
