@@ -48,6 +48,10 @@ const QString job_security = "X";
 // A job whose statements are DBO_ has a menu row whose security asks for a person's login
 // (the guide's "A person logs in"), and runs after the test system's person logs in.
 const QString person_job_security = "A";
+// A job that the outcome's `person: MARK/PERMISSION` runs has a menu row whose security a
+// person of the mark PERSON passes as well, and runs after the test system's person, of
+// that mark and permission, logs in.
+const QString any_person_job_security = "P";
 const QString dbo_prefix = "DBO_";
 // The error text with which a condition of the outcome that does not hold ends the check.
 const QString not_holding = "(the condition does not hold)";
@@ -77,7 +81,8 @@ struct outcome_step {
         setting,
         section,
         ends,
-        refused
+        refused,
+        person
     } kind;
     QString text;
 };
@@ -90,7 +95,7 @@ const struct {
     {"message:", outcome_step::message},     {"file:", outcome_step::file},    {"not run:", outcome_step::not_run},
     {"keys:", outcome_step::keys},           {"at:", outcome_step::at},        {"screen:", outcome_step::screen},
     {"started:", outcome_step::started},     {"setting:", outcome_step::setting}, {"section:", outcome_step::section},
-    {"ends:", outcome_step::ends},           {"refused:", outcome_step::refused},
+    {"ends:", outcome_step::ends},           {"refused:", outcome_step::refused},  {"person:", outcome_step::person},
 };
 
 // Whether the example is seen through its form: what is typed into it, the field it waits
@@ -507,7 +512,10 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
     // DBO_ in the given statements or the outcome's alone prepares or reads back what the
     // example did, which itself runs as the job of no person logged in.
     bool given_dbo = false;
+    QString person_rights;
     for (const outcome_step& s : steps) {
+        if (s.kind == outcome_step::person)
+            person_rights = s.text;
         if (s.kind == outcome_step::not_run) {
             r.not_run = s.text;
             return r;
@@ -546,10 +554,22 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
     }
     kk_data_l* begin = w.section(w.top()->section_begin_i);
     const QString own_begin = begin->section1_s + begin->section2_s;
-    w.z->menu_security = dbo || given_dbo ? person_job_security : job_security;
-    if (dbo && (kk_person_login::make_i(&w.mt) != 0 || !kk_person_login::log_in_b(w.top()))) {
-        r.fault = "the person does not log in: " + w.z->error_text;
+    w.z->menu_security = !person_rights.isEmpty() ? any_person_job_security
+                         : dbo || given_dbo       ? person_job_security
+                                                  : job_security;
+    const QStringList rights = person_rights.split(QChar('/'));
+    if (!person_rights.isEmpty() && rights.size() != 2) {
+        r.fault = "`person: " + person_rights + "` names no MARK/PERMISSION";
         return r;
+    }
+    if (dbo || !person_rights.isEmpty()) {
+        const int made = person_rights.isEmpty()
+                             ? kk_person_login::make_i(&w.mt)
+                             : kk_person_login::make_i(&w.mt, kk_person_login::person(), rights[0], rights[1]);
+        if (made != 0 || !kk_person_login::log_in_b(w.top())) {
+            r.fault = "the person does not log in: " + w.z->error_text;
+            return r;
+        }
     }
     if (w.run(fixture_reset_s(fixture)) != 0) {
         r.fault = "the fixture's statements fail: " + w.z->error_text;
@@ -572,7 +592,8 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
         return r;
     }
     for (const outcome_step& s : steps) {
-        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given || s.kind == outcome_step::fails)
+        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given || s.kind == outcome_step::fails ||
+            s.kind == outcome_step::person)
             continue;
         if (s.kind == outcome_step::statements) {
             if (w.run(s.text) != 0)
@@ -894,6 +915,11 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"WRITE1_OPEN{OUT.TXT}{OT}{UTF-8,U};WRITE1{A};WRITE1_CLOSE{};", {"file: OUT.TXT"}, true},
         {"NOP{};", {"file: OUT.TXT"}, false},
         {"NOP{};", {"A=NO_SUCH_NAME"}, false},  // a condition that cannot be valued
+        // The person of the mark and permission named is logged in; without one none is.
+        {"SET{W=_SECURITY+'/'+_PERMISSION};", {"person: PERSON/ABCD", "W='PERSON/ABCD'"}, true},
+        {"SET{W=_SECURITY+'/'+_PERMISSION};", {"person: ADMIN/ABCD", "W='PERSON/ABCD'"}, false},
+        {"SET{W=_SECURITY+'/'+_PERMISSION};", {"W='PERSON/ABCD'"}, false},
+        {"SET{W=_SECURITY};", {"person: PERSON", "W='PERSON'"}, false},
         {"NOP{};", {"A=''", "SETT{A='1'};", "A=''"}, false},
         // A serial line's example has the two ends of a line in its temporary folder.
         {"SERIALPORT1_OPEN{?_TMP?TTY1,9600}{};SERIALPORT2_OPEN{?_TMP?TTY2,9600}{};SET{A='x'};SERIALPORT1_WRITE{A};",
