@@ -74,8 +74,9 @@ bool kk_program_l::get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name, int s
     if (get_data_b(value, kind, QString(), name, sw, given_case))
         return true;
     const QChar first = name.isEmpty() ? QChar(' ') : name.at(0);
-    // System names, settings, common and kept values belong to no caller.
-    if (QLatin1String("%_#!@^ ").contains(first))
+    // System names, settings, common and kept values belong to no caller, nor does a
+    // literal.
+    if (QLatin1String("%_#!@^ '").contains(first))
         return false;
     const int callers = caller_count_i();
     // A caller's name in a level that has no caller counts as found, and empty.
@@ -108,7 +109,19 @@ bool kk_program_l::evaluate_b(kk_name_l* e) {
     if (full.isEmpty())
         return true;
     if (full.size() >= 2 && full.startsWith('\'') && full.endsWith('\'')) {
-        e->value_n->word_s = full.mid(1, full.size() - 2).replace("''", "'");
+        // A quote inside is written twice. One alone would have ended the literal there:
+        // '<'+A+'>' is an expression, which a name list does not take, and no text.
+        const QString inside = full.mid(1, full.size() - 2);
+        for (int i = 0; i < inside.size(); ++i) {
+            if (inside.at(i) != QChar('\''))
+                continue;
+            if (i + 1 == inside.size() || inside.at(i + 1) != QChar('\'')) {
+                z_p->error_text = "bad (lone quote in literal) (" + e->name_s + ")";
+                return false;
+            }
+            ++i;
+        }
+        e->value_n->word_s = QString(inside).replace("''", "'");
         return true;
     }
     if (!suffix_b(e))
