@@ -1,6 +1,6 @@
 // CURSOR and CURSOR2: the generated block of every kind (recording stand-in), and on
-// both test servers group totals written by the server, cancelled rows, and the
-// refusals of the column list.
+// both test servers group totals written by the server, cancelled rows, a piece that
+// _O_SQL( wrote with the database a marker names, and the refusals of the column list.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
