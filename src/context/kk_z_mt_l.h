@@ -15,9 +15,11 @@
 #include <QChar>
 #include <QColor>
 #include <QFont>
+#include <QPair>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QVector>
 #include <atomic>
 
 #include "da_l.h"
@@ -272,7 +274,13 @@ public:
     // server as sql_string_s does, or, for a text the runtime evaluates itself
     // (evaluated), by doubling its apostrophes alone. False when a marker could not be
     // expanded: it stays as written, and the first message is left in the error text.
-    bool edit_b(kk_zz_l* out, QString text, bool evaluated = false);
+    // given, when asked for, receives the stretches of the expanded text that the
+    // markers' values fill, in their order.
+    bool edit_b(kk_zz_l* out, QString text, bool evaluated = false, QVector<QPair<int, int>>* given = nullptr);
+    // The size characters of an expanded text from from, in capitals but where the
+    // given stretches (edit_b's) fill them: what a marker gave keeps its case. Empty
+    // when no marker gave any of them.
+    QString given_case_s(const QString& text, const QVector<QPair<int, int>>& given, int from, int size);
     // The expanded text, whatever the outcome.
     QString edit_s(QString text);
     // The current program's job permission, "ZZZZ" while no program runs.
