@@ -1080,6 +1080,14 @@ TEST(language_outcome_forms, an_outcome_seen_through_its_form_that_does_not_hold
         {"SET{A='left'};", {"section: CUST_CODE", "at: CUST_CODE", "A='left'"}, false},
         {"SET{A='left'};", {"section: CUST_NAME", "keys: x Enter", "A='left'"}, false},
         {"SET{A='left'};", {"section: NO_FIELD", "at: CUST_CODE"}, false},
+        // Keys held with Ctrl and with Shift: a copy and a selection, pasted into the next
+        // field; a paste of what was never copied gives no such text.
+        {"SET{A='x'};", {"keys: ab Home Ctrl+C Enter", "at: CUST_NAME", "keys: Ctrl+V Enter", "at: CUST_CITY",
+                         "CUST_NAME='AB'"}, true},
+        {"SET{A='x'};", {"keys: ab Home Shift+Right Enter", "at: CUST_NAME", "keys: Ctrl+V Enter", "at: CUST_CITY",
+                         "CUST_NAME='A'"}, true},
+        {"SET{A='x'};", {"keys: cd Enter", "at: CUST_NAME", "keys: Ctrl+V Enter", "at: CUST_CITY", "CUST_NAME='CD'"},
+         false},
         // A section that runs through leaves the window waiting, not ended.
         {"SET{A='x'};", {"section: CUST_CODE", "keys: x Enter", "ends: bad (data name STOP.. !..)"}, false},
     };
