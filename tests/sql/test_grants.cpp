@@ -190,6 +190,8 @@ TEST(grants_text, tolerated_failures_leave_no_trace_and_others_are_reported_at_t
         } else {
             EXPECT_EQ(result, 5) << kk_s(code);
             EXPECT_EQ(kk_s(w.z->db_error_code), kk_s(code));
+            // The statements done after the refusal leave its status word, as its code.
+            EXPECT_NE(kk_s(w.z->status_word), "") << kk_s(code);
             EXPECT_TRUE(w.z->error_text.contains("refused " + QString(c.code))) << kk_s(w.z->error_text);
             EXPECT_FALSE(w.sent().last().startsWith("SELECT")) << "no permission rows after a failure: " << w.sent_s();
         }
