@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "kk_db_l.h"
 #include "kk_password_l.h"
@@ -89,6 +90,11 @@ protected:
         program.close();
         const variable_set path("LOCPATH", folder.toUtf8());
         const variable_set all("LC_ALL", "tr_TR.UTF-8");
+        // Under the sanitizers: the locale that p11-kit keeps (tests/support/lsan.supp)
+        // holds LOCPATH's search path, and only a full stack names p11-kit's library.
+        std::optional<variable_set> full_stacks;
+        if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+            full_stacks.emplace("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
         made->set_up({"--person", person, "--jobs", home.path("jobs")},
                      QByteArray("PERSON=") + typed_password + "\nSETUP=" + setup_text + "\n");
     }
