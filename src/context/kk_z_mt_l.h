@@ -332,9 +332,12 @@ public:
     // before a missing key stays done.
     bool lang_b();
     // The most characters of the login form's person field and password field, text fields
-    // of type S.
+    // of type S; the password field's type code (letters turned into capitals as they are
+    // typed) and its modifier (masked).
     static const int login_person_length = 8;
     static const int login_password_length = 16;
+    static constexpr char login_password_type = 'S';
+    static constexpr char login_password_modifier = '*';
     // The file lang_b reads.
     QString lang_file_s();
     // Applies a font entry: family, size, cell width and height, the eight offsets,

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include "kk_db_l.h"
 #include "kk_sql_driver_factory_l.h"
 #include "kk_sql_driver_l.h"
 #include "kk_sql_qt_driver_l.h"
@@ -109,7 +110,8 @@ bool kk_sql2_l::open_b(QString password) {
     clock.start();
     bool opened = false;
     if (z_p->db_kind == postgresql_kind) {
-        opened = driver_n->open_b(z_p->server_name, "k_" + z_p->system_code.toLower(), login_s, password, wait_s);
+        opened =
+            driver_n->open_b(z_p->server_name, kk_db_l::system_database_s(z_p->system_code), login_s, password, wait_s);
     } else {
         const QString user = login_s == "SA" ? QStringLiteral("sa") : login_s;
         const connect_text_row* row = connect_row_n(z_p->db_kind);
