@@ -71,7 +71,10 @@
 # is refused with its words, and so is a value that the runtime would read back from the
 # settings file otherwise than given (a TAB, CR or LF in it, a blank at either end).
 # kxpassword --settings-line writes the settings file's line, by the rules the runtime
-# reads it with.
+# reads it with. The names of the system's database, schemas or databases and logins are
+# the runtime's own (kxpassword --names), and so are the statements that write its menu
+# rows, jobs and person, quoted as the runtime quotes a text (kxpassword --statements,
+# --person-statements), whatever the locale of the command.
 # No password, set-up text or stored form is ever an argument of a program that the
 # command starts: each goes on standard input or into a file of its owner's alone.
 # Database passwords are printable ASCII; on MariaDB those of REAL, TEST and LINK neither
@@ -89,12 +92,12 @@
 #                   are comments
 #   AAAA999999.TXT  a job's program text, named by its job code (e.g. SHOP010101.TXT;
 #                   levels 00 to 40, the last not 00)
-# The menu rows and the job files are UTF-8 texts, read by kxpassword (--menu-rows,
-# --job-rows) by the runtime's line reader's rule: a line ends at an LF together with the
-# CRs right before and after it (LF, CR LF, CR CR LF, LF CR) or at a CR that touches no
-# LF, so no field or job line keeps a CR of a line end; byte order marks at the start
-# of a line are no part of it; a job is read as kxmenu will read it back from the table,
-# and its blank and comment lines are the compiler's own. Any other file ending in
+# The menu rows and the job files are UTF-8 texts, read by kxpassword (--statements, as
+# --menu-rows and --job-rows read them) by the runtime's line reader's rule: a line ends
+# at an LF together with the CRs right before and after it (LF, CR LF, CR CR LF, LF CR)
+# or at a CR that touches no LF, so no field or job line keeps a CR of a line end; byte
+# order marks at the start of a line are no part of it; a job is read as kxmenu will
+# read it back from the table, and its blank and comment lines are the compiler's own. Any other file ending in
 # .TXT is refused, and so is a .TXT name that is no regular file (a pipe, a folder, a
 # link to nothing), a job file with no PROGRAM= line outside its comment blocks (the
 # compiler would find no program to start), and a line longer than the program table
@@ -117,10 +120,10 @@
 # replace those it had, line n of the file as line number n x 10 (comment lines, a * in
 # column 1, are left out), so that an error at [0000n0] is in line n of the file.
 #
-# The password program kxpassword (the lines and their checks, the settings file's line,
-# stored passwords, PostgreSQL's verifiers, MariaDB's password hashes, the menu rows and
-# the rows of job files) comes from the build (scripts/build.sh kxpassword) or from
-# $KK_PASSWORD_PROGRAM.
+# The password program kxpassword (the lines and their checks, the system's names, the
+# settings file's line, stored passwords, PostgreSQL's verifiers, MariaDB's password
+# hashes, the statements of the menu rows, the jobs and the person) comes from the build
+# (scripts/build.sh kxpassword) or from $KK_PASSWORD_PROGRAM.
 set -euo pipefail
 # Job control stays off, however the command is started (bash -m): the lock's session
 # below is the process that $! names only without it.
@@ -271,7 +274,9 @@ if [ "$kind" = P ]; then
   fi
 fi
 
-lower=${code,,}
+# The lock's name has the code in small letters as ASCII has them, whatever the locale
+# (a Turkish one would make I a dotless i).
+lower=`LC_ALL=C; printf '%s' "${code,,}"`
 envs=(REAL TEST LINK)
 classes=(D I O)
 # The work folder is named before it is made, so that a stop at any moment removes it; a
@@ -381,6 +386,20 @@ lock_kept() {  # what the step writes, then what was written before it and what 
   lock_failed "the lock of $code on $server is gone (the server ended its session) before $1 could be written:" \
     "nothing more is written; ${2:-run again}"
 }
+# kxpassword run with the arguments after the first two, standard input passed on, its
+# standard output into the file named first. A failure ends the run with kxpassword's own
+# words, its first line without its name, and $followed_by after them; when it said
+# none, with what it wrote and the second argument, what could not be done.
+from_kxpassword() {  # output file, what could not be done, then kxpassword's arguments
+  local out=$1 failed=$2 status=0 why
+  shift 2
+  "$kxpassword" "$@" >"$out" 2>"$work/why" || status=$?
+  [ $status -ne 0 ] || return 0
+  why=`sed -n '1s/^kxpassword: //p' "$work/why"`
+  [ -n "$why" ] || { cat "$work/why" >&2; why="$failed ($kxpassword)"; }
+  die "$why${followed_by:-}"
+}
+
 # ---- the lines of standard input or of the password file ----
 # Read and checked by kxpassword, by the rules that the runtime and the servers keep; at
 # a terminal it asks for each line without echo. The lines it prints, those the run
@@ -392,25 +411,27 @@ lines_options=()
 [ -n "$jobs_only" ] ||
   lines_options+=(--settings "$settings" --language "$language" --server "$server" --name "$name")
 unset KK_SETUP_OPTION
-status=0
-if [ -n "${given[setup]:-}" ]; then
-  KK_SETUP_OPTION=$setup "$kxpassword" --set-up-lines "${lines_options[@]}" "$kind" "$code" \
-    >"$work/lines" 2>"$work/why" || status=$?
-else
-  "$kxpassword" --set-up-lines "${lines_options[@]}" "$kind" "$code" >"$work/lines" 2>"$work/why" || status=$?
-fi
-if [ $status -ne 0 ]; then
-  why=`sed -n '1s/^kxpassword: //p' "$work/why"`
-  [ -z "$why" ] || die "$why"
-  cat "$work/why" >&2
-  die "the password lines could not be read ($kxpassword)"
-fi
+[ -z "${given[setup]:-}" ] || export KK_SETUP_OPTION=$setup
+from_kxpassword "$work/lines" "the password lines could not be read" \
+  --set-up-lines "${lines_options[@]}" "$kind" "$code"
+unset KK_SETUP_OPTION
 declare -A pw=()
 while IFS= read -r line; do
   pw[${line%%=*}]=${line#*=}
 done <"$work/lines"
 rm -f "$work/lines"
 setup=${pw[SETUP]:-}
+
+# The names of the system's database, schemas or databases and logins, as the runtime
+# names them: NAME=VALUE a line (kxpassword --names).
+from_kxpassword "$work/names" "the password program could not name the logins and databases of $code" \
+  --names "$kind" "$code"
+declare -A names=()
+while IFS= read -r line; do
+  names[${line%%=*}]=${line#*=}
+done <"$work/names"
+[ -n "${names[LOGIN_R_D]:-}" ] && [ -n "${names[SIDE_T_W]:-}" ] ||
+  die "the password program named no logins or databases of $code ($kxpassword)"
 
 # Starts the function for each environment named, side by side, its output in
 # $work/NAME_ENVIRONMENT; all_ended waits for all of them: what they wrote to standard
@@ -444,27 +465,17 @@ side_by_side() {  # name, function, environments
   all_ended "$name" "$@"
 }
 
-# SQL literals double the quote. Every batch first makes backslashes plain characters
-# (PostgreSQL's standard_conforming_strings, MariaDB's NO_BACKSLASH_ESCAPES), so that a
-# text is stored as typed whatever mode the server was started in.
-sql_text() { local v=${1//\'/\'\'}; printf "'%s'" "$v"; }
-# The same into the variable named first, without a subshell: the loads below quote
-# every field of every row.
+# The set-up's own SQL literals double the quote. Each of its batches first makes
+# backslashes plain characters (PostgreSQL's standard_conforming_strings, MariaDB's
+# NO_BACKSLASH_ESCAPES), so that a text is stored as given whatever mode the server was
+# started in. The rows of the menus, jobs and person are the runtime's statements, quoted
+# by its rule, which kxpassword prints with the mode they are written for.
+# The literal into the variable named first, without a subshell.
 literal_v() { local v=${2//\'/\'\'}; printf -v "$1" "'%s'" "$v"; }
-pg_text() { sql_text "$1"; }
-my_text() { sql_text "$1"; }
 pg_plain="SET standard_conforming_strings = on;"
 my_plain="SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES');"
-if [ "$kind" = P ]; then
-  db=k_$lower
-  text() { pg_text "$1"; }
-  prefix_of() { echo "K_${code}_${1}_M_ZZZZ"; }
-  dbo_of() { echo "${db}_${1,,}_d_zzzz"; }
-else
-  text() { my_text "$1"; }
-  prefix_of() { echo "k_${lower}_${1,,}_m_zzzz"; }
-  dbo_of() { echo "K_${code}_${1}_D_ZZZZ"; }
-fi
+[ "$kind" != P ] || db=${names[DATABASE]}
+dbo_r=${names[LOGIN_R_D]} dbo_t=${names[LOGIN_T_D]}
 
 # ---- the jobs folder, read whole before the server is touched ----
 # A refused file leaves the server and the home as they were.
@@ -486,68 +497,27 @@ if [ -n "$jobs" ]; then
       die "$f: the .TXT files of a jobs folder are regular files (or links to them), and this is $what"
     fi
     case $file in K32_MENU.TXT | MENU_ROWS.TXT) continue ;; esac
-    # The rows the job will have, NUMBER TAB TEXT a line, read by the compiler's own
-    # rules, so that the check and the job that runs read every line alike; a file
-    # named by no job code, one that would leave the job nothing to run, or a row longer
-    # than the program table takes is refused with kxpassword's words.
-    status=0
-    "$kxpassword" --job-rows "$f" >"$work/job_$file" 2>"$work/why" || status=$?
-    why=`sed -n '1s/^kxpassword: //p' "$work/why"`
-    [ $status -eq 0 ] || [ -z "$why" ] || die "$why"
-    [ $status -eq 0 ] && [ -s "$work/job_$file" ] || die "$f could not be read ($kxpassword)"
-    job_files+=("$file")
+    job_files+=("$f")
   done
   [ -f "$jobs/K32_MENU.TXT" ] && menu_file=1
-  # The menu rows as kxpassword reads them, ten lines a row (its line, the language, the
-  # menu path's four parts, then the other four fields, those left out given their
-  # defaults), by the line reader's rule: no field keeps a CR of a line end, and a row
-  # the menu table would not keep as written is refused.
-  : >"$work/menu_rows"
-  if [ -f "$jobs/MENU_ROWS.TXT" ]; then
-    status=0
-    "$kxpassword" --menu-rows "$jobs/MENU_ROWS.TXT" >"$work/menu_rows" 2>"$work/why" || status=$?
-    why=`sed -n '1s/^kxpassword: //p' "$work/why"`
-    [ $status -eq 0 ] || [ -z "$why" ] || die "$why"
-    [ $status -eq 0 ] || die "$jobs/MENU_ROWS.TXT could not be read ($kxpassword)"
-  fi
-  for e in R T; do
-    prefix=`prefix_of $e`
-    {
-      while IFS= read -r m_line && IFS= read -r m_lang && IFS= read -r m_0 && IFS= read -r m_1 &&
-        IFS= read -r m_2 && IFS= read -r m_3 && IFS= read -r m_text && IFS= read -r m_security &&
-        IFS= read -r m_permission && IFS= read -r m_kind; do
-        [[ $m_line =~ ^[0-9]+$ ]] || die "$jobs/MENU_ROWS.TXT could not be read ($kxpassword)"
-        levels="'$m_0', '$m_1', '$m_2', '$m_3'"
-        literal_v t_lang "$m_lang"
-        literal_v t_text "$m_text"
-        literal_v t_security "$m_security"
-        literal_v t_permission "$m_permission"
-        literal_v t_kind "$m_kind"
-        keys="SYSTEM_LANG=$t_lang AND SYSTEM_MENU0='$m_0' AND SYSTEM_MENU1='$m_1'"
-        keys+=" AND SYSTEM_MENU2='$m_2' AND SYSTEM_MENU3='$m_3' AND SYSTEM_TEST=' '"
-        echo "DELETE FROM ${prefix}.ZZZZZZ_K_MENU_TABLE WHERE $keys;"
-        echo "INSERT INTO ${prefix}.ZZZZZZ_K_MENU_TABLE (SYSTEM_LANG, SYSTEM_MENU0, SYSTEM_MENU1, SYSTEM_MENU2," \
-          "SYSTEM_MENU3, SYSTEM_MENU, SYSTEM_SECURITY, SYSTEM_PERMISSION, SYSTEM_PROGRAM_KIND) VALUES" \
-          "($t_lang, $levels, $t_text, $t_security, $t_permission, $t_kind);"
-        [ $e = R ] && menu_rows=$((menu_rows + 1))
-      done <"$work/menu_rows"
-      for file in "${job_files[@]}"; do
-        job=${file%.TXT}
-        echo "DELETE FROM ${prefix}.ZZZZZZ_K_PROGRAM_TABLE WHERE SYSTEM_JOB='$job';"
-        # Line n of the file is line number n x 10: the runtime's error place [0000n0]
-        # then points at the author's own line.
-        while IFS= read -r row; do
-          number=${row%%$'\t'*}
-          [[ $number =~ ^[0-9]+$ ]] || die "$jobs/$file could not be read ($kxpassword)"
-          literal_v t_line "${row#*$'\t'}"
-          echo "INSERT INTO ${prefix}.ZZZZZZ_K_PROGRAM_TABLE (SYSTEM_JOB, SYSTEM_SEQ, SYSTEM_PROGRAM) VALUES" \
-            "('$job', $number, $t_line);"
-          [ $e = R ] && job_lines=$((job_lines + 1))
-        done <"$work/job_$file"
-        [ $e = R ] && job_count=$((job_count + 1))
-      done
-    } >"$work/side_$e.sql"
+  menu_option=()
+  [ ! -f "$jobs/MENU_ROWS.TXT" ] || menu_option=(--menu-rows "$jobs/MENU_ROWS.TXT")
+  # The statements that load the menu rows and the jobs into each side, one a line, as
+  # kxpassword reads the files: the job files by the compiler's own rules, so that the
+  # check and the job that runs read every line alike, and the menu rows by the line
+  # reader's rule, so that no field keeps a CR of a line end. A file named by no job
+  # code, one that would leave the job nothing to run, a row longer than the program
+  # table takes or a menu row the menu table would not keep as written is refused with
+  # kxpassword's words. Line n of a job file is line number n x 10: the runtime's error
+  # place [0000n0] then points at the author's own line.
+  for env in REAL TEST; do
+    from_kxpassword "$work/side_${env:0:1}.sql" "the jobs folder $jobs could not be read" \
+      --statements "$kind" "$code" "$env" "${menu_option[@]}" "${job_files[@]}"
   done
+  # One INSERT a menu row or job line, each statement a line of its own.
+  menu_rows=`grep -c '^INSERT INTO [^ ]*_K_MENU_TABLE ' "$work/side_R.sql" || true`
+  job_lines=`grep -c '^INSERT INTO [^ ]*_K_PROGRAM_TABLE ' "$work/side_R.sql" || true`
+  job_count=${#job_files[@]}
 fi
 
 # ---- the server ----
@@ -580,8 +550,7 @@ if [ "$kind" = P ]; then
   # environments are tried side by side, while the logins are made (a login not made
   # yet does not open, and gets its verifier), and their passwords go in as one batch.
   password_check() {  # environment: "open" where its password opens its DBO login, else a verifier
-    local e=${1:0:1}
-    login_ok "${db}_${e,,}_d_zzzz" "${pw[$1]}" && { echo open; return; }
+    login_ok "${names[LOGIN_${1:0:1}_D]}" "${pw[$1]}" && { echo open; return; }
     printf '%s\n' "${pw[$1]}" |
       PGHOST=$server PGUSER=$admin PGPASSWORD=${pw[ADMIN]} PGDATABASE=postgres PGCONNECT_TIMEOUT=10 \
         "$kxpassword" --verifier
@@ -598,16 +567,14 @@ if [ "$kind" = P ]; then
     unless "NOT has_database_privilege('public', '$db', 'CONNECT')" "REVOKE ALL ON DATABASE $db FROM PUBLIC"
     for env in "${envs[@]}"; do
       for class in "${classes[@]}"; do
-        role=${db}_${env:0:1}_${class}_zzzz
-        role=${role,,}
+        role=${names[LOGIN_${env:0:1}_${class}]}
         unless "EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$role')" "CREATE ROLE $role LOGIN"
         unless "has_database_privilege('$role', '$db', 'CONNECT')" "GRANT CONNECT ON DATABASE $db TO $role"
         held datacl pg_database "datname = '$db'" "$role" TEMPORARY
         unless "NOT $held" "REVOKE TEMPORARY ON DATABASE $db FROM $role"
       done
       # The link login: a role that GRANT names, without the right to log in.
-      role=${db}_${env:0:1}_l_zzzz
-      role=${role,,}
+      role=${names[LOGIN_${env:0:1}_L]}
       unless "EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$role')" "CREATE ROLE $role NOLOGIN"
       unless "NOT (SELECT rolcanlogin FROM pg_roles WHERE rolname = '$role')" "ALTER ROLE $role NOLOGIN"
     done
@@ -624,9 +591,8 @@ if [ "$kind" = P ]; then
     [ "$env" != "$failed" ] && [ -n "$verifier" ] ||
       die "the password verifier of $env could not be made on $server as $admin"
     for class in "${classes[@]}"; do
-      role=${db}_${e}_${class}_zzzz
       literal_v quoted "$verifier"
-      passwords+="ALTER ROLE ${role,,} PASSWORD $quoted;"$'\n'
+      passwords+="ALTER ROLE ${names[LOGIN_${e}_${class}]} PASSWORD $quoted;"$'\n'
     done
   done
   if [ -n "$passwords" ]; then
@@ -639,15 +605,15 @@ if [ "$kind" = P ]; then
   }
   {
     echo "$lock"
-    for e in r t; do
-      dbo=${db}_${e}_d_zzzz
-      inp_out="${db}_${e}_i_zzzz, ${db}_${e}_o_zzzz"
-      for side in m w; do
-        schema=${db}_${e}_${side}_zzzz
+    for e in R T; do
+      dbo=${names[LOGIN_${e}_D]}
+      inp_out="${names[LOGIN_${e}_I]}, ${names[LOGIN_${e}_O]}"
+      for side in M W; do
+        schema=${names[SIDE_${e}_${side}]}
         echo "CREATE SCHEMA IF NOT EXISTS $schema AUTHORIZATION $dbo;"
-        for class in i o; do
-          unless "has_schema_privilege('${db}_${e}_${class}_zzzz', '$schema', 'USAGE')" \
-            "GRANT USAGE ON SCHEMA $schema TO ${db}_${e}_${class}_zzzz"
+        for class in I O; do
+          unless "has_schema_privilege('${names[LOGIN_${e}_${class}]}', '$schema', 'USAGE')" \
+            "GRANT USAGE ON SCHEMA $schema TO ${names[LOGIN_${e}_${class}]}"
         done
         # What the DBO login makes, its INP and OUT logins read and write.
         for objects in "r:SELECT, INSERT, UPDATE, DELETE ON TABLES" "S:USAGE, SELECT ON SEQUENCES"; do
@@ -671,8 +637,8 @@ if [ "$kind" = P ]; then
     "$here/sides.sh" "$share/system_tables_postgresql.sql" "$code"
     # The system views are made once: replacing a view waits for every open transaction
     # that has read it.
-    echo "SELECT to_regclass('${db}_r_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL AND" \
-      "to_regclass('${db}_t_m_zzzz.zzzzzz_m_zzzz_object_view') IS NOT NULL AS views_made"
+    echo "SELECT to_regclass('${names[SIDE_R_M]}.zzzzzz_m_zzzz_object_view') IS NOT NULL AND" \
+      "to_regclass('${names[SIDE_T_M]}.zzzzzz_m_zzzz_object_view') IS NOT NULL AS views_made"
     echo '\gset'
     echo '\if :views_made'
     echo '\else'
@@ -710,20 +676,20 @@ else
   # The accounts that read the whole account table, from an earlier set-up.
   wide=`admin_sql -N -B -e "SELECT CONCAT(QUOTE(User), '@', QUOTE(Host)) FROM mysql.tables_priv
     WHERE Db = 'mysql' AND Table_name = 'user' AND FIND_IN_SET('Select', Table_priv)
-    AND User IN ('K_${code}_R_D_ZZZZ', 'K_${code}_T_D_ZZZZ')"` ||
+    AND User IN ('${names[LOGIN_R_D]}', '${names[LOGIN_T_D]}')"` ||
     die "the rights on the account table could not be looked up on $server as $admin"
   {
     echo "$my_plain"
-    for e in r t; do
-      for side in m w; do
-        echo "CREATE DATABASE IF NOT EXISTS k_${lower}_${e}_${side}_zzzz" \
+    for e in R T; do
+      for side in M W; do
+        echo "CREATE DATABASE IF NOT EXISTS ${names[SIDE_${e}_${side}]}" \
           "CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;"
       done
     done
     for env in "${envs[@]}"; do
       for class in "${classes[@]}"; do
         for host in "${hosts[@]}"; do
-          user="'K_${code}_${env:0:1}_${class}_ZZZZ'@$host"
+          user="'${names[LOGIN_${env:0:1}_${class}]}'@$host"
           # The password's hash has no salt here: setting it again changes nothing.
           echo "CREATE USER IF NOT EXISTS $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}';"
           echo "ALTER USER $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}';"
@@ -732,7 +698,7 @@ else
       # The link login: an account that GRANT names, locked. It keeps the environment's
       # password, so that unlocking it opens no account without one.
       for host in "${hosts[@]}"; do
-        user="'K_${code}_${env:0:1}_L_ZZZZ'@$host"
+        user="'${names[LOGIN_${env:0:1}_L]}'@$host"
         echo "CREATE USER IF NOT EXISTS $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}' ACCOUNT LOCK;"
         echo "ALTER USER $user IDENTIFIED WITH mysql_native_password AS '${hash[$env]}' ACCOUNT LOCK;"
       done
@@ -742,14 +708,14 @@ else
     done
     for e in R T; do
       for host in "${hosts[@]}"; do
-        dbo="'K_${code}_${e}_D_ZZZZ'@$host"
-        for side in m w; do
-          database=k_${lower}_${e,,}_${side}_zzzz
+        dbo="'${names[LOGIN_${e}_D]}'@$host"
+        for side in M W; do
+          database=${names[SIDE_${e}_${side}]}
           echo "GRANT $dbo_rights ON $database.* TO $dbo WITH GRANT OPTION;"
           # An earlier set-up gave ALL PRIVILEGES.
           echo "REVOKE CREATE TEMPORARY TABLES, LOCK TABLES, EVENT ON $database.* FROM $dbo;"
           for class in I O; do
-            echo "GRANT SELECT, INSERT, UPDATE, DELETE ON $database.* TO 'K_${code}_${e}_${class}_ZZZZ'@$host;"
+            echo "GRANT SELECT, INSERT, UPDATE, DELETE ON $database.* TO '${names[LOGIN_${e}_${class}]}'@$host;"
           done
         done
         # The runtime's grants to PUBLIC list the system's logins by name from the
@@ -763,7 +729,7 @@ else
   admin_sql <"$work/logins.sql" >/dev/null ||
     die "the databases, logins and system tables could not be made on $server as $admin"
   views=`admin_sql -N -B -e \
-    "SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA IN ('k_${lower}_r_m_zzzz', 'k_${lower}_t_m_zzzz')
+    "SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA IN ('${names[SIDE_R_M]}', '${names[SIDE_T_M]}')
      AND TABLE_NAME = 'ZZZZZZ_M_ZZZZ_OBJECT_VIEW'"` ||
     die "the system views could not be looked up"
   if [ "$views" != 2 ]; then
@@ -809,28 +775,30 @@ make_stored_forms() {
   # The set-up text keys the stored passwords: an existing file's one stays, as the
   # runtime reads it.
   if [ -z "$setup" ] && [ -e "$bin/$settings" ]; then
-    setup=`"$kxpassword" --settings-setup "$bin/$settings" 2>"$work/why"` || {
-      why=`sed -n '1s/^kxpassword: //p' "$work/why"`
-      die "${why:-$bin/$settings could not be read ($kxpassword)}: mend or remove it, or give the set-up text" \
-        "(a SETUP= line)"
-    }
+    followed_by=": mend or remove it, or give the set-up text (a SETUP= line)" \
+      from_kxpassword "$work/setup" "$bin/$settings could not be read" --settings-setup "$bin/$settings"
+    setup=
+    IFS= read -r setup <"$work/setup" || true
   fi
   [ -n "$setup" ] || setup=`head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n'`
   # The line, with the stored passwords, as the runtime reads it: a failing password
-  # program stops the script before a settings file could be written.
-  status=0
-  (umask 077 && printf '%s\n' "$setup" "${pw[REAL]}" "${pw[TEST]}" "${pw[LINK]}" |
-    "$kxpassword" --settings-line "$kind" "$server" "$code" "$language" "$name" >"$work/settings") 2>"$work/why" ||
-    status=$?
-  why=`sed -n '1s/^kxpassword: //p' "$work/why"`
-  [ $status -eq 0 ] || [ -z "$why" ] || die "$why"
-  [ $status -eq 0 ] && [ -s "$work/settings" ] ||
-    die "the settings file's line with the stored passwords could not be made ($kxpassword)"
+  # program stops the script before a settings file could be written. The files that
+  # hold stored forms are the owner's alone from the start.
+  local made="the settings file's line with the stored passwords could not be made"
+  (umask 077 && : >"$work/settings" && : >"$work/person.sql")
+  local lines
+  printf -v lines '%s\n' "$setup" "${pw[REAL]}" "${pw[TEST]}" "${pw[LINK]}"
+  from_kxpassword "$work/settings" "$made" --settings-line "$kind" "$server" "$code" "$language" "$name" \
+    <<<"${lines%$'\n'}"
+  [ -s "$work/settings" ] || die "$made ($kxpassword)"
   [ -z "$person" ] && return
-  # The login compares the stored form of what was typed, letters in capitals, with
-  # the row of REAL's table, in either environment.
-  stored_person=`printf '%s\n' "$setup" "${pw[PERSON]^^}" | "$kxpassword" --person "$person"` &&
-    [ ${#stored_person} -eq 16 ] || die "the stored password of the person $person could not be made ($kxpassword)"
+  # The person's row with the stored form of the password as the login form's field
+  # keeps it when typed, letters in capitals: the login compares the stored form of
+  # what was typed with the row of REAL's table, in either environment.
+  made="the stored password of the person $person could not be made"
+  printf -v lines '%s\n' "$setup" "${pw[PERSON]}"
+  from_kxpassword "$work/person.sql" "$made" --person-statements "$kind" "$code" "$person" <<<"${lines%$'\n'}"
+  [ -s "$work/person.sql" ] || die "$made ($kxpassword)"
 }
 set_up_home() {
   mkdir -p "$bin" "$home/K/TMP"
@@ -850,8 +818,7 @@ set_up_home() {
 
 # ---- the jobs, as each side's DBO login ----
 as_dbo() {  # environment, then SQL on stdin
-  local dbo
-  if [ "$kind" = P ]; then dbo=${db}_${1:0:1}_d_zzzz dbo=${dbo,,}; else dbo=K_${code}_${1:0:1}_D_ZZZZ; fi
+  local dbo=${names[LOGIN_${1:0:1}_D]}
   if [ "$kind" = P ]; then
     PGPASSWORD=${pw[$1]} PGOPTIONS='-c client_min_messages=warning' PGCONNECT_TIMEOUT=10 \
       "$psql" -X -q -h "$server" -U "$dbo" -d "$db" -v ON_ERROR_STOP=1 >/dev/null
@@ -860,20 +827,17 @@ as_dbo() {  # environment, then SQL on stdin
       --default-character-set=utf8mb4 --connect-timeout=10 >/dev/null
   fi
 }
-load_side() {  # environment, SQL on stdin
+load_side() {  # environment, kxpassword's statements on stdin (their string mode first)
   if [ "$kind" = P ]; then
-    { echo "SET client_encoding = 'UTF8';"
-      echo "$pg_plain"; echo "BEGIN;"; cat; echo "COMMIT;"; } | as_dbo "$1"
+    { echo "SET client_encoding = 'UTF8';"; echo "BEGIN;"; cat; echo "COMMIT;"; } | as_dbo "$1"
   else
-    { echo "$my_plain"; echo "SET NAMES utf8mb4;"; echo "START TRANSACTION;"; cat; echo "COMMIT;"; } | as_dbo "$1"
+    { echo "SET NAMES utf8mb4;"; echo "START TRANSACTION;"; cat; echo "COMMIT;"; } | as_dbo "$1"
   fi
 }
 
 plural() {  # variable, count, word: "COUNT WORD" into the variable, the word in the plural but for 1
   if [ "$2" = 1 ]; then printf -v "$1" '1 %s' "$3"; else printf -v "$1" '%s %ss' "$2" "$3"; fi
 }
-dbo_r=`dbo_of R`
-dbo_t=`dbo_of T`
 
 if [ -z "$jobs_only" ]; then
   system_locked "$admin" "${pw[ADMIN]}"
@@ -883,16 +847,9 @@ if [ -z "$jobs_only" ]; then
 fi
 person_said=
 if [ -n "$person" ]; then
-  security_table=`prefix_of R`.ZZZZZZ_K_SECURITY_TABLE
-  literal_v person_text "$stored_person"
-  {
-    echo "DELETE FROM $security_table WHERE SYSTEM_PERSON='$person';"
-    echo "INSERT INTO $security_table (SYSTEM_PERSON, SYSTEM_PASSWORD, SYSTEM_SECURITY_MARK, SYSTEM_PERSON_NAME," \
-      "SYSTEM_PERMISSION) VALUES ('$person', $person_text, 'ADMIN', '$person', 'ZZZZ');"
-  } >"$work/person.sql"
   lock_kept "the person $person" "the server and the home are set up: run again"
   load_side REAL <"$work/person.sql" ||
-    die "the person $person could not be written into $security_table as $dbo_r"
+    die "the person $person could not be written into REAL's security table as $dbo_r"
   person_said="; person $person (ADMIN) in REAL's security table"
 fi
 loaded=
@@ -902,10 +859,8 @@ if [ -n "$jobs" ]; then
   if [ -n "$jobs_only" ]; then
     logs_in() { echo "SELECT 1;" | as_dbo "$1"; }
     side_by_side login logs_in REAL TEST
-    if [ -n "$failed" ]; then
-      [ "$failed" = REAL ] && dbo_failed=$dbo_r || dbo_failed=$dbo_t
-      die "the DBO login of $failed, $dbo_failed, does not log in on $server with the $failed password"
-    fi
+    [ -z "$failed" ] ||
+      die "the DBO login of $failed, ${names[LOGIN_${failed:0:1}_D]}, does not log in on $server with the $failed password"
     system_locked "$dbo_r" "${pw[REAL]}"
   fi
   before=${jobs_only:+the system was set up before}

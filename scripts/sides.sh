@@ -7,6 +7,10 @@
 #   scripts/sides.sh FILE [SYSTEM_CODE [HOST]]
 set -euo pipefail
 code=${2:-TST}
+# The code's capitals and small letters are ASCII's, whatever the locale: a Turkish one
+# would make I a dotless i, a table of a database that no login of the system opens.
+upper=$(LC_ALL=C; printf '%s' "${code^^}")
+lower=$(LC_ALL=C; printf '%s' "${code,,}")
 host=${3:-127.0.0.1}
 audit="Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL,
   Z_CANCEL_PERSON CHAR(8) DEFAULT ' ' NOT NULL,
@@ -19,6 +23,6 @@ audit="Z_CANCEL CHAR(17) DEFAULT ' ' NOT NULL,
 for env in REAL TEST; do
   letter=${env:0:1}
   sed -e "s/@ENV@/$env/g" -e "s/@E@/$letter/g" -e "s/@e@/${letter,,}/g" \
-      -e "s/@SYS@/${code^^}/g" -e "s/@sys@/${code,,}/g" -e "s/@HOST@/${host//\//\\/}/g" \
+      -e "s/@SYS@/$upper/g" -e "s/@sys@/$lower/g" -e "s/@HOST@/${host//\//\\/}/g" \
       -e "s/@AUDIT_COLUMNS@/${audit//$'\n'/\\n}/" "$1"
 done

@@ -2,10 +2,8 @@
 
 namespace {
 
-const int code_length = 4;
-const int level_length = 2;
-const int levels = 3;
-const char* const no_level = "00";
+// Where the last level starts.
+const int last_level = kk_menu_path_l::code_length + (kk_menu_path_l::levels - 1) * kk_menu_path_l::level_length;
 
 }  // namespace
 
@@ -32,7 +30,15 @@ bool kk_menu_path_l::path_b(const QString& path) {
     return true;
 }
 
-bool kk_menu_path_l::job_b(const QString& path) { return path_b(path) && !path.endsWith(QLatin1String(no_level)); }
+bool kk_menu_path_l::job_b(const QString& path) { return path_b(path) && !menu_b(path); }
+
+bool kk_menu_path_l::menu_b(const QString& path) {
+    return path.mid(last_level, level_length) == QLatin1String(no_level);
+}
+
+QString kk_menu_path_l::head_s(const QString& path) { return path.left(last_level); }
+
+QString kk_menu_path_l::menu_s(const QString& path) { return head_s(path) + no_level; }
 
 QStringList kk_menu_path_l::parts_sx(const QString& path) {
     QStringList parts = {path.left(code_length)};

@@ -69,7 +69,7 @@ bool kk_set_up_lines_l::lines_b(const QByteArray& input, const QString& where, Q
 }
 
 bool kk_set_up_lines_l::check_b(const choices_l& choices, QMap<QString, QString>* values, QString* error) {
-    static const QRegularExpression person("^[A-Z0-9]{1,8}$");
+    static const QRegularExpression person("^[A-Z0-9]{1," + QString::number(kk_z_mt_l::login_person_length) + "}$");
     if (!kk_settings_file_l::value_b(kk_settings_file_l::system, choices.code, error))
         return false;
     if (choices.settings) {
@@ -88,9 +88,8 @@ bool kk_set_up_lines_l::check_b(const choices_l& choices, QMap<QString, QString>
                 return false;
     }
     if (!choices.person.isEmpty() && !person.match(choices.person).hasMatch()) {
-        *error = "the person code is one to eight capitals or digits (the login form turns letters into capitals), "
-                 "not '" +
-                 choices.person + "'";
+        *error = "the person code is one to " + QString::number(kk_z_mt_l::login_person_length) +
+                 " capitals or digits (the login form turns letters into capitals), not '" + choices.person + "'";
         return false;
     }
     if (choices.person.isEmpty() && values->contains("PERSON")) {

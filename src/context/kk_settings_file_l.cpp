@@ -105,8 +105,6 @@ bool own_rule_b(kk_settings_file_l::field_l field, const QString& value, QString
 
 }  // namespace
 
-bool kk_settings_file_l::trimmed_b(field_l field) { return field_rules[field].trimmed; }
-
 bool kk_settings_file_l::fields_b(const QString& line, QStringList* fields) {
     *fields = line.split(QChar('\t'));
     if (fields->size() != field_count)

@@ -39,9 +39,6 @@ public:
     // given by mistake.
     static constexpr int longest_setup = 1024;
 
-    // Whether the runtime takes the field trimmed (white space at both ends dropped) or
-    // exactly as read (the stored passwords keep their blanks).
-    static bool trimmed_b(field_l field);
     // The line cut at every TAB, each field as the runtime takes it; false, with the
     // fields as cut, unless there are exactly field_count.
     static bool fields_b(const QString& line, QStringList* fields);

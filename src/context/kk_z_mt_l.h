@@ -15,9 +15,11 @@
 #include <QChar>
 #include <QColor>
 #include <QFont>
+#include <QPair>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QVector>
 #include <atomic>
 
 #include "da_l.h"
@@ -272,7 +274,13 @@ public:
     // server as sql_string_s does, or, for a text the runtime evaluates itself
     // (evaluated), by doubling its apostrophes alone. False when a marker could not be
     // expanded: it stays as written, and the first message is left in the error text.
-    bool edit_b(kk_zz_l* out, QString text, bool evaluated = false);
+    // given, when asked for, receives the stretches of the expanded text that the
+    // markers' values fill, in their order.
+    bool edit_b(kk_zz_l* out, QString text, bool evaluated = false, QVector<QPair<int, int>>* given = nullptr);
+    // The size characters of an expanded text from from, in capitals but where the
+    // given stretches (edit_b's) fill them: what a marker gave keeps its case. Empty
+    // when no marker gave any of them.
+    QString given_case_s(const QString& text, const QVector<QPair<int, int>>& given, int from, int size);
     // The expanded text, whatever the outcome.
     QString edit_s(QString text);
     // The current program's job permission, "ZZZZ" while no program runs.
@@ -323,8 +331,13 @@ public:
     // index members. False with the reason in the context's error text; what was done
     // before a missing key stays done.
     bool lang_b();
-    // The most characters of the login form's password field, a text field of type S.
+    // The most characters of the login form's person field and password field, text fields
+    // of type S; the password field's type code (letters turned into capitals as they are
+    // typed) and its modifier (masked).
+    static const int login_person_length = 8;
     static const int login_password_length = 16;
+    static constexpr char login_password_type = 'S';
+    static constexpr char login_password_modifier = '*';
     // The file lang_b reads.
     QString lang_file_s();
     // Applies a font entry: family, size, cell width and height, the eight offsets,

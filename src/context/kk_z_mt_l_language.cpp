@@ -122,10 +122,11 @@ bool kk_z_mt_l::lang_b() {
     if (font_index >= 0)
         lang_font_v(z_p->at_s(z_p->lang_values, font_index));
 
-    kk_data_l* person = new kk_data_l("SYSTEM_PERSON", "", "S", login_row, 0, 8, 8, 1, z_p);
-    kk_data_l* password = new kk_data_l("SYSTEM_PASSWORD", "", "S", login_row, 0, login_password_length,
-                                        login_password_length, 1, z_p);
-    password->type2_c = QChar('*');
+    kk_data_l* person =
+        new kk_data_l("SYSTEM_PERSON", "", "S", login_row, 0, login_person_length, login_person_length, 1, z_p);
+    kk_data_l* password = new kk_data_l("SYSTEM_PASSWORD", "", QString(QChar(login_password_type)), login_row, 0,
+                                        login_password_length, login_password_length, 1, z_p);
+    password->type2_c = QChar(login_password_modifier);
     z_p->add_da(z_p->login_items, person);
     z_p->add_da(z_p->login_items, password);
 

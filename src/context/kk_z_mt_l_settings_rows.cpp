@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kk_data_l.h"
+#include "kk_menu_path_l.h"
 #include "kk_program_l.h"
 #include "kk_sql_l.h"
 #include "kk_version_l.h"
@@ -16,7 +17,6 @@ namespace {
 // The system jobs that must run whatever the schema says: the ones that bring it up to
 // date among them.
 const char* const exempt_jobs[] = {"ZZZZ010137", "ZZZZ010121", "ZZZZ010531", "ZZZZ010511"};
-const char* const menu_level = "00";
 
 }  // namespace
 
@@ -34,7 +34,7 @@ bool kk_z_mt_l::version_check_b(QString job_code) {
     for (const char* job : exempt_jobs)
         if (job_code == job)
             return true;
-    if (job_code.endsWith(menu_level))
+    if (kk_menu_path_l::menu_b(job_code))
         return true;
 
     // The lookups are the program level's; before the first level exists a level of

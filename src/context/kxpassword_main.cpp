@@ -5,7 +5,9 @@
 // on the command line, where every user of the machine could read them. For the set-up
 // command, it also reads and checks what the command is given (its password lines and
 // the settings file's values, a job file, the menu rows, the set-up text of a settings
-// file) and writes the settings file's line, by the runtime's own rules.
+// file) and writes the settings file's line, by the runtime's own rules; and it prints
+// what the runtime names and writes: the system's database, schemas and logins, and the
+// statements of its menu rows, jobs and first person.
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -24,13 +26,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "kk_db_l.h"
 #include "kk_job_file_l.h"
+#include "kk_keyboard_l.h"
 #include "kk_menu_path_l.h"
 #include "kk_menu_rows_l.h"
 #include "kk_native_password_l.h"
 #include "kk_password_l.h"
 #include "kk_set_up_lines_l.h"
 #include "kk_settings_file_l.h"
+#include "kk_z_mt_l.h"
 
 namespace {
 
@@ -79,6 +84,29 @@ const char* const usage =
     "  security other than X, A, P or a blank, a program kind other than OUTPUT,\n"
     "  INPUT or NOT, a text or permission longer than the menu table takes (100\n"
     "  and 4 characters).\n"
+    "usage: kxpassword --names KIND CODE\n"
+    "  Prints the names the runtime gives the system CODE on a server of the kind KIND\n"
+    "  (P or L), as the server keeps them, a line NAME=VALUE each: DATABASE, the\n"
+    "  database of the system (P only); LOGIN_E_C, the login of environment E (R, T or\n"
+    "  L: REAL, TEST or LINK) and class C (D, I, O or L: DBO, INP, OUT or LNK); SIDE_E_S,\n"
+    "  the schema (P) or database (L) of the master (S = M) or work (S = W) side of\n"
+    "  REAL or TEST (E = R or T).\n"
+    "usage: kxpassword --statements KIND CODE ENVIRONMENT [--menu-rows FILE] [JOB_FILE...]\n"
+    "  Reads the menu rows file and the job files as --menu-rows and --job-rows do, with\n"
+    "  their refusals, and prints the statements that load them into the system tables\n"
+    "  of ENVIRONMENT (REAL or TEST) as its DBO login, one a line, their texts quoted as\n"
+    "  the runtime quotes them: first the statement that sets the session's string\n"
+    "  mode those literals are written for, then for each menu row a DELETE of its\n"
+    "  language and menu path and its INSERT, for each job a DELETE of its rows and an\n"
+    "  INSERT a row.\n"
+    "usage: kxpassword --person-statements KIND CODE PERSON < set-up-text-and-password\n"
+    "  Reads two lines, the set-up text of the system, then the password of the person\n"
+    "  PERSON as it is typed on the login form, and prints the statements that make the\n"
+    "  person (security mark ADMIN, permission ZZZZ, its name the code) in REAL's\n"
+    "  security table, one a line, first the string mode's: the password as the form's\n"
+    "  password field keeps it (letters in capitals), its stored form. A password that\n"
+    "  the field would refuse (more than 16 characters, one of ] ` ~ { }, a\n"
+    "  character that is no ASCII) is refused.\n"
     "usage: kxpassword --set-up-lines [--password-file FILE] [--person PERSON]\n"
     "                  [--jobs-only] [--settings NAME --language XX --server HOST\n"
     "                  --name TEXT] KIND CODE < lines\n"
@@ -521,6 +549,191 @@ int settings_line_i(char** argv) {
     return 0;
 }
 
+// The runtime's dialect of a server kind for a system code: its names and its
+// literals, as its statements write them.
+class system_dialect {
+public:
+    system_dialect(QChar kind, QString code)
+        : kind(kind), code(code), product(kk_settings_file_l::product_s(kind)), db(nullptr) {
+        db.set_b(kind, code, product);
+    }
+    system_dialect(const system_dialect&) = delete;
+    system_dialect& operator=(const system_dialect&) = delete;
+
+    QString literal_s(const QString& text) const { return "'" + kk_db_l::string_s(text, kind, product) + "'"; }
+    QString mode_s() const { return kk_db_l::literal_mode_s(kind, product); }
+    // A system table of the environment, named from _K_ on.
+    QString table_s(const QString& environment, const QString& name) {
+        return db.system_tables_s(environment, kind) + name;
+    }
+    // The schema or database of a side, as the server keeps it: PostgreSQL folds the
+    // unquoted names of the runtime's statements to lower case.
+    QString side_s(const QString& environment, bool master) {
+        const QString qualifier = db.db_s(master ? "_MM" : "_WW", environment, "DBO", "ZZZZ", "ZZ", kind);
+        const QString side = qualifier.left(qualifier.indexOf('.'));
+        return kind == QChar('P') ? side.toLower() : side;
+    }
+    QString login_s(const QString& environment, const QString& user_class) const {
+        return db.login_s(kind, code, environment, user_class, "ZZZZ");
+    }
+
+    const QChar kind;
+    const QString code;
+
+private:
+    const QString product;
+    kk_db_l db;
+};
+
+// KIND and CODE of a command line, checked by the rules the set-up command's are;
+// false with the words said.
+bool kind_and_code_b(const char* kind_argument, const char* code_argument, QChar* kind, QString* code) {
+    const QString k = QString::fromLocal8Bit(kind_argument);
+    if (k != "P" && k != "L") {
+        std::fprintf(stderr, "kxpassword: the kind is P (PostgreSQL) or L (MariaDB), not '%s'\n", kind_argument);
+        return false;
+    }
+    *kind = k.at(0);
+    *code = QString::fromLocal8Bit(code_argument);
+    QString error;
+    if (!kk_settings_file_l::value_b(kk_settings_file_l::system, *code, &error)) {
+        std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+// A text printed whole, or 1 with the words: lines that did not all come out would load
+// less than was read.
+int printed_i(const QString& out, const char* what) {
+    std::fputs(out.toUtf8().constData(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "kxpassword: the %s could not be written\n", what);
+        return 1;
+    }
+    return 0;
+}
+
+int names_i(char** argv) {
+    QChar kind;
+    QString code;
+    if (!kind_and_code_b(argv[2], argv[3], &kind, &code))
+        return 2;
+    system_dialect dialect(kind, code);
+    QString out;
+    if (kind == QChar('P'))
+        out += "DATABASE=" + kk_db_l::system_database_s(code) + "\n";
+    for (const char* environment : {"REAL", "TEST", "LINK"})
+        for (const char* user_class : {"DBO", "INP", "OUT", "LNK"})
+            out += QString("LOGIN_") + environment[0] + "_" + user_class[0] + "=" +
+                   dialect.login_s(environment, user_class) + "\n";
+    for (const char* environment : {"REAL", "TEST"})
+        for (const bool master : {true, false})
+            out += QString("SIDE_") + environment[0] + (master ? "_M=" : "_W=") + dialect.side_s(environment, master) +
+                   "\n";
+    return printed_i(out, "names");
+}
+
+// The menu rows and jobs of a jobs folder as statements of one environment's side.
+int statements_i(int argc, char** argv) {
+    QChar kind;
+    QString code;
+    if (argc < 5 || !kind_and_code_b(argv[2], argv[3], &kind, &code))
+        return 2;
+    const QString environment = QString::fromLocal8Bit(argv[4]);
+    if (environment != "REAL" && environment != "TEST") {
+        std::fprintf(stderr, "kxpassword: the menu rows and jobs go into REAL or TEST, not '%s'\n", argv[4]);
+        return 2;
+    }
+    system_dialect dialect(kind, code);
+    const bool menu_rows = argc >= 7 && !std::strcmp(argv[5], "--menu-rows");
+    // The job files are read first, and then the menu rows, as the set-up command reads
+    // the folder; the menu rows come first in the statements.
+    QString jobs;
+    const QString program_table = dialect.table_s(environment, "_K_PROGRAM_TABLE");
+    for (int a = menu_rows ? 7 : 5; a < argc; ++a) {
+        const QString path = QString::fromLocal8Bit(argv[a]);
+        QVector<kk_job_file_l::row_l> rows;
+        QString error;
+        if (kk_job_file_l::read_i(path, kk_job_file_l::longest_row, &rows, &error) != kk_job_file_l::read_rows) {
+            std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+        // The file is named by its job code.
+        const QString job = dialect.literal_s(QFileInfo(path).fileName().chopped(4));
+        jobs += "DELETE FROM " + program_table + " WHERE SYSTEM_JOB=" + job + ";\n";
+        for (const kk_job_file_l::row_l& row : rows)
+            jobs += "INSERT INTO " + program_table + " (SYSTEM_JOB, SYSTEM_SEQ, SYSTEM_PROGRAM) VALUES (" + job + ", " +
+                    QString::number(row.number) + ", " + dialect.literal_s(row.text) + ");\n";
+    }
+    QString menus;
+    if (menu_rows) {
+        QVector<kk_menu_rows_l::row_l> rows;
+        QString error;
+        if (!kk_menu_rows_l::read_b(QString::fromLocal8Bit(argv[6]), &rows, &error)) {
+            std::fprintf(stderr, "kxpassword: %s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+        const QString table = dialect.table_s(environment, "_K_MENU_TABLE");
+        static const char* const levels[] = {"SYSTEM_MENU0", "SYSTEM_MENU1", "SYSTEM_MENU2", "SYSTEM_MENU3"};
+        for (const kk_menu_rows_l::row_l& row : rows) {
+            const QStringList parts = kk_menu_path_l::parts_sx(row.path);
+            QString keys = "SYSTEM_LANG=" + dialect.literal_s(row.language);
+            for (int i = 0; i < 4; ++i)
+                keys += QString(" AND ") + levels[i] + "=" + dialect.literal_s(parts.at(i));
+            // The language, the menu path's parts, then the other fields.
+            QStringList columns, values;
+            for (const kk_menu_rows_l::column_l& c : kk_menu_rows_l::columns) {
+                columns << c.column;
+                values << dialect.literal_s(row.*c.value);
+            }
+            for (int i = 0; i < 4; ++i) {
+                columns.insert(1 + i, levels[i]);
+                values.insert(1 + i, dialect.literal_s(parts.at(i)));
+            }
+            menus += "DELETE FROM " + table + " WHERE " + keys + " AND SYSTEM_TEST=' ';\n";
+            menus += "INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + values.join(", ") + ");\n";
+        }
+    }
+    const QString out = dialect.mode_s() + "\n" + menus + jobs;
+    return printed_i(out, "statements");
+}
+
+// The first person of a system in REAL's security table.
+int person_statements_i(char** argv) {
+    QChar kind;
+    QString code;
+    if (!kind_and_code_b(argv[2], argv[3], &kind, &code))
+        return 2;
+    const QString person = QString::fromLocal8Bit(argv[4]);
+    std::string setup, typed;
+    if (!setup_and_password_b(&setup, &typed))
+        return 1;
+    // The login compares the stored form of what the form's password field holds, letters
+    // in capitals, with the row, in either environment.
+    QString kept;
+    const QString password = QString::fromUtf8(typed.c_str());
+    if (password.size() > kk_z_mt_l::login_password_length ||
+        !kk_keyboard_l::typed_b(password, kk_z_mt_l::login_password_type, kk_z_mt_l::login_password_modifier, &kept)) {
+        std::fprintf(stderr,
+                     "kxpassword: the login form's password field takes at most %d ASCII characters, none of ] ` ~ "
+                     "{ }: the password of %s could never be typed there\n",
+                     kk_z_mt_l::login_password_length, argv[4]);
+        return 1;
+    }
+    kk_password_l module(nullptr);
+    const QString stored = module.pwd_s(person, QString::fromUtf8(setup.c_str()), kept);
+    system_dialect dialect(kind, code);
+    const QString table = dialect.table_s("REAL", "_K_SECURITY_TABLE");
+    const QString p = dialect.literal_s(person);
+    return printed_i(dialect.mode_s() + "\nDELETE FROM " + table + " WHERE SYSTEM_PERSON=" + p + ";\nINSERT INTO " +
+                         table +
+                         " (SYSTEM_PERSON, SYSTEM_PASSWORD, SYSTEM_SECURITY_MARK, SYSTEM_PERSON_NAME, "
+                         "SYSTEM_PERMISSION) VALUES (" +
+                         p + ", " + dialect.literal_s(stored) + ", 'ADMIN', " + p + ", 'ZZZZ');\n",
+                     "statements");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -540,6 +753,12 @@ int main(int argc, char** argv) {
         return settings_setup_i(argv[2]);
     if (argc == 7 && !std::strcmp(argv[1], "--settings-line"))
         return settings_line_i(argv);
+    if (argc == 4 && !std::strcmp(argv[1], "--names"))
+        return names_i(argv);
+    if (argc >= 5 && !std::strcmp(argv[1], "--statements"))
+        return statements_i(argc, argv);
+    if (argc == 5 && !std::strcmp(argv[1], "--person-statements"))
+        return person_statements_i(argv);
     if (argc >= 2 && !std::strcmp(argv[1], "--set-up-lines"))
         return set_up_lines_i(argc, argv);
     if (argc == 3 && !std::strcmp(argv[1], "--person")) {

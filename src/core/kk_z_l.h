@@ -586,7 +586,6 @@ public:
         if (level < 3)
             t_v(level, QString(text));
     }
-    QString console_read_s();
     QString machine_name_s();
     // A nested event loop: input, paint and timers go on during the wait.
     void sleep_v(int milliseconds);

@@ -32,16 +32,6 @@ void kk_z_l::t_v(int level, QString text) {
     console_write_v(QString(level == 1 ? "AA" : "") + "/" + text);
 }
 
-QString kk_z_l::console_read_s() {
-    QByteArray line;
-    int c;
-    while ((c = std::fgetc(stdin)) != EOF && c != '\n')
-        line += static_cast<char>(c);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromLocal8Bit(line);
-}
-
 // The machine name: first line of the host-name program, cut at the first '.'.
 // The wait is bounded; a program still running after it is killed.
 QString kk_z_l::machine_name_s() {

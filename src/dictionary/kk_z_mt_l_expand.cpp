@@ -1,12 +1,13 @@
 // Markers in statement texts: a data name between two question marks is replaced by
-// its value, escaped when it stands inside a quoted literal.
+// its value, escaped when it stands inside a quoted literal; where the values stand in
+// the expanded text is known to the texts that keep their case.
 
 #include "kk_program_l.h"
 #include "kk_z_l.h"
 #include "kk_z_mt_l.h"
 #include "kk_zz_l.h"
 
-bool kk_z_mt_l::edit_b(kk_zz_l* out, QString text, bool evaluated) {
+bool kk_z_mt_l::edit_b(kk_zz_l* out, QString text, bool evaluated, QVector<QPair<int, int>>* given) {
     // Most operands hold no marker: they are given back as they are.
     if (!text.isEmpty() && !text.contains(QLatin1Char('?'))) {
         out->word_s = text;
@@ -67,6 +68,8 @@ bool kk_z_mt_l::edit_b(kk_zz_l* out, QString text, bool evaluated) {
             // The literal reader of the runtime knows no backslash escapes.
             if (quoted)
                 v = evaluated ? v.replace(QChar('\''), QStringLiteral("''")) : sql_string_s(v);
+            if (given && !v.isEmpty())
+                given->append(qMakePair(output.size(), output.size() + v.size()));
             output += v;
         } else {
             output += text.midRef(i, j - i + 1);
@@ -78,6 +81,28 @@ bool kk_z_mt_l::edit_b(kk_zz_l* out, QString text, bool evaluated) {
     if (!result)
         z_p->error_text = first_error;
     return result;
+}
+
+QString kk_z_mt_l::given_case_s(const QString& text, const QVector<QPair<int, int>>& given, int from, int size) {
+    QString out;
+    bool any = false;
+    const int end = qMin(from + size, text.size());
+    int i = qMax(0, from);
+    for (const QPair<int, int>& stretch : given) {
+        if (stretch.second <= i)
+            continue;
+        if (stretch.first >= end)
+            break;
+        if (stretch.first > i)
+            out += z_p->upper_s(text.mid(i, stretch.first - i));
+        const int to = qMin(stretch.second, end);
+        out += text.midRef(qMax(i, stretch.first), to - qMax(i, stretch.first));
+        any = true;
+        i = to;
+    }
+    if (!any)
+        return QString();
+    return out + z_p->upper_s(text.mid(i, end - i));
 }
 
 QString kk_z_mt_l::edit_s(QString text) {

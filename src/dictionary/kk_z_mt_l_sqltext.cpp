@@ -10,13 +10,6 @@
 
 namespace {
 
-// MySQL and MariaDB, and PostgreSQL before its literals became standard, read a
-// backslash in a literal as an escape; left single it would swallow the next character,
-// the closing quote included.
-bool backslash_escapes_b(kk_z_l* z) {
-    return z->db_soft == "P90" || z->db_soft.startsWith("P8") || z->db_kind == QChar('L');
-}
-
 // The type codes whose values are numbers.
 bool numeric_type_b(const QString& type) { return type == "+" || type == "-" || type == "F"; }
 
@@ -37,11 +30,7 @@ bool plain_number_b(const QString& value) {
 
 }  // namespace
 
-QString kk_z_mt_l::sql_string_s(QString text) {
-    if (backslash_escapes_b(z_p))
-        text.replace("\\", "\\\\");
-    return text.replace("'", "''");
-}
+QString kk_z_mt_l::sql_string_s(QString text) { return kk_db_l::string_s(text, z_p->db_kind, z_p->db_soft); }
 
 QString kk_z_mt_l::sql_char_s(QString text) {
     // No empty literal is ever written: some products read '' as NULL.

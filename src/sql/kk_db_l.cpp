@@ -303,3 +303,50 @@ QString kk_db_l::db_s(QString code, QString environment, QString user_class, QSt
         middle = master ? QString() : QString("__");
     return head + permission + middle + (master ? QString() : user_letter);
 }
+
+namespace {
+
+const QChar postgresql_kind = QChar('P');
+const QChar mariadb_kind = QChar('L');
+
+// MySQL and MariaDB, and PostgreSQL before its literals became standard, read a
+// backslash in a literal as an escape; left single it would swallow the next character,
+// the closing quote included.
+bool backslash_escapes_b(QChar kind, const QString& product) {
+    return product == "P90" || product.startsWith("P8") || kind == mariadb_kind;
+}
+
+}  // namespace
+
+QString kk_db_l::system_tables_s(QString environment, QChar kind) {
+    return db_s("_MM", environment, "DBO", "ZZZZ", "ZZ", kind);
+}
+
+QString kk_db_l::login_s(QChar kind, QString system, QString environment, QString user_class,
+                         QString permission) const {
+    const QString& h = db_header_s;
+    QString login = kind == QChar('I') ? QString() : "K" + h;
+    login += system + h + environment.left(1) + h + user_class.left(1) + h + permission;
+    // These two fold unquoted names to lower case, so their logins are made that way.
+    if (kind == postgresql_kind || kind == QChar('I'))
+        login = login.toLower();
+    return login;
+}
+
+QString kk_db_l::system_database_s(QString system) { return "k_" + system.toLower(); }
+
+QString kk_db_l::string_s(QString text, QChar kind, QString product) {
+    if (backslash_escapes_b(kind, product))
+        text.replace("\\", "\\\\");
+    return text.replace("'", "''");
+}
+
+QString kk_db_l::literal_mode_s(QChar kind, QString product) {
+    if (kind == postgresql_kind)
+        return backslash_escapes_b(kind, product) ? "SET standard_conforming_strings = off;"
+                                                  : "SET standard_conforming_strings = on;";
+    if (kind == mariadb_kind)
+        return "SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@sql_mode, ','), "
+               "',NO_BACKSLASH_ESCAPES,', ','));";
+    return {};
+}

@@ -31,6 +31,20 @@ public:
     // permission and part live for the kind.
     QString db_s(QString code, QString environment, QString user_class, QString permission,
                  QString part, QChar kind);
+    // The qualifier of the system tables (ZZZZZZ_K_...) of an environment, REAL or TEST,
+    // that the runtime's statements write before a table's name from _K_ on.
+    QString system_tables_s(QString environment, QChar kind);
+    // The generated login of a system of the kind for an environment, user class (its
+    // first letter counts: DBO, INP, OUT, LNK) and permission, as the server keeps it.
+    QString login_s(QChar kind, QString system, QString environment, QString user_class, QString permission) const;
+    // The database a PostgreSQL system lives in, the one every login of it opens.
+    static QString system_database_s(QString system);
+    // A text inside a literal of the product's statements: quotes doubled, and
+    // backslashes too where the product (its kind and product text) reads them as escapes.
+    static QString string_s(QString text, QChar kind, QString product);
+    // The statement that puts a session into the mode string_s writes its literals for,
+    // whatever mode the server was started in; empty where the product has no such mode.
+    static QString literal_mode_s(QChar kind, QString product);
 
     kk_z_l* z_n = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include "kk_db_l.h"
 #include "kk_sql_driver_factory_l.h"
 #include "kk_sql_driver_l.h"
 #include "kk_sql_qt_driver_l.h"
@@ -80,6 +81,10 @@ kk_sql2_l::kk_sql2_l(kk_z_l* z, kk_z_mt_l* z_mt) : z_p(z), z_mt_p(z_mt) {
     const QString driver_name = z->db_kind == postgresql_kind ? "QPSQL" : "QODBC3";
     driver_n = z->sql_driver_factory ? z->sql_driver_factory->make_n(driver_name)
                                      : new kk_sql_qt_driver_l(driver_name);
+    // A right that could not be granted (01007) or revoked (01006): PostgreSQL only warns,
+    // where the other servers refuse the statement, so the statement fails with the
+    // warning (run_i). Other warnings leave a statement done and are not kept.
+    driver_n->keep_warnings_v({QStringLiteral("01007"), QStringLiteral("01006")});
     write_n = new kk_write_l(z);
     connect_s = connect_text_s();
     sw_open = closed_i;
@@ -105,7 +110,8 @@ bool kk_sql2_l::open_b(QString password) {
     clock.start();
     bool opened = false;
     if (z_p->db_kind == postgresql_kind) {
-        opened = driver_n->open_b(z_p->server_name, "k_" + z_p->system_code.toLower(), login_s, password, wait_s);
+        opened =
+            driver_n->open_b(z_p->server_name, kk_db_l::system_database_s(z_p->system_code), login_s, password, wait_s);
     } else {
         const QString user = login_s == "SA" ? QStringLiteral("sa") : login_s;
         const connect_text_row* row = connect_row_n(z_p->db_kind);

@@ -23,13 +23,6 @@ const QChar db2_kind = QChar('I');
 const QChar mariadb_kind = QChar('L');
 const char* const mariadb_syntax_error = "L1064";
 
-// A right that could not be granted (01007) or revoked (01006): PostgreSQL only warns,
-// where the other servers refuse the statement.
-bool rights_warning_b(const QSqlError& warning) {
-    const QString code = warning.nativeErrorCode();
-    return code == QLatin1String("01007") || code == QLatin1String("01006");
-}
-
 // True when a statement follows a ';' that stands outside quotes and comments.
 bool several_statements_b(const QString& text) {
     QChar quote;
@@ -242,13 +235,13 @@ int kk_sql2_l::run_i(s_l* out, QString sent, QString file_name) {
             z_p->error_text += " (a text of several statements is not taken: send each statement alone)";
         return fin();
     }
-    // What the statement was sent for was not done: it fails with the server's words, as
-    // it does on the servers that refuse it. Other warnings leave it done.
-    for (const QSqlError& warning : driver_n->warnings_n()) {
-        if (rights_warning_b(warning)) {
-            sql_error(warning);
-            return fin();
-        }
+    // What the statement was sent for was not done (the driver keeps the rights warnings
+    // alone, see the constructor): it fails with the server's words, as it does on the
+    // servers that refuse it.
+    const QVector<QSqlError> warnings = driver_n->warnings_n();
+    if (!warnings.isEmpty()) {
+        sql_error(warnings.first());
+        return fin();
     }
     z_p->db_error_code = "";
     z_p->status_word = "";

@@ -3,6 +3,7 @@
 
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -46,9 +47,13 @@ public:
 
     // The error of the last open, transaction call or statement that failed.
     virtual QSqlError error_n() = 0;
-    // The warnings (SQLSTATE class 01) that the server gave since the last exec_b began,
-    // to its statement and the statements after it in its text: each in the server's
-    // words, with its code as nativeErrorCode. A driver that hears none gives none.
+    // The codes of the warnings (SQLSTATE class 01) that warnings_n gives; the server's
+    // other warnings are dropped as they come, since a statement may warn once a row.
+    virtual void keep_warnings_v(QStringList) {}
+    // The warnings of the codes kept that the server gave since the last exec_b began, to
+    // its statement and the statements after it in its text: the first of each code, in
+    // the order they came, in the server's words, with the code as nativeErrorCode. A
+    // driver that hears none gives none.
     virtual QVector<QSqlError> warnings_n() { return {}; }
 
     // What a login statement sends for a clear password where the product stores a

@@ -177,6 +177,7 @@ public:
     QString grant_rights_s;
     QString grant_error_s;
     QString grant_error_code_s;
+    QString grant_status_s;
     QString object_kind_s;
     // ---- end of grants ----
 
@@ -266,7 +267,7 @@ public:
     // ---- grants and permissions ----
     QString get_grant_s(QString kind_word, QString privileges);
     // One GRANT or REVOKE from the grant members; an untolerated failure is kept in the
-    // holder's position and in grant_error_s / grant_error_code_s.
+    // holder's position and in grant_error_s / grant_error_code_s / grant_status_s.
     void grant_sql_v(kk_zz_l* holder, QString object, QString executing);
     // The permission rows of the last parsed object into rows_n.
     int get_permission(QString executing);

@@ -78,6 +78,7 @@ void kk_sql_l::grant_sql_v(kk_zz_l* holder, QString object, QString executing) {
             holder->position_i = code;
             grant_error_s = z_p->error_text;
             grant_error_code_s = z_p->db_error_code;
+            grant_status_s = z_p->status_word;
         }
         z_p->error_text.clear();
         z_p->db_error_code.clear();
@@ -149,8 +150,11 @@ int kk_sql_l::grant_permission(QString verb, QString object, QString kind_word, 
     grant_sql_v(&holder, object, executing);
     if (holder.position_i == 0)
         return 0;
+    // A statement that succeeded after the failure set the status word back: the
+    // failure's is the statement's.
     z_p->error_text = grant_error_s;
     z_p->db_error_code = grant_error_code_s;
+    z_p->status_word = grant_status_s;
     return holder.position_i;
 }
 
@@ -159,6 +163,7 @@ int kk_sql_l::grant_all(QString object, QString kind_word, QString mode, QString
     grant_rights_s.clear();
     grant_error_s.clear();
     grant_error_code_s.clear();
+    grant_status_s.clear();
     object_kind_s = kind_s(kind_word);
     if (object_kind_s == "TRIGGER")
         return 0;
@@ -167,6 +172,7 @@ int kk_sql_l::grant_all(QString object, QString kind_word, QString mode, QString
             return 0;
         z_p->error_text = grant_error_s;
         z_p->db_error_code = grant_error_code_s;
+        z_p->status_word = grant_status_s;
         return holder.position_i;
     };
 

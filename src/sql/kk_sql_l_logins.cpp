@@ -9,8 +9,6 @@
 
 namespace {
 
-const QChar db2_kind = QChar('I');
-const QChar postgresql_kind = QChar('P');
 const QChar sql_server_kind = QChar('M');
 
 // A server answer shorter than a date is no clock.
@@ -20,14 +18,7 @@ const char* const unknown_time = "????????????????";
 }  // namespace
 
 QString kk_sql_l::get_login_id_s(QString environment, QString user_class, QString permission) {
-    const QChar kind = z_p->db_kind;
-    const QString h = z_mt_p->db_n->db_header_s;
-    QString login = kind == db2_kind ? QString() : "K" + h;
-    login += z_p->system_code + h + environment.left(1) + h + user_class.left(1) + h + permission;
-    // These two fold unquoted names to lower case, so their logins are made that way.
-    if (kind == postgresql_kind || kind == db2_kind)
-        login = login.toLower();
-    return login;
+    return z_mt_p->db_n->login_s(z_p->db_kind, z_p->system_code, environment, user_class, permission);
 }
 
 int kk_sql_l::sql_dbo_zzzz1(QString statement) { return sql_dbo_zzzz2(s_result_n, statement); }
@@ -87,10 +78,6 @@ int kk_sql_l::use_off(QString user_class) {
                     user_class);
 }
 
-QString kk_sql_l::m_real_dbo_zzzzzz_s() {
-    return z_mt_p->db_n->db_s("_MM", "REAL", "DBO", "ZZZZ", "ZZ", z_p->db_kind);
-}
+QString kk_sql_l::m_real_dbo_zzzzzz_s() { return z_mt_p->db_n->system_tables_s("REAL", z_p->db_kind); }
 
-QString kk_sql_l::m_test_dbo_zzzzzz_s() {
-    return z_mt_p->db_n->db_s("_MM", "TEST", "DBO", "ZZZZ", "ZZ", z_p->db_kind);
-}
+QString kk_sql_l::m_test_dbo_zzzzzz_s() { return z_mt_p->db_n->system_tables_s("TEST", z_p->db_kind); }

@@ -36,19 +36,28 @@ QSqlError lost_n(PGconn* connection, const QString& code) {
 }
 
 // The client library's hook for the server's notices, which the driver layer points at
-// a hook that drops them: a warning (SQLSTATE class 01) is kept for the statement, in the
-// form that the driver layer gives a failed statement's error, the server's words with
-// the code after them. Other notices tell nothing about the statement's outcome.
+// a hook that drops them: a warning (SQLSTATE class 01) of a code asked for is kept for
+// the statement, in the form that the driver layer gives a failed statement's error, the
+// server's words with the code after them. Other notices are dropped here, before any
+// text is made of them.
 void keep_warning_v(void* warnings, const PGresult* notice) {
-    const QString code = QString::fromLatin1(PQresultErrorField(notice, PG_DIAG_SQLSTATE));
-    if (!code.startsWith(QLatin1String("01")))
+    const char* code = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+    if (!code || qstrncmp(code, "01", 2) != 0)
         return;
-    const QString message = QString::fromUtf8(PQresultErrorMessage(notice)) + "(" + code + ")";
-    static_cast<QVector<QSqlError>*>(warnings)->append(
-        QSqlError(QStringLiteral("QPSQL: Warning"), message, QSqlError::StatementError, code));
+    static_cast<kk_kept_warnings_l*>(warnings)->keep_v(QString::fromLatin1(code), PQresultErrorMessage(notice));
 }
 
 }  // namespace
+
+void kk_kept_warnings_l::keep_v(const QString& code, const char* message) {
+    if (!codes.contains(code))
+        return;
+    for (const QSqlError& warning : kept)
+        if (warning.nativeErrorCode() == code)
+            return;
+    const QString text = QString::fromUtf8(message) + "(" + code + ")";
+    kept.append(QSqlError(QStringLiteral("QPSQL: Warning"), text, QSqlError::StatementError, code));
+}
 
 kk_sql_qt_driver_l::kk_sql_qt_driver_l(QString driver_name)
     : database_n(QSqlDatabase::addDatabase(driver_name)), driver_name_s(driver_name) {}
@@ -150,7 +159,7 @@ bool kk_sql_qt_driver_l::exec_b(QString statement) {
         record_n = QSqlRecord();
         return false;
     }
-    warnings_e.clear();
+    warnings_e.kept.clear();
     query_n = new QSqlQuery(database_n);
     // Rows are read once, in order; DECIMAL values arrive as their exact digits.
     query_n->setForwardOnly(true);
@@ -305,9 +314,9 @@ QVariant kk_sql_qt_driver_l::value_n(int i) { return query_n->value(i); }
 
 QSqlError kk_sql_qt_driver_l::error_n() { return error_e; }
 
-QVector<QSqlError> kk_sql_qt_driver_l::warnings_n() {
-    return warnings_e;
-}
+void kk_sql_qt_driver_l::keep_warnings_v(QStringList codes) { warnings_e.codes = codes; }
+
+QVector<QSqlError> kk_sql_qt_driver_l::warnings_n() { return warnings_e.kept; }
 
 QString kk_sql_qt_driver_l::password_verifier_s(QString password) {
     if (driver_name_s != QLatin1String("QPSQL"))

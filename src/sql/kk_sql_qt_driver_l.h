@@ -3,10 +3,22 @@
 
 #include <QSqlDatabase>
 #include <QSqlRecord>
+#include <QStringList>
 
 #include "kk_sql_driver_l.h"
 
 class QSqlQuery;
+
+// What a connection keeps of the server's warnings to a statement: the first warning of
+// each code asked for, in the order they came, so that a statement that warns once a row
+// keeps no more than one a code.
+struct kk_kept_warnings_l {
+    QStringList codes;
+    QVector<QSqlError> kept;
+
+    // A warning of the code in the client library's words.
+    void keep_v(const QString& code, const char* message);
+};
 
 // The driver of a run: one QSqlDatabase registered under the driver layer's default
 // connection name, so that a process holds one database connection at a time and a
@@ -33,6 +45,7 @@ public:
     bool end_b() override;
     QSqlError error_n() override;
     // PostgreSQL's warnings, which the driver layer drops with every other notice.
+    void keep_warnings_v(QStringList codes) override;
     QVector<QSqlError> warnings_n() override;
     // PostgreSQL's SCRAM-SHA-256 verifier, made by its client library on this
     // connection's handle; other drivers give the password unchanged.
@@ -59,7 +72,7 @@ private:
     QSqlQuery* query_n = nullptr;
     QSqlRecord record_n;
     QSqlError error_e;
-    QVector<QSqlError> warnings_e;
+    kk_kept_warnings_l warnings_e;
     bool cut = false;
     QString driver_name_s;
 };

@@ -32,8 +32,8 @@ public:
     // One typed character: 2 taken (typing goes on), 1 the field is full and stays
     // open, 0 the field is complete and closed, -1 refused.
     virtual int key_press_v(QChar c);
-    // A whole value typed character by character; mode 1 replaces the text and
-    // finishes the field.
+    // A whole value typed character by character, up to a refused one or one whose
+    // INPUT text failed; mode 1 replaces the text and finishes the field.
     virtual void auto_v(int mode, QString value);
     // Whether a text typed at the caret as one piece stays within the field's cells.
     bool fits_b(QString text);
@@ -42,6 +42,14 @@ public:
     void refuse_v(QString text);
     // 0 accepted, 1 refused; may change the held character (case, width).
     int check_key_s(kk_zz_l* holder, QChar type, int position, kk_data_l* item);
+    // Whether a field of the type code and modifier takes a character below U+0080
+    // typed at position (decimals: the field has decimal places); c becomes the
+    // character it keeps (a letter in capitals where the field takes no small letters).
+    static bool ascii_kept_b(QChar& c, QChar type, QChar modifier, bool decimals, int position);
+    // What such a field keeps of an ASCII text typed character by character (a field
+    // whose modifier changes or refuses characters before these checks, R or X, aside);
+    // false when it refuses a character, or one is no ASCII.
+    static bool typed_b(QString typed, QChar type, QChar modifier, QString* kept);
     bool check_length_b();
     QChar get_type_s(int position);
     void key_from_w_v();

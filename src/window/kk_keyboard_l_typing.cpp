@@ -9,14 +9,6 @@
 
 namespace {
 
-// Characters no file name may hold.
-const QString file_name_refused = QStringLiteral(" \\/:*?\"<>|'");
-
-bool is_ascii_letter(QChar c) {
-    const ushort u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
-
 bool is_half_kana(QChar c) { return c.unicode() >= 0xFF66 && c.unicode() <= 0xFF9F; }
 
 QChar swap_case(QChar c) {
@@ -28,64 +20,6 @@ QChar swap_case(QChar c) {
 }
 
 enum verdict { accept, refuse, go_on };
-
-// The checks of a character below U+0080 under one type code; it may become upper case.
-verdict ascii_check(QChar& c, QChar type, int position, kk_data_l* item) {
-    const char t = type.toLatin1();
-    const char k = c.toLatin1();
-    const char m = item->type2_c.toLatin1();
-    if (t == ':')
-        return file_name_refused.contains(c) ? refuse : accept;
-    if (c.isDigit()) {
-        if ((position == 0 && (t == 'M' || t == 'N')) || t == 'Z')
-            return refuse;
-        return accept;
-    }
-    if (t == '9' || t == 'D' || t == 'T')
-        return refuse;
-    if (k == '.') {
-        if (t == '+' || t == '-')
-            return item->length2 > 0 ? accept : refuse;
-        if (t == 'F')
-            return accept;
-    } else if (k == '-') {
-        if (t == '-')
-            return position == 0 ? accept : refuse;
-        if (t == '+')
-            return refuse;
-        if (t == 'F')
-            return accept;
-    } else if (k == 'E' || k == 'e' || k == '+') {
-        if (t == 'F')
-            return accept;
-    }
-    if (t == '+' || t == '-' || t == 'F')
-        return refuse;
-    if (!is_ascii_letter(c)) {
-        if (t == 'A' || t == 'Z')
-            return refuse;
-        if ((t == ' ' || t == 'S' || t == 'U') && QLatin1String(kk_data_l::ascii_refused).contains(c))
-            return refuse;
-        if (t == 'M' || t == 'N')
-            return k == '_' && position > 0 ? accept : refuse;
-        if (t == 'C')
-            return k == '-' ? accept : refuse;
-        if (t == 'B')
-            return QStringLiteral("-. $/+%").contains(c) ? accept : refuse;
-        if (t == 'I' && file_name_refused.contains(c))
-            return refuse;
-        if (k == ' ' && (t == 'U' || t == 'V'))
-            return refuse;
-        return accept;
-    }
-    if (c.isLower() && (m == 'L' || m == 'R' || m == '#'))
-        return accept;
-    if (QStringLiteral(" ABCHIMNSUVZ/*#").contains(type)) {
-        c = c.toUpper();
-        return accept;
-    }
-    return refuse;
-}
 
 // The type and modifier checks of one character; c becomes the character the field
 // keeps (case, width).
@@ -123,7 +57,7 @@ verdict type_verdict(kk_z_l* z, QChar& c, QChar type, int position, kk_data_l* i
         result = refuse;
     }
     if (result == go_on)
-        result = ascii_check(c, type, position, item);
+        result = kk_keyboard_l::ascii_kept_b(c, type, m, item->length2 > 0, position) ? accept : refuse;
     return result;
 }
 
@@ -429,12 +363,17 @@ void kk_keyboard_l::auto_v(int mode, QString value) {
     }
     if (types_s == "J")
         value = z_p->full_size_s(value);
+    // A character whose INPUT text failed is the last one put in, as it is the last one
+    // typed: the error ending ends the run at it, and the rest would show in the field
+    // behind the error box though it reaches no field.
+    const int abort = z_p->result_codes[4];
+    const bool failed_before = z_mt_p->status_code == abort;
     for (QChar c : value) {
         if (data_n->type2_c == QChar('R') && c.isLetter())
             c = swap_case(c);
         if (c.unicode() < 0x20)
             c = QChar('?');
-        if (key_press_v(c) != 2)
+        if (key_press_v(c) != 2 || (!failed_before && z_mt_p->status_code == abort))
             break;
     }
     w_from_key_v();

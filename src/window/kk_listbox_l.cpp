@@ -405,5 +405,3 @@ void kk_listbox_l::focus_v() {
 void kk_listbox_l::window_size_v(int width, int height) { list_n->resize(width, height); }
 
 int kk_listbox_l::get_index() { return list_n->currentRow(); }
-
-void kk_listbox_l::set_index_v(int row) { list_n->setCurrentRow(row); }

@@ -52,7 +52,6 @@ public:
     void focus_v();
     void window_size_v(int width, int height);
     int get_index();
-    void set_index_v(int row);
 
     // The field editor as the list uses it: the field's text with trailing blanks cut,
     // a whole value put into the field as if typed, and the caret step after a click.

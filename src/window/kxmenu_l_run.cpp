@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "kk_listbox_l.h"
+#include "kk_menu_path_l.h"
 #include "kk_program_l.h"
 #include "kk_program_list_l.h"
 #include "kk_run_loop_l.h"
@@ -86,7 +87,7 @@ bool kxmenu_l::no_level_left_b() {
         z_mt_n->run_mode = QChar('J');
     } else {
         z_mt_n->run_mode = QChar('M');
-        z_n->job_code = z_n->job_code.left(8) + "00";
+        z_n->job_code = kk_menu_path_l::menu_s(z_n->job_code);
         z_mt_n->read_write_all_close_v();
     }
     new_loop_v();

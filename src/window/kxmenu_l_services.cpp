@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "kk_keyboard_l.h"
+#include "kk_menu_path_l.h"
 #include "kk_paint_l.h"
 #include "kk_paint_list_l.h"
 #include "kk_program_l.h"
@@ -211,7 +212,7 @@ void kxmenu_l::help_v() {
 
 void kxmenu_l::menu_v() {
     if (z_mt_n->run_mode != QChar('F'))
-        z_mt_n->process_i(z_n->job_code.left(8), "", "REAL");
+        z_mt_n->process_i(kk_menu_path_l::head_s(z_n->job_code), "", "REAL");
 }
 
 void kxmenu_l::prog_v() {

@@ -138,7 +138,7 @@ void kxmenu_l::start_v() {
     // context outlives a window, and a menu window that took an earlier window's mark
     // would close at the switch to its chosen job, before that job was even loaded.
     z_n->job_mode = 0;
-    if (z_n->job_code.mid(8, 2) != "00") {
+    if (!kk_menu_path_l::menu_b(z_n->job_code)) {
         z_mt_n->run_mode = QChar('J');
         z_n->job_mode = 9;
         if (!read_etc_b()) {
@@ -273,29 +273,26 @@ void kxmenu_l::option_set_v(QString options) {
     z_n->current_font_family = z_n->font_family;
 }
 
+// A shorter path is filled in: its code from the left with Z (no code at all keeps the
+// window's), a level that it cuts short or leaves out with 00.
 bool kxmenu_l::menu_path_b(QString path) {
-    QString code = z_mt_n->menu0_s;
-    if (path.size() >= 4)
-        code = path.left(4).toUpper();
-    else if (!path.isEmpty())
-        code = QString(4 - path.size(), QChar('Z')) + path.toUpper();
+    const QStringList given = kk_menu_path_l::parts_sx(path.toUpper());
+    const QString code =
+        given.at(0).isEmpty() ? z_mt_n->menu0_s : given.at(0).rightJustified(kk_menu_path_l::code_length, QChar('Z'));
     for (const QChar c : code) {
         if (c < QChar('A') || c > QChar('Z')) {
             z_n->error_text = "MENU0(" + code + ")";
             return false;
         }
     }
-    // The three levels: where each starts, and the error text that names it.
-    const struct {
-        int start;
-        const char* word;
-    } levels[] = {{4, "MENU1("}, {6, "menu2("}, {8, "menu3("}};
-    QString parts[3];
-    for (int n = 0; n < 3; ++n) {
-        const int start = levels[n].start;
-        parts[n] = path.size() >= start + 2 ? path.mid(start, 2).toUpper() : QString("00");
+    // The error text that names each level.
+    const char* const words[kk_menu_path_l::levels] = {"MENU1(", "menu2(", "menu3("};
+    QString parts[kk_menu_path_l::levels];
+    for (int n = 0; n < kk_menu_path_l::levels; ++n) {
+        const QString& level = given.at(n + 1);
+        parts[n] = level.size() == kk_menu_path_l::level_length ? level : QString(kk_menu_path_l::no_level);
         if (!kk_menu_path_l::level_b(parts[n])) {
-            z_n->error_text = QString(levels[n].word) + parts[n] + ")";
+            z_n->error_text = QString(words[n]) + parts[n] + ")";
             return false;
         }
     }

@@ -113,30 +113,42 @@ struct kk_example_form {
         const QString line = home.abort_lines().join(QChar(' '));
         return line.contains(text) ? QString() : "the window ends with `" + line.simplified() + "`, not `" + text + "`";
     }
-    // Types the keys, each a key's name (Enter, Tab, Esc, Up, Down, Left, Right, PageUp,
-    // PageDown, F1 .. F12) or text typed as it stands, waiting after each for the form to wait again.
+    // Types the keys, each a key's name (Enter, Tab, Esc, Up, Down, Left, Right, Home, End,
+    // PageUp, PageDown, F1 .. F12), such a name after Shift+ (Shift+Right), a capital letter
+    // after Ctrl+ (Ctrl+C), or text typed as it stands, waiting after each for the form to
+    // wait again.
     QString typed_s(const QString& keys) {
         static const struct {
             const char* name;
             Qt::Key key;
         } named[] = {{"Enter", Qt::Key_Return}, {"Tab", Qt::Key_Tab},         {"Esc", Qt::Key_Escape},
                      {"Up", Qt::Key_Up},        {"Down", Qt::Key_Down},       {"Left", Qt::Key_Left},
-                     {"Right", Qt::Key_Right},  {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
+                     {"Right", Qt::Key_Right},  {"Home", Qt::Key_Home},       {"End", Qt::Key_End},
+                     {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
+        static const QRegularExpression function_key("^F([1-9]|1[0-2])$");
+        static const QRegularExpression control_key("^Ctrl\\+([A-Z])$");
         for (const QString& token : keys.split(QChar(' '), Qt::SkipEmptyParts)) {
             const QString fault = not_waiting_s();
             if (!fault.isEmpty())
                 return fault + " (before " + token + ")";
             window->activateWindow();
+            const bool shift = token.startsWith(QLatin1String("Shift+"));
+            const QString name = shift ? token.mid(6) : token;
+            const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
             bool is_named = false;
             for (const auto& n : named)
-                if (token == QLatin1String(n.name)) {
-                    QTest::keyClick(window, n.key);
+                if (name == QLatin1String(n.name)) {
+                    QTest::keyClick(window, n.key, modifiers);
                     is_named = true;
                 }
-            static const QRegularExpression function_key("^F([1-9]|1[0-2])$");
-            const auto m = function_key.match(token);
+            const auto m = function_key.match(name);
             if (m.hasMatch()) {
-                QTest::keyClick(window, Qt::Key(Qt::Key_F1 + m.captured(1).toInt() - 1));
+                QTest::keyClick(window, Qt::Key(Qt::Key_F1 + m.captured(1).toInt() - 1), modifiers);
+                is_named = true;
+            }
+            const auto c = control_key.match(token);
+            if (c.hasMatch()) {
+                QTest::keyClick(window, Qt::Key(Qt::Key_A + (c.captured(1).at(0).unicode() - 'A')), Qt::ControlModifier);
                 is_named = true;
             }
             if (!is_named)

@@ -41,6 +41,13 @@ const QString file_alone = "in a program file alone";
 // The word of an outcome's texts that are taken of a second run of the example, as a
 // job's statement: how a job refuses a statement of a program file alone.
 const QString in_job_word = "in a job:";
+// The word of an outcome's texts that are taken of a second run on the same computer, in a
+// window of its own, as another person's job: the example runs first as the job of the
+// test system's person, and the second run, as the job of a second person, runs the
+// fixture's, the declared and the given statements without the example, then the texts.
+const QString other_person_word = "another person:";
+// The second person's code: the reference's own, as the first person's is.
+const QString other_person = "TSTTWO";
 // The menu row of an author's job: an INPUT job of the system permission, whose security X
 // asks for no login and refuses DBO_; a line that writes DBO_ runs under a row without the
 // mark.
@@ -48,6 +55,10 @@ const QString job_security = "X";
 // A job whose statements are DBO_ has a menu row whose security asks for a person's login
 // (the guide's "A person logs in"), and runs after the test system's person logs in.
 const QString person_job_security = "A";
+// A job that the outcome's `person: MARK/PERMISSION` runs has a menu row whose security a
+// person of the mark PERSON passes as well, and runs after the test system's person, of
+// that mark and permission, logs in.
+const QString any_person_job_security = "P";
 const QString dbo_prefix = "DBO_";
 // The error text with which a condition of the outcome that does not hold ends the check.
 const QString not_holding = "(the condition does not hold)";
@@ -77,7 +88,8 @@ struct outcome_step {
         setting,
         section,
         ends,
-        refused
+        refused,
+        person
     } kind;
     QString text;
 };
@@ -90,7 +102,7 @@ const struct {
     {"message:", outcome_step::message},     {"file:", outcome_step::file},    {"not run:", outcome_step::not_run},
     {"keys:", outcome_step::keys},           {"at:", outcome_step::at},        {"screen:", outcome_step::screen},
     {"started:", outcome_step::started},     {"setting:", outcome_step::setting}, {"section:", outcome_step::section},
-    {"ends:", outcome_step::ends},           {"refused:", outcome_step::refused},
+    {"ends:", outcome_step::ends},           {"refused:", outcome_step::refused},  {"person:", outcome_step::person},
 };
 
 // Whether the example is seen through its form: what is typed into it, the field it waits
@@ -302,7 +314,8 @@ struct run_result {
     int checked = 0;
 };
 
-run_result run_in(job_window& w, const example& e, const example& fixture, kk_test_db::product product);
+run_result run_in(job_window& w, const example& e, const example& fixture, kk_test_db::product product,
+                  const QString& person);
 
 // An example of a serial line runs against a pair of pseudo terminals joined end to end,
 // linked into its temporary folder as TTY1 (the line) and TTY2 (the device at its other
@@ -496,7 +509,10 @@ run_result run_in_form(const example& e, QStringList program, const QString& fir
     return r;
 }
 
-run_result run_in(job_window& w, const example& e, const example& fixture, kk_test_db::product product) {
+// The example runs as the job of the person named, logged in first, when one is named; a
+// DBO_ of its own runs it as the test system's person's job.
+run_result run_in(job_window& w, const example& e, const example& fixture, kk_test_db::product product,
+                  const QString& person) {
     run_result r;
     const QVector<outcome_step> steps = outcome_steps(e.outcome, product);
     QStringList declarations;
@@ -507,7 +523,10 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
     // DBO_ in the given statements or the outcome's alone prepares or reads back what the
     // example did, which itself runs as the job of no person logged in.
     bool given_dbo = false;
+    QString person_rights;
     for (const outcome_step& s : steps) {
+        if (s.kind == outcome_step::person)
+            person_rights = s.text;
         if (s.kind == outcome_step::not_run) {
             r.not_run = s.text;
             return r;
@@ -537,8 +556,11 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
             r.fault = "is refused with `" + w.z->error_text + "`, not `" + s.text + "`";
         return r;
     }
-    if (in_form_b(steps))
+    if (in_form_b(steps)) {
+        if (!person.isEmpty())
+            return run_result{"a form's example takes no `" + other_person_word + "`", {}, 0};
         return run_in_form(e, program, fixture_reset_s(fixture) + "\n" + given.join(QString()), steps, product);
+    }
     w.load_lines(program);
     if (!w.fetch()) {
         r.fault = "does not compile: " + w.z->error_text + " at " + w.z->error_location;
@@ -546,10 +568,24 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
     }
     kk_data_l* begin = w.section(w.top()->section_begin_i);
     const QString own_begin = begin->section1_s + begin->section2_s;
-    w.z->menu_security = dbo || given_dbo ? person_job_security : job_security;
-    if (dbo && (kk_person_login::make_i(&w.mt) != 0 || !kk_person_login::log_in_b(w.top()))) {
-        r.fault = "the person does not log in: " + w.z->error_text;
+    const bool person_job = dbo || !person.isEmpty();
+    const QString person_code = person.isEmpty() ? QString(kk_person_login::person()) : person;
+    w.z->menu_security = !person_rights.isEmpty()  ? any_person_job_security
+                         : person_job || given_dbo ? person_job_security
+                                                   : job_security;
+    const QStringList rights = person_rights.split(QChar('/'));
+    if (!person_rights.isEmpty() && rights.size() != 2) {
+        r.fault = "`person: " + person_rights + "` names no MARK/PERMISSION";
         return r;
+    }
+    if (person_job || !person_rights.isEmpty()) {
+        const int made = person_rights.isEmpty()
+                             ? kk_person_login::make_i(&w.mt, person_code)
+                             : kk_person_login::make_i(&w.mt, person_code, rights[0], rights[1]);
+        if (made != 0 || !kk_person_login::log_in_b(w.top(), person_code)) {
+            r.fault = "the person does not log in: " + w.z->error_text;
+            return r;
+        }
     }
     if (w.run(fixture_reset_s(fixture)) != 0) {
         r.fault = "the fixture's statements fail: " + w.z->error_text;
@@ -572,7 +608,8 @@ run_result run_in(job_window& w, const example& e, const example& fixture, kk_te
         return r;
     }
     for (const outcome_step& s : steps) {
-        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given || s.kind == outcome_step::fails)
+        if (s.kind == outcome_step::declaration || s.kind == outcome_step::given || s.kind == outcome_step::fails ||
+            s.kind == outcome_step::person)
             continue;
         if (s.kind == outcome_step::statements) {
             if (w.run(s.text) != 0)
@@ -624,37 +661,76 @@ public:
     example_runner& operator=(const example_runner&) = delete;
 
     // The example, then, when its outcome has texts for a job, the example once more as a
-    // job's statement, with the same declarations and given statements and those texts.
+    // job's statement, with the same declarations and given statements and those texts;
+    // when it has texts for another person, it runs as the test system's person's job, and
+    // then a window of its own, another person's job on the same computer, runs the same
+    // declarations and given statements, without the example, and those texts.
     run_result run(const example& e, const example& fixture) {
         example own = e;
         example in_job = e;
+        example other = e;
         own.outcome.clear();
         in_job.outcome.clear();
         in_job.row.clear();
+        other.outcome.clear();
+        other.text.clear();
         bool job_texts = false;
+        bool other_texts = false;
         for (const QString& text : e.outcome) {
             if (text.startsWith(in_job_word)) {
                 in_job.outcome << text.mid(in_job_word.size()).trimmed();
                 job_texts = true;
                 continue;
             }
+            if (text.startsWith(other_person_word)) {
+                other.outcome << text.mid(other_person_word.size()).trimmed();
+                other_texts = true;
+                continue;
+            }
             own.outcome << text;
             const QVector<outcome_step> step = outcome_steps({text}, product);
-            if (!step.isEmpty() && (step[0].kind == outcome_step::declaration || step[0].kind == outcome_step::given))
+            if (!step.isEmpty() && (step[0].kind == outcome_step::declaration || step[0].kind == outcome_step::given)) {
                 in_job.outcome << text;
+                other.outcome << text;
+            }
         }
-        run_result r = run_once(own, fixture);
-        if (!job_texts || !r.fault.isEmpty() || !r.not_run.isEmpty())
+        if (other_texts && e.kind == program_kind)
+            return run_result{"a block takes no `" + other_person_word + "`", {}, 0};
+        run_result r = run_once(own, fixture, other_texts ? QString(kk_person_login::person()) : QString());
+        if ((!job_texts && !other_texts) || !r.fault.isEmpty() || !r.not_run.isEmpty())
             return r;
-        const run_result job = run_once(in_job, fixture);
-        r.checked += job.checked;
-        if (!job.fault.isEmpty())
-            r.fault = "in a job: " + job.fault;
+        if (job_texts) {
+            const run_result job = run_once(in_job, fixture);
+            r.checked += job.checked;
+            if (!job.fault.isEmpty()) {
+                r.fault = "in a job: " + job.fault;
+                return r;
+            }
+        }
+        if (other_texts) {
+            for (auto& kept_window : windows)
+                kept_window.reset();
+            const run_result second = run_once(other, fixture, other_person);
+            r.checked += second.checked;
+            if (!second.fault.isEmpty())
+                r.fault = other_person_word + " " + second.fault;
+            for (auto& kept_window : windows)
+                kept_window.reset();
+            gone_v(other_person);
+        }
         return r;
     }
 
 private:
-    run_result run_once(const example& e, const example& fixture) {
+    // The person's row is removed again, through the runner's own DBO connection.
+    void gone_v(const QString& person) {
+        QSqlQuery q(db);
+        q.prepare("DELETE FROM k_tst_r_m_zzzz.ZZZZZZ_K_SECURITY_TABLE WHERE SYSTEM_PERSON=?");
+        q.addBindValue(person);
+        q.exec();
+    }
+
+    run_result run_once(const example& e, const example& fixture, const QString& person = QString()) {
         const channel_hold channel(e);
         const bool file_mode = e.row.contains(file_alone);
         // The runtime's connections share one name, and the newest window's takes it
@@ -673,7 +749,7 @@ private:
         const std::unique_ptr<kk_test_pty_pair> serial_pair = serial_pair_n(*w, e);
         if (serial_pair && !serial_pair->ready)
             return run_result{"no pair of pseudo terminals for the serial line (socat)", {}, 0};
-        run_result r = run_in(*w, e, fixture, product);
+        run_result r = run_in(*w, e, fixture, product, person);
         if (!r.fault.isEmpty())
             r.fault += w->trace_s();
         // A form's window takes the connections over, and a window that listened may
@@ -840,6 +916,14 @@ const example* fixture_of(const reference& ref) {
     return nullptr;
 }
 
+// A row of the runner's own checks: a Statement row's example and outcome, and whether the
+// outcome holds.
+struct runner_case {
+    const char* text;
+    QStringList outcome;
+    bool holds;
+};
+
 // The runner itself: an outcome that holds passes, and a line changed so that it no
 // longer says what the example does fails, in each form of the outcome. The outcomes seen
 // through a form, and a window's end, are the cases after this one: a window that does not
@@ -894,6 +978,11 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"WRITE1_OPEN{OUT.TXT}{OT}{UTF-8,U};WRITE1{A};WRITE1_CLOSE{};", {"file: OUT.TXT"}, true},
         {"NOP{};", {"file: OUT.TXT"}, false},
         {"NOP{};", {"A=NO_SUCH_NAME"}, false},  // a condition that cannot be valued
+        // The person of the mark and permission named is logged in; without one none is.
+        {"SET{W=_SECURITY+'/'+_PERMISSION};", {"person: PERSON/ABCD", "W='PERSON/ABCD'"}, true},
+        {"SET{W=_SECURITY+'/'+_PERMISSION};", {"person: ADMIN/ABCD", "W='PERSON/ABCD'"}, false},
+        {"SET{W=_SECURITY+'/'+_PERMISSION};", {"W='PERSON/ABCD'"}, false},
+        {"SET{W=_SECURITY};", {"person: PERSON", "W='PERSON'"}, false},
         {"NOP{};", {"A=''", "SETT{A='1'};", "A=''"}, false},
         // A serial line's example has the two ends of a line in its temporary folder.
         {"SERIALPORT1_OPEN{?_TMP?TTY1,9600}{};SERIALPORT2_OPEN{?_TMP?TTY2,9600}{};SET{A='x'};SERIALPORT1_WRITE{A};",
@@ -953,15 +1042,26 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         const run_result r = runner.run(e, *fixture);
         EXPECT_EQ(r.fault.isEmpty(), c.holds) << c.text << " " << kk_q(c.outcome.join(" ")) << ": " << kk_q(r.fault);
     }
+    // The texts of another person are taken of a second run on the same computer, as the
+    // second person's job: the example ran as the first person's, and the second run has
+    // the declarations but not the example, nor what the first run left in its items. The
+    // kept value's name is the runner's own.
+    const runner_case persons[] = {
+        {"SET{!TSTKEPT='x'};", {"another person: SET{A=!TSTKEPT};", "another person: A='x'"}, true},
+        {"SET{!TSTKEPT='y'};", {"another person: A='y'"}, false},
+        {"SET{A=_PERSON};", {"A='TSTDBO'", "another person: SET{A=_PERSON};", "another person: A='TSTTWO'"}, true},
+        {"SET{A=_PERSON};", {"another person: SET{B=A};", "another person: B='TSTDBO'"}, false},
+        {"SET{Q='1'};", {"declare: WORK=Q{5}", "Q='1'", "another person: Q=''"}, true},
+        {"SET{A='x'};", {"another person: at: CUST_CODE"}, false},
+    };
+    for (const auto& c : persons) {
+        example e{"Statement", {"X"}, c.text, 1};
+        e.outcome_written = true;
+        e.outcome = c.outcome;
+        const run_result r = runner.run(e, *fixture);
+        EXPECT_EQ(r.fault.isEmpty(), c.holds) << c.text << " " << kk_q(c.outcome.join(" ")) << ": " << kk_q(r.fault);
+    }
 }
-
-// A row of the runner's own checks: a Statement row's example and outcome, and whether the
-// outcome holds.
-struct runner_case {
-    const char* text;
-    QStringList outcome;
-    bool holds;
-};
 
 // Runs each case's example on the product and sees its outcome hold, or fail, as the case
 // says.
@@ -1005,6 +1105,14 @@ TEST(language_outcome_forms, an_outcome_seen_through_its_form_that_does_not_hold
         {"SET{A='left'};", {"section: CUST_CODE", "at: CUST_CODE", "A='left'"}, false},
         {"SET{A='left'};", {"section: CUST_NAME", "keys: x Enter", "A='left'"}, false},
         {"SET{A='left'};", {"section: NO_FIELD", "at: CUST_CODE"}, false},
+        // Keys held with Ctrl and with Shift: a copy and a selection, pasted into the next
+        // field; a paste of what was never copied gives no such text.
+        {"SET{A='x'};", {"keys: ab Home Ctrl+C Enter", "at: CUST_NAME", "keys: Ctrl+V Enter", "at: CUST_CITY",
+                         "CUST_NAME='AB'"}, true},
+        {"SET{A='x'};", {"keys: ab Home Shift+Right Enter", "at: CUST_NAME", "keys: Ctrl+V Enter", "at: CUST_CITY",
+                         "CUST_NAME='A'"}, true},
+        {"SET{A='x'};", {"keys: cd Enter", "at: CUST_NAME", "keys: Ctrl+V Enter", "at: CUST_CITY", "CUST_NAME='CD'"},
+         false},
         // A section that runs through leaves the window waiting, not ended.
         {"SET{A='x'};", {"section: CUST_CODE", "keys: x Enter", "ends: bad (data name STOP.. !..)"}, false},
     };

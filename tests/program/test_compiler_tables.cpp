@@ -162,7 +162,7 @@ TEST(compile_tables, table_lines_that_break_a_rule_fail_with_its_message) {
         {{"LEFT=X3,U,X1,10"}, "over (index) (10>9)"},
         {{"LEFT=X3,U,X1,-1"}, "bad (index not plus) index2c_i(-1)"},
         {{"LEFT=X3,U,X1,A"}, "bad (index not plus) index2c_i(A)"},
-        {{"LEFT=X3,U,X1,1", "JOIN_KEY=D,F"}, "over (index) (2>1)"},
+        {{"LEFT=X3,U,X1,1", "JOIN_KEY=D,F"}, "over (JOIN_KEY=) (2 columns for the index's 1)"},
         {{"COMMA=X3,U", "JOIN_KEY=D"}, "not after (INNER=,LEFT=,RIGHT=,FULL=)"},
         {{"COMMA=X3,U", "JOIN_ON=X3.C=' '"}, "not after (INNER=,LEFT=,RIGHT=,FULL=)"},
         {{"JOIN_WHERE=X1.C=' '"}, "not after (INNER=,LEFT=,RIGHT=,FULL=)"},
@@ -263,7 +263,7 @@ TEST_P(compile_tables_servers, table_lines_on_missing_tables_and_indexes_fail) {
         {{"FROM=X1," + schema(GetParam()) + ".TST_CMP_NONE"}, "not found table (TST_CMP_NONE)"},
         {{"TABLE=X2," + schema(GetParam()) + ".TST_CMP_NONE"}, "not found table (TST_CMP_NONE)"},
         {{"FROM=X1," + customers, "LEFT=X2," + orders + ",X1,2"}, "not found (index) (2)"},
-        {{"FROM=X1," + customers, "INNER=X2," + orders + ",X1,1", "JOIN_KEY=CUST_NO,CUST_KIND"}, "over (index) (2>1)"},
+        {{"FROM=X1," + customers, "INNER=X2," + orders + ",X1,1", "JOIN_KEY=CUST_NO,CUST_KIND"}, "over (JOIN_KEY=) (2 columns for the index's 1)"},
         {{"DICTIONARY=TST_DICT_GONE"}, "not found dictionary (TST_DICT_GONE)"},
     };
     for (const auto& c : cases) {

@@ -63,6 +63,12 @@ TEST(evaluator_frame, literals_suffixes_prefixes_and_plain_names) {
         {"", true, "", blank, ""},
         {"''", true, "", blank, ""},
         {"'It''s'", true, "It's", blank, ""},
+        {"''''", true, "'", blank, ""},
+        // A quote alone inside would have ended the literal: the text is no literal.
+        {"'<'+A+'>'", false, "", blank, "bad (lone quote in literal) ('<'+A+'>')"},
+        {"'''", false, "", blank, "bad (lone quote in literal) (''')"},
+        {"'a'b'", false, "", blank, "bad (lone quote in literal) ('a'b')"},
+        {"'a'''", true, "a'", blank, ""},
         {"'a[1;1]@LENGTH'", true, "a[1;1]@LENGTH", blank, ""},
         {"'", false, "", blank, not_found("'")},
         {"12", true, "12", '-', ""},
@@ -274,6 +280,7 @@ TEST(evaluator_callers, a_name_the_level_lacks_is_taken_from_the_nearest_caller)
         {"_XYZ", false, "", blank, not_found("_XYZ")},
         {"@ABSENT", false, "", blank, not_found("@ABSENT")},
         {"#X", true, "", blank, ""},
+        {"'<'+A+'>'", false, "", blank, "bad (lone quote in literal) ('<'+A+'>')"},
         {"ABSENT", false, "", blank, not_found("ABSENT")},
         {"$ABSENT", false, "", blank, not_found("$ABSENT")},
         // The caller's form query.

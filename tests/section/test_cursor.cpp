@@ -1,6 +1,6 @@
 // CURSOR and CURSOR2: the generated block of every kind (recording stand-in), and on
-// both test servers group totals written by the server, cancelled rows, and the
-// refusals of the column list.
+// both test servers group totals written by the server, cancelled rows, a piece that
+// _O_SQL( wrote with the database a marker names, and the refusals of the column list.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -436,6 +436,26 @@ TEST_P(cursor_servers, a_body_that_fails_in_the_server_fails_the_statement) {
         EXPECT_TRUE(w.z->error_text.contains(c.text[pg ? 0 : 1])) << s(w.z->error_text);
         EXPECT_EQ(s(w.rows_of(procedures + w.mt.work_table_s() + "__')")), "0");
     }
+}
+
+// A piece that _O_SQL( writes from a text holding a marker: the database the marker
+// names keeps its case, so that the block reaches the table on MariaDB too, where a
+// database name is not the same in capitals.
+TEST_P(cursor_servers, a_piece_written_by_o_sql_reaches_the_database_its_marker_names) {
+    KK_REQUIRE_TEST_DB(GetParam());
+    cursor_window w(GetParam());
+    const QString prefix = w.mt.sql_n->m_real_dbo_zzzzzz_s().chopped(6);
+    ASSERT_EQ(s(w.value("_MX")), s(prefix));
+    ASSERT_EQ(w.dbo("INSERT INTO " + w.totals + " VALUES ('A',0,0),('B',0,0),('C',0,0)"), 0) << s(w.z->error_text);
+    w.set("W", "");
+    ASSERT_EQ(w.run("SET{W=_O_SQL(UPDATE ?_MX?" + w.totals.mid(prefix.size()) +
+                    " SET C.CNT=C.CNT-F.N WHERE C.CUST=F.CUST)}"),
+              0)
+        << s(w.z->error_text);
+    EXPECT_EQ(s(w.value("W")), s("UPDATE " + w.totals + " SET CNT=CNT-F_N WHERE CUST=F_CUST"));
+    ASSERT_EQ(w.run("DBO_CURSOR2{" + w.rows + "}{CUST,K,N,}{}{}{}{?W?;}{}"), 0)
+        << s(w.z->error_text) << "\n" << s(w.z->sql_text);
+    EXPECT_EQ(s(w.rows_of("SELECT CUST,CNT FROM " + w.totals + " ORDER BY CUST")), "A|-3|B|-7|C|-5");
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, cursor_servers, ::testing::Values(kk_test_db::postgresql, kk_test_db::mariadb),

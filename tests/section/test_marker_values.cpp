@@ -1,7 +1,8 @@
 // A value that a '?name?' marker brings into an operand the runtime evaluates itself
 // (SET, IF, the name=value lists of INSERT and PROGRAM) keeps its backslashes on every
-// product; texts for the server still get the product's escapes. On both servers the
-// stored rows are read back through a connection of their own.
+// product, and its case in the texts of _O_SQL(, _O_IF( and _O_SET(; texts for the
+// server still get the product's escapes. On both servers the stored rows are read back
+// through a connection of their own.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -54,6 +55,42 @@ TEST(marker_values, evaluated_operands_keep_backslashes_and_server_texts_escape_
         ASSERT_FALSE(selects.isEmpty()) << s(driver.log.join('\n'));
         EXPECT_TRUE(selects.at(0).contains(QString("(N=") + c.select + ")")) << s(selects.at(0));
     }
+}
+
+// The texts of _O_SQL(, _O_IF( and _O_SET( are written in capitals, but what a marker
+// gave keeps its case: a database name that MariaDB keeps in small letters, a literal's
+// value. Only the characters that came from the marker keep theirs.
+TEST(marker_values, the_text_forms_keep_the_case_of_what_a_marker_gave) {
+    const struct {
+        const char* text;
+        const char* w;
+    } cases[] = {
+        {"SET{W=_O_SQL(update ?X?stock set c.qty=w.qty)}", "UPDATE k_aut_r_m_zzzz.STOCK SET QTY=W_QTY"},
+        {"SET{W=_O_SQL(?X?T)[1;5]}", "k_aut"},
+        {"SET{W=_O_SET(W.CITY(=)'?Q?')}", "SET W_CITY='Leeds';"},
+        {"SET{W=_O_SET(W.CITY(=)'Leeds')}", "SET W_CITY='LEEDS';"},
+        {"SET{W=_O_IF(F.CITY='?Q?')}", " IF F_CITY='Leeds' THEN  BEGIN"},
+        // The same word twice, once from a marker and once as written.
+        {"SET{A=_O_SQL(?L?),B=_O_SQL(k),W=A+B}", "kK"},
+        {"SET{W=''}IF{_O_SQL(?L?)='k'}SET{W='kept'};", "kept"},
+        // The text parked for the next function keeps it as well.
+        {"SET{W=_CONTINUE(DELETE FROM ?X?)+_O_SQL(stock)}", "DELETE FROM k_aut_r_m_zzzz.STOCK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        kk_section_window w(1, "MRDB10");
+        w.set("X", "k_aut_r_m_zzzz.");
+        w.set("Q", "Leeds");
+        w.set("L", "k");
+        w.set("W", "");
+        ASSERT_EQ(w.run(c.text), 0) << s(w.z->error_text);
+        EXPECT_EQ(s(w.value("W")), c.w);
+    }
+    // What _O_SQL keeps is the text it gave.
+    kk_section_window w(1, "MRDB10");
+    w.set("X", "k_aut_r_m_zzzz.");
+    ASSERT_EQ(w.run("SET{A=_O_SQL(DELETE FROM ?X?STOCK)}"), 0) << s(w.z->error_text);
+    EXPECT_EQ(s(w.value("_O_SQL")), " DELETE FROM k_aut_r_m_zzzz.STOCK");
 }
 
 namespace {

@@ -137,6 +137,8 @@ const real_case real_cases[] = {
      "P23505"},
     {"postgresql_missing_user", kk_test_db::postgresql, "DROP ROLE no_such_user_x", true, "NOT_EXIST", "P42704"},
     {"postgresql_existing_user", kk_test_db::postgresql, "CREATE ROLE k_tst_r_d_zzzz", true, "EXIST", "P42710"},
+    // The administrator's alone: a DBO may make no schema, and is refused that first.
+    {"postgresql_existing_schema", kk_test_db::postgresql, "CREATE SCHEMA k_tst_r_m_zzzz", true, "EXIST", "P42P06"},
     {"postgresql_missing_function", kk_test_db::postgresql, "DROP FUNCTION k_tst_r_m_zzzz.no_such_function", false,
      "NOT_EXIST", "P42883"},
     {"postgresql_bad_syntax", kk_test_db::postgresql, "SELEC 1", false, "ERROR", "P42601"},
@@ -146,6 +148,9 @@ const real_case real_cases[] = {
     {"mariadb_duplicate_key", kk_test_db::mariadb, "INSERT INTO $T VALUES (1)", false, "DUPLICATE_KEY", "L1062"},
     {"mariadb_missing_user", kk_test_db::mariadb, "DROP USER 'NO_SUCH_USER_X'@'%'", true, "NOT_EXIST", "L1396"},
     {"mariadb_existing_user", kk_test_db::mariadb, "CREATE USER 'K_TST_R_D_ZZZZ'@'%'", true, "EXIST", "L1396"},
+    // The administrator's alone: a DBO is refused the drop of a database not its own first.
+    {"mariadb_missing_database", kk_test_db::mariadb, "DROP DATABASE k_tst_no_such_database", true, "NOT_EXIST",
+     "L1008"},
     {"mariadb_missing_table_drop", kk_test_db::mariadb, "DROP TABLE k_tst_r_m_zzzz.NO_SUCH_TABLE", false,
      "NOT_EXIST", "L1051"},
     {"mariadb_missing_function", kk_test_db::mariadb, "DROP FUNCTION k_tst_r_m_zzzz.NO_SUCH_FUNCTION", false,

@@ -190,6 +190,8 @@ TEST(grants_text, tolerated_failures_leave_no_trace_and_others_are_reported_at_t
         } else {
             EXPECT_EQ(result, 5) << kk_s(code);
             EXPECT_EQ(kk_s(w.z->db_error_code), kk_s(code));
+            // The statements done after the refusal leave its status word, as its code.
+            EXPECT_NE(kk_s(w.z->status_word), "") << kk_s(code);
             EXPECT_TRUE(w.z->error_text.contains("refused " + QString(c.code))) << kk_s(w.z->error_text);
             EXPECT_FALSE(w.sent().last().startsWith("SELECT")) << "no permission rows after a failure: " << w.sent_s();
         }
@@ -415,7 +417,8 @@ TEST(grants_firebird, the_logins_of_a_permission_may_execute_a_procedure_when_gr
 
 // PostgreSQL answers a grant or a revoke of rights that the login holds but may not pass
 // on with a warning alone: the statement fails with the server's words and code, as on
-// the servers that refuse it. A warning of anything else leaves a statement done.
+// the servers that refuse it, also behind a warning a row of anything else, which leaves
+// a statement done.
 TEST(grants_postgresql, a_grant_or_revoke_the_server_only_warns_of_fails_with_its_words) {
     kk_engine_window w(kk_engine::postgresql);
     KK_REQUIRE_ENGINE(w);
@@ -439,6 +442,9 @@ TEST(grants_postgresql, a_grant_or_revoke_the_server_only_warns_of_fails_with_it
          "no privileges could be revoked for \"" + name + "\""},
         {"REVOKE SELECT ON " + table + " FROM " + out, "DBO", "", ""},
         {"DO $$BEGIN RAISE WARNING 'nothing about rights'; END$$", "INP", "", ""},
+        {"DO $$BEGIN FOR i IN 1..30000 LOOP RAISE WARNING 'row %', i; END LOOP; GRANT SELECT ON " + table + " TO " +
+             out + "; END$$",
+         "INP", "P01007", "no privileges were granted for \"" + name + "\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(kk_s(c.statement) + " as " + c.user_class);

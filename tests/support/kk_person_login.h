@@ -44,10 +44,11 @@ inline int remove_i(kk_z_mt_l* mt, const QString& person_code = person()) {
                                     " WHERE SYSTEM_PERSON=" + mt->sql_char_s(person_code));
 }
 
-// Writes the person's row anew, as the REAL DBO login: the security mark ADMIN, the
-// permission ZZZZ, the person's name, the stored form of the password. The SQL entry's
-// result: 0 done.
-inline int make_i(kk_z_mt_l* mt, const QString& person_code = person()) {
+// Writes the person's row anew, as the REAL DBO login: the security mark (ADMIN unless
+// named), the permission (ZZZZ unless named), the person's name, the stored form of the
+// password. The SQL entry's result: 0 done.
+inline int make_i(kk_z_mt_l* mt, const QString& person_code = person(), const QString& mark = "ADMIN",
+                  const QString& permission = "ZZZZ") {
     kk_z_l* z = mt->z_p;
     const int removed = remove_i(mt, person_code);
     if (removed != 0)
@@ -57,13 +58,14 @@ inline int make_i(kk_z_mt_l* mt, const QString& person_code = person()) {
     return mt->sql_n->sql_dbo_zzzz1("INSERT INTO " + security_table_s(mt) +
                                     " (SYSTEM_PERSON,SYSTEM_PASSWORD,SYSTEM_SECURITY_MARK,SYSTEM_PERSON_NAME,"
                                     "SYSTEM_PERMISSION) VALUES (" +
-                                    code + "," + mt->sql_char_s(stored) + ",'ADMIN'," + mt->sql_char_s(person_name()) +
-                                    ",'ZZZZ')");
+                                    code + "," + mt->sql_char_s(stored) + "," + mt->sql_char_s(mark) + "," +
+                                    mt->sql_char_s(person_name()) + "," + mt->sql_char_s(permission) + ")");
 }
 
 // Logs the program level in with the person's code and password, as the form's Enter on
-// the password does: true when the login holds (the context's security is then ADMIN).
-// The two login items are made where the language file has not made them.
+// the password does: true when the login holds (the context's security is then the mark of
+// the person's row). The two login items are made where the language file has not made
+// them.
 inline bool log_in_b(kk_program_l* program, const QString& person_code = person()) {
     kk_z_l* z = program->z_p;
     while (z->count_da_i(z->login_items) < 2)

@@ -207,8 +207,8 @@ TEST(authoring_login_refusals, the_set_up_command_refuses_a_person_the_login_for
         QByteArray person_line;
         const char* error;
     } cases[] = {
-        {{"--person", "admin1"}, "PERSON=first-pw\n", "the person code is one to eight capitals or digits"},
-        {{"--person", "ADMIN1234"}, "PERSON=first-pw\n", "the person code is one to eight capitals or digits"},
+        {{"--person", "admin1"}, "PERSON=first-pw\n", "the person code is one to 8 capitals or digits"},
+        {{"--person", "ADMIN1234"}, "PERSON=first-pw\n", "the person code is one to 8 capitals or digits"},
         {{"--person", "ADMIN1"}, "", "no PERSON= password line"},
         {{}, "PERSON=first-pw\n", "a PERSON= password line is the password of the person that --person CODE names"},
         {{"--person", "ADMIN1"}, "PERSON=first pw\n", "the PERSON password holds a blank or one of ] ` ~ { }"},

@@ -728,7 +728,7 @@ TEST_P(set_up_script_server, a_failing_password_program_writes_no_settings_file)
                 // The readers of its input stay the real program's: the stored forms fail.
                 const QString path = kk_test_script(
                     at, program.name,
-                    "case $1 in --set-up-lines | --settings-setup | --menu-rows | --job-rows) exec '" +
+                    "case $1 in --set-up-lines | --names | --settings-setup | --menu-rows | --job-rows) exec '" +
                         QByteArray(KK_BINARY_DIR) + "/kxpassword' \"$@\" ;; esac\n" +
                         program.lines);
                 a.started = std::make_unique<started_run>(new_system, setup_arguments(p, system, at.root(), {}),

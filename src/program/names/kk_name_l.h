@@ -15,6 +15,7 @@ struct kk_name_l {
     kk_zz_l* kind_n = nullptr;   // the caller's kind cursor (its character is the kind)
     QString name_s;              // the name argument as given: every message quotes it
     QString full_s;              // prefix + name
+    QString given_case_s;        // full_s in capitals but what markers gave; "" not known
     QString name_part_s;         // upper case, trimmed, without its suffixes
     QString property_s;          // "" or the property suffix, from its "@" on
     int sw_i = 0;                // the next stage to run

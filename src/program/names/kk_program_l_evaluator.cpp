@@ -57,28 +57,32 @@ const kk_program_l::family_row_l kk_program_l::family_rows[] = {
     {any_shape_b, &kk_program_l::fragment_name_i},
 };
 
-bool kk_program_l::get_data_b(kk_zz_l* value, kk_zz_l* kind, QString prefix, QString name, int sw) {
+bool kk_program_l::get_data_b(kk_zz_l* value, kk_zz_l* kind, QString prefix, QString name, int sw,
+                              const QString& given_case) {
     kk_name_l e;
     e.value_n = value;
     e.kind_n = kind;
     e.name_s = name;
     e.full_s = prefix.isEmpty() ? name : prefix + name;
+    if (!given_case.isEmpty())
+        e.given_case_s = prefix + given_case;
     e.test_sw_i = sw;
     return evaluate_b(&e);
 }
 
-bool kk_program_l::get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name, int sw) {
-    if (get_data_b(value, kind, QString(), name, sw))
+bool kk_program_l::get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name, int sw, const QString& given_case) {
+    if (get_data_b(value, kind, QString(), name, sw, given_case))
         return true;
     const QChar first = name.isEmpty() ? QChar(' ') : name.at(0);
-    // System names, settings, common and kept values belong to no caller.
-    if (QLatin1String("%_#!@^ ").contains(first))
+    // System names, settings, common and kept values belong to no caller, nor does a
+    // literal.
+    if (QLatin1String("%_#!@^ '").contains(first))
         return false;
     const int callers = caller_count_i();
     // A caller's name in a level that has no caller counts as found, and empty.
     if (first == QChar('$'))
         return callers == 0;
-    return callers > 0 && get_data_b(value, kind, QStringLiteral("$"), name, sw);
+    return callers > 0 && get_data_b(value, kind, QStringLiteral("$"), name, sw, given_case);
 }
 
 bool kk_program_l::get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name) {
@@ -105,7 +109,19 @@ bool kk_program_l::evaluate_b(kk_name_l* e) {
     if (full.isEmpty())
         return true;
     if (full.size() >= 2 && full.startsWith('\'') && full.endsWith('\'')) {
-        e->value_n->word_s = full.mid(1, full.size() - 2).replace("''", "'");
+        // A quote inside is written twice. One alone would have ended the literal there:
+        // '<'+A+'>' is an expression, which a name list does not take, and no text.
+        const QString inside = full.mid(1, full.size() - 2);
+        for (int i = 0; i < inside.size(); ++i) {
+            if (inside.at(i) != QChar('\''))
+                continue;
+            if (i + 1 == inside.size() || inside.at(i + 1) != QChar('\'')) {
+                z_p->error_text = "bad (lone quote in literal) (" + e->name_s + ")";
+                return false;
+            }
+            ++i;
+        }
+        e->value_n->word_s = QString(inside).replace("''", "'");
         return true;
     }
     if (!suffix_b(e))
@@ -246,6 +262,21 @@ bool kk_program_l::suffix_b(kk_name_l* e) {
     e->mode_i = mode;
     e->sw_i = stage_i[0];
     return true;
+}
+
+QString kk_program_l::given_case_part_s(const kk_name_l* e) {
+    // The name part as suffix_b and the property split cut it, from the name as given.
+    QString part = e->given_case_s;
+    if (part.isEmpty())
+        return e->name_part_s;
+    const int open = part.indexOf('[');
+    if (open >= 1 && !z_p->trim_s(part.left(open)).isEmpty())
+        part = part.left(open);
+    part = z_p->trim_s(part);
+    const int at = part.indexOf('@', 1);
+    if (!e->property_s.isEmpty() && at >= 1)
+        part = part.left(at);
+    return z_p->upper_s(part) == e->name_part_s ? part : e->name_part_s;
 }
 
 int kk_program_l::underscore_name_i(kk_name_l* e) {

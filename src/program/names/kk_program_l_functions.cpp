@@ -270,7 +270,11 @@ QString kk_program_l::func_date_s(QString date, int kind) {
 bool kk_program_l::function_frame_b(function_frame_l* f) {
     const QString& name = f->name;
     f->arguments.clear();
-    f->text = f->open < name.size() - 1 ? name.mid(f->open + 1, name.size() - f->open - 2) : QString();
+    const auto argument_text = [f](const QString& of) {
+        return f->open < of.size() - 1 ? of.mid(f->open + 1, of.size() - f->open - 2) : QString();
+    };
+    f->text = argument_text(name);
+    QString given = f->given_name.isEmpty() ? f->text : argument_text(f->given_name);
 
     // An indirect argument list: the value of the name in the parentheses.
     const QString& text = f->text;
@@ -286,15 +290,18 @@ bool kk_program_l::function_frame_b(function_frame_l* f) {
         if (list.isEmpty())
             list = kind.char_c == QChar('+') || kind.char_c == QChar('-') ? "0" : " ";
         f->text = list;
+        given = list;
     }
 
     if (f->sw_continue) {
         continue_text_s += f->text;
+        continue_given_s += given;
         f->text.clear();
         return true;
     }
-    f->text = continue_text_s + f->text;
+    f->text = f->given_name.isEmpty() ? continue_text_s + f->text : continue_given_s + given;
     continue_text_s.clear();
+    continue_given_s.clear();
     if (f->stop == function_stop_text)
         return true;
 
@@ -408,6 +415,8 @@ int kk_program_l::function_call_i(kk_name_l* e) {
     frame.minimum = row ? row->minimum : 1;
     frame.sw_alias = row ? row->sw_alias : true;
     frame.sw_continue = row && row->kind == continue_kind;
+    if (frame.sw_continue)
+        frame.given_name = given_case_part_s(e);
     if (row && row->kind == tree_kind)
         frame.stop = function_stop_split;
     if (!function_frame_b(&frame))

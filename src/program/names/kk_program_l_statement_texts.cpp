@@ -73,6 +73,12 @@ int kk_program_l::o_function_i(kk_name_l* e) {
         frame.minimum = row.minimum;
         // The text forms take the argument text whole: it is neither split nor counted.
         frame.stop = row.kind == text_form ? function_stop_text : function_stop_arguments;
+        // What a marker gave keeps its case in the text: a database name that the server
+        // keeps in small letters stays the one it names.
+        if (row.kind == text_form) {
+            const QString given = given_case_part_s(e);
+            frame.given_name = z_p->upper_s(given.left(form.size())) == form ? given : name;
+        }
         if (!function_frame_b(&frame))
             return family_failed;
         if (row.kind == text_form)

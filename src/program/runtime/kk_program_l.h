@@ -187,6 +187,8 @@ public:
     QString program_key_s;
     QString foreign_name_s;
     QString continue_text_s;
+    // The same with what markers gave in its own case (function_frame_l::given_name).
+    QString continue_given_s;
 
     // ---- login ----
     QString login_id_s;
@@ -655,9 +657,13 @@ public:
     // the item it came from. False with the message in the context's error text.
     // The five-argument form evaluates prefix + name ("" or "$"); the four-argument
     // form retries a name that this level lacks in the calling levels; sw is 1 in an
-    // existence test and 0 everywhere else.
-    bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString prefix, QString name, int sw);
-    bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name, int sw);
+    // existence test and 0 everywhere else. given_case is the name as an operand's
+    // markers left it, in capitals but the characters they gave
+    // (kk_z_mt_l::given_case_s), or empty: the texts of _O_SQL(, _O_IF( and _O_SET(
+    // take it.
+    bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString prefix, QString name, int sw,
+                    const QString& given_case = QString());
+    bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name, int sw, const QString& given_case = QString());
     bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name);
     // The value alone; "" when the name has none.
     QString get_data_s(QString name);
@@ -848,6 +854,10 @@ public:
         int stop = function_stop_arguments;
         bool sw_alias = true;      // false: "." arguments take no alias (_R()
         bool sw_continue = false;  // true: park the argument text and stop (_CONTINUE()
+        // The working name with what markers gave in its own case (given_case_part_s),
+        // or empty: _CONTINUE( parks its text beside the other, and the texts of _O_SQL(
+        // and its kin are taken from it, after what it parked.
+        QString given_name;
         QString text;                // out: the argument text, continuation included
         QVector<QString> arguments;  // out
     };
@@ -929,6 +939,9 @@ private:
     // The stages of one evaluation.
     bool evaluate_b(kk_name_l* e);
     bool suffix_b(kk_name_l* e);
+    // The name part with what markers gave in its own case, the rest in capitals, where
+    // the evaluation knows it; else the name part.
+    QString given_case_part_s(const kk_name_l* e);
     int underscore_name_i(kk_name_l* e);
     int prefix_name_i(kk_name_l* e);
     int caller_result_i(kk_name_l* e);

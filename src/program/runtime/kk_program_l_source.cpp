@@ -548,8 +548,11 @@ int kk_program_l::command_switch_set_i() {
     if (!data_set_b(&operand, 2))
         return state_error;
     const QString text = operand.word_s;
-    if (text.size() < 2 || !text.startsWith(QChar('%')))
-        return fail_i("bad (" + command_word_s + "=) (" + text + ")");
+    // The message says what the operand lacks: the switch's % or its name after it.
+    if (!text.startsWith(QChar('%')))
+        return fail_i("bad (" + command_word_s + "=) (" + text + ": no % before the switch name)");
+    if (text.size() < 2)
+        return fail_i("bad (" + command_word_s + "=) (" + text + ": no switch name after the %)");
     if (z_mt_p)
         z_mt_p->set_name_data_b(z_p->switches, text.mid(1), command_word_s == "MINUS" ? "-" : "+");
     return state_next_line;

@@ -115,7 +115,8 @@ int kk_program_l::command_join_key_i() {
     const int keys = z_p->split_sx(join_key_s, QChar(',')).size();
     const int columns = z_p->count_s_i(join_column_n);
     if (keys > columns)
-        return fail_i("over (index) (" + QString::number(keys) + ">" + QString::number(columns) + ")");
+        return fail_i("over (JOIN_KEY=) (" + QString::number(keys) + " columns for the index's " +
+                      QString::number(columns) + ")");
     return state_next_line;
 }
 

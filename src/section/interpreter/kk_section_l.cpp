@@ -84,9 +84,12 @@ bool kk_section_l::prog_edit1_b(bool lower, bool evaluated) {
     bool result = z_p->prog_word_b(operand_raw_n, QStringLiteral("}"));
     if (lower)
         operand_raw_n->word_s = z_p->lower_s(operand_raw_n->word_s);
-    if (result && !z_mt_p->edit_b(operand_expanded_n, operand_raw_n->word_s, evaluated))
+    QVector<QPair<int, int>> given;
+    if (result && !z_mt_p->edit_b(operand_expanded_n, operand_raw_n->word_s, evaluated, &given))
         result = false;
     operand_s = operand_expanded_n->word_s;
+    if (!given.isEmpty())
+        given_operands.append({operand_s, given});
     return result;
 }
 
@@ -191,6 +194,11 @@ bool kk_section_l::edit_word_b(kk_zz_l* out, const QString& delimiters) {
         closed_operand_s = operand_s + QLatin1Char('}');
     }
     const bool result = z_p->word_b(out, &cursor, &found, closed_operand_s, delimiters, 1);
+    // Where the word stands in operand_s, its blanks in front passed over.
+    int from = operand_cursor_i;
+    while (from < operand_s.size() && operand_s.at(from).isSpace())
+        ++from;
+    out->position_i = from;
     operand_cursor_i = cursor.position_i;
     delimiter_c = found.char_c;
     return result;
@@ -207,7 +215,7 @@ bool kk_section_l::edit_opt_b(kk_zz_l* out) {
             z_p->error_text = "data name is null";
             return false;
         }
-        if (!get_data_b(&value, &kind, name.word_s))
+        if (!get_data_b(&value, &kind, name))
             return false;
         out->word_s += value.word_s;
         if (delimiter_c == QChar('}'))
@@ -249,6 +257,23 @@ bool kk_section_l::get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name) {
         return false;
     }
     return program->get_data_b(value, kind, name);
+}
+
+bool kk_section_l::get_data_b(kk_zz_l* value, kk_zz_l* kind, const kk_zz_l& word) {
+    kk_program_l* program = program_n();
+    const QString& name = word.word_s;
+    if (!program)
+        return get_data_b(value, kind, name);
+    QString given_case;
+    for (const given_operand_l& operand : given_operands) {
+        // A word that is not the operand's own text as it stands there (a mark put in
+        // front of it) has no case of its own to keep.
+        if (operand.text.isSharedWith(operand_s) && operand_s.midRef(word.position_i, name.size()) == name) {
+            given_case = z_mt_p->given_case_s(operand_s, operand.given, word.position_i, name.size());
+            break;
+        }
+    }
+    return program->get_data_b(value, kind, name, 0, given_case);
 }
 
 void kk_section_l::table_found_v(QString name) {

@@ -2,6 +2,7 @@
 #define KK_SECTION_L_H
 
 #include <QChar>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -78,6 +79,9 @@ public:
     void opt1_sx_v();
     QString shift_comma_s(QString text, int n);
     bool get_data_b(kk_zz_l* value, kk_zz_l* kind, QString name);
+    // The same for a word that edit_word_b read: the characters a marker gave it keep
+    // their case where the evaluator writes a text of the name (_O_SQL( and its kin).
+    bool get_data_b(kk_zz_l* value, kk_zz_l* kind, const kk_zz_l& word);
     void table_found_v(QString name);
 
     // ---- statement bodies ----
@@ -144,6 +148,14 @@ public:
     QString operand5_s;
     QString operand6_s;
     QString operand7_s;
+    // The operands of the statement being read that markers filled, each with the
+    // stretches that the markers' values fill (kk_z_mt_l::edit_b); an operand text is
+    // known by its data, which operand_s and operandN_s share with it.
+    struct given_operand_l {
+        QString text;
+        QVector<QPair<int, int>> given;
+    };
+    QVector<given_operand_l> given_operands;
     s_l* sql_list1_n = nullptr;
     s_l* sql_list2_n = nullptr;
     s_l* sql_list3_n = nullptr;

@@ -265,7 +265,7 @@ void kk_section_l::if_v(run_l& run) {
         if (keep_mark)
             left.word_s = "!" + left.word_s;
         set_name_n->word_s = left.word_s;
-        if (!get_data_b(&left_value, &left_kind, left.word_s)) {
+        if (!get_data_b(&left_value, &left_kind, left)) {
             sw = sw_error;
             return;
         }
@@ -303,7 +303,7 @@ void kk_section_l::if_v(run_l& run) {
             return;
         }
         const QChar ended = delimiter_c;
-        if (!get_data_b(&right_value, &right_kind, right.word_s)) {
+        if (!get_data_b(&right_value, &right_kind, right)) {
             sw = sw_error;
             return;
         }

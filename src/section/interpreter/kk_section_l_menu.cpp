@@ -7,6 +7,7 @@
 #include "kk_section_l_run.h"
 
 #include "kk_db_l.h"
+#include "kk_menu_path_l.h"
 #include "kk_program_l.h"
 #include "kk_sql_l.h"
 #include "kk_z_l.h"
@@ -25,10 +26,10 @@ QString kk_section_l::menu_query_s(QString highest) {
     kk_z_mt_l* mt = z_mt_p;
     kk_db_l* db = mt->db_n;
     const auto q = [mt](const QString& text) { return mt->sql_char_s(text); };
-    const QString path = z_p->job_code;
-    const QString sys4 = path.mid(0, 4);
-    const QString m1 = path.mid(4, 2);
-    const QString m2 = path.mid(6, 2);
+    const QStringList path = kk_menu_path_l::parts_sx(z_p->job_code);
+    const QString sys4 = path.at(0);
+    const QString m1 = path.at(1);
+    const QString m2 = path.at(2);
     const QString n = q(highest);
     const QString today = db->now8_s;
     const QString job = db->concat_l_s + "SYSTEM_MENU0" + db->concat_s + "SYSTEM_MENU1" + db->concat_s +
@@ -37,10 +38,10 @@ QString kk_section_l::menu_query_s(QString highest) {
 
     int level = 3;
     QString condition = "=" + q(m1) + " AND SYSTEM_MENU2 in('00'," + q(m2) + ") AND SYSTEM_MENU3<=" + n;
-    if (m1 == "00") {
+    if (m1 == QLatin1String(kk_menu_path_l::no_level)) {
         level = 1;
         condition = "<=" + n + " AND SYSTEM_MENU2='00' AND SYSTEM_MENU3='00'";
-    } else if (m2 == "00") {
+    } else if (m2 == QLatin1String(kk_menu_path_l::no_level)) {
         level = 2;
         condition = "=" + q(m1) + " AND SYSTEM_MENU2<=" + n + " AND SYSTEM_MENU3='00'";
     }

@@ -69,6 +69,7 @@ struct kk_section_l::frame_l {
     kk_program_l* program = nullptr;
     QVector<QString> raw_operands;
     QVector<QString> last_operands;
+    QVector<given_operand_l> given_operands;
 };
 
 void kk_section_l::save_v(frame_l& f) {
@@ -83,6 +84,7 @@ void kk_section_l::save_v(frame_l& f) {
     for (int n = 1; n <= 7; ++n)
         f.operands[n - 1] = operand_n_s(n);
     f.operand = operand_s;
+    f.given_operands = given_operands;
     f.operand_cursor = operand_cursor_i;
     f.delimiter = delimiter_c;
     f.parameters = parameter_sx;
@@ -128,6 +130,7 @@ void kk_section_l::restore_v(const frame_l& f) {
     for (int n = 1; n <= 7; ++n)
         set_operand_v(n, f.operands[n - 1]);
     operand_s = f.operand;
+    given_operands = f.given_operands;
     operand_cursor_i = f.operand_cursor;
     delimiter_c = f.delimiter;
     parameter_sx = f.parameters;
@@ -561,6 +564,7 @@ void kk_section_l::statement_v(run_l& run) {
         for (int n = 1; n <= 7 && n < program->raw_operands_sx.size() && n < program->last_operands_sx.size(); ++n)
             program->last_operands_sx[n] = program->raw_operands_sx[n];
     }
+    given_operands.clear();
     const bool read = prog_edit1_b(word == QLatin1String("BODY_FORM") || word == QLatin1String("BODY") ||
                                        word == QLatin1String("HEAD"),
                                    evaluated_operand_b(bare_word_s(word), 1));

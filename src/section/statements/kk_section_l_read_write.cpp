@@ -64,7 +64,7 @@ int kk_section_l::write(kk_write_l* writer, int skip) {
                 break;
             continue;
         }
-        if (!get_data_b(&value, &kind, word.word_s))
+        if (!get_data_b(&value, &kind, word))
             return 9;
         line += separator + z_p->csv_out_s(&chosen, value.word_s, writer->file_name_s);
         separator = chosen.word_s;
@@ -95,7 +95,7 @@ int kk_section_l::output() {
     for (;;) {
         if (!edit_word_b(&word, QStringLiteral(",}")))
             return fail();
-        if (!get_data_b(&value, &kind, word.word_s))
+        if (!get_data_b(&value, &kind, word))
             return fail();
         z_p->add_s(rows, value.word_s);
         ++columns;

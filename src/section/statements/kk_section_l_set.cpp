@@ -147,7 +147,7 @@ bool kk_section_l::set_value_b(QChar ended) {
             return false;
         kk_zz_l value;
         kk_zz_l kind;
-        if (!part.word_s.isEmpty() && !get_data_b(&value, &kind, part.word_s))
+        if (!part.word_s.isEmpty() && !get_data_b(&value, &kind, part))
             return false;
         value_kind_n->word_s = kind.word_s;
         operand_kind_c = kind.word_s.isEmpty() ? QChar(' ') : kind.word_s.at(0);
