@@ -46,8 +46,9 @@ TEST(wait_for, a_wait_sleeps_until_its_condition_holds_or_its_bound_passes) {
         EXPECT_EQ(kk_wait_for([&] { return flag || (c.clock_ms >= 0 && clock.hasExpired()); }, c.bound_ms), c.held);
         const double spent = thread_ms() - before;
         const qint64 waited = wall.elapsed();
-        if (!c.held)
+        if (!c.held) {
             EXPECT_GE(waited, c.bound_ms);
+        }
         // A wait that looks again and again without sleeping spends nearly all of it.
         EXPECT_LT(spent, waited / 4.0) << spent << " ms of " << waited << " ms on the processor";
     }

@@ -179,10 +179,11 @@ TEST(window_input_failure, the_servers_words_reach_the_person_and_the_abort_file
             // Behind the box the field shows the text up to the character that ran the
             // failed statement. Without a box the window closes, or has the menu back,
             // inside the key, paste or commit, and paints none of its text.
-            if (!abort_file)
+            if (!abort_file) {
                 EXPECT_EQ(ink(ending.screen, h.z, field_column, field_line, 5), ink_of(c.shown, 5));
-            else if (!c.chosen)
+            } else if (!c.chosen) {
                 EXPECT_TRUE(ending.screen == before);
+            }
             // One error, told as the server told it: in the box or the abort file, and in
             // the error table's row.
             const QString abort = h.abort_lines().join("\n");
