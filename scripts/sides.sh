@@ -18,7 +18,7 @@
 # of it is printed.
 set -euo pipefail
 # The checks of a name and of a word are of ASCII letters, whatever the locale: in a
-# Turkish one a range of capitals or small letters holds no I or no i.
+# Turkish one the ranges [A-Z] and [a-z] hold no I and no i.
 export LC_ALL=C
 [ $# -ge 2 ] && [ $# -le 3 ] || { echo "usage: scripts/sides.sh FILE NAMES [HOST]" >&2; exit 2; }
 host=${3:-127.0.0.1}
