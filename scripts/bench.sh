@@ -102,11 +102,17 @@ if [ -n "$need_servers" ]; then
       [ ! -e "$KK_TEST_MARIADB_DIR/kk-test-server" ] || scripts/mariadb-stop.sh || true
       rmdir "$KK_TEST_PG_DIR" "$KK_TEST_MARIADB_DIR" 2>/dev/null || true
     }
+    # The starts name the test system's logins with the password program.
+    cmake --build "$build" --target kxpassword -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
+      >"$build/kxpassword.build.log" 2>&1 ||
+      { echo "bench: kxpassword is not built (see $build/kxpassword.build.log)" >&2; exit 1; }
+    kxpassword=$build/kxpassword
+    [[ $kxpassword == /* ]] || kxpassword=$PWD/$kxpassword
     started=1
     # Assigned first: a failed start then ends the script, which eval alone would not.
-    exports=$(scripts/pg-start.sh)
+    exports=$(KK_PASSWORD_PROGRAM=$kxpassword scripts/pg-start.sh)
     eval "$exports"
-    exports=$(scripts/mariadb-start.sh)
+    exports=$(KK_PASSWORD_PROGRAM=$kxpassword scripts/mariadb-start.sh)
     eval "$exports"
   fi
 fi

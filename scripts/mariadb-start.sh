@@ -11,6 +11,8 @@
 # The port is fixed because the runtime's connection text names none: when another
 # program holds it the start fails at once and says which; it never takes over or stops a
 # server it did not start. ./test.sh serialises its runs on that port with a lock.
+# The texts get the test system's names from the password program (kxpassword --names;
+# scripts/password-program.sh says which), which must be built first.
 # Runs as root (the server then runs as the mysql account) or as an ordinary user; needs
 # no systemd, ignores /etc/mysql and changes nothing under /etc.
 set -euo pipefail
@@ -32,6 +34,7 @@ command -v mariadbd >/dev/null || [ -x /usr/sbin/mariadbd ] || die "no mariadbd 
 mariadbd=$(command -v mariadbd || echo /usr/sbin/mariadbd)
 driver_lib=$(dpkg -L odbc-mariadb 2>/dev/null | grep '/libmaodbc\.so$' | head -n1 || true)
 [ -n "$driver_lib" ] || die "no libmaodbc.so (package odbc-mariadb)"
+kxpassword=$("$here/password-program.sh") || exit 1
 
 port_busy "$port" &&
   die "127.0.0.1:$port is held by $("$here/port-holder.sh" "$port"); the test server must listen there"
@@ -111,14 +114,16 @@ until mariadb-admin --no-defaults --socket="$sock" ping >/dev/null 2>&1; do
 done
 
 mariadb --no-defaults --socket="$sock" <"$fixture" >&2 || failed "the fixture $fixture did not load"
-mariadb --no-defaults --socket="$sock" < <("$here/sides.sh" "$system_tables") >&2 ||
-  failed "the system tables $system_tables did not load"
-mariadb --no-defaults --socket="$sock" < <("$here/sides.sh" "$system_fixture") >&2 ||
-  failed "the fixture $system_fixture did not load"
-mariadb --no-defaults --socket="$sock" < <("$here/sides.sh" "$here/../share/views_mariadb.sql") >&2 ||
-  failed "the system views views_mariadb.sql did not load"
-mariadb --no-defaults --socket="$sock" < <("$here/sides.sh" "$here/../tests/fixtures/compiler_mariadb.sql") >&2 ||
-  failed "the fixture compiler_mariadb.sql did not load"
+# The texts name the test system's databases and logins as the runtime names them.
+"$kxpassword" --names L TST >"$dir/names" || failed "$kxpassword could not name the test system's logins"
+# A text that sides.sh refuses fails its load: the pipe's status is the first failure.
+load_sides() {  # text, what failed
+  "$here/sides.sh" "$1" "$dir/names" | mariadb --no-defaults --socket="$sock" >&2 || failed "$2"
+}
+load_sides "$system_tables" "the system tables $system_tables did not load"
+load_sides "$system_fixture" "the fixture $system_fixture did not load"
+load_sides "$here/../share/views_mariadb.sql" "the system views views_mariadb.sql did not load"
+load_sides "$here/../tests/fixtures/compiler_mariadb.sql" "the fixture compiler_mariadb.sql did not load"
 
 # Debian's odbc-mariadb registers the driver only as "MariaDB Unicode".
 printf '[%s]\nDescription=MariaDB Connector/ODBC\nDriver=%s\n' "$driver_name" "$driver_lib" \

@@ -634,7 +634,7 @@ if [ "$kind" = P ]; then
           "ALTER DEFAULT PRIVILEGES FOR ROLE $dbo IN SCHEMA public REVOKE ALL ON ${objects#*:} FROM $inp_out"
       done
     done
-    "$here/sides.sh" "$share/system_tables_postgresql.sql" "$code"
+    "$here/sides.sh" "$share/system_tables_postgresql.sql" "$work/names"
     # The system views are made once: replacing a view waits for every open transaction
     # that has read it.
     echo "SELECT to_regclass('${names[SIDE_R_M]}.zzzzzz_m_zzzz_object_view') IS NOT NULL AND" \
@@ -642,7 +642,7 @@ if [ "$kind" = P ]; then
     echo '\gset'
     echo '\if :views_made'
     echo '\else'
-    "$here/sides.sh" "$share/views_postgresql.sql" "$code"
+    "$here/sides.sh" "$share/views_postgresql.sql" "$work/names"
     echo '\endif'
   } >"$work/tables.sql"
   lock_kept "the schemas, system tables and system views" "the logins are made: run again"
@@ -723,7 +723,7 @@ else
         echo "GRANT SELECT (User) ON mysql.user TO $dbo;"
       done
     done
-    "$here/sides.sh" "$share/system_tables_mariadb.sql" "$code"
+    "$here/sides.sh" "$share/system_tables_mariadb.sql" "$work/names"
   } >"$work/logins.sql"
   lock_kept "the databases, logins and system tables"
   admin_sql <"$work/logins.sql" >/dev/null ||
@@ -734,7 +734,7 @@ else
     die "the system views could not be looked up"
   if [ "$views" != 2 ]; then
     lock_kept "the system views" "the logins and system tables are made: run again"
-    { echo "$my_plain"; "$here/sides.sh" "$share/views_mariadb.sql" "$code" "$server"; } | admin_sql >/dev/null ||
+    { echo "$my_plain"; "$here/sides.sh" "$share/views_mariadb.sql" "$work/names" "$server"; } | admin_sql >/dev/null ||
       die "the system views could not be made"
   fi
 fi

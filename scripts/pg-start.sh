@@ -9,6 +9,8 @@
 # stops this server and no other. The port is $KK_TEST_PG_PORT when set, else a free
 # one of its own (another is tried when one is taken meanwhile), never 5432. A start
 # never reuses, takes over or stops a server it did not start.
+# The texts get the test system's names from the password program (kxpassword --names;
+# scripts/password-program.sh says which), which must be built first.
 # Runs as root (the server then runs as the postgres account) or as an ordinary user;
 # needs no systemd and changes nothing under /etc.
 set -euo pipefail
@@ -25,6 +27,7 @@ port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 pgbin=$(printf '%s\n' /usr/lib/postgresql/*/bin | sort -V | tail -n1)
 [ -x "$pgbin/initdb" ] || die "no PostgreSQL server programs under /usr/lib/postgresql (package postgresql)"
+kxpassword=$("$here/password-program.sh") || exit 1
 
 if [ -n "${KK_TEST_PG_DIR:-}" ]; then
   dir=$KK_TEST_PG_DIR
@@ -104,15 +107,16 @@ head -n1 "$dir/data/postmaster.pid" >"$dir/server.pid"
 # The fixture goes in on stdin: the postgres account may not be able to read the work tree.
 as_pg psql -X -q -h "$sock" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
   <"$fixture" >&2 || failed "the fixture $fixture did not load"
-as_pg psql -X -q -h "$sock" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
-  < <("$here/sides.sh" "$system_tables") >&2 || failed "the system tables $system_tables did not load"
-as_pg psql -X -q -h "$sock" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
-  < <("$here/sides.sh" "$system_fixture") >&2 || failed "the fixture $system_fixture did not load"
-as_pg psql -X -q -h "$sock" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
-  < <("$here/sides.sh" "$here/../share/views_postgresql.sql") >&2 ||
-  failed "the system views views_postgresql.sql did not load"
-as_pg psql -X -q -h "$sock" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 \
-  < <("$here/sides.sh" "$here/../tests/fixtures/compiler_postgresql.sql") >&2 ||
-  failed "the fixture compiler_postgresql.sql did not load"
+# The texts name the test system's schemas and logins as the runtime names them.
+"$kxpassword" --names P TST >"$dir/names" || failed "$kxpassword could not name the test system's logins"
+# A text that sides.sh refuses fails its load: the pipe's status is the first failure.
+load_sides() {  # text, what failed
+  "$here/sides.sh" "$1" "$dir/names" |
+    as_pg psql -X -q -h "$sock" -p "$port" -U postgres -d k_tst -v ON_ERROR_STOP=1 >&2 || failed "$2"
+}
+load_sides "$system_tables" "the system tables $system_tables did not load"
+load_sides "$system_fixture" "the fixture $system_fixture did not load"
+load_sides "$here/../share/views_postgresql.sql" "the system views views_postgresql.sql did not load"
+load_sides "$here/../tests/fixtures/compiler_postgresql.sql" "the fixture compiler_postgresql.sql did not load"
 
 echo "export PGPORT=$port KK_TEST_DB_HOST=127.0.0.1 KK_TEST_PG_UP=1 KK_TEST_PG_DIR=$dir"

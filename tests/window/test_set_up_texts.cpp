@@ -3,9 +3,12 @@
 // menus, jobs and person, quoted as the runtime quotes a text, and the person's stored
 // password of what the login form keeps of the typed one. The command runs in a Turkish
 // locale, where the shell's own case rules would make I a dotless ı and i a dotted İ,
-// and every text carries a quote and a backslash.
+// and every text carries a quote and a backslash. The system tables' and views' texts
+// get those names whole from kxpassword's list (scripts/sides.sh), never pieces of the
+// code.
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -188,6 +191,41 @@ TYPED_TEST(set_up_texts, the_set_up_writes_what_the_runtime_names_and_reads) {
     }
 }
 
+// The system views of each side read that side's master and work schema or database,
+// and every generated login of the system (DBO, INP and OUT of REAL, TEST and LINK) may
+// read those of both sides: the names in the views' texts are the runtime's.
+TYPED_TEST(set_up_texts, the_system_views_read_the_sides_the_runtime_names) {
+    kk_set_up::system& sys = *this->made;
+    runtime_names runtime(sys);
+    // A table of each work side, which the work views list.
+    for (const char* environment : {"REAL", "TEST"}) {
+        const QString table = runtime.side_s(environment, false) + ".TEXTS_WORK";
+        const QString sql = "DROP TABLE IF EXISTS " + table + ";\nCREATE TABLE " + table +
+                            " (WORK_KEY CHAR(2) NOT NULL, PRIMARY KEY (WORK_KEY));\n";
+        const run_result made = sys.as_login(environment, "D", sql.toUtf8(), false);
+        ASSERT_EQ(made.code, 0) << environment << ": " << s(made.err);
+    }
+    QString sql, expected;
+    for (const char* environment : {"REAL", "TEST"}) {
+        const QString views = runtime.side_s(environment, true) + ".ZZZZZZ_";
+        const QString menu = " WHERE SYSTEM_NAME = 'ZZZZZZ_K_MENU_TABLE';\n";
+        sql += "SELECT SYSTEM_KIND FROM " + views + "M_ZZZZ_OBJECT_VIEW" + menu;
+        sql += "SELECT COUNT(*) FROM " + views + "M_ZZZZ_COLUMN_VIEW" + menu;
+        sql += "SELECT COUNT(*) FROM " + views + "M_ZZZZ_INDEX_VIEW" + menu;
+        sql += "SELECT SYSTEM_NAME, SYSTEM_KIND FROM " + views + "W_ZZZZ_OBJECT_VIEW;\n";
+        sql += "SELECT SYSTEM_DATA_NAME FROM " + views + "W_ZZZZ_COLUMN_VIEW;\n";
+        sql += "SELECT SYSTEM_IX, SYSTEM_DATA_NAME FROM " + views + "W_ZZZZ_INDEX_VIEW;\n";
+        // The menu table's 16 columns and the 8 audit columns, its key of six.
+        expected += "TABLE\n24\n6\nTEXTS_WORK\tTABLE\nWORK_KEY\n0\tWORK_KEY\n";
+    }
+    for (const char* environment : {"REAL", "TEST", "LINK"})
+        for (const char* user_class : {"D", "I", "O"}) {
+            const run_result read = sys.as_login(environment, user_class, sql.toUtf8(), false);
+            EXPECT_EQ(read.code, 0) << environment << " " << user_class << ": " << s(read.err);
+            EXPECT_EQ(s(read.out), s(expected)) << environment << " " << user_class;
+        }
+}
+
 // The person's row is made of what the login form's password field keeps of the typed
 // password: a password the field would refuse, which no one could type there, makes none.
 TEST(set_up_texts_person, a_password_the_login_form_refuses_makes_no_row) {
@@ -219,5 +257,77 @@ TEST(set_up_texts_person, a_password_the_login_form_refuses_makes_no_row) {
             EXPECT_EQ(s(r.out), "");
             EXPECT_TRUE(r.err.startsWith("kxpassword: the login form's password field takes at most 16")) << s(r.err);
         }
+    }
+}
+
+// scripts/sides.sh fills a text's words in at-signs with the names of kxpassword's list
+// whole, for REAL and then for TEST, and refuses a word it was given no name for (the
+// pieces @sys@ and @E@ that a name was once made of, the database MariaDB has none of)
+// and a list that is none, printing nothing. Every text of share/ and of the fixtures
+// asks only for what it is given.
+TEST(set_up_texts_sides, the_texts_get_the_names_of_kxpassword_whole) {
+    const QString root = QString(KK_FIXTURES_DIR) + "/../..";
+    const QString sides = root + "/scripts/sides.sh";
+    const QString kxpassword = QString(KK_BINARY_DIR) + "/kxpassword";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto written = [&](const QString& name, const QByteArray& text) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return file.fileName();
+    };
+    QMap<QString, QString> names;
+    for (const char* kind : {"P", "L"}) {
+        const run_result listed = kk_set_up::run(kxpassword, {"--names", kind, "TRIP"});
+        ASSERT_EQ(listed.code, 0) << s(listed.err);
+        names[kind] = written(QString("names_") + kind, listed.out.toUtf8());
+    }
+    const struct {
+        const char* label;
+        const char* kind;
+        QByteArray text;
+        int code;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"the side's names", "P", "@ENV@ @SIDE_M@ @SIDE_W@ @LOGIN_D@ @LOGIN_I@ @LOGIN_O@ @LOGIN_L@ @DATABASE@\n", 0,
+         "REAL k_trip_r_m_zzzz k_trip_r_w_zzzz k_trip_r_d_zzzz k_trip_r_i_zzzz k_trip_r_o_zzzz k_trip_r_l_zzzz k_trip\n"
+         "TEST k_trip_t_m_zzzz k_trip_t_w_zzzz k_trip_t_d_zzzz k_trip_t_i_zzzz k_trip_t_o_zzzz k_trip_t_l_zzzz k_trip\n",
+         ""},
+        {"another environment's names", "L", "'@LOGIN_L_I@'@'@HOST@' @SIDE_R_W@\n", 0,
+         "'K_TRIP_L_I_ZZZZ'@'db.example' k_trip_r_w_zzzz\n'K_TRIP_L_I_ZZZZ'@'db.example' k_trip_r_w_zzzz\n", ""},
+        {"a name made of pieces", "P", "SET ROLE k_@sys@_@e@_d_zzzz;\n", 1, "", "asks for @sys@"},
+        {"a side's letter", "L", "SELECT 1 FROM K_TRIP_@E@_M_ZZZZ.ZZZZZZ_ETC_TABLE;\n", 1, "", "asks for @E@"},
+        {"MariaDB's database", "L", "@SIDE_M@ @DATABASE@\n", 1, "", "asks for @DATABASE@"},
+        {"no list of names", "-", "@SIDE_M@\n", 1, "", "is no NAME=VALUE"},
+    };
+    const QString no_list = written("no_list", "SIDE_R_M=k_trip_r_m_zzzz; DROP DATABASE k_trip\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString list = QString(c.kind) == "-" ? no_list : names[c.kind];
+        const run_result r = kk_set_up::run(sides, {written("text.sql", c.text), list, "db.example"});
+        EXPECT_EQ(r.code, c.code) << s(r.err);
+        EXPECT_EQ(s(r.out), c.out);
+        EXPECT_TRUE(r.err.contains(c.err)) << s(r.err);
+    }
+    const struct {
+        const char* text;
+        const char* kind;
+    } texts[] = {
+        {"share/system_tables_postgresql.sql", "P"},
+        {"share/views_postgresql.sql", "P"},
+        {"share/system_tables_mariadb.sql", "L"},
+        {"share/views_mariadb.sql", "L"},
+        {"tests/fixtures/system_tables_postgresql.sql", "P"},
+        {"tests/fixtures/compiler_postgresql.sql", "P"},
+        {"tests/fixtures/system_tables_mariadb.sql", "L"},
+        {"tests/fixtures/compiler_mariadb.sql", "L"},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.text);
+        const run_result r = kk_set_up::run(sides, {root + "/" + t.text, names[t.kind]});
+        EXPECT_EQ(r.code, 0) << s(r.err);
+        EXPECT_TRUE(r.out.contains("k_trip_t_m_zzzz")) << "no name of TEST's side";
     }
 }
