@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -926,9 +927,8 @@ struct runner_case {
 
 // The runner itself: an outcome that holds passes, and a line changed so that it no
 // longer says what the example does fails, in each form of the outcome. The outcomes seen
-// through a form, and a window's end, are the cases after this one: a window that does not
-// end as its outcome says is waited for up to the bound, so those cases are entries of
-// their own, and the form's on the other server (tests/CMakeLists.txt).
+// through a form, and a window's end, are the cases after this one, entries of their own
+// that run beside this one, and the form's on the other server (tests/CMakeLists.txt).
 TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const reference ref = read_reference(reference_path());
@@ -1082,8 +1082,7 @@ void expect_outcomes_v(kk_test_db::product product, const QVector<runner_case>& 
 
 // The runner on an outcome seen through its form: the option set its window starts with, a
 // settings row, the message line as painted, a field's section. On the other server, so
-// that its windows and its wait for a window that does not end run beside the cases on
-// PostgreSQL (tests/CMakeLists.txt).
+// that its windows run beside the cases on PostgreSQL (tests/CMakeLists.txt).
 TEST(language_outcome_forms, an_outcome_seen_through_its_form_that_does_not_hold_is_found) {
     KK_REQUIRE_TEST_DB(kk_test_db::mariadb);
     const QVector<runner_case> cases = {
@@ -1119,7 +1118,8 @@ TEST(language_outcome_forms, an_outcome_seen_through_its_form_that_does_not_hold
     expect_outcomes_v(kk_test_db::mariadb, cases);
 }
 
-// The runner on a window's end: one that a fault ends, and one that waits for input.
+// The runner on a window's end: one that a fault ends, one that its timer's Enter ends
+// later, and one that waits for input.
 TEST(language_outcome_ends, a_window_that_does_not_end_as_its_outcome_says_is_found) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const QVector<runner_case> cases = {
@@ -1129,8 +1129,43 @@ TEST(language_outcome_ends, a_window_that_does_not_end_as_its_outcome_says_is_fo
         {"SERIALPORT1_WRITE{A};", {"ends: time out serialport"}, false},
         {"SERIALPORT1_WRITE{A};", {"ends: not open serialport", "A=''"}, false},
         {"SET{A='x'};", {"ends: not open serialport"}, false},
+        // A form that waits with its timer running is waited for: the timer's Enter runs
+        // the field's section, whose fault ends the window.
+        {"SERIALPORT1_WRITE{A};", {"section: CUST_CODE", "given: TIMER{1};", "ends: not open serialport"}, true},
     };
     expect_outcomes_v(kk_test_db::postgresql, cases);
+}
+
+// A window that waits for a person where its outcome says it ends fails as soon as it
+// waits, with where it waits, not when a wait for its end gives up at the bound: after
+// its BEGIN, and after the keys typed into it.
+TEST(language_outcome_ends, a_window_that_waits_for_input_is_found_not_ending_at_once) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const reference ref = read_reference(reference_path());
+    const example* fixture = fixture_of(ref);
+    ASSERT_NE(fixture, nullptr) << "no block `kx fixture` in " << kk_q(reference_path());
+    ASSERT_EQ(example_tables_fault_s(kk_test_db::postgresql), QString());
+    const struct {
+        const char* text;
+        QStringList outcome;
+        const char* fault;
+    } cases[] = {
+        {"SET{A='x'};", {"ends: not open serialport"}, "the window does not end, but waits at DATA=CUST_CODE"},
+        {"SET{A='x'};",
+         {"section: CUST_CODE", "keys: x Enter", "ends: bad (data name STOP.. !..)"},
+         "the window does not end, but waits at DATA=CUST_NAME"},
+    };
+    example_runner runner(kk_test_db::postgresql);
+    for (const auto& c : cases) {
+        example e{"Statement", {"X"}, c.text, 1};
+        e.outcome_written = true;
+        e.outcome = c.outcome;
+        QElapsedTimer took;
+        took.start();
+        const run_result r = runner.run(e, *fixture);
+        EXPECT_TRUE(r.fault.startsWith(c.fault)) << c.text << " " << kk_q(c.outcome.join(" ")) << ": " << kk_q(r.fault);
+        EXPECT_LT(took.elapsed(), kk_wait_bound_ms) << c.text << " " << kk_q(c.outcome.join(" "));
+    }
 }
 
 // The runner again: what an example leaves in the kept window, in its files and on the
