@@ -111,13 +111,28 @@ mariadb_exports=$(KK_TEST_MARIADB_DIR=$mariadb_dir unlocked scripts/mariadb-star
 eval "$mariadb_exports"
 t_servers=$SECONDS
 
+# The entries spend most of their time waiting, not computing: on the servers, on CTest's
+# locks, on a peer's pauses, on a window's timers. With one job more than the processors
+# the processors stood idle half the time; four jobs a processor keep them busy (more
+# gave nothing on 2 cores). On a large machine the longest entries set the run's length
+# and more jobs only cost memory, so 32 at most: the test servers then see well under 30
+# sessions at once, far below the 100 of PostgreSQL and the 151 of MariaDB that
+# scripts/pg-start.sh and mariadb-start.sh leave as they are, and the processes of a
+# sanitizer run hold some 5 GiB at once.
+# (CTest's --test-load would read the machine's load, which other work on a shared
+# machine makes as well, and so hold the tests back where their processors are free.)
+jobs_per_processor=4
+jobs_bound=32
+test_jobs() {
+  local jobs=$(($(nproc) * jobs_per_processor))
+  echo $((jobs < jobs_bound ? jobs : jobs_bound))
+}
+
 # CTest goes on with the other tests after a Ctrl-C: run in the background, so that an
 # interrupt reaches this script's trap at once, which ends CTest before the servers.
 status=0
 stopped_by=
-# One test more than the processors: many tests spend much of their time waiting on a
-# server, a peer's pause or a window's timer.
-ctest --test-dir "$build" -j"$(($(nproc) + 1))" --output-on-failure "${kk_selection[@]}" {lock_fd}>&- &
+ctest --test-dir "$build" -j"$(test_jobs)" --output-on-failure "${kk_selection[@]}" {lock_fd}>&- &
 ctest_pid=$!
 trap 'stopped_by=130; kill -TERM "$ctest_pid" 2>/dev/null' INT
 trap 'stopped_by=143; kill -TERM "$ctest_pid" 2>/dev/null' TERM

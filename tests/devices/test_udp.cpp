@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kk_password_l.h"
+#include "kk_port_holder.h"
 #include "kk_receive_l.h"
 #include "kk_socket_l.h"
 #include "kk_test_channels.h"
@@ -293,7 +294,8 @@ TEST_F(DevUdp, ReceiveTwiceJoinsTheFirstWorkerBeforeTheSecondStarts) {
     QSignalSpy first_ended(receiver.socket->receive_n, &QThread::finished);
     receiver.window.timer_starts = 0;
     // The second worker binds the same port, which only works once the first let go.
-    ASSERT_EQ(receiver.socket->receive(channel, &receiver.mt), 0) << receiver.z->error_text.toStdString();
+    ASSERT_EQ(receiver.socket->receive(channel, &receiver.mt), 0)
+        << receiver.z->error_text.toStdString() << "\n" << kk_channel_holder_s(channel.toInt()).toStdString();
     EXPECT_EQ(first_ended.count(), 1);
     ASSERT_NE(receiver.socket->receive_n, nullptr);
     EXPECT_TRUE(receiver.socket->receive_n->isRunning());

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "../window/kk_form_window.h"
@@ -105,10 +106,17 @@ struct kk_example_form {
             return "the form closed: " + home.abort_lines().join(" ");
         return QString();
     }
-    // Why the window has not ended with the text in its abort line (waited for, up to the
-    // bound); empty when it has.
+    // The form waits for a person: for input, no section at work, and no timer of its
+    // window running that would give it an Enter (TIMER's, RECEIVE's). Only a key moves
+    // it on from here, so a window that waits so does not end by itself.
+    bool waits_for_a_person_b() const {
+        return !window->closed_b() && window->z_mt_n->sw_keyboard == 1 && !window->busy_b() &&
+               !window->input_timer->isActive() && !window->udp_timer->isActive();
+    }
+    // Why the window has not ended with the text in its abort line (waited for until it
+    // ends, or waits for a person, up to the bound); empty when it has.
     QString not_ended_s(const QString& text) {
-        if (!kk_wait_for([&] { return window->closed_b(); }))
+        if (!kk_wait_for([&] { return window->closed_b() || waits_for_a_person_b(); }) || !window->closed_b())
             return "the window does not end, but waits at " + home.waiting();
         const QString line = home.abort_lines().join(QChar(' '));
         return line.contains(text) ? QString() : "the window ends with `" + line.simplified() + "`, not `" + text + "`";

@@ -7,20 +7,25 @@
 #include <algorithm>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include "kk_example_form.h"
 #include "kk_kept_window.h"
 #include "kk_language_reference.h"
 #include "kk_person_login.h"
+#include "kk_port_holder.h"
 #include "kk_section_l.h"
 #include "kk_sql_l.h"
 #include "kk_test_channels.h"
@@ -337,14 +342,29 @@ std::unique_ptr<kk_test_pty_pair> serial_pair_n(job_window& w, const example& e)
 class channel_hold {
 public:
     explicit channel_hold(const example& e) {
-        static const QRegularExpression uses("\\b(RECEIVE(_BEEP)?|SEND)\\{");
-        if (uses.match(e.row).hasMatch() || uses.match(e.text).hasMatch())
+        static const QRegularExpression uses("(?:\\b|_)(?:RECEIVE(?:_BEEP)?|SEND)\\{(\\d+)\\}");
+        for (const QString& text : {e.row, e.text})
+            for (auto m = uses.globalMatch(text); m.hasNext();) {
+                const int channel = m.next().captured(1).toInt();
+                if (!used.contains(channel))
+                    used << channel;
+            }
+        if (!used.isEmpty())
             channels = std::make_unique<kk_test_channels>();
     }
     // The example sent or listened.
     bool held() const { return channels != nullptr; }
+    // Who holds the ports of the example's channels now that its windows are gone, for
+    // the fault of an example that could not bind one while it held the channels.
+    QString holders_s() const {
+        QStringList holders;
+        for (const int channel : used)
+            holders << kk_channel_holder_s(channel);
+        return holders.join("; ");
+    }
 
 private:
+    QList<int> used;
     std::unique_ptr<kk_test_channels> channels;
 };
 
@@ -757,6 +777,8 @@ private:
         if (in_form_b(outcome_steps(e.outcome, product)) || channel.held())
             for (auto& kept_window : windows)
                 kept_window.reset();
+        if (!r.fault.isEmpty() && channel.held())
+            r.fault += "\n" + channel.holders_s();
         drop_made(db, kept, product);
         return r;
     }
@@ -926,9 +948,8 @@ struct runner_case {
 
 // The runner itself: an outcome that holds passes, and a line changed so that it no
 // longer says what the example does fails, in each form of the outcome. The outcomes seen
-// through a form, and a window's end, are the cases after this one: a window that does not
-// end as its outcome says is waited for up to the bound, so those cases are entries of
-// their own, and the form's on the other server (tests/CMakeLists.txt).
+// through a form, and a window's end, are the cases after this one, entries of their own
+// that run beside this one, and the form's on the other server (tests/CMakeLists.txt).
 TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const reference ref = read_reference(reference_path());
@@ -1082,8 +1103,7 @@ void expect_outcomes_v(kk_test_db::product product, const QVector<runner_case>& 
 
 // The runner on an outcome seen through its form: the option set its window starts with, a
 // settings row, the message line as painted, a field's section. On the other server, so
-// that its windows and its wait for a window that does not end run beside the cases on
-// PostgreSQL (tests/CMakeLists.txt).
+// that its windows run beside the cases on PostgreSQL (tests/CMakeLists.txt).
 TEST(language_outcome_forms, an_outcome_seen_through_its_form_that_does_not_hold_is_found) {
     KK_REQUIRE_TEST_DB(kk_test_db::mariadb);
     const QVector<runner_case> cases = {
@@ -1119,7 +1139,8 @@ TEST(language_outcome_forms, an_outcome_seen_through_its_form_that_does_not_hold
     expect_outcomes_v(kk_test_db::mariadb, cases);
 }
 
-// The runner on a window's end: one that a fault ends, and one that waits for input.
+// The runner on a window's end: one that a fault ends, one that its timer's Enter ends
+// later, and one that waits for input.
 TEST(language_outcome_ends, a_window_that_does_not_end_as_its_outcome_says_is_found) {
     KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
     const QVector<runner_case> cases = {
@@ -1129,8 +1150,74 @@ TEST(language_outcome_ends, a_window_that_does_not_end_as_its_outcome_says_is_fo
         {"SERIALPORT1_WRITE{A};", {"ends: time out serialport"}, false},
         {"SERIALPORT1_WRITE{A};", {"ends: not open serialport", "A=''"}, false},
         {"SET{A='x'};", {"ends: not open serialport"}, false},
+        // A form that waits with its timer running is waited for: the timer's Enter runs
+        // the field's section, whose fault ends the window.
+        {"SERIALPORT1_WRITE{A};", {"section: CUST_CODE", "given: TIMER{1};", "ends: not open serialport"}, true},
     };
     expect_outcomes_v(kk_test_db::postgresql, cases);
+}
+
+// A window that waits for a person where its outcome says it ends fails as soon as it
+// waits, with where it waits, not when a wait for its end gives up at the bound: after
+// its BEGIN, and after the keys typed into it.
+TEST(language_outcome_ends, a_window_that_waits_for_input_is_found_not_ending_at_once) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const reference ref = read_reference(reference_path());
+    const example* fixture = fixture_of(ref);
+    ASSERT_NE(fixture, nullptr) << "no block `kx fixture` in " << kk_q(reference_path());
+    ASSERT_EQ(example_tables_fault_s(kk_test_db::postgresql), QString());
+    const struct {
+        const char* text;
+        QStringList outcome;
+        const char* fault;
+    } cases[] = {
+        {"SET{A='x'};", {"ends: not open serialport"}, "the window does not end, but waits at DATA=CUST_CODE"},
+        {"SET{A='x'};",
+         {"section: CUST_CODE", "keys: x Enter", "ends: bad (data name STOP.. !..)"},
+         "the window does not end, but waits at DATA=CUST_NAME"},
+    };
+    example_runner runner(kk_test_db::postgresql);
+    for (const auto& c : cases) {
+        example e{"Statement", {"X"}, c.text, 1};
+        e.outcome_written = true;
+        e.outcome = c.outcome;
+        QElapsedTimer took;
+        took.start();
+        const run_result r = runner.run(e, *fixture);
+        EXPECT_TRUE(r.fault.startsWith(c.fault)) << c.text << " " << kk_q(c.outcome.join(" ")) << ": " << kk_q(r.fault);
+        EXPECT_LT(took.elapsed(), kk_wait_bound_ms) << c.text << " " << kk_q(c.outcome.join(" "));
+    }
+}
+
+// An example that listens on a channel whose port another holds fails, and its fault
+// says who holds the port: here the test itself, on a channel free until then, held
+// while the test holds the channels.
+TEST_F(language_outcomes, an_example_that_cannot_bind_its_channel_names_who_holds_it) {
+    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+    const reference ref = read_reference(reference_path());
+    const example* fixture = fixture_of(ref);
+    ASSERT_NE(fixture, nullptr) << "no block `kx fixture` in " << kk_q(reference_path());
+    ASSERT_EQ(example_tables_fault_s(), QString());
+    const kk_test_channels channels;
+    std::unique_ptr<QUdpSocket> holder;
+    int channel = 0;
+    for (int n = 1; n <= 99 && channel == 0; ++n) {
+        holder = std::make_unique<QUdpSocket>();
+        if (holder->bind(QHostAddress::Any, static_cast<quint16>(65400 + n), QAbstractSocket::DontShareAddress))
+            channel = n;
+    }
+    ASSERT_NE(channel, 0) << "no channel's port is free";
+    example e{"Statement", {"X"}, "RECEIVE{" + QString::number(channel) + "};", 1};
+    e.outcome_written = true;
+    e.outcome = QStringList{"_RECEIVE=''"};
+    example_runner runner;
+    const QString fault = runner.run(e, *fixture).fault;
+    EXPECT_TRUE(fault.startsWith("fails: ")) << kk_q(fault);
+    const QString held = QString("UDP port %1 of channel %2 is held by ").arg(65400 + channel).arg(channel);
+    EXPECT_TRUE(fault.contains(QRegularExpression(QRegularExpression::escape(held) + ".*\\(pid " +
+                                                  QString::number(QCoreApplication::applicationPid()) +
+                                                  ", this test program\\)")))
+        << kk_q(fault);
 }
 
 // The runner again: what an example leaves in the kept window, in its files and on the

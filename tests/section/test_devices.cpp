@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "kk_port_holder.h"
 #include "kk_section_window.h"
 #include "kk_socket_l.h"
 #include "kk_test_channels.h"
@@ -204,7 +205,8 @@ TEST(section_devices, a_second_receive_stops_the_first) {
     // The first channel's port is free again; the second's is held by the running receive.
     QUdpSocket first;
     QUdpSocket second;
-    EXPECT_TRUE(first.bind(QHostAddress::AnyIPv4, static_cast<quint16>(65400 + started[0])));
+    EXPECT_TRUE(first.bind(QHostAddress::AnyIPv4, static_cast<quint16>(65400 + started[0])))
+        << kk_channel_holder_s(started[0]).toStdString();
     EXPECT_FALSE(second.bind(QHostAddress::AnyIPv4, static_cast<quint16>(65400 + started[1])));
     w.mt.socket_n->receive_cancel();
 }

@@ -9,7 +9,9 @@
 // again: so no entry takes a port that another one looked at and found free, receives the
 // datagrams another one sends, or holds channel 5 while an example listens on it. The
 // lock is a file of the machine's temporary folder, readable by every user, so that every
-// run, by hand or as another user, takes the same one.
+// run, by hand or as another user, takes the same one. A hold made while the same
+// process holds the channels already (a test that holds a channel's port and runs code
+// that holds them for its own sends) shares that one.
 class kk_test_channels {
 public:
     // Waits until no other test holds the channels.
@@ -23,7 +25,9 @@ public:
     bool held() const { return fd >= 0; }
 
 private:
-    int fd = -1;
+    // The process's lock and its holds: the lock goes with the last.
+    static int fd;
+    static int holds;
 };
 
 #endif

@@ -13,6 +13,7 @@
 
 #include "../program/kk_program_window.h"
 #include "kk_menu_home.h"
+#include "kk_port_holder.h"
 #include "kk_socket_l.h"
 #include "kk_test_channels.h"
 
@@ -72,7 +73,8 @@ TEST(window_receive, a_message_gives_the_waiting_form_its_enter_without_the_keyb
         keyboard_elsewhere keyboard;
         kk_menu_home h("QRCV", lines);
         kxmenu_l* w = h.open({"JA", "30/600", "TST.K", h.job_path, "REAL", "ZZZZZZ_ABORT=NO"});
-        ASSERT_FALSE(w->closed_b()) << h.abort_lines().join(" ").toStdString();
+        ASSERT_FALSE(w->closed_b()) << h.abort_lines().join(" ").toStdString() << "\n"
+                                    << kk_channel_holder_s(channel.toInt()).toStdString();
         ASSERT_TRUE(keyboard.take_v());
         EXPECT_FALSE(w->isActiveWindow());
         EXPECT_NE(QApplication::focusWidget(), w);
