@@ -10,18 +10,20 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "kk_db_l.h"
 #include "kk_form_window.h"
+#include "kk_settings_file_l.h"
 #include "kk_test_connection.h"
 #include "kk_test_db.h"
 
 // Menu rows and program lines of a menu code of the test's own (tests run side by side),
-// written through a connection of their own as the system's DBO and removed before and
-// after the test.
+// written on a test server through a connection of their own as the system's DBO and
+// removed before and after the test.
 struct kk_menu_table {
-    explicit kk_menu_table(QString code) : menu_code(code) {
+    explicit kk_menu_table(QString code, kk_test_db::product p = kk_test_db::postgresql)
+        : menu_code(code), prefix(system_tables_s(p)) {
         {
-            QSqlDatabase db = kk_test_db::open(kk_test_db::postgresql, name,
-                                               kk_test_connection::login_s(kk_test_db::postgresql, "REAL", "DBO"),
+            QSqlDatabase db = kk_test_db::open(p, name, kk_test_connection::login_s(p, "REAL", "DBO"),
                                                kk_test_db::password_s("REAL"));
             EXPECT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
         }
@@ -70,17 +72,26 @@ struct kk_menu_table {
             exec(QString("INSERT INTO ") + prefix + "_K_PROGRAM_TABLE(SYSTEM_JOB,SYSTEM_SEQ,SYSTEM_PROGRAM) VALUES('" +
                  path + "'," + QString::number(i + 1) + ",'" + QString(lines.at(i)).replace("'", "''") + "')");
     }
+    // The qualifier of the REAL system tables, as the runtime writes it on the product.
+    static QString system_tables_s(kk_test_db::product p) {
+        const QString product = kk_test_db::product_text_s(p);
+        const QChar kind = kk_settings_file_l::kind_c(product);
+        kk_db_l db(nullptr);
+        db.set_b(kind, kk_test_db::system_code, product);
+        return db.system_tables_s("REAL", kind);
+    }
     const QString menu_code;
     const QString name = "kk_menu_table_" + QString::number(QCoreApplication::applicationPid());
-    const char* prefix = "K_TST_R_M_ZZZZ.ZZZZZZ";
+    const QString prefix;
 };
 
-// A home with the settings file TST.K of the test system and the menu file in its bin
-// folder, the menu table holding one job of the test's menu code: the menu path is the
-// code + "0101", the job that path + "01".
+// A home with the settings file TST.K of the test system on a test server and the menu
+// file in its bin folder, the menu table holding one job of the test's menu code: the
+// menu path is the code + "0101", the job that path + "01".
 struct kk_menu_home : kk_form_home {
-    explicit kk_menu_home(QString code, QStringList job_lines = {"PROGRAM=NOT", "DATA=D{2}", "FORM=@@"})
-        : menu_path(code + "0101"), job_path(menu_path + "01"), table(code) {
+    explicit kk_menu_home(QString code, QStringList job_lines = {"PROGRAM=NOT", "DATA=D{2}", "FORM=@@"},
+                          kk_test_db::product p = kk_test_db::postgresql)
+        : menu_path(code + "0101"), job_path(menu_path + "01"), table(code, p) {
         QDir().mkpath(z->get_bin_path_s());
         QFile::copy(fixture("menu_window.txt"), z->get_bin_path_s() + z->version_name + "_MENU.TXT");
         // The stored passwords as the test system's settings file holds them.
@@ -88,7 +99,7 @@ struct kk_menu_home : kk_form_home {
         const QStringList fields = {"JA",
                                     kk_test_db::host_s(),
                                     kk_test_db::system_code,
-                                    "P15",
+                                    kk_test_db::product_text_s(p),
                                     z->setup_text,
                                     "",
                                     "Test system",

@@ -1,4 +1,4 @@
-// A statement that fails in a field's INPUT text, on the real PostgreSQL in a real
+// A statement that fails in a field's INPUT text, on each real test server in a real
 // window: the run ends at the character that ran it, the field shows nothing after that
 // character, and the server's words reach the error box a person answers and the abort
 // file, whatever was typed, pasted or committed after it.
@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -29,7 +30,28 @@ QStringList loaded_field(QString types, QString value) {
     return {"PROGRAM=NOT", "DATA=F1{5,0," + types + "}", failing_input, "DATA=F2{5}",
             "FORM=@@@@@ @@@@@", "BEGIN", "=SET{F1='" + value + "'};"};
 }
-const QString server_words = "relation \"k_tst_r_m_zzzz.no_such_table\" does not exist";
+// What each server says of the missing table: the error code the runtime gives it, what
+// the driver writes before the server's words (MariaDB's, the versions of the driver and
+// the server in brackets), and the words, as they reach the box, the abort file and the
+// error table's row.
+struct server_words {
+    kk_test_db::product product;
+    const char* code;
+    const char* lead;  // a pattern
+    const char* words;
+    // The text starts with the server's words, with the code before them where the
+    // runtime gives it.
+    bool said_b(const QString& text, bool coded) const {
+        const QString code_part = coded ? QRegularExpression::escape(QString("DB[") + code + "]") : QString();
+        return QRegularExpression("^" + code_part + lead + QRegularExpression::escape(words)).match(text).hasMatch();
+    }
+};
+void PrintTo(const server_words& w, std::ostream* os) { *os << s(kk_test_db::product_name_s(w.product)); }
+const server_words servers[] = {
+    {kk_test_db::postgresql, "P42P01", "ERROR:  ", "relation \"k_tst_r_m_zzzz.no_such_table\" does not exist"},
+    {kk_test_db::mariadb, "L1146", "\\[ma-[^]]+\\]\\[[^]]+-MariaDB[^]]*\\]",
+     "Table 'k_tst_r_m_zzzz.NO_SUCH_TABLE' doesn't exist"},
+};
 
 // The ways a text reaches the field.
 enum class road { typed, pasted, clicked, deleted, committed };
@@ -99,8 +121,11 @@ std::string ink_of(const char* text, int cells) {
 
 }  // namespace
 
-TEST(window_input_failure, the_servers_words_reach_the_person_and_the_abort_file_whatever_follows) {
-    KK_REQUIRE_TEST_DB(kk_test_db::postgresql);
+class window_input_failure : public ::testing::TestWithParam<server_words> {};
+
+TEST_P(window_input_failure, the_servers_words_reach_the_person_and_the_abort_file_whatever_follows) {
+    const server_words& server = GetParam();
+    KK_REQUIRE_TEST_DB(server.product);
     const struct {
         const char* label;
         QStringList job;
@@ -128,7 +153,7 @@ TEST(window_input_failure, the_servers_words_reach_the_person_and_the_abort_file
     for (bool abort_file : {false, true})
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.label) + (abort_file ? ", abort file" : ", error box"));
-            kk_menu_home h("QWIF", c.job);
+            kk_menu_home h("QWIF", c.job, server.product);
             ending_reader ending;
             QStringList arguments = {"JA", "30/600", "TST.K", c.chosen ? h.menu_path : h.job_path, "REAL"};
             if (abort_file)
@@ -189,16 +214,21 @@ TEST(window_input_failure, the_servers_words_reach_the_person_and_the_abort_file
             const QString abort = h.abort_lines().join("\n");
             if (abort_file) {
                 EXPECT_TRUE(ending.texts.isEmpty()) << s(ending.texts.join("\n"));
-                EXPECT_TRUE(abort.startsWith("ERROR:  " + server_words)) << s(abort);
+                EXPECT_TRUE(server.said_b(abort, false)) << s(abort);
                 EXPECT_EQ(abort.count("SQL{SELECT NOPE"), 1) << s(abort);
             } else {
                 ASSERT_EQ(ending.texts.size(), 1) << s(ending.texts.join("\n"));
-                EXPECT_TRUE(ending.texts.at(0).startsWith("DB[P42P01]ERROR:  " + server_words))
-                    << s(ending.texts.at(0));
+                EXPECT_TRUE(server.said_b(ending.texts.at(0), true)) << s(ending.texts.at(0));
                 EXPECT_EQ(s(abort), "");
             }
             const QStringList rows = h.table.errors(h.job_path);
             ASSERT_EQ(rows.size(), 1) << s(rows.join("\n"));
-            EXPECT_TRUE(rows.at(0).startsWith("DB[P42P01]ERROR:  " + server_words)) << s(rows.at(0));
+            EXPECT_TRUE(server.said_b(rows.at(0), true)) << s(rows.at(0));
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(servers, window_input_failure, ::testing::ValuesIn(servers),
+                         [](const ::testing::TestParamInfo<server_words>& info) {
+                             return std::string(info.param.product == kk_test_db::postgresql ? "postgresql"
+                                                                                              : "mariadb");
+                         });
