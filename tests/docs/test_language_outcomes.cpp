@@ -956,11 +956,7 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
     const example* fixture = fixture_of(ref);
     ASSERT_NE(fixture, nullptr) << "no block `kx fixture` in " << kk_q(reference_path());
     ASSERT_EQ(example_tables_fault_s(), QString());
-    const struct {
-        const char* text;
-        QStringList outcome;
-        bool holds;
-    } cases[] = {
+    const runner_case cases[] = {
         {"SET{A='x'};", {"A='x'"}, true},
         {"SET{A='x'};", {"A='y'"}, false},
         {"SET{B=A};", {"given: SET{A='1'};", "B='1'"}, true},
@@ -1009,6 +1005,16 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
         {"SERIALPORT1_OPEN{?_TMP?TTY1,9600}{};SERIALPORT2_OPEN{?_TMP?TTY2,9600}{};SET{A='x'};SERIALPORT1_WRITE{A};",
          {"SERIALPORT2_READ{B}{1};", "B='x'"},
          true},
+        // The texts of another person are taken of a second run on the same computer, as the
+        // second person's job: the example ran as the first person's, and the second run has
+        // the declarations but not the example, nor what the first run left in its items. The
+        // kept value's name is the runner's own.
+        {"SET{!TSTKEPT='x'};", {"another person: SET{A=!TSTKEPT};", "another person: A='x'"}, true},
+        {"SET{!TSTKEPT='y'};", {"another person: A='y'"}, false},
+        {"SET{A=_PERSON};", {"A='TSTDBO'", "another person: SET{A=_PERSON};", "another person: A='TSTTWO'"}, true},
+        {"SET{A=_PERSON};", {"another person: SET{B=A};", "another person: B='TSTDBO'"}, false},
+        {"SET{Q='1'};", {"declare: WORK=Q{5}", "Q='1'", "another person: Q=''"}, true},
+        {"SET{A='x'};", {"another person: at: CUST_CODE"}, false},
     };
     example_runner runner;
     for (const auto& c : cases) {
@@ -1058,25 +1064,6 @@ TEST_F(language_outcomes, an_outcome_that_does_not_hold_is_found) {
     for (const auto& c : in_job) {
         example e{"Statement", {"X"}, c.text, 1};
         e.row = file_row;
-        e.outcome_written = true;
-        e.outcome = c.outcome;
-        const run_result r = runner.run(e, *fixture);
-        EXPECT_EQ(r.fault.isEmpty(), c.holds) << c.text << " " << kk_q(c.outcome.join(" ")) << ": " << kk_q(r.fault);
-    }
-    // The texts of another person are taken of a second run on the same computer, as the
-    // second person's job: the example ran as the first person's, and the second run has
-    // the declarations but not the example, nor what the first run left in its items. The
-    // kept value's name is the runner's own.
-    const runner_case persons[] = {
-        {"SET{!TSTKEPT='x'};", {"another person: SET{A=!TSTKEPT};", "another person: A='x'"}, true},
-        {"SET{!TSTKEPT='y'};", {"another person: A='y'"}, false},
-        {"SET{A=_PERSON};", {"A='TSTDBO'", "another person: SET{A=_PERSON};", "another person: A='TSTTWO'"}, true},
-        {"SET{A=_PERSON};", {"another person: SET{B=A};", "another person: B='TSTDBO'"}, false},
-        {"SET{Q='1'};", {"declare: WORK=Q{5}", "Q='1'", "another person: Q=''"}, true},
-        {"SET{A='x'};", {"another person: at: CUST_CODE"}, false},
-    };
-    for (const auto& c : persons) {
-        example e{"Statement", {"X"}, c.text, 1};
         e.outcome_written = true;
         e.outcome = c.outcome;
         const run_result r = runner.run(e, *fixture);
