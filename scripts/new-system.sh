@@ -749,7 +749,10 @@ fi
 # killed by SIGKILL left goes once the next run on the system holds its lock.
 placed() {  # source, target, mode
   staged="${2%/*}/.${2##*/}.staged-$code"
-  rm -f "$staged" && (set -C && cat "$1" >"$staged") && chmod "$3" "$staged" && mv -f "$staged" "$2" || {
+  # Made private and opened only when new: the settings file's copy holds its stored
+  # passwords until the copy takes the file's mode.
+  rm -f "$staged" && (umask 077 && set -C && cat "$1" >"$staged") && chmod "$3" "$staged" &&
+    mv -f "$staged" "$2" || {
     rm -f "$staged"
     staged=
     die "$2 could not be written"

@@ -1649,8 +1649,8 @@ TEST_P(set_up_script_server, a_copy_staged_in_the_home_goes_with_the_run_or_at_t
         ASSERT_GE(inotify_add_watch(watch, bin.toLocal8Bit().constData(), IN_CREATE), 0);
         started_run load(new_system, setup_arguments(p, code, at.root(), {"--jobs-only", "--jobs", at.path("jobs")}),
                          passwords_s(false, {"REAL", "TEST"}));
-        bool staged = false;
-        while (!staged) {
+        QByteArray staged;
+        while (staged.isEmpty()) {
             pollfd ready{watch, POLLIN, 0};
             ASSERT_GT(poll(&ready, 1, 60000), 0) << "no copy was staged in " << s(bin);
             alignas(inotify_event) char events[4096];
@@ -1658,9 +1658,17 @@ TEST_P(set_up_script_server, a_copy_staged_in_the_home_goes_with_the_run_or_at_t
             ASSERT_GT(n, 0);
             for (ssize_t at_byte = 0; at_byte < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(events + at_byte);
-                staged = staged || (event->len && QByteArray(event->name).startsWith(".K32_MENU.TXT."));
+                if (staged.isEmpty() && event->len && QByteArray(event->name).startsWith(".K32_MENU.TXT."))
+                    staged = event->name;
                 at_byte += ssize_t(sizeof(inotify_event)) + event->len;
             }
+        }
+        // A copy is its owner's alone while it is written, until it takes its file's mode:
+        // the settings file's holds the stored passwords.
+        struct stat made {};
+        if (stat((bin + "/").toLocal8Bit() + staged, &made) == 0 && made.st_size < menu.size()) {
+            EXPECT_EQ(made.st_mode & 077, 0u) << staged.constData() << " is made with mode " << std::oct
+                                              << (made.st_mode & 0777);
         }
         ASSERT_EQ(kill(pid_t(load.process_id()), signal_number), 0);
         const run_result stopped = load.result();
